@@ -1,0 +1,18 @@
+#pragma once
+// The subcommands of vtptool. Each returns the process exit code; args holds
+// the words after the subcommand's name.
+
+#include <string>
+#include <vector>
+
+using CommandArgs = std::vector<std::string>;
+
+struct Command {
+    const char* name;
+    const char* usage;    // arguments, as shown by --help
+    const char* summary;  // one line
+    int (*run)(const CommandArgs& args);
+};
+
+// The table, in the order --help lists it.
+const std::vector<Command>& AllCommands();

@@ -1,0 +1,48 @@
+// vtptool: project files, resource containers and exports from the shell.
+
+#include <cstdio>
+#include <cstring>
+
+#include "tools/vtptool/Commands.h"
+
+static int RunVersion(const CommandArgs&)
+{
+    std::printf("vtptool 0.1.0\n");
+    return 0;
+}
+
+const std::vector<Command>& AllCommands()
+{
+    static const std::vector<Command> commands = {
+        { "version", "", "print the version", RunVersion },
+    };
+    return commands;
+}
+
+static void PrintHelp(FILE* out)
+{
+    std::fprintf(out, "usage: vtptool COMMAND [ARGS...]\n\nCommands:\n");
+    for (const Command& c : AllCommands()) {
+        std::string left = std::string(c.name) + (*c.usage ? " " : "") + c.usage;
+        std::fprintf(out, "  %-36s %s\n", left.c_str(), c.summary);
+    }
+    std::fprintf(out, "\n  --help                               show this text\n");
+}
+
+int main(int argc, char** argv)
+{
+    if (argc < 2) {
+        PrintHelp(stderr);
+        return 2;
+    }
+    if (!std::strcmp(argv[1], "--help") || !std::strcmp(argv[1], "-h") || !std::strcmp(argv[1], "help")) {
+        PrintHelp(stdout);
+        return 0;
+    }
+    for (const Command& c : AllCommands()) {
+        if (!std::strcmp(argv[1], c.name))
+            return c.run(CommandArgs(argv + 2, argv + argc));
+    }
+    std::fprintf(stderr, "vtptool: unknown command '%s' (see vtptool --help)\n", argv[1]);
+    return 2;
+}
