@@ -235,6 +235,22 @@ const CArchiveReader::MapEntry& CArchiveReader::ReadClass(uint16_t tag)
     return m_map[index];
 }
 
+// A back-reference to an object read before. None of our classes refers to
+// an object that contains it, and shared ownership cannot survive such a
+// cycle, so a reference to an object whose record is still being read is
+// refused like any other bad index.
+std::shared_ptr<CSerialObject> CArchiveReader::Reference(uint32_t index, const CClassInfo* expected) const
+{
+    if (index == 0 || index >= m_map.size() || !m_map[index].object)
+        throw CArchiveException(CArchiveException::Cause::BadIndex, "archive: object reference to index " + std::to_string(index));
+    if (m_map[index].loading)
+        throw CArchiveException(CArchiveException::Cause::BadIndex, "archive: object refers to itself or to an object containing it");
+    const auto& object = m_map[index].object;
+    if (expected && !object->IsKindOf(*expected))
+        throw CArchiveException(CArchiveException::Cause::WrongClass, "archive: reference to a " + object->GetClassInfo().name);
+    return object;
+}
+
 std::shared_ptr<CSerialObject> CArchiveReader::ReadObject(const CClassInfo* expected)
 {
     uint16_t tag = ReadWord();
@@ -248,22 +264,11 @@ std::shared_ptr<CSerialObject> CArchiveReader::ReadObject(const CClassInfo* expe
         size_t start = m_pos;
         uint32_t big = ReadDword();
         isClass = (big & kBigClassTag) != 0;
-        if (!isClass) {
-            if (big == 0 || big >= m_map.size() || !m_map[big].object)
-                throw CArchiveException(CArchiveException::Cause::BadIndex, "archive: object reference to index " + std::to_string(big));
-            auto object = m_map[big].object;
-            if (expected && !object->IsKindOf(*expected))
-                throw CArchiveException(CArchiveException::Cause::WrongClass, "archive: reference to a " + object->GetClassInfo().name);
-            return object;
-        }
+        if (!isClass)
+            return Reference(big, expected);
         m_pos = start;
     } else if (!isClass) {
-        if (tag >= m_map.size() || !m_map[tag].object)
-            throw CArchiveException(CArchiveException::Cause::BadIndex, "archive: object reference to index " + std::to_string(tag));
-        auto object = m_map[tag].object;
-        if (expected && !object->IsKindOf(*expected))
-            throw CArchiveException(CArchiveException::Cause::WrongClass, "archive: reference to a " + object->GetClassInfo().name);
-        return object;
+        return Reference(tag, expected);
     }
 
     const MapEntry classEntry = ReadClass(tag);
@@ -279,7 +284,8 @@ std::shared_ptr<CSerialObject> CArchiveReader::ReadObject(const CClassInfo* expe
     // The object takes its index before its own record is read, so objects
     // inside it come after it in the map.
     std::shared_ptr<CSerialObject> object = info.create();
-    m_map.push_back(MapEntry { nullptr, 0, object });
+    const size_t index = m_map.size();
+    m_map.push_back(MapEntry { nullptr, 0, object, true });
     ++m_depth;
     try {
         object->Load(*this, classEntry.schema);
@@ -288,5 +294,6 @@ std::shared_ptr<CSerialObject> CArchiveReader::ReadObject(const CClassInfo* expe
         throw;
     }
     --m_depth;
+    m_map[index].loading = false;
     return object;
 }

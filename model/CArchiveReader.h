@@ -65,7 +65,10 @@ private:
         const CClassInfo* cls = nullptr;          // set for class entries
         uint16_t schema = 0;                      // the schema stored with the class
         std::shared_ptr<CSerialObject> object;    // set for object entries
+        bool loading = false;                     // its own record is being read
     };
+
+    std::shared_ptr<CSerialObject> Reference(uint32_t index, const CClassInfo* expected) const;
 
     const MapEntry& ReadClass(uint16_t tag);
     std::string ReadUtf16Text();

@@ -402,6 +402,8 @@ TEST(Archive, BadObjectRecordsAreRefused)
         { "object reference to nothing", [](Bytes& b) { b = { 0x01, 0x00 }; }, nullptr, Cause::BadIndex },
         { "escaped reference to nothing", [](Bytes& b) { b = { 0xFF, 0x7F, 0x09, 0x00, 0x00, 0x80 }; }, nullptr, Cause::BadIndex },
         { "class used as an object", [](Bytes& b) { b.insert(b.end(), { 0x01, 0x00 }); }, nullptr, Cause::BadIndex },
+        // A box whose contents are the box itself: a cycle no object of ours forms.
+        { "object inside itself", [](Bytes& b) { b = { 0xFF, 0xFF, 0x01, 0x00, 0x07, 0x00, 'T', 'e', 's', 't', 'B', 'o', 'x', 0x02, 0x00 }; }, nullptr, Cause::BadIndex },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
