@@ -94,18 +94,20 @@ public:
         }
         if (newSize > m_capacity) {
             size_t g = m_growBy ? size_t(m_growBy) : std::clamp<size_t>(m_size / 8, 4, 1024);
-            size_t capacity = std::min(std::max(m_capacity + g, newSize), kMaxSize);
-            Storage block(static_cast<T*>(::operator new(capacity * sizeof(T), std::align_val_t(kAlignment))));
-            if (m_size)
-                std::memcpy(static_cast<void*>(block.get()), m_data.get(), m_size * sizeof(T));
-            std::memset(static_cast<void*>(block.get() + m_size), 0, (capacity - m_size) * sizeof(T));
-            m_data = std::move(block);
-            m_capacity = capacity;
+            Reallocate(std::min(std::max(m_capacity + g, newSize), kMaxSize));
         } else if (newSize > m_size) {
             // Storage kept from an earlier shrink still holds old elements.
             std::memset(static_cast<void*>(m_data.get() + m_size), 0, (newSize - m_size) * sizeof(T));
         }
         m_size = newSize;
+    }
+
+    // Makes room for capacity elements without changing the size, so a
+    // caller that knows it will append many elements avoids regrowing.
+    void Reserve(size_t capacity)
+    {
+        if (capacity > m_capacity)
+            Reallocate(std::min(capacity, kMaxSize));
     }
 
     // Appends one element and returns its index.
@@ -139,6 +141,17 @@ public:
     }
 
 private:
+    // New block of capacity elements: the elements in use copied, the rest zero.
+    void Reallocate(size_t capacity)
+    {
+        Storage block(static_cast<T*>(::operator new(capacity * sizeof(T), std::align_val_t(kAlignment))));
+        if (m_size)
+            std::memcpy(static_cast<void*>(block.get()), m_data.get(), m_size * sizeof(T));
+        std::memset(static_cast<void*>(block.get() + m_size), 0, (capacity - m_size) * sizeof(T));
+        m_data = std::move(block);
+        m_capacity = capacity;
+    }
+
     struct AlignedDelete {
         void operator()(T* p) const { ::operator delete(static_cast<void*>(p), std::align_val_t(kAlignment)); }
     };
