@@ -2,6 +2,7 @@
 
 #include <xmmintrin.h>
 
+#include "render/Avx2Pipeline.h"
 #include "render/SsePipeline.h"
 
 namespace {
@@ -128,7 +129,10 @@ void AMDMath::TransformPositions(const float* m, const Original_Vertex* src, Wor
 
 void AMDMath::TransformNormals(const float* m, const Original_Vertex* src, World_Vertex* dst, size_t count) const
 {
-    SsePipeline::TransformNormals(m, src, dst, count, SsePipeline::Norm::Estimate);
+    if (Avx2Pipeline::Supported())
+        Avx2Pipeline::TransformNormals(m, src, dst, count, SsePipeline::Norm::Estimate);
+    else
+        SsePipeline::TransformNormals(m, src, dst, count, SsePipeline::Norm::Estimate);
 }
 
 void AMDMath::TransformToCamera(const float* m, World_Vertex* vertices, size_t count) const
@@ -144,5 +148,16 @@ void AMDMath::Project(const float* m, const World_Vertex* src, Screen_Vertex* ds
 void AMDMath::LightVertices(const World_Vertex* src, Screen_Vertex* dst, size_t count,
     const Light* lights, size_t lightCount, const CMaterial& material) const
 {
-    SsePipeline::LightVertices(src, dst, count, lights, lightCount, material, SsePipeline::Norm::Estimate);
+    if (Avx2Pipeline::Supported())
+        Avx2Pipeline::LightVertices(src, dst, count, lights, lightCount, material, SsePipeline::Norm::Estimate);
+    else
+        SsePipeline::LightVertices(src, dst, count, lights, lightCount, material, SsePipeline::Norm::Estimate);
+}
+
+void AMDMath::RunPipeline(const PipelineJob& job) const
+{
+    if (Avx2Pipeline::Supported())
+        Avx2Pipeline::Run(job, SsePipeline::Norm::Estimate);
+    else
+        MathObject::RunPipeline(job);
 }

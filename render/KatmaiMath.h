@@ -15,5 +15,7 @@ public:
     void LightVertices(const World_Vertex* src, Screen_Vertex* dst, size_t count,
         const Light* lights, size_t lightCount, const CMaterial& material) const override;
 
+    void RunPipeline(const PipelineJob& job) const override;
+
     const char* Name() const override { return "katmai"; }
 };

@@ -87,9 +87,10 @@ public:
     virtual void LightVertices(const World_Vertex* src, Screen_Vertex* dst, size_t count,
         const Light* lights, size_t lightCount, const CMaterial& material) const = 0;
 
-    // The whole pipeline for one object. Runs the batch steps over slices
-    // small enough to stay in the first-level cache between the steps.
-    void RunPipeline(const PipelineJob& job) const;
+    // The whole pipeline for one object, with the results of the batch steps
+    // run in order. This one runs them over slices small enough to stay in
+    // the first-level cache between the steps; variants may fuse them.
+    virtual void RunPipeline(const PipelineJob& job) const;
 
     // "fpu", "katmai" or "amd".
     virtual const char* Name() const = 0;

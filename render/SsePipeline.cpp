@@ -62,6 +62,7 @@ template <Norm N>
 void NormalsBlock(const Columns& m, const Original_Vertex* src, World_Vertex* dst, const uint32_t* table)
 {
     __m128 n[4];
+    #pragma GCC unroll 8
     for (int k = 0; k < 4; ++k) {
         const Vektor_3& s = src[k].normal;
         n[k] = _mm_add_ps(_mm_add_ps(_mm_mul_ps(m.c0, _mm_set1_ps(s.x)), _mm_mul_ps(m.c1, _mm_set1_ps(s.y))),
@@ -75,6 +76,7 @@ void NormalsBlock(const Columns& m, const Original_Vertex* src, World_Vertex* ds
     n[2] = _mm_mul_ps(n[2], k);
     n[3] = _mm_setr_ps(dst[0].spare, dst[1].spare, dst[2].spare, dst[3].spare);
     _MM_TRANSPOSE4_PS(n[0], n[1], n[2], n[3]);
+    #pragma GCC unroll 8
     for (int j = 0; j < 4; ++j)
         _mm_storeu_ps(&dst[j].normal.x, n[j]);  // normal and the kept spare float
 }
@@ -127,6 +129,7 @@ void LightBlock(const World_Vertex* src, Screen_Vertex* dst, const LightSet& set
     const uint32_t* table)
 {
     __m128 p[4], n[4];
+    #pragma GCC unroll 8
     for (int k = 0; k < 4; ++k) {
         p[k] = _mm_loadu_ps(&src[k].world.x);
         n[k] = _mm_loadu_ps(&src[k].normal.x);
@@ -157,6 +160,7 @@ void LightBlock(const World_Vertex* src, Screen_Vertex* dst, const LightSet& set
     __m128i bgr = _mm_or_si128(_mm_or_si128(bi, _mm_slli_epi32(gi, 8)), _mm_slli_epi32(ri, 16));
     alignas(16) uint32_t out[4];
     _mm_store_si128(reinterpret_cast<__m128i*>(out), bgr);
+    #pragma GCC unroll 8
     for (int k = 0; k < 4; ++k) {
         uint32_t c;
         std::memcpy(&c, dst[k].color, 4);

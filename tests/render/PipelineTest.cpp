@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "render/C3DLights.h"
 #include "render/FPUMath.h"
 #include "render/KatmaiMath.h"
+#include "render/SsePipeline.h"
 
 namespace {
 
@@ -148,5 +150,79 @@ TEST(Pipeline, LightingRuleOnSingleVertices)
         EXPECT_EQ(white.color[0], 255);
         EXPECT_EQ(white.color[2], 255);
         EXPECT_EQ(white.color[3], 9);
+    }
+}
+
+// The batch steps one by one (as the matrix operations call them), through
+// every code path this processor can run: the variants' own steps and the
+// plain SSE steps that processors without AVX2 use.
+TEST(Pipeline, BatchStepsAgreeOnEveryPath)
+{
+    auto ball = MakeBall();
+    const size_t n = ball->ModelVertices().GetSize();
+    const Original_Vertex* model = ball->ModelVertices().GetData();
+    C3DCamera camera;
+    camera.SetRotationY(-25);
+    C3DLights lights;
+    lights.SetLightPreset(8, 30);
+    const float* t = ball->Transform().Data();
+    const float* v = camera.View().Data();
+    const float* p = camera.Projection().Data();
+    const CMaterial material;
+
+    struct Path {
+        const char* name;
+        std::function<void(World_Vertex*, Screen_Vertex*)> run;
+    };
+    auto viaMath = [&](const MathObject& m) {
+        return [&, mp = &m](World_Vertex* w, Screen_Vertex* s) {
+            mp->TransformPositions(t, model, w, n);
+            mp->TransformNormals(t, model, w, n);
+            mp->TransformToCamera(v, w, n);
+            mp->Project(p, w, s, n);
+            mp->LightVertices(w, s, n, lights.GetData(), lights.GetCount(), material);
+        };
+    };
+    auto viaSse = [&](SsePipeline::Norm norm) {
+        return [&, norm](World_Vertex* w, Screen_Vertex* s) {
+            SsePipeline::TransformPositions(t, model, w, n);
+            SsePipeline::TransformNormals(t, model, w, n, norm);
+            SsePipeline::TransformToCamera(v, w, n);
+            SsePipeline::Project(p, w, s, n);
+            SsePipeline::LightVertices(w, s, n, lights.GetData(), lights.GetCount(), material, norm);
+        };
+    };
+    FPUMath fpu;
+    KatmaiMath katmai;
+    AMDMath amd;
+    const Path paths[] = {
+        { "katmai", viaMath(katmai) },
+        { "amd", viaMath(amd) },
+        { "sse table", viaSse(SsePipeline::Norm::Table) },
+        { "sse estimate", viaSse(SsePipeline::Norm::Estimate) },
+    };
+    std::vector<World_Vertex> refW(n), w(n);
+    std::vector<Screen_Vertex> refS(n), s(n);
+    viaMath(fpu)(refW.data(), refS.data());
+    for (const Path& path : paths) {
+        SCOPED_TRACE(path.name);
+        for (size_t i = 0; i < n; ++i) {
+            w[i] = {};
+            w[i].spare = 3;
+            s[i] = {};
+            s[i].color[3] = 7;
+        }
+        path.run(w.data(), s.data());
+        for (size_t i = 0; i < n; ++i) {
+            ASSERT_NEAR(w[i].world.y, refW[i].world.y, 1e-3) << i;
+            ASSERT_NEAR(w[i].camera.x, refW[i].camera.x, 1e-3) << i;
+            ASSERT_NEAR(w[i].normal.z, refW[i].normal.z, 2e-3) << i;
+            ASSERT_EQ(w[i].spare, 3);
+            ASSERT_NEAR(s[i].y, refS[i].y, 1e-5f * std::fabs(refS[i].y) + 1e-7f) << i;
+            ASSERT_NEAR(s[i].rhw, refS[i].rhw, 1e-5f * refS[i].rhw) << i;
+            for (int c = 0; c < 3; ++c)
+                ASSERT_LE(std::abs(int(s[i].color[c]) - int(refS[i].color[c])), 1) << i;
+            ASSERT_EQ(s[i].color[3], 7);
+        }
     }
 }
