@@ -1,0 +1,421 @@
+#include "model/C3DObject.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "render/C3DCamera.h"
+#include "render/C3DLights.h"
+#include "render/MathObject.h"
+
+namespace {
+
+constexpr double kDeg = 0.017453292519943295;
+
+// What an effect needs beyond the position itself: the stored bounding box
+// and the few whole-mesh figures some effects are built on.
+struct EffectFrame {
+    double bx0, bx1, by0, by1, bz0, bz1;
+    double bandLow = 0, bandHigh = 0, bandTop = 0;  // type 3
+    double smallestY = 0, largestY = 0;             // types 15, 16
+};
+
+// The wave effects divide by the box's extent; a mesh flat on that axis has
+// nothing for them to shape (and would otherwise get NaN positions).
+bool Flat(double extent) { return extent == 0; }
+
+Vektor_3 Delta(int type, const Vektor_3& p, const EffectFrame& b)
+{
+    const double x = p.x, y = p.y, z = p.z;
+    const double ySpan = std::fabs(b.by0) + std::fabs(b.by1);
+    const double xSpan = std::fabs(b.bx0) + std::fabs(b.bx1);
+    double dx = 0, dy = 0, dz = 0;
+    switch (type) {
+    case 0: {
+        auto clampDelta = [](double c) { return c > 45 ? 45 - c : (c < -45 ? -45 - c : 0.0); };
+        dx = clampDelta(x);
+        dy = clampDelta(y);
+        dz = clampDelta(z);
+        break;
+    }
+    case 1: {
+        if (y <= 0) {
+            double f = -0.01 * y;
+            dx = f * x, dz = f * z;
+        } else {
+            double f = 0.005 * y;
+            dx = -f * x, dz = -f * z;
+        }
+        break;
+    }
+    case 2: {
+        if (y <= 0) {
+            double f = 0.005 * y;
+            dx = f * x, dz = f * z;
+        } else {
+            double f = 0.0025 * y;
+            dx = -f * x, dz = -f * z;
+        }
+        break;
+    }
+    case 3: {
+        if (b.bandLow < y && y < b.bandHigh) {
+            double a = 0;
+            if (z > b.bandTop - 25)
+                a = 75 - std::min((b.bandTop - z) * (b.bandTop - z), 75.0);
+            dy = std::sqrt(a);
+            dz = a;
+        }
+        break;
+    }
+    case 4: {
+        double k = y > 0 ? 0.01 * y : 0.005 * y;
+        dx = k * x, dz = k * z;
+        break;
+    }
+    case 5:
+    case 12: {
+        if (Flat(ySpan))
+            break;
+        double s = std::sin(((y + b.by0) * 720 / ySpan + 90) * kDeg);
+        if (type == 5) {
+            double w = (s - 1) * 0.2;
+            double sign = y <= 0 ? 1 : -1;
+            dx = sign * w * x, dz = sign * w * z;
+        } else {
+            double w = (s - 1) * 0.25;
+            double f = y <= 0 ? -w : 0.5 * w;
+            dx = f * x, dz = f * z;
+        }
+        break;
+    }
+    case 6:
+    case 7: {
+        double c = std::cos(0.05 * y) * (type == 6 ? 0.25 : -0.25);
+        dx = c * x, dz = c * z;
+        break;
+    }
+    case 8:
+        if (y > 0)
+            dy = y * std::sin(0.0025 * y);
+        break;
+    case 9:
+    case 13: {
+        if (Flat(ySpan))
+            break;
+        double c = std::cos((y + b.by0) * 360 / ySpan * kDeg) - 1;
+        double f = type == 9 ? c * 0.33 : -(c * 0.25);
+        dx = f * x, dz = f * z;
+        break;
+    }
+    case 10:
+        dx = -0.5 * x, dz = 0.5 * z;
+        break;
+    case 11: {
+        double c = std::cos(0.0075 * y);
+        dx = c * x, dz = c * z;
+        break;
+    }
+    case 14: {
+        if (Flat(xSpan))
+            break;
+        double c = (std::cos((x + b.bx0) * 360 / xSpan * kDeg) - 1) * 0.33 * y;
+        dy = y >= 0 ? -0.5 * c : -c;
+        break;
+    }
+    case 15: {
+        double m = std::min(0.0, b.smallestY);
+        double l = (0.5 * m - y) * 0.005;
+        dx = l * x, dy = 0.5 * y, dz = l * z;
+        break;
+    }
+    case 16: {
+        double m = std::max(0.0, b.largestY);
+        double l = (0.5 * m - y) * 0.005;
+        dx = -l * x, dz = -l * z;
+        break;
+    }
+    case 17: {
+        double zSpan = std::fabs(b.bz0) + std::fabs(b.bz1);
+        double r = std::sqrt(zSpan * zSpan + xSpan * xSpan);
+        if (y > 0 && !Flat(r)) {
+            double s = std::sin(((std::sqrt(b.bz0 * b.bz0 + b.bx0 * b.bx0) + std::sqrt(z * z + x * x)) * 360 / r - 90) * kDeg);
+            dy = (s + 1) * 0.5 * y;
+        }
+        break;
+    }
+    case 18: {
+        if (Flat(xSpan))
+            break;
+        double c = std::cos((x + b.bx0) * 360 / xSpan * kDeg);
+        dy = (c - 1) * 0.33 * y;
+        break;
+    }
+    case 19:
+        if (z > 0 && y < 0)
+            dz = z * std::fabs(0.01 * y);
+        break;
+    default:
+        break;
+    }
+    return { float(dx), float(dy), float(dz) };
+}
+
+} // namespace
+
+C3DObject::C3DObject(uint32_t kind)
+    : m_kind(kind)
+{
+}
+
+CAlignedArray<Vektor_3>& C3DObject::EditBasePositions()
+{
+    m_indexValid = false;
+    return m_base;
+}
+
+void C3DObject::EnsureIndex()
+{
+    if (!m_indexValid || m_index.Count() != m_base.GetSize()) {
+        m_index.Rebuild(m_base.GetData(), m_base.GetSize());
+        m_indexValid = true;
+    }
+}
+
+size_t C3DObject::AddVertex(float x, float y, float z, float u, float v)
+{
+    EnsureIndex();
+    const Vektor_3 p { x, y, z };
+    int64_t found = m_index.Find(m_base.GetData(), p);
+    if (found >= 0)
+        return size_t(found);
+
+    // The four vertex arrays grow together, so keep them the same length
+    // even if an earlier load left them uneven.
+    size_t index = m_base.GetSize();
+    if (index >= m_base.GetCapacity()) {
+        // The arrays' own grow-by of 9 would copy the whole mesh every nine
+        // vertices while a head is built; doubling keeps appends cheap.
+        size_t room = std::max<size_t>(2 * index, 64);
+        m_base.Reserve(room);
+        m_model.Reserve(room);
+        m_world.Reserve(room);
+        m_screen.Reserve(room);
+    }
+    m_world.SetSize(index + 1);
+    m_screen.SetSize(index + 1);
+    m_model.SetSize(index + 1);
+    m_base.Add(p);
+    m_screen[index].u = u;
+    m_screen[index].v = v;
+    m_model[index].position = p;
+    m_index.Insert(p, uint32_t(index));
+    return index;
+}
+
+bool C3DObject::AddTriangle(const float c1[5], const float c2[5], const float c3[5])
+{
+    size_t a = AddVertex(c1[0], c1[1], c1[2], c1[3], c1[4]);
+    size_t b = AddVertex(c2[0], c2[1], c2[2], c2[3], c2[4]);
+    size_t c = AddVertex(c3[0], c3[1], c3[2], c3[3], c3[4]);
+    // Triangle corners are 16-bit; a larger index would wrap to another vertex.
+    if (a > 0xFFFF || b > 0xFFFF || c > 0xFFFF)
+        return false;
+    if (m_indices.GetSize() >= m_indices.GetCapacity()) {
+        size_t room = std::max<size_t>(2 * m_indices.GetSize(), 64);
+        m_indices.Reserve(room);
+        m_triangles.Reserve(room);
+    }
+    size_t position = m_indices.Add(Triangle_Index { uint16_t(a), uint16_t(b), uint16_t(c) });
+    Triangle t {};
+    t.index = int32_t(position);
+    m_triangles.Add(t);
+    m_lighting = 1;
+    return true;
+}
+
+void C3DObject::Clear()
+{
+    m_base.SetSize(0);
+    m_world.SetSize(0);
+    m_screen.SetSize(0);
+    m_triangles.SetSize(0);
+    m_indices.RemoveAll();
+    m_model.RemoveAll();
+    m_children.clear();
+    m_effectAmount = 0;
+    m_textureSet = 0;
+    m_reserved = 0;
+    m_modified = 0;
+    m_centred = 0;
+    m_lighting = 1;
+    m_index.Clear();
+    m_indexValid = true;
+}
+
+void C3DObject::ComputeBounds()
+{
+    // Starting from zeros keeps the origin inside the box.
+    std::fill(std::begin(m_bounds), std::end(m_bounds), 0.0f);
+    for (const Vektor_3& p : m_base) {
+        m_bounds[0] = std::min(m_bounds[0], p.x);
+        m_bounds[1] = std::max(m_bounds[1], p.x);
+        m_bounds[2] = std::min(m_bounds[2], p.y);
+        m_bounds[3] = std::max(m_bounds[3], p.y);
+        m_bounds[4] = std::min(m_bounds[4], p.z);
+        m_bounds[5] = std::max(m_bounds[5], p.z);
+    }
+}
+
+void C3DObject::Center()
+{
+    if (m_centred)
+        return;
+    ComputeBounds();
+    const float cx = m_bounds[0] + (m_bounds[1] - m_bounds[0]) * 0.5f;
+    const float cy = m_bounds[2] + (m_bounds[3] - m_bounds[2]) * 0.5f;
+    const float cz = m_bounds[4] + (m_bounds[5] - m_bounds[4]) * 0.5f;
+    for (Vektor_3& p : m_base)
+        p = { p.x - cx, p.y - cy, p.z - cz };
+    for (Original_Vertex& v : m_model)
+        v.position = { v.position.x - cx, v.position.y - cy, v.position.z - cz };
+    m_indexValid = false;
+    m_centred = 1;
+    ComputeBounds();
+    ComputeEffect(0);
+}
+
+void C3DObject::ComputeFaceNormals()
+{
+    const MathObject& math = TheMath();
+    const size_t vertices = m_model.GetSize();
+    for (Triangle& t : m_triangles) {
+        // Records from a file may point anywhere; such a face keeps its normal.
+        if (t.index < 0 || size_t(t.index) >= m_indices.GetSize())
+            continue;
+        const Triangle_Index& ti = m_indices[size_t(t.index)];
+        if (ti.a >= vertices || ti.b >= vertices || ti.c >= vertices)
+            continue;
+        const Vektor_3& a = m_model[ti.a].position;
+        const Vektor_3& b = m_model[ti.b].position;
+        const Vektor_3& c = m_model[ti.c].position;
+        Vektor_3 ab, bc;
+        math.Sub3To(b, a, ab);
+        math.Sub3To(c, b, bc);
+        math.Cross3To(ab, bc, t.normal);
+        math.Normalize3(t.normal);
+    }
+}
+
+void C3DObject::ComputeNormals()
+{
+    if (!m_centred)
+        Center();
+    ComputeFaceNormals();
+    const MathObject& math = TheMath();
+    const size_t vertices = m_model.GetSize();
+    for (const Triangle& t : m_triangles) {
+        if (t.index < 0 || size_t(t.index) >= m_indices.GetSize())
+            continue;
+        const Triangle_Index& ti = m_indices[size_t(t.index)];
+        for (uint16_t corner : { ti.a, ti.b, ti.c }) {
+            if (corner >= vertices)
+                continue;
+            math.Add3(m_model[corner].normal, t.normal);
+            ++m_model[corner].count;
+        }
+    }
+    for (Original_Vertex& v : m_model) {
+        if (v.count == 0)
+            continue;
+        math.Scale3(1.0f / float(v.count + 1), v.normal);
+        math.Normalize3(v.normal);
+    }
+}
+
+void C3DObject::ComputeEffect(int type)
+{
+    if (type < 0 || type >= kEffectCount)
+        return;
+    EffectFrame frame { m_bounds[0], m_bounds[1], m_bounds[2], m_bounds[3], m_bounds[4], m_bounds[5] };
+    if (type == 3) {
+        double mid = frame.by0 + (frame.by1 - frame.by0) * 0.5;
+        double q = (frame.by1 - frame.by0) * 0.25;
+        frame.bandLow = mid - q;
+        frame.bandHigh = mid + q;
+        frame.bandTop = 0;
+        for (const Vektor_3& p : m_base) {
+            if (frame.bandLow < p.y && p.y < frame.bandHigh)
+                frame.bandTop = std::max(frame.bandTop, double(p.z));
+        }
+    }
+    if (!m_base.IsEmpty()) {
+        frame.smallestY = frame.largestY = m_base[0].y;
+        for (const Vektor_3& p : m_base) {
+            frame.smallestY = std::min(frame.smallestY, double(p.y));
+            frame.largestY = std::max(frame.largestY, double(p.y));
+        }
+    }
+    m_deltas.SetSize(0);
+    m_deltas.SetSize(m_base.GetSize());
+    for (size_t i = 0; i < m_base.GetSize(); ++i)
+        m_deltas[i] = Delta(type, m_base[i], frame);
+}
+
+void C3DObject::ApplyEffectAmount(int percent)
+{
+    const float k = float(percent - m_effectAmount) * 0.01f;
+    if (percent != 0)
+        m_modified = 1;
+    // Deltas of another mesh (kept across Clear, or from a file) may be
+    // fewer than the vertices; vertices without a delta stay where they are.
+    const size_t n = std::min({ m_base.GetSize(), m_model.GetSize(), m_deltas.GetSize() });
+    for (size_t i = 0; i < n; ++i) {
+        Vektor_3& p = m_model[i].position;
+        const Vektor_3& d = m_deltas[i];
+        p = { p.x + k * d.x, p.y + k * d.y, p.z + k * d.z };
+    }
+    m_effectAmount = percent;
+}
+
+void C3DObject::ResetMorph()
+{
+    const size_t n = std::min(m_base.GetSize(), m_model.GetSize());
+    for (size_t i = 0; i < n; ++i)
+        m_model[i].position = m_base[i];
+    m_effectAmount = 0;
+}
+
+void C3DObject::AttachTexture(int handle)
+{
+    m_textureSet = 1;
+    m_textureHandle = handle;
+}
+
+void C3DObject::DetachTexture()
+{
+    m_textureSet = 0;
+    m_textureHandle = 0;
+}
+
+void C3DObject::Render(const C3DCamera& camera, const C3DLights& lights) { Render(camera, lights, TheMath()); }
+
+void C3DObject::Render(const C3DCamera& camera, const C3DLights& lights, const MathObject& math)
+{
+    PipelineJob job;
+    job.transform = m_transform.Data();
+    job.normalMatrix = m_normalMatrix.Data();
+    job.view = camera.View().Data();
+    job.projection = camera.Projection().Data();
+    job.model = m_model.GetData();
+    job.world = m_world.GetData();
+    job.screen = m_screen.GetData();
+    // Arrays read from a file need not agree in length; only vertices
+    // present in all three are drawn.
+    job.count = std::min({ m_model.GetSize(), m_world.GetSize(), m_screen.GetSize() });
+    job.lights = lights.GetData();
+    job.lightCount = lights.GetCount();
+    job.material = m_lighting ? &m_material : nullptr;
+    math.RunPipeline(job);
+    for (auto& child : m_children)
+        child->Render(camera, lights, math);
+}
