@@ -44,7 +44,7 @@ void AppendUtf8(std::string& out, uint32_t cp)
 CArchiveReader::CArchiveReader(const void* data, size_t size, const CClassRegistry& classes)
     : m_data(static_cast<const uint8_t*>(data))
     , m_size(data ? size : 0)
-    , m_classes(classes)
+    , m_classes(&classes)
 {
     m_map.emplace_back(); // index 0: null
 }
@@ -53,9 +53,15 @@ CArchiveReader::CArchiveReader(std::vector<uint8_t> bytes, const CClassRegistry&
     : m_owned(std::move(bytes))
     , m_data(m_owned.data())
     , m_size(m_owned.size())
-    , m_classes(classes)
+    , m_classes(&classes)
 {
     m_map.emplace_back();
+}
+
+const CClassRegistry& CArchiveReader::NoClasses()
+{
+    static const CClassRegistry none;
+    return none;
 }
 
 bool CArchiveReader::ReadFile(const std::string& path, std::vector<uint8_t>& bytes)
@@ -211,7 +217,7 @@ const CArchiveReader::MapEntry& CArchiveReader::ReadClass(uint16_t tag)
         Require(nameLength);
         std::string name(reinterpret_cast<const char*>(m_data + m_pos), nameLength);
         m_pos += nameLength;
-        const CClassInfo* info = m_classes.Find(name);
+        const CClassInfo* info = m_classes->Find(name);
         if (!info)
             throw CArchiveException(CArchiveException::Cause::UnknownClass, "archive: unknown class \"" + name + "\"");
         if (!info->versionable && schema != info->schema)

@@ -17,9 +17,13 @@
 class CArchiveReader {
 public:
     // Reads from a block the caller keeps alive for the reader's lifetime.
-    CArchiveReader(const void* data, size_t size, const CClassRegistry& classes = CClassRegistry());
+    // Object records may be of the classes of the registry, which must
+    // outlive the reader too; without one, every object record is refused.
+    CArchiveReader(const void* data, size_t size, const CClassRegistry& classes = NoClasses());
     // Reads a block the reader owns.
-    CArchiveReader(std::vector<uint8_t> bytes, const CClassRegistry& classes = CClassRegistry());
+    CArchiveReader(std::vector<uint8_t> bytes, const CClassRegistry& classes = NoClasses());
+
+    static const CClassRegistry& NoClasses();
 
     // Reads a whole file into memory. False (and an empty reader's bytes)
     // when the file cannot be opened or read.
@@ -78,7 +82,8 @@ private:
     const uint8_t* m_data;
     size_t m_size;
     size_t m_pos = 0;
-    const CClassRegistry& m_classes;
+    // Not owned: the caller keeps it alive for the reader's lifetime.
+    const CClassRegistry* m_classes;
     // Index 0 is null; entries 1.. are classes and objects in read order.
     std::vector<MapEntry> m_map;
     int m_depth = 0;
