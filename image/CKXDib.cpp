@@ -253,11 +253,16 @@ int CKXDib::Crop(const CRect& rect)
 {
     if (IsEmpty() || rect.IsEmpty())
         return 0;
-    Block b{rect.left, (long long)m_height - rect.top - rect.Height(), 0, 0, rect.Width(), rect.Height()};
-    if (!ClipBlock(b, m_width, m_height, rect.Width(), rect.Height()))
+    // In 64 bits: a rectangle's width may not fit an int.
+    const long long w = (long long)rect.right - rect.left;
+    const long long h = (long long)rect.bottom - rect.top;
+    if (w > INT_MAX || h > INT_MAX)
+        return 0;
+    Block b{rect.left, (long long)m_height - rect.top - h, 0, 0, w, h};
+    if (!ClipBlock(b, m_width, m_height, w, h))
         return 0;
     CKXDib cropped;
-    if (!cropped.Create(rect.Width(), rect.Height(), 32))
+    if (!cropped.Create(int(w), int(h), 32))
         return 0;
     const int bytesPerPixel = m_bitsPerPixel / 8;
     for (long long row = 0; row < b.h; ++row) {
@@ -275,8 +280,10 @@ int CKXDib::Crop(const CRect& rect)
 
 int CKXDib::Resize(int width, int height)
 {
-    if (IsEmpty() || (width == m_width && height == m_height) || !SupportedDepth(m_bitsPerPixel))
+    if (IsEmpty() || !SupportedDepth(m_bitsPerPixel))
         return 0;
+    if (width == m_width && height == m_height)
+        return 1;
     CKXDib resized;
     if (!resized.Create(width, height, m_bitsPerPixel))
         return 0;

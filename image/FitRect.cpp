@@ -4,18 +4,19 @@
 
 CRect FitRect(const CRect& source, const CRect& frame)
 {
-    const int sw = source.Width();
-    const int sh = source.Height();
+    // In 64 bits: the width of an extreme rectangle does not fit an int.
+    const long long sw = (long long)source.right - source.left;
+    const long long sh = (long long)source.bottom - source.top;
     // A zero width would divide by zero just like a zero height; neither
     // has proportions to keep.
     if (sh <= 0 || sw <= 0)
         return CRect{};
-    const int fw = frame.Width();
-    const int fh = frame.Height();
-    const double scale = std::min(double(fw) / sw, double(fh) / sh);
-    const int w = int(sw * scale);
-    const int h = int(sh * scale);
-    const int left = (fw - w) >> 1;
-    const int top = (fh - h) >> 1;
-    return CRect{left, top, left + w, top + h};
+    const long long fw = (long long)frame.right - frame.left;
+    const long long fh = (long long)frame.bottom - frame.top;
+    const double scale = std::min(double(fw) / double(sw), double(fh) / double(sh));
+    const long long w = (long long)(double(sw) * scale);
+    const long long h = (long long)(double(sh) * scale);
+    const long long left = (fw - w) >> 1;
+    const long long top = (fh - h) >> 1;
+    return CRect{int(left), int(top), int(left + w), int(top + h)};
 }

@@ -265,6 +265,7 @@ TEST(CKXDib, CropClipsAndAlwaysGives32Bits)
 
     EXPECT_EQ(edge.Crop(CRect{5, 5, 6, 6}), 0);
     EXPECT_EQ(edge.Crop(CRect{1, 1, 1, 3}), 0);
+    EXPECT_EQ(edge.Crop(CRect{INT_MIN, 0, INT_MAX, 1}), 0);
     EXPECT_EQ(edge.GetWidth(), 3);
 
     // 24 and 16 bits come out opaque at 32.
@@ -300,8 +301,9 @@ TEST(CKXDib, ResizeTakesNearestSourcePixels)
     EXPECT_EQ(memPixel(image, 1, 0), 2u);
     EXPECT_EQ(memPixel(image, 0, 1), 32u);
     EXPECT_EQ(memPixel(image, 1, 1), 34u);
-    EXPECT_EQ(image.Resize(2, 2), 0);
+    EXPECT_EQ(image.Resize(2, 2), 1); // nothing to do
     EXPECT_EQ(image.Resize(0, 2), 0);
+    EXPECT_EQ(image.GetWidth(), 2);
 
     // Enlarging repeats pixels, at 24 bits too.
     CKXDib rgb(2, 1, 24);
