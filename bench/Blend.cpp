@@ -7,8 +7,10 @@
 #include <QImage>
 #include <QPainter>
 #include <benchmark/benchmark.h>
+#include <algorithm>
 #include <cstring>
 #include <random>
+#include <vector>
 
 #include "image/CKXDib.h"
 #include "image/CPixelOps.h"
@@ -97,11 +99,24 @@ void QtWith(benchmark::State& state, QImage::Format format)
 void BM_QtPremultiplied(benchmark::State& state) { QtWith(state, QImage::Format_ARGB32_Premultiplied); }
 void BM_QtStraight(benchmark::State& state) { QtWith(state, QImage::Format_ARGB32); }
 
+// On a shared machine the quietest repetition tells the speed: with
+// --benchmark_repetitions the "max" line gives the best MP/s (its time line
+// is the longest time; read the "min" line for the shortest).
+double Max(const std::vector<double>& v)
+{
+    return v.empty() ? 0 : *std::max_element(v.begin(), v.end());
+}
+
+double Min(const std::vector<double>& v)
+{
+    return v.empty() ? 0 : *std::min_element(v.begin(), v.end());
+}
+
 } // namespace
 
-BENCHMARK(BM_CKXDibBlend)->Arg(0)->Arg(1)->UseRealTime();
-BENCHMARK(BM_OursAvx2)->Arg(0)->Arg(1)->UseRealTime();
-BENCHMARK(BM_OursSse2)->Arg(0)->Arg(1)->UseRealTime();
-BENCHMARK(BM_OursPlain)->Arg(0)->Arg(1)->UseRealTime();
-BENCHMARK(BM_QtPremultiplied)->Arg(0)->Arg(1)->UseRealTime();
-BENCHMARK(BM_QtStraight)->Arg(0)->Arg(1)->UseRealTime();
+BENCHMARK(BM_CKXDibBlend)->Arg(0)->Arg(1)->UseRealTime()->ComputeStatistics("max", Max)->ComputeStatistics("min", Min);
+BENCHMARK(BM_OursAvx2)->Arg(0)->Arg(1)->UseRealTime()->ComputeStatistics("max", Max)->ComputeStatistics("min", Min);
+BENCHMARK(BM_OursSse2)->Arg(0)->Arg(1)->UseRealTime()->ComputeStatistics("max", Max)->ComputeStatistics("min", Min);
+BENCHMARK(BM_OursPlain)->Arg(0)->Arg(1)->UseRealTime()->ComputeStatistics("max", Max)->ComputeStatistics("min", Min);
+BENCHMARK(BM_QtPremultiplied)->Arg(0)->Arg(1)->UseRealTime()->ComputeStatistics("max", Max)->ComputeStatistics("min", Min);
+BENCHMARK(BM_QtStraight)->Arg(0)->Arg(1)->UseRealTime()->ComputeStatistics("max", Max)->ComputeStatistics("min", Min);

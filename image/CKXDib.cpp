@@ -81,11 +81,6 @@ long long StrideFor(long long width, long long height, long long bpp)
     return stride;
 }
 
-std::unique_ptr<uint8_t[]> AllocPixels(size_t bytes)
-{
-    return std::unique_ptr<uint8_t[]>(new (std::nothrow) uint8_t[bytes]());
-}
-
 // A source rectangle's block placed on a destination, both in memory
 // coordinates (column, row from the bottom), clipped so that every source
 // pixel keeps its place relative to the others.
@@ -117,7 +112,22 @@ uint32_t ToPixel32(const uint8_t* p, int bpp)
     return 0xff000000u | ((r << 3) | (r >> 2)) << 16 | ((g << 3) | (g >> 2)) << 8 | ((b << 3) | (b >> 2));
 }
 
+constexpr std::align_val_t kPixelAlignment{64};
+
 } // namespace
+
+void CKXDib::FreePixels::operator()(uint8_t* p) const
+{
+    ::operator delete[](p, kPixelAlignment);
+}
+
+CKXDib::PixelBlock CKXDib::AllocPixels(size_t bytes)
+{
+    auto* p = static_cast<uint8_t*>(::operator new[](bytes, kPixelAlignment, std::nothrow));
+    if (p)
+        std::memset(p, 0, bytes);
+    return PixelBlock(p);
+}
 
 CKXDib::CKXDib(CKXDib&& other) noexcept
 {

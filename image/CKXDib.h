@@ -94,6 +94,13 @@ public:
 
 private:
     using HeaderBlock = std::array<uint8_t, kHeaderBlockSize>;
+    // Pixel memory starts on a cache line, so the wide loads of the pixel
+    // loops never straddle two lines at the start of a row.
+    struct FreePixels {
+        void operator()(uint8_t* p) const;
+    };
+    using PixelBlock = std::unique_ptr<uint8_t[], FreePixels>;
+    static PixelBlock AllocPixels(size_t bytes);
 
     // Takes over a header read from a file, with zeroed pixels, when it
     // describes an image we can hold in no more than maxBytes of pixels.
@@ -104,7 +111,7 @@ private:
     void ReadForm2(CArchiveReader& ar);
 
     std::unique_ptr<HeaderBlock> m_header;
-    std::unique_ptr<uint8_t[]> m_bits;
+    PixelBlock m_bits;
     int m_width = 0;
     int m_height = 0;
     int m_bitsPerPixel = 0;

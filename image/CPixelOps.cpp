@@ -165,18 +165,21 @@ VT_AVX2 inline __m256i Select256(__m256i mask, __m256i yes, __m256i no)
     return _mm256_blendv_epi8(no, yes, mask);
 }
 
-VT_AVX2 inline __m256i Mix256(__m256i d, __m256i s, __m256i aLo, __m256i aHi)
+// Blends s over d with weights holding, for every colour byte, the pair
+// (a, 255 - a) of its pixel. With both pixels moved to signed bytes (x - 128)
+// one multiply-add per channel gives a * s + (255 - a) * d - 128 * 255,
+// which lies within 16 signed bits; adding 128 * 255 back (modulo 2^16)
+// leaves the exact unsigned sum. The result keeps d's alpha byte.
+VT_AVX2 inline __m256i Mix256(__m256i d, __m256i s, __m256i weightsLo, __m256i weightsHi)
 {
-    const __m256i zero = _mm256_setzero_si256();
-    const __m256i full = _mm256_set1_epi16(255);
-    const __m256i sLo = _mm256_unpacklo_epi8(s, zero);
-    const __m256i sHi = _mm256_unpackhi_epi8(s, zero);
-    const __m256i dLo = _mm256_unpacklo_epi8(d, zero);
-    const __m256i dHi = _mm256_unpackhi_epi8(d, zero);
+    const __m256i bias = _mm256_set1_epi8(char(0x80));
+    const __m256i sb = _mm256_xor_si256(s, bias);
+    const __m256i db = _mm256_xor_si256(d, bias);
+    const __m256i offset = _mm256_set1_epi16(128 * 255);
     const __m256i lo = _mm256_srli_epi16(
-        _mm256_add_epi16(_mm256_mullo_epi16(sLo, aLo), _mm256_mullo_epi16(dLo, _mm256_sub_epi16(full, aLo))), 8);
+        _mm256_add_epi16(_mm256_maddubs_epi16(weightsLo, _mm256_unpacklo_epi8(sb, db)), offset), 8);
     const __m256i hi = _mm256_srli_epi16(
-        _mm256_add_epi16(_mm256_mullo_epi16(sHi, aHi), _mm256_mullo_epi16(dHi, _mm256_sub_epi16(full, aHi))), 8);
+        _mm256_add_epi16(_mm256_maddubs_epi16(weightsHi, _mm256_unpackhi_epi8(sb, db)), offset), 8);
     const __m256i alphaMask = _mm256_set1_epi32(int(0xff000000u));
     return Select256(alphaMask, d, _mm256_packus_epi16(lo, hi));
 }
@@ -185,9 +188,10 @@ VT_AVX2 void Avx2BlendRow(uint32_t* dst, const uint32_t* src, size_t count)
 {
     const __m256i zero = _mm256_setzero_si256();
     const __m256i opaque = _mm256_set1_epi32(255);
-    // Spreads each pixel's alpha byte over its four 16-bit lanes.
-    const __m256i spread = _mm256_setr_epi8(6, 7, 6, 7, 6, 7, 6, 7, 14, 15, 14, 15, 14, 15, 14, 15,
-                                            6, 7, 6, 7, 6, 7, 6, 7, 14, 15, 14, 15, 14, 15, 14, 15);
+    const __m256i ones = _mm256_set1_epi8(char(0xff));
+    // Copies each pixel's alpha byte over its four bytes.
+    const __m256i spread = _mm256_setr_epi8(3, 3, 3, 3, 7, 7, 7, 7, 11, 11, 11, 11, 15, 15, 15, 15,
+                                            3, 3, 3, 3, 7, 7, 7, 7, 11, 11, 11, 11, 15, 15, 15, 15);
     size_t i = 0;
     for (; i + 8 <= count; i += 8) {
         const __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i));
@@ -202,9 +206,9 @@ VT_AVX2 void Avx2BlendRow(uint32_t* dst, const uint32_t* src, size_t count)
             continue;
         }
         const __m256i d = _mm256_loadu_si256(out);
-        const __m256i aLo = _mm256_shuffle_epi8(_mm256_unpacklo_epi8(s, zero), spread);
-        const __m256i aHi = _mm256_shuffle_epi8(_mm256_unpackhi_epi8(s, zero), spread);
-        __m256i r = Mix256(d, s, aLo, aHi);
+        const __m256i a = _mm256_shuffle_epi8(s, spread);
+        const __m256i inverse = _mm256_xor_si256(a, ones); // 255 - a
+        __m256i r = Mix256(d, s, _mm256_unpacklo_epi8(a, inverse), _mm256_unpackhi_epi8(a, inverse));
         r = Select256(isOpaque, s, r);
         r = Select256(isClear, d, r);
         _mm256_storeu_si256(out, r);
@@ -224,11 +228,11 @@ VT_AVX2 void Avx2BlendRowConstant(uint32_t* dst, const uint32_t* src, size_t cou
             _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i), _mm256_or_si256(s, opaque));
         }
     } else {
-        const __m256i a = _mm256_set1_epi16(alpha);
+        const __m256i weights = _mm256_set1_epi16(short(alpha | (255 - alpha) << 8));
         for (; i + 8 <= count; i += 8) {
             const __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i));
             __m256i* out = reinterpret_cast<__m256i*>(dst + i);
-            _mm256_storeu_si256(out, Mix256(_mm256_loadu_si256(out), s, a, a));
+            _mm256_storeu_si256(out, Mix256(_mm256_loadu_si256(out), s, weights, weights));
         }
     }
     Sse2BlendRowConstant(dst + i, src + i, count - i, alpha);
