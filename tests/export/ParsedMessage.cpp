@@ -20,6 +20,7 @@ ParsedMessage ParsedMessage::Parse(const std::string& path)
     std::istringstream headers(TestMailServer::ReadFile(dir + "/headers.txt"));
     for (std::string line; std::getline(headers, line);)
         m.headers.push_back(line);
+    m.fromName = TestMailServer::ReadFile(dir + "/from-name.txt");
     m.body = TestMailServer::ReadFile(dir + "/body.bin");
     m.charset = TestMailServer::ReadFile(dir + "/charset.txt");
     m.attachment = TestMailServer::ReadFile(dir + "/attachment.bin");

@@ -9,6 +9,7 @@
 struct ParsedMessage {
     bool ok = false;                    // the parser ran
     std::vector<std::string> headers;   // "Name: decoded value", in order
+    std::string fromName;               // the full name after the sender's address
     std::string body;                   // text part, transfer encoding undone
     std::string charset;
     std::string attachment;             // strictly Base64-decoded bytes

@@ -57,6 +57,10 @@ TestMailServer::TestMailServer(const std::vector<std::string>& extraArgs)
     if (m_pid == 0) {
         ::dup2(in[0], 0);
         ::dup2(out[1], 1);
+        // The server's warnings and tracebacks go to a log beside the mail.
+        const int log = ::open((m_directory + "/server.log").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        if (log >= 0)
+            ::dup2(log, 2);
         ::execv(argv[0], argv.data());
         ::_exit(127);
     }

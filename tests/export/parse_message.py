@@ -3,13 +3,16 @@
 package, policy.default) and writes what it found into OUTDIR:
 headers.txt ("Name: decoded value" lines), body.bin and charset.txt (the
 text part, transfer encoding undone), attachment.bin (strict Base64),
-attachment-name.txt, attachment-type.txt, base64-lines.txt (the lengths of
+attachment-name.txt, from-name.txt (the sender's full name), attachment-type.txt, base64-lines.txt (the lengths of
 the attachment's encoded lines) and problems.txt (one line per defect
 found; empty when the message is sound)."""
 
 import base64
 import email
+import email.header
+import email.utils
 import os
+import re
 import sys
 from email import policy
 
@@ -39,6 +42,11 @@ def main():
     for name, value in message.items():
         headers.append("%s: %s" % (name, str(value)))
     write(outdir, "headers.txt", "\n".join(headers) + "\n")
+    # The sender's full name travels as a comment after the address, which
+    # the modern header classes drop; the classic parser keeps it.
+    raw_from = email.message_from_bytes(raw, policy=policy.compat32).get("From", "")
+    name = email.utils.parseaddr(re.sub(r"\r?\n[ \t]", " ", raw_from))[0]
+    write(outdir, "from-name.txt", str(email.header.make_header(email.header.decode_header(name))))
 
     parts = list(message.walk()) if message.is_multipart() else [message]
     body = next((p for p in parts if p.get_content_maintype() == "text"), None)

@@ -58,7 +58,8 @@ def main():
 
     def authenticate(server, session, envelope, mechanism, data):
         ok = data.login == args.user.encode() and data.password == args.password.encode()
-        return AuthResult(success=ok)
+        # handled=False: let the server send its own 535 on failure.
+        return AuthResult(success=ok, handled=False)
 
     handler = Store(args.dir, args.reject)
 
