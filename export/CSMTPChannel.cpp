@@ -178,6 +178,15 @@ int CSMTPChannel::Connect(const std::string& host, int port, Timeout timeout)
     return ConnectFailed;
 }
 
+void CSMTPChannel::Attach(int socket)
+{
+    Close();
+    m_socket = socket;
+    m_broken = false;
+    m_error = 0;
+    m_errorText.clear();
+}
+
 bool CSMTPChannel::StartTls(const std::string& host, const std::string& caFile, Timeout timeout)
 {
     if (m_socket < 0 || m_broken) {

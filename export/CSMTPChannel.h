@@ -30,6 +30,10 @@ public:
     // values; for ConnectNoSocket and ConnectFailed Error() is the errno.
     int Connect(const std::string& host, int port, Timeout timeout);
 
+    // Takes over an already connected stream socket (closed with the
+    // channel), for connections made elsewhere.
+    void Attach(int socket);
+
     // Runs the TLS handshake over the open connection, verifying the
     // server's certificate against the system store (and caFile when not
     // empty) and its name against host. False on failure (ErrorText()).

@@ -278,6 +278,30 @@ TEST(SmtpDialogue, SilentServerTimesOutWithinTheLimit)
     }
 }
 
+TEST(SmtpDialogue, ServerThatStopsReadingTheDataTimesOut)
+{
+    FakeSmtpServer server([](FakeSmtpServer& s) {
+        s.Send("220 fake.test\r\n");
+        for (const char* reply : { "250 hi\r\n", "250 ok\r\n", "250 ok\r\n", "354 go\r\n" }) {
+            s.ReadLine();
+            s.Send(reply);
+        }
+        // Take nothing more until the client has given up.
+        std::this_thread::sleep_for(3s);
+    });
+    Client client(server.Port());
+    CSMTPOptions options;
+    options.dataBlockTimeout = 300ms;
+    client.smtp.SetOptions(options);
+    // More than the socket buffers of both ends hold.
+    const std::vector<std::uint8_t> data = Bytes(32 * 1024 * 1024);
+    const MailAttachment attachment { data, "big.bin", "application/octet-stream" };
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(client.smtp.Send("you@peer.test", "s", "Body", {}, &attachment), 100 + ETIMEDOUT);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 3s);
+    server.Join();
+}
+
 TEST(SmtpDialogue, LoneDotLineIsStuffedAndTheRestFollows)
 {
     FakeSmtpServer server(FakeSmtpServer::Converse());

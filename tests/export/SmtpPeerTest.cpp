@@ -205,11 +205,21 @@ TEST_F(SmtpPeer, TlsAndAuthentication)
         Prepare(smtp, server);
         smtp.SetOptions(TlsOptions(c.security));
         const std::string body = "Over TLS.\r\n.\r\nDone";
-        ASSERT_EQ(smtp.Send("you@peer.test", "Secure", body), 0) << smtp.GetLastErrorText();
+        // Large enough to cross many blocks and TLS records.
+        std::vector<std::uint8_t> data(300 * 1000);
+        std::uint32_t x = 12345;
+        for (std::uint8_t& b : data) {
+            x = x * 1103515245u + 12345u;
+            b = static_cast<std::uint8_t>(x >> 24);
+        }
+        const MailAttachment attachment { data, "head.wrl", "model/vrml" };
+        ASSERT_EQ(smtp.Send("you@peer.test", "Secure", body, {}, &attachment), 0) << smtp.GetLastErrorText();
         const ParsedMessage m = ParsedMessage::Parse(server.MessagePath(1));
         ASSERT_TRUE(m.ok);
         EXPECT_EQ(m.problems, "");
         EXPECT_EQ(m.body, body + "\r\n");
+        EXPECT_EQ(m.attachment, std::string(data.begin(), data.end()));
+        EXPECT_EQ(m.attachmentType, "model/vrml");
         EXPECT_NE(server.Envelope(1).find("authenticated True"), std::string::npos);
     }
 }

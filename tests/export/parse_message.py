@@ -65,7 +65,7 @@ def main():
         except Exception as e:
             problems.append("attachment is not strict Base64: %s" % e)
             data = b""
-        if data != attachment.get_content():
+        if data != attachment.get_payload(decode=True):
             problems.append("strict and lenient Base64 decoding differ")
         write(outdir, "attachment.bin", data)
         write(outdir, "attachment-name.txt", attachment.get_filename() or "")
