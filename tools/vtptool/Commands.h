@@ -16,3 +16,6 @@ struct Command {
 
 // The table, in the order --help lists it.
 const std::vector<Command>& AllCommands();
+
+// The subcommands, each in its own Command<Name>.cpp.
+int RunMail(const CommandArgs& args);

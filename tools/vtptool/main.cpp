@@ -15,6 +15,11 @@ const std::vector<Command>& AllCommands()
 {
     static const std::vector<Command> commands = {
         { "version", "", "print the version", RunVersion },
+        { "mail",
+          "--server HOST[:PORT] --from ADDR --to ADDR --body-file F [--cc LIST] [--subject S] [--name NAME] "
+          "[--attach FILE [--type T]] [--security none|starttls|tls] [--user U --password-file P] [--ca-file PEM] "
+          "[--helo NAME]",
+          "send one message; exit code = result (255 for results above), settings from \"E-Mail\"", RunMail },
     };
     return commands;
 }
