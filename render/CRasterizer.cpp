@@ -100,6 +100,7 @@ bool Setup(const Corner (&c)[3], uint32_t flat, const RasterState& state, int wi
         // Top-left rule: a left edge (interior to its right, A > 0) or a
         // top edge (horizontal, interior below, B > 0) owns the pixels on it.
         t.bias[e] = (A > 0 || (A == 0 && B > 0)) ? 0 : 1;
+        t.inv[e] = A != 0 ? 1.0 / double(t.ea[e]) : 0.0;
     }
     const int64_t minX = std::min({ X[0], X[1], X[2] }), maxX = std::max({ X[0], X[1], X[2] });
     const int64_t minY = std::min({ Y[0], Y[1], Y[2] }), maxY = std::max({ Y[0], Y[1], Y[2] });
@@ -146,22 +147,38 @@ bool Setup(const Corner (&c)[3], uint32_t flat, const RasterState& state, int wi
     return true;
 }
 
-// The span [xl, xr) of row py inside all three edges.
+// The span [xl, xr) of row py inside all three edges. Each bound is first
+// estimated in double precision, then settled exactly in integers.
 bool RowSpan(const TriSetup& t, int py, int& xl, int& xr)
 {
     int64_t lo = t.x0, hi = t.x1;
     for (int e = 0; e < 3; ++e) {
-        const int64_t a = t.ea[e];
+        const int64_t a = t.ea[e], bias = t.bias[e];
         const int64_t v = t.eb[e] * py + t.ec[e];  // E at px = 0
-        if (a > 0)
-            lo = std::max(lo, -FloorDiv(-(t.bias[e] - v), a));
-        else if (a < 0)
-            hi = std::min(hi, FloorDiv(v - t.bias[e], -a) + 1);
-        else if (v < t.bias[e])
+        if (a > 0) {
+            // First px with v + a px >= bias.
+            int64_t q = int64_t(std::ceil(double(bias - v) * t.inv[e]));
+            while (v + a * q < bias)
+                ++q;
+            while (v + a * (q - 1) >= bias)
+                --q;
+            lo = std::max(lo, q);
+        } else if (a < 0) {
+            // Last px with v + a px >= bias, plus one.
+            int64_t q = int64_t(std::floor(double(bias - v) * t.inv[e]));
+            while (v + a * q < bias)
+                --q;
+            while (v + a * (q + 1) >= bias)
+                ++q;
+            hi = std::min(hi, q + 1);
+        } else if (v < bias) {
+            return false;
+        }
+        if (lo >= hi)
             return false;
     }
     xl = int(lo), xr = int(hi);
-    return xl < xr;
+    return true;
 }
 
 // A triangle's corners in screen space (w holding 1/w again), or in

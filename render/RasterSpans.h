@@ -4,7 +4,6 @@
 // plain loop for a state; SelectWide the eight-pixel AVX2 loop (callers
 // check WideSupported first).
 
-#include <cmath>
 #include <cstdint>
 
 #include "render/CRasterTexture.h"
@@ -17,6 +16,7 @@ namespace RasterSpans {
 // from pixel (x0, y0)).
 struct TriSetup {
     int64_t ea[3], eb[3], ec[3], bias[3];
+    double inv[3];       // 1 / ea, for the span estimates
     int x0, x1, y0, y1;  // pixel bounding box inside the target, exclusive ends
     float z[3], r[3], g[3], b[3];
     float s[3], t[3], q[3];  // u, v, 1 (affine) or u/w, v/w, 1/w (perspective)
@@ -37,27 +37,38 @@ SpanFunction Select(const SpanContext& ctx);
 bool WideSupported();
 SpanFunction SelectWide(const SpanContext& ctx);
 
+#define VT_INLINE inline __attribute__((always_inline))
+
 // x * y / 255 rounded, for x, y in 0..255.
-inline uint32_t Mul255(uint32_t x, uint32_t y)
+VT_INLINE uint32_t Mul255(uint32_t x, uint32_t y)
 {
     uint32_t p = x * y + 128;
     return (p + (p >> 8)) >> 8;
 }
 
 // Texel times vertex colour per channel; the result is opaque.
-inline uint32_t Modulate(uint32_t texel, uint32_t color)
+VT_INLINE uint32_t Modulate(uint32_t texel, uint32_t color)
 {
     return 0xFF000000u | Mul255((texel >> 16) & 0xFF, (color >> 16) & 0xFF) << 16
         | Mul255((texel >> 8) & 0xFF, (color >> 8) & 0xFF) << 8 | Mul255(texel & 0xFF, color & 0xFF);
 }
 
-// Wraps a texture coordinate into [0, 1) and scales it to texels.
-inline float WrapScaled(float u, int size)
+// floor() without a library call on processors lacking a rounding
+// instruction; texture coordinates far beyond the int range are clamped.
+VT_INLINE float Floor(float x)
 {
-    return (u - std::floor(u)) * float(size);
+    x = x < -2e9f ? -2e9f : (x > 2e9f ? 2e9f : x);
+    const int i = int(x);
+    return float(i - (x < float(i)));
 }
 
-inline uint32_t SampleNearest(const CRasterTexture& tex, float u, float v)
+// Wraps a texture coordinate into [0, 1) and scales it to texels.
+VT_INLINE float WrapScaled(float u, int size)
+{
+    return (u - Floor(u)) * float(size);
+}
+
+VT_INLINE uint32_t SampleNearest(const CRasterTexture& tex, float u, float v)
 {
     int x = int(WrapScaled(u, tex.Width()));
     int y = int(WrapScaled(v, tex.Height()));
@@ -67,7 +78,7 @@ inline uint32_t SampleNearest(const CRasterTexture& tex, float u, float v)
 }
 
 // Blends two packed pixels with weight w / 256 of the second.
-inline uint32_t LerpPixel(uint32_t a, uint32_t b, uint32_t w)
+VT_INLINE uint32_t LerpPixel(uint32_t a, uint32_t b, uint32_t w)
 {
     const uint32_t m = 0x00FF00FFu;
     const uint32_t rb = (((a & m) * (256 - w) + (b & m) * w) >> 8) & m;
@@ -75,11 +86,11 @@ inline uint32_t LerpPixel(uint32_t a, uint32_t b, uint32_t w)
     return rb | ag;
 }
 
-inline uint32_t SampleBilinear(const CRasterTexture& tex, float u, float v)
+VT_INLINE uint32_t SampleBilinear(const CRasterTexture& tex, float u, float v)
 {
     const int w = tex.Width(), h = tex.Height();
     const float fu = WrapScaled(u, w) - 0.5f, fv = WrapScaled(v, h) - 0.5f;
-    const float bu = std::floor(fu), bv = std::floor(fv);
+    const float bu = Floor(fu), bv = Floor(fv);
     const uint32_t wx = uint32_t((fu - bu) * 256.0f), wy = uint32_t((fv - bv) * 256.0f);
     int x0 = int(bu), y0 = int(bv);
     x0 = x0 < 0 ? w - 1 : (x0 >= w ? w - 1 : x0);
