@@ -370,10 +370,10 @@ void Llvmpipe(benchmark::State& state, const char* threads)
     gl.glViewport(0, 0, w, h);
     gl.glEnable(GL_DEPTH_TEST);
     gl.glDepthFunc(GL_LESS);
-    // Our front faces run clockwise on the screen; GL's y points up, so
-    // they arrive counter-clockwise there.
+    // Our front faces run clockwise on the screen; the shader's flip of y
+    // keeps the picture upright, so they stay clockwise for GL.
     gl.glEnable(GL_CULL_FACE);
-    gl.glFrontFace(GL_CCW);
+    gl.glFrontFace(GL_CW);
     gl.glCullFace(GL_BACK);
     gl.glClearColor(0, 0, 0, 1);
     for (auto _ : state) {
