@@ -419,3 +419,50 @@ void C3DObject::Render(const C3DCamera& camera, const C3DLights& lights, const M
     for (auto& child : m_children)
         child->Render(camera, lights, math);
 }
+
+void C3DObject::Store(CArchiveWriter& ar)
+{
+    ar.WriteText(m_name);
+    ar.WriteDword(m_kind);
+    ar.WriteDword(m_flag);
+    ar.WriteInt(m_centred);
+    ar.WriteInt(m_modified);
+    ar.WriteInt(m_reserved);
+    m_transform.Store(ar);
+    m_normalMatrix.Store(ar);
+    m_base.Store(ar);
+    m_model.Store(ar);
+    m_world.Store(ar);
+    m_screen.Store(ar);
+    m_triangles.Store(ar);
+    m_indices.Store(ar);
+    m_material.Store(ar);
+    m_deltas.Store(ar);
+    m_modified = 0;
+}
+
+void C3DObject::Load(CArchiveReader& ar)
+{
+    // The base positions change under the vertex-sharing index.
+    m_indexValid = false;
+    m_textureSet = 0;
+    m_textureHandle = 0;
+    m_lighting = 1;
+    m_name = ar.ReadText();
+    m_kind = ar.ReadDword();
+    m_flag = ar.ReadDword();
+    m_centred = ar.ReadInt();
+    m_modified = ar.ReadInt();
+    m_reserved = ar.ReadInt();
+    m_transform.Load(ar);
+    m_normalMatrix.Load(ar);
+    m_base.Load(ar);
+    m_model.Load(ar);
+    m_world.Load(ar);
+    m_screen.Load(ar);
+    m_triangles.Load(ar);
+    m_indices.Load(ar);
+    m_material.Load(ar);
+    m_deltas.Load(ar);
+    ComputeBounds();
+}

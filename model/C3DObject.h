@@ -59,6 +59,15 @@ public:
     void Render(const C3DCamera& camera, const C3DLights& lights);
     void Render(const C3DCamera& camera, const C3DLights& lights, const MathObject& math);
 
+    // Mesh record: name, kind, flag, centred, modified, reserved, the two
+    // matrices, the six arrays, the material and the morph deltas. Store
+    // writes the modified flag and then clears it. Load restores it, keeps
+    // the effect amount, detaches the texture (the renderer must be given it
+    // again), sets lighting and recomputes the bounding box; on a read
+    // failure it throws with the fields read so far kept.
+    void Store(CArchiveWriter& ar);
+    void Load(CArchiveReader& ar);
+
     void AddChild(std::unique_ptr<C3DObject> child) { m_children.push_back(std::move(child)); }
     size_t ChildCount() const { return m_children.size(); }
     C3DObject& Child(size_t i) { return *m_children[i]; }

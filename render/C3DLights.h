@@ -14,6 +14,8 @@ public:
     const Light* GetData() const { return m_lights.GetData(); }
     const Light& operator[](size_t i) const { return m_lights[i]; }
     const CAlignedArray<Light>& Lights() const { return m_lights; }
+    // Whole light records, for keyframe playback that copies and blends them.
+    CAlignedArray<Light>& EditLights() { return m_lights; }
 
     // Empties the set and frees its storage.
     void RemoveAll();

@@ -20,6 +20,12 @@ const std::vector<Command>& AllCommands()
           "[--attach FILE [--type T]] [--security none|starttls|tls] [--user U --password-file P] [--ca-file PEM] "
           "[--helo NAME]",
           "send one message; exit code = result (255 for results above), settings from \"E-Mail\"", RunMail },
+        { "render",
+          "IN.vtp|IN.glb OUT.png [--size WxH] [--keyframe N] [--effect TYPE --amount P] [--light PRESET STRENGTH] "
+          "[--rotate X Y] [--device software|accelerated] [--cull CCW|CW|NONE] [--texture IMAGE]",
+          "render one frame off-screen (no display needed)", RunRender },
+        { "import-glb", "IN.glb TEXTURE OUT.vtp", "make a project from a glTF binary mesh and a texture image",
+          RunImportGlb },
     };
     return commands;
 }

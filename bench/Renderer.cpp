@@ -1,0 +1,404 @@
+// Frames per second of a textured, lit 17,684-triangle head scan (credit in
+// tests/data/SOURCES.md) at 453 x 331 and 1920 x 1080: our two devices, and
+// beside them Mesa's llvmpipe drawing the same screen-space triangles with
+// the same texture through OpenGL ES 2 on a surfaceless EGL context, with
+// LP_NUM_THREADS=1 and with its default thread count.
+//
+// Our frame: the projected vertices put back (DrawObject maps them in
+// place), BeginFrame (background copy, depth clear), DrawObject, EndFrame.
+// llvmpipe's frame: colour and depth clear, one indexed draw, glFinish (no
+// read-back, which favours it). EGL and GL are loaded at run time; without
+// them the llvmpipe rows report an error instead of figures.
+
+#include <benchmark/benchmark.h>
+
+#include <QImage>
+
+#include <dlfcn.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "image/CKXDib.h"
+#include "model/C3DObject.h"
+#include "render/C3DCamera.h"
+#include "render/C3DLights.h"
+#include "render/CD3DRenderer.h"
+#include "render/CDisplayDevice.h"
+#include "render/CRasterTexture.h"
+#include "render/CRenderWindow.h"
+#include "tools/glb/GlbMesh.h"
+
+#if __has_include(<EGL/egl.h>) && __has_include(<GLES2/gl2.h>)
+#define VT_HAVE_EGL 1
+#include <EGL/egl.h>
+#include <EGL/eglext.h>
+#include <GLES2/gl2.h>
+#endif
+
+namespace {
+
+const int kSizes[2][2] = { { 453, 331 }, { 1920, 1080 } };
+
+class NullWindow : public CRenderWindow {
+public:
+    NullWindow(int w, int h) : m_w(w), m_h(h) {}
+    int ClientWidth() const override { return m_w; }
+    int ClientHeight() const override { return m_h; }
+    CRect RectInParent() const override { return CRect { 0, 0, m_w, m_h }; }
+    void PresentFrame(const CKXDib&) override {}
+
+private:
+    int m_w, m_h;
+};
+
+// The head, lit and projected once, and its texture.
+struct Scene {
+    C3DObject head;
+    CKXDib texture;
+    std::vector<Screen_Vertex> projected;
+    bool ok = false;
+    std::string error;
+
+    Scene()
+    {
+        GlbMesh::Mesh mesh;
+        error = GlbMesh::Read(VT_TEST_DATA_DIR "/head/LeePerrySmith.glb", mesh);
+        if (!error.empty())
+            return;
+        GlbMesh::Fill(mesh, head);
+        QImage jpeg(VT_TEST_DATA_DIR "/head/Map-COL.jpg");
+        if (jpeg.isNull()) {
+            error = "texture not readable";
+            return;
+        }
+        jpeg = jpeg.convertToFormat(QImage::Format_ARGB32);
+        texture.Create(jpeg.width(), jpeg.height(), 32);
+        for (int y = 0; y < jpeg.height(); ++y)
+            std::memcpy(texture.GetRow(jpeg.height() - 1 - y), jpeg.constScanLine(y), size_t(jpeg.width()) * 4);
+        // The 3D window's texture rule: wider than 256 becomes 256 x 256.
+        texture.Resize(256, 256);
+        C3DCamera camera;
+        camera.SetRotationY(25);
+        C3DLights lights;
+        lights.SetLightPreset(3, 60);
+        head.Render(camera, lights);
+        projected.assign(head.ScreenVertices().begin(), head.ScreenVertices().end());
+        ok = true;
+    }
+};
+
+Scene& TheScene()
+{
+    static Scene scene;
+    return scene;
+}
+
+void Ours(benchmark::State& state, bool accelerated)
+{
+    Scene& scene = TheScene();
+    if (!scene.ok) {
+        state.SkipWithError(scene.error.c_str());
+        return;
+    }
+    const int w = kSizes[state.range(0)][0], h = kSizes[state.range(0)][1];
+    CDisplayDevice display;
+    display.Settings().hwAcceleration = accelerated ? 1 : 0;
+    NullWindow window(w, h);
+    CD3DRenderer renderer;
+    if (!renderer.CreateWithDisplay(&window, 1, &display)) {
+        state.SkipWithError("renderer did not start");
+        return;
+    }
+    CKXDib texture;
+    texture.CopyFrom(scene.texture);
+    scene.head.AttachTexture(renderer.AddTexture(texture));
+    Screen_Vertex* screen = scene.head.ScreenVertices().GetData();
+    for (auto _ : state) {
+        std::memcpy(screen, scene.projected.data(), scene.projected.size() * sizeof(Screen_Vertex));
+        renderer.BeginFrame();
+        renderer.DrawObject(scene.head);
+        renderer.EndFrame();
+    }
+    state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+    state.SetLabel(std::to_string(w) + "x" + std::to_string(h) + (accelerated ? " accelerated, threads="
+        + std::to_string(display.Find(true)->threads) : " software, 1 thread"));
+}
+
+#ifdef VT_HAVE_EGL
+template <class T>
+using Id = T;
+
+// OpenGL ES 2 through EGL, loaded with dlopen; one context at a time.
+struct Gl {
+    void* egl = nullptr;
+    PFNEGLGETPROCADDRESSPROC getProc = nullptr;
+    EGLDisplay display = EGL_NO_DISPLAY;
+    EGLContext context = EGL_NO_CONTEXT;
+    std::string error;
+    std::string renderer;
+#define GLFN(type, name) Id<type> name = nullptr;
+#define GL_FUNCTIONS(X) \
+    X(PFNEGLGETPLATFORMDISPLAYEXTPROC, eglGetPlatformDisplayEXT) \
+    X(EGLBoolean (*)(EGLDisplay, EGLint*, EGLint*), eglInitialize) \
+    X(EGLBoolean (*)(EGLenum), eglBindAPI) \
+    X(EGLBoolean (*)(EGLDisplay, const EGLint*, EGLConfig*, EGLint, EGLint*), eglChooseConfig) \
+    X(EGLContext (*)(EGLDisplay, EGLConfig, EGLContext, const EGLint*), eglCreateContext) \
+    X(EGLBoolean (*)(EGLDisplay, EGLSurface, EGLSurface, EGLContext), eglMakeCurrent) \
+    X(EGLBoolean (*)(EGLDisplay, EGLContext), eglDestroyContext) \
+    X(EGLBoolean (*)(EGLDisplay), eglTerminate) \
+    X(const GLubyte* (*)(GLenum), glGetString) \
+    X(void (*)(GLsizei, GLuint*), glGenFramebuffers) \
+    X(void (*)(GLenum, GLuint), glBindFramebuffer) \
+    X(void (*)(GLsizei, GLuint*), glGenRenderbuffers) \
+    X(void (*)(GLenum, GLuint), glBindRenderbuffer) \
+    X(void (*)(GLenum, GLenum, GLsizei, GLsizei), glRenderbufferStorage) \
+    X(void (*)(GLenum, GLenum, GLenum, GLuint), glFramebufferRenderbuffer) \
+    X(GLenum (*)(GLenum), glCheckFramebufferStatus) \
+    X(GLuint (*)(GLenum), glCreateShader) \
+    X(void (*)(GLuint, GLsizei, const GLchar* const*, const GLint*), glShaderSource) \
+    X(void (*)(GLuint), glCompileShader) \
+    X(GLuint (*)(), glCreateProgram) \
+    X(void (*)(GLuint, GLuint), glAttachShader) \
+    X(void (*)(GLuint, GLuint, const GLchar*), glBindAttribLocation) \
+    X(void (*)(GLuint), glLinkProgram) \
+    X(void (*)(GLuint, GLenum, GLint*), glGetProgramiv) \
+    X(void (*)(GLuint), glUseProgram) \
+    X(GLint (*)(GLuint, const GLchar*), glGetUniformLocation) \
+    X(void (*)(GLint, GLint), glUniform1i) \
+    X(void (*)(GLsizei, GLuint*), glGenBuffers) \
+    X(void (*)(GLenum, GLuint), glBindBuffer) \
+    X(void (*)(GLenum, GLsizeiptr, const void*, GLenum), glBufferData) \
+    X(void (*)(GLuint, GLint, GLenum, GLboolean, GLsizei, const void*), glVertexAttribPointer) \
+    X(void (*)(GLuint), glEnableVertexAttribArray) \
+    X(void (*)(GLsizei, GLuint*), glGenTextures) \
+    X(void (*)(GLenum, GLuint), glBindTexture) \
+    X(void (*)(GLenum, GLint, GLint, GLsizei, GLsizei, GLint, GLenum, GLenum, const void*), glTexImage2D) \
+    X(void (*)(GLenum, GLenum, GLint), glTexParameteri) \
+    X(void (*)(GLint, GLint, GLsizei, GLsizei), glViewport) \
+    X(void (*)(GLenum), glEnable) \
+    X(void (*)(GLenum), glDisable) \
+    X(void (*)(GLenum), glDepthFunc) \
+    X(void (*)(GLenum), glCullFace) \
+    X(void (*)(GLenum), glFrontFace) \
+    X(void (*)(GLfloat, GLfloat, GLfloat, GLfloat), glClearColor) \
+    X(void (*)(GLbitfield), glClear) \
+    X(void (*)(GLenum, GLsizei, GLenum, const void*), glDrawElements) \
+    X(void (*)(), glFinish) \
+    X(void (*)(GLint, GLint, GLsizei, GLsizei, GLenum, GLenum, void*), glReadPixels)
+    GL_FUNCTIONS(GLFN)
+#undef GLFN
+
+    // Starts llvmpipe with the given LP_NUM_THREADS (empty: its default).
+    bool Start(const char* threads)
+    {
+        if (threads)
+            setenv("LP_NUM_THREADS", threads, 1);
+        else
+            unsetenv("LP_NUM_THREADS");
+        setenv("EGL_PLATFORM", "surfaceless", 1);
+        setenv("GALLIUM_DRIVER", "llvmpipe", 1);
+        if (!egl)
+            egl = dlopen("libEGL.so.1", RTLD_NOW | RTLD_LOCAL);
+        if (!egl) {
+            error = "libEGL.so.1 not found";
+            return false;
+        }
+        getProc = reinterpret_cast<PFNEGLGETPROCADDRESSPROC>(dlsym(egl, "eglGetProcAddress"));
+        if (!getProc) {
+            error = "eglGetProcAddress missing";
+            return false;
+        }
+#define LOAD(type, name) \
+    name = reinterpret_cast<type>(getProc(#name)); \
+    if (!name) { error = "missing " #name; return false; }
+        GL_FUNCTIONS(LOAD)
+#undef LOAD
+        display = eglGetPlatformDisplayEXT(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
+        EGLint major, minor;
+        if (display == EGL_NO_DISPLAY || !eglInitialize(display, &major, &minor)) {
+            error = "no surfaceless EGL display";
+            return false;
+        }
+        eglBindAPI(EGL_OPENGL_ES_API);
+        const EGLint attrs[] = { EGL_RENDERABLE_TYPE, EGL_OPENGL_ES2_BIT, EGL_SURFACE_TYPE, EGL_PBUFFER_BIT, EGL_NONE };
+        EGLConfig config;
+        EGLint count = 0;
+        if (!eglChooseConfig(display, attrs, &config, 1, &count) || count < 1) {
+            const EGLint none[] = { EGL_NONE };
+            if (!eglChooseConfig(display, none, &config, 1, &count) || count < 1) {
+                error = "no EGL config";
+                return false;
+            }
+        }
+        const EGLint ctxAttrs[] = { EGL_CONTEXT_CLIENT_VERSION, 2, EGL_NONE };
+        context = eglCreateContext(display, config, EGL_NO_CONTEXT, ctxAttrs);
+        if (context == EGL_NO_CONTEXT || !eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, context)) {
+            error = "no GLES2 context";
+            return false;
+        }
+        renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+        return true;
+    }
+
+    void Stop()
+    {
+        if (display != EGL_NO_DISPLAY) {
+            eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+            if (context != EGL_NO_CONTEXT)
+                eglDestroyContext(display, context);
+            eglTerminate(display);
+        }
+        display = EGL_NO_DISPLAY;
+        context = EGL_NO_CONTEXT;
+    }
+};
+
+const char* kVertexShader = R"(
+attribute vec4 position;  // pixel x, y, depth 0..1, reciprocal w
+attribute vec4 color;
+attribute vec2 uv;
+uniform vec2 size;
+varying vec4 vColor;
+varying vec2 vUv;
+void main() {
+    float w = 1.0 / position.w;
+    vec3 ndc = vec3(position.x / size.x * 2.0 - 1.0, 1.0 - position.y / size.y * 2.0, position.z * 2.0 - 1.0);
+    gl_Position = vec4(ndc * w, w);
+    vColor = color;
+    vUv = uv;
+})";
+const char* kFragmentShader = R"(
+precision mediump float;
+uniform sampler2D tex;
+varying vec4 vColor;
+varying vec2 vUv;
+void main() { gl_FragColor = texture2D(tex, vUv) * vColor; })";
+
+void Llvmpipe(benchmark::State& state, const char* threads)
+{
+    Scene& scene = TheScene();
+    if (!scene.ok) {
+        state.SkipWithError(scene.error.c_str());
+        return;
+    }
+    const int w = kSizes[state.range(0)][0], h = kSizes[state.range(0)][1];
+    Gl gl;
+    if (!gl.Start(threads)) {
+        state.SkipWithError(gl.error.c_str());
+        gl.Stop();
+        return;
+    }
+    GLuint fbo, rb[2];
+    gl.glGenFramebuffers(1, &fbo);
+    gl.glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+    gl.glGenRenderbuffers(2, rb);
+    gl.glBindRenderbuffer(GL_RENDERBUFFER, rb[0]);
+    gl.glRenderbufferStorage(GL_RENDERBUFFER, 0x8058 /* GL_RGBA8 */, w, h);
+    gl.glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, rb[0]);
+    gl.glBindRenderbuffer(GL_RENDERBUFFER, rb[1]);
+    gl.glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT16, w, h);
+    gl.glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, rb[1]);
+    if (gl.glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+        state.SkipWithError("framebuffer incomplete");
+        gl.Stop();
+        return;
+    }
+    GLuint vs = gl.glCreateShader(GL_VERTEX_SHADER), fs = gl.glCreateShader(GL_FRAGMENT_SHADER);
+    gl.glShaderSource(vs, 1, &kVertexShader, nullptr);
+    gl.glCompileShader(vs);
+    gl.glShaderSource(fs, 1, &kFragmentShader, nullptr);
+    gl.glCompileShader(fs);
+    GLuint program = gl.glCreateProgram();
+    gl.glAttachShader(program, vs);
+    gl.glAttachShader(program, fs);
+    gl.glBindAttribLocation(program, 0, "position");
+    gl.glBindAttribLocation(program, 1, "color");
+    gl.glBindAttribLocation(program, 2, "uv");
+    gl.glLinkProgram(program);
+    GLint linked = 0;
+    gl.glGetProgramiv(program, GL_LINK_STATUS, &linked);
+    if (!linked) {
+        state.SkipWithError("shaders did not link");
+        gl.Stop();
+        return;
+    }
+    gl.glUseProgram(program);
+    using UniformVec2 = void (*)(GLint, GLfloat, GLfloat);
+    auto uniform2f = reinterpret_cast<UniformVec2>(gl.getProc("glUniform2f"));
+    uniform2f(gl.glGetUniformLocation(program, "size"), float(w), float(h));
+    gl.glUniform1i(gl.glGetUniformLocation(program, "tex"), 0);
+
+    // The same vertices our renderer draws, mapped to pixels as DrawObject does.
+    std::vector<Screen_Vertex> v = scene.projected;
+    const float fw = float(w), fh = float(h), aspect = fw / fh;
+    for (Screen_Vertex& s : v) {
+        s.x = fw * 0.5f + fw * s.x;
+        s.y = fh * 0.5f + (fh * aspect) * s.y;
+        s.z = -s.z;
+        std::swap(s.color[0], s.color[2]);  // blue-green-red to red-green-blue
+        s.color[3] = 255;
+    }
+    GLuint buffers[2];
+    gl.glGenBuffers(2, buffers);
+    gl.glBindBuffer(GL_ARRAY_BUFFER, buffers[0]);
+    gl.glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(v.size() * sizeof(Screen_Vertex)), v.data(), GL_STATIC_DRAW);
+    gl.glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, buffers[1]);
+    const auto& idx = scene.head.TriangleIndices();
+    gl.glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(idx.GetSize() * sizeof(Triangle_Index)), idx.GetData(), GL_STATIC_DRAW);
+    gl.glVertexAttribPointer(0, 4, GL_FLOAT, GL_FALSE, sizeof(Screen_Vertex), reinterpret_cast<void*>(0));
+    gl.glVertexAttribPointer(1, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Screen_Vertex), reinterpret_cast<void*>(16));
+    gl.glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(Screen_Vertex), reinterpret_cast<void*>(24));
+    for (GLuint a = 0; a < 3; ++a)
+        gl.glEnableVertexAttribArray(a);
+
+    CRasterTexture tex;
+    tex.Load(scene.texture);
+    std::vector<uint32_t> rgba(tex.Texels(), tex.Texels() + size_t(tex.Width()) * size_t(tex.Height()));
+    for (uint32_t& p : rgba)
+        p = (p & 0xFF00FF00u) | (p >> 16 & 0xFF) | (p & 0xFF) << 16;
+    GLuint texture;
+    gl.glGenTextures(1, &texture);
+    gl.glBindTexture(GL_TEXTURE_2D, texture);
+    gl.glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, tex.Width(), tex.Height(), 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    gl.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    gl.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+
+    gl.glViewport(0, 0, w, h);
+    gl.glEnable(GL_DEPTH_TEST);
+    gl.glDepthFunc(GL_LESS);
+    // Our front faces run clockwise on the screen; the shader's flip of y
+    // keeps the picture upright, so they stay clockwise for GL.
+    gl.glEnable(GL_CULL_FACE);
+    gl.glFrontFace(GL_CW);
+    gl.glCullFace(GL_BACK);
+    gl.glClearColor(0, 0, 0, 1);
+    for (auto _ : state) {
+        gl.glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        gl.glDrawElements(GL_TRIANGLES, GLsizei(idx.GetSize() * 3), GL_UNSIGNED_SHORT, nullptr);
+        gl.glFinish();
+    }
+    state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+    state.SetLabel(std::to_string(w) + "x" + std::to_string(h) + " " + gl.renderer + " LP_NUM_THREADS="
+                   + (threads ? threads : "default"));
+    // Keep one frame to compare with ours when VT_BENCH_DUMP is set.
+    if (const char* dump = std::getenv("VT_BENCH_DUMP")) {
+        QImage shot(w, h, QImage::Format_RGBA8888);
+        gl.glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, shot.bits());
+        shot.mirrored(false, true).save(QString(dump) + "/llvmpipe_" + QString::number(w) + ".png");
+    }
+    gl.Stop();
+}
+#else
+void Llvmpipe(benchmark::State& state, const char*) { state.SkipWithError("built without EGL/GLES2 headers"); }
+#endif
+
+} // namespace
+
+BENCHMARK_CAPTURE(Ours, software, false)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(Ours, accelerated, true)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(Llvmpipe, threads_1, "1")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(Llvmpipe, threads_default, nullptr)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();

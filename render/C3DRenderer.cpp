@@ -1,0 +1,3 @@
+#include "render/C3DRenderer.h"
+
+C3DRenderer::~C3DRenderer() = default;

@@ -1,0 +1,234 @@
+#include "render/qt/C3DWindow.h"
+
+#include <QCloseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QRegion>
+
+#include "image/CKXDib.h"
+#include "image/qt/CDibPainter.h"
+#include "model/C3DEffectArray.h"
+#include "model/C3DObject.h"
+#include "render/CD3DRenderer.h"
+
+C3DWindow::C3DWindow(QWidget* parent)
+    : QWidget(parent)
+{
+    resize(kWidth, kHeight);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    m_lights.SetLightPreset(0, 0);
+    // A precise timer keeps the 50 ms period within a millisecond or so,
+    // as the animation's pace depends on it.
+    m_timer.setTimerType(Qt::PreciseTimer);
+    m_timer.setInterval(kTickMs);
+    connect(&m_timer, &QTimer::timeout, this, [this] { Tick(); });
+}
+
+C3DWindow::~C3DWindow()
+{
+    Stop();
+}
+
+void C3DWindow::SetWindowShape(bool redraw)
+{
+    QPainterPath path;
+    path.addRoundedRect(QRectF(0, 0, kWidth, kHeight), 88 / 2.0, 96 / 2.0);
+    setMask(QRegion(path.toFillPolygon().toPolygon()));
+    if (redraw)
+        update();
+}
+
+bool C3DWindow::CreateRenderer(CDisplayDevice* display)
+{
+    if (m_renderer)
+        return false;
+    m_renderer = std::make_unique<CD3DRenderer>();
+    m_rendererReady = m_renderer->CreateWithDisplay(this, 1, display) != 0;
+    return m_rendererReady;
+}
+
+CRect C3DWindow::RectInParent() const
+{
+    const QRect g = geometry();
+    return CRect { g.left(), g.top(), g.left() + g.width(), g.top() + g.height() };
+}
+
+void C3DWindow::PresentFrame(const CKXDib& frame)
+{
+    if (m_painter)
+        CDibPainter::Draw(*m_painter, frame, 0, 0, frame.GetWidth(), frame.GetHeight(), 0, 0);
+    else
+        update();
+}
+
+void C3DWindow::SetObject(C3DObject* object)
+{
+    m_object = object;
+    if (m_object) {
+        m_object->ComputeNormals();
+        m_object->Render(m_camera, m_lights);
+    }
+    update();
+}
+
+void C3DWindow::SetRotationX(float degrees)
+{
+    if (!m_object)
+        return;
+    m_lastRotationX = degrees;
+    m_camera.SetRotationX(degrees);
+}
+
+void C3DWindow::SetRotationY(float degrees)
+{
+    if (!m_object)
+        return;
+    m_lastRotationY = degrees;
+    m_camera.SetRotationY(degrees);
+}
+
+void C3DWindow::Zoom(float distance) { m_camera.Zoom(distance); }
+void C3DWindow::SetPositionX(float x) { m_camera.SetPositionX(x); }
+void C3DWindow::SetPositionY(float y) { m_camera.SetPositionY(y); }
+void C3DWindow::SetPosition(float x, float y, float z) { m_camera.SetPosition(x, y, z); }
+
+int C3DWindow::SetTexture(CKXDib& bitmap)
+{
+    if (!m_renderer || !m_object)
+        return 0;
+    m_renderer->RemoveAllTextures();
+    m_object->AttachTexture(m_renderer->AddTexture(bitmap));
+    update();
+    return 1;
+}
+
+void C3DWindow::SetLightType(int type, int strength)
+{
+    if (type < 0 || type > 15)
+        return;
+    if (type <= 9)
+        m_lights.SetLightPreset(type, float(strength));
+    update();
+}
+
+void C3DWindow::ApplyEffectAmount(int percent)
+{
+    if (!m_object)
+        return;
+    m_object->ApplyEffectAmount(percent);
+    update();
+}
+
+void C3DWindow::ComputeEffect(int type)
+{
+    if (!m_object)
+        return;
+    m_object->ComputeEffect(type);
+    update();
+}
+
+void C3DWindow::ResetObject()
+{
+    if (m_object)
+        m_object->ResetMorph();
+}
+
+bool C3DWindow::HasGeometry() const { return m_object && m_object->TriangleIndices().GetSize() > 0; }
+
+int C3DWindow::RenderToBitmap(CKXDib* bitmap, uint32_t fillColor)
+{
+    if (!m_renderer || !m_object)
+        return 0;
+    m_object->Render(m_camera, m_lights);
+    return m_renderer->RenderToBitmap(bitmap, m_object, fillColor);
+}
+
+int C3DWindow::DisplayChanged(bool repaint)
+{
+    if (!m_renderer)
+        return 0;
+    m_renderer->RestoreSurfaces();
+    m_renderer->SetBackground(m_skin);
+    if (repaint)
+        update();
+    return 1;
+}
+
+int C3DWindow::Play(int steps)
+{
+    if (steps < 1)
+        steps = 1;  // a transition takes at least one tick; 0 would divide by zero
+    if (m_playing)
+        return 1000 / steps;
+    m_restart = true;
+    m_playing = true;
+    m_steps = steps;
+    m_timer.start();
+    return m_timer.timerId();
+}
+
+int C3DWindow::Stop()
+{
+    if (!m_playing)
+        return 0;
+    m_playing = false;
+    m_timer.stop();
+    return 1;
+}
+
+void C3DWindow::Tick()
+{
+    if (!m_strip)
+        return;
+    if (m_restart) {
+        m_from = m_strip->FirstKeyframe();
+        m_to = m_strip->NextKeyframeWrapping(m_from);
+        m_step = 0;
+        m_restart = false;
+    }
+    // An empty strip has nothing to walk.
+    if (m_from < 1 || m_to < 1)
+        return;
+    m_strip->Interpolate(m_from, m_to, m_step, m_steps, m_object, &m_camera, &m_lights, true);
+    if (m_step < m_steps) {
+        ++m_step;
+    } else {
+        m_step = 0;
+        m_from = m_to;
+        m_to = m_strip->NextKeyframeWrapping(m_from);
+    }
+    update();
+}
+
+void C3DWindow::PaintSkin(QPainter& painter)
+{
+    if (!m_skin || m_skin->IsEmpty())
+        return;
+    const CRect r = RectInParent();
+    CDibPainter::Draw(painter, *m_skin, 0, 0, r.Width(), r.Height(), r.left, r.top);
+}
+
+void C3DWindow::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    if (!m_backgroundGiven && m_renderer) {
+        m_renderer->SetBackground(m_skin);
+        m_backgroundGiven = true;
+    }
+    if (m_object && m_rendererReady) {
+        m_object->Render(m_camera, m_lights);
+        m_painter = &painter;
+        m_renderer->BeginFrame();
+        m_renderer->DrawObject(*m_object);
+        m_renderer->EndFrame();
+        m_painter = nullptr;
+    } else if (m_showBackground) {
+        PaintSkin(painter);
+    }
+}
+
+void C3DWindow::closeEvent(QCloseEvent* event)
+{
+    Stop();
+    QWidget::closeEvent(event);
+}

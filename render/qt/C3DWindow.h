@@ -1,0 +1,114 @@
+#pragma once
+// The 3D window: a rounded child window that shows one 3D object through
+// the renderer, with its own camera and lights, over the part of the
+// owner's skin that lies under it. It also runs the playback clock: every
+// 50 ms a tick interpolates the keyframe strip into the object, camera and
+// lights and asks for a repaint. The tick is a Qt timer on the
+// user-interface thread, so a tick and a paint never overlap.
+
+#include <QTimer>
+#include <QWidget>
+
+#include <memory>
+
+#include "render/C3DCamera.h"
+#include "render/C3DLights.h"
+#include "render/CRenderWindow.h"
+
+class C3DEffectArray;
+class C3DObject;
+class CD3DRenderer;
+class CDisplayDevice;
+class CKXDib;
+class QPainter;
+
+class C3DWindow : public QWidget, public CRenderWindow {
+    Q_OBJECT
+public:
+    static constexpr int kWidth = 453;
+    static constexpr int kHeight = 331;
+    static constexpr int kTickMs = 50;
+
+    explicit C3DWindow(QWidget* parent = nullptr);
+    ~C3DWindow() override;
+
+    // The rounded region (0, 0)-(453, 331), corner ellipse 88 x 96.
+    void SetWindowShape(bool redraw);
+    // One attempt only: a renderer that failed once is kept and false returned.
+    bool CreateRenderer(CDisplayDevice* display);
+    bool IsRendererReady() const { return m_rendererReady; }
+    CD3DRenderer* Renderer() { return m_renderer.get(); }
+
+    // The owner's skin bitmap the background is cut from (not owned).
+    void SetSkinBitmap(const CKXDib* skin) { m_skin = skin; }
+    // The keyframe strip playback walks (not owned).
+    void SetEffectArray(C3DEffectArray* strip) { m_strip = strip; }
+
+    void SetObject(C3DObject* object);
+    C3DObject* Object() { return m_object; }
+    void SetRotationX(float degrees);
+    void SetRotationY(float degrees);
+    void Zoom(float distance);
+    void SetPositionX(float x);
+    void SetPositionY(float y);
+    void SetPosition(float x, float y, float z);
+    int SetTexture(CKXDib& bitmap);
+    void SetLightType(int type, int strength);
+    void ApplyEffectAmount(int percent);
+    void ComputeEffect(int type);
+    void ResetObject();
+    bool HasGeometry() const;
+    int RenderToBitmap(CKXDib* bitmap, uint32_t fillColor);
+    int DisplayChanged(bool repaint);
+
+    // Starts playback; while playing it returns 1000 / steps and changes
+    // nothing, else the timer's id.
+    int Play(int steps);
+    // 0 when it was not playing.
+    int Stop();
+    bool IsPlaying() const { return m_playing; }
+    // One step of the clock (the timer calls it; tests may too).
+    void Tick();
+    int PlaybackFrom() const { return m_from; }
+    int PlaybackTo() const { return m_to; }
+    int PlaybackStep() const { return m_step; }
+    int Steps() const { return m_steps; }
+
+    C3DCamera& Camera() { return m_camera; }
+    C3DLights& Lights() { return m_lights; }
+    void SetShowBackgroundWhenIdle(bool show) { m_showBackground = show; }
+
+    // CRenderWindow
+    int ClientWidth() const override { return width(); }
+    int ClientHeight() const override { return height(); }
+    CRect RectInParent() const override;
+    void PresentFrame(const CKXDib& frame) override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void PaintSkin(QPainter& painter);
+
+    C3DCamera m_camera;
+    C3DLights m_lights;
+    C3DObject* m_object = nullptr;
+    std::unique_ptr<CD3DRenderer> m_renderer;
+    bool m_rendererReady = false;
+    float m_lastRotationX = 0;
+    float m_lastRotationY = 0;
+    bool m_playing = false;
+    bool m_restart = false;
+    bool m_showBackground = true;
+    int m_steps = 25;
+    QTimer m_timer;
+    const CKXDib* m_skin = nullptr;
+    C3DEffectArray* m_strip = nullptr;
+    bool m_backgroundGiven = false;
+    QPainter* m_painter = nullptr;  // set while a paint event runs
+    // Playback position: the keyframe being left, the one approached, the step.
+    int m_from = 0;
+    int m_to = 0;
+    int m_step = 0;
+};

@@ -1,0 +1,296 @@
+// CD3DRenderer: the pixel mapping, devices and their settings, textures,
+// background, off-screen rendering; and a real head drawn end to end.
+
+#include <gtest/gtest.h>
+
+#include <QImage>
+
+#include <memory>
+
+#include "image/CKXDib.h"
+#include "image/qt/CDibPainter.h"
+#include "model/C3DObject.h"
+#include "render/C3DCamera.h"
+#include "render/C3DLights.h"
+#include "render/CD3DRenderer.h"
+#include "render/CDisplayDevice.h"
+#include "render/CRasterTexture.h"
+#include "render/CRenderWindow.h"
+#include "tools/glb/GlbMesh.h"
+
+namespace {
+
+class FakeWindow : public CRenderWindow {
+public:
+    FakeWindow(int w, int h, CRect inParent = {}) : w(w), h(h), rect(inParent) {}
+    int ClientWidth() const override { return w; }
+    int ClientHeight() const override { return h; }
+    CRect RectInParent() const override { return rect; }
+    void PresentFrame(const CKXDib& frame) override
+    {
+        ++presented;
+        shown.CopyFrom(frame);
+    }
+    int w, h;
+    CRect rect;
+    int presented = 0;
+    CKXDib shown;
+};
+
+uint32_t PixelAt(const CKXDib& image, int x, int y)
+{
+    uint32_t v;
+    std::memcpy(&v, image.GetRow(image.GetHeight() - 1 - y) + x * 4, 4);
+    return v;
+}
+
+// A flat object of one or two triangles given in projected units.
+std::unique_ptr<C3DObject> Flat(std::initializer_list<std::array<float, 2>> corners, uint32_t rgb = 0xFFFFFF)
+{
+    auto o = std::make_unique<C3DObject>();
+    // Distinct positions, so every corner becomes its own vertex.
+    float n = 0;
+    for (auto& p : corners)
+        o->AddVertex(p[0], p[1], n++, 0, 0);
+    auto& s = o->ScreenVertices();
+    size_t i = 0;
+    for (auto& p : corners) {
+        s[i].x = p[0], s[i].y = p[1], s[i].z = -0.5f, s[i].rhw = 1;
+        s[i].color[0] = uint8_t(rgb), s[i].color[1] = uint8_t(rgb >> 8), s[i].color[2] = uint8_t(rgb >> 16);
+        ++i;
+    }
+    for (uint16_t t = 0; t + 2 < uint16_t(corners.size()); t += 3)
+        o->TriangleIndices().Add(Triangle_Index { t, uint16_t(t + 1), uint16_t(t + 2) });
+    return o;
+}
+
+struct Rig {
+    CDisplayDevice display { 1ull << 30 };
+    FakeWindow window;
+    CD3DRenderer renderer;
+    Rig(int w, int h, bool accelerated = true, CRect inParent = {})
+        : window(w, h, inParent)
+    {
+        display.Settings().hwAcceleration = accelerated;
+    }
+    bool Start() { return renderer.CreateWithDisplay(&window, 1, &display) == 1; }
+};
+
+TEST(Renderer, MapsProjectedUnitsToPixels)
+{
+    Rig rig(453, 331);
+    ASSERT_TRUE(rig.Start());
+    auto o = Flat({ { 0, 0 }, { 0.5f, 0 }, { 0, 0.5f } });
+    EXPECT_EQ(rig.renderer.DrawObject(*o), 0);
+    const auto& s = o->ScreenVertices();
+    EXPECT_FLOAT_EQ(s[0].x, 226.5f);  // the centre
+    EXPECT_FLOAT_EQ(s[0].y, 165.5f);
+    EXPECT_FLOAT_EQ(s[1].x, 453.0f);  // x = 0.5: the right edge
+    EXPECT_FLOAT_EQ(s[2].y, 165.5f + 226.5f);  // y = 0.5: W / 2 below the centre
+    EXPECT_FLOAT_EQ(s[0].z, 0.5f);  // depth negated
+}
+
+TEST(Renderer, DevicesAndCullSettings)
+{
+    struct Case {
+        bool accelerated;
+        const char* setting;
+        CullMode expected;
+    } cases[] = {
+        { true, "CW", CullMode::Clockwise },       { true, "NONE", CullMode::None },
+        { true, "CCW", CullMode::CounterClockwise }, { true, "cw", CullMode::CounterClockwise },
+        { false, "CW", CullMode::CounterClockwise }, { false, "NONE", CullMode::CounterClockwise },
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(::testing::Message() << k.accelerated << " " << k.setting);
+        Rig rig(32, 32, k.accelerated);
+        rig.display.Settings().cullMode = k.setting;
+        rig.display.Settings().enableAA = 1;
+        ASSERT_TRUE(rig.Start());
+        EXPECT_EQ(rig.renderer.DeviceIsAccelerated(), k.accelerated);
+        EXPECT_EQ(rig.renderer.State().cull, k.expected);
+        EXPECT_EQ(rig.renderer.State().perspective, k.accelerated);
+        EXPECT_EQ(rig.renderer.Supersampling(), k.accelerated ? 2 : 1);
+    }
+    // Too little memory refuses the accelerated device whatever the setting.
+    CDisplayDevice poor(1000);
+    EXPECT_FALSE(poor.IsHardwareUsable());
+    EXPECT_TRUE(CDisplayDevice::EnoughMemory(4 * 1440000 + 367002, 4));
+    EXPECT_FALSE(CDisplayDevice::EnoughMemory(4 * 1440000 + 367000, 4));
+    // A window without area cannot be rendered into.
+    Rig empty(0, 10);
+    EXPECT_FALSE(empty.Start());
+}
+
+TEST(Renderer, FrameShowsBackgroundAndObject)
+{
+    // The window sits at (10, 20) in a 64 x 64 skin whose pixels differ.
+    Rig rig(16, 8, true, CRect { 10, 20, 26, 28 });
+    ASSERT_TRUE(rig.Start());
+    CKXDib skin(64, 64, 32);
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 64; ++x) {
+            const uint32_t p = 0xFF000000u | uint32_t(x) << 8 | uint32_t(y);
+            std::memcpy(skin.GetRow(63 - y) + x * 4, &p, 4);
+        }
+    rig.renderer.SetBackground(&skin);
+    // A triangle over the left half (projected x -0.5..0).
+    auto o = Flat({ { -0.5f, -1 }, { 0, -1 }, { -0.5f, 1 } }, 0xFF0000);
+    rig.renderer.BeginFrame();
+    rig.renderer.DrawObject(*o);
+    rig.renderer.EndFrame();
+    ASSERT_EQ(rig.window.presented, 1);
+    EXPECT_EQ(PixelAt(rig.window.shown, 1, 1), 0xFFFF0000u);
+    EXPECT_EQ(PixelAt(rig.window.shown, 15, 7), 0xFF000000u | (25u << 8) | 27u);
+    CKXDib captured;
+    EXPECT_EQ(rig.renderer.CaptureFrame(&captured), 1);
+    EXPECT_EQ(PixelAt(captured, 15, 7), PixelAt(rig.window.shown, 15, 7));
+}
+
+TEST(Renderer, RenderToBitmapLargerThanTheWindow)
+{
+    Rig rig(453, 331);
+    ASSERT_TRUE(rig.Start());
+    auto o = Flat({ { -0.5f, -1 }, { 0.5f, -1 }, { -0.5f, 1 }, { 0.5f, -1 }, { 0.5f, 1 }, { -0.5f, 1 } }, 0x00FF00);
+    CKXDib big(1024, 768, 32);
+    EXPECT_EQ(rig.renderer.RenderToBitmap(&big, o.get(), 0xFF102030u), 1);
+    EXPECT_EQ(rig.renderer.LargerTargetWidth(), 1024);
+    EXPECT_EQ(PixelAt(big, 1023, 767), 0xFF00FF00u);  // the square fills the width
+    EXPECT_EQ(PixelAt(big, 0, 0), 0xFF00FF00u);
+    EXPECT_EQ(rig.renderer.RenderWidth(), 453u);
+    EXPECT_EQ(rig.renderer.RenderHeight(), 331u);
+    EXPECT_FLOAT_EQ(rig.renderer.Aspect(), 453.0f / 331.0f);
+    // A smaller bitmap gets the fill colour around the object.
+    auto small = Flat({ { -0.1f, -0.1f }, { 0.1f, -0.1f }, { -0.1f, 0.1f } });
+    CKXDib thumb(40, 30, 32);
+    EXPECT_EQ(rig.renderer.RenderToBitmap(&thumb, small.get(), 0xFF102030u), 1);
+    EXPECT_EQ(PixelAt(thumb, 0, 0), 0xFF102030u);
+    EXPECT_EQ(PixelAt(thumb, 17, 14), 0xFFFFFFFFu);
+    EXPECT_EQ(rig.renderer.RenderToBitmap(nullptr, small.get(), 0), 0);
+    EXPECT_EQ(rig.renderer.RenderToBitmap(&thumb, nullptr, 0), 0);
+    // The next frame is drawn at the window's size into the back buffer.
+    auto again = Flat({ { -0.5f, -1 }, { 0.5f, -1 }, { -0.5f, 1 } }, 0x0000FF);
+    rig.renderer.BeginFrame();
+    rig.renderer.DrawObject(*again);
+    rig.renderer.EndFrame();
+    EXPECT_EQ(rig.window.shown.GetWidth(), 453);
+    EXPECT_EQ(PixelAt(rig.window.shown, 2, 2), 0xFF0000FFu);
+    EXPECT_FLOAT_EQ(again->ScreenVertices()[1].x, 453.0f);
+}
+
+TEST(Renderer, ObjectWithoutTrianglesDrawsNothingNotEvenChildren)
+{
+    Rig rig(16, 16);
+    ASSERT_TRUE(rig.Start());
+    auto parent = std::make_unique<C3DObject>();
+    parent->AddChild(Flat({ { -0.5f, -1 }, { 0.5f, -1 }, { -0.5f, 1 } }, 0xFF0000));
+    rig.renderer.BeginFrame();
+    EXPECT_EQ(rig.renderer.DrawObject(*parent), 0);
+    rig.renderer.EndFrame();
+    EXPECT_EQ(PixelAt(rig.window.shown, 1, 1), 0u);
+    EXPECT_FLOAT_EQ(parent->Child(0).ScreenVertices()[0].x, -0.5f);  // untouched
+}
+
+TEST(Renderer, TextureSizeRulesAndBinding)
+{
+    Rig rig(16, 16);
+    ASSERT_TRUE(rig.Start());
+    struct Case {
+        int w, h, expectW, expectH;
+    } cases[] = { { 512, 512, 256, 256 }, { 200, 300, 200, 300 }, { 128, 64, 128, 64 }, { 300, 100, 256, 256 } };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(::testing::Message() << k.w << "x" << k.h);
+        rig.renderer.RemoveAllTextures();
+        CKXDib bitmap(k.w, k.h, 32);
+        EXPECT_EQ(rig.renderer.AddTexture(bitmap), 0);
+        EXPECT_EQ(rig.renderer.TextureNames(), std::vector<std::string> { "TEXTURE0" });
+        EXPECT_EQ(bitmap.GetWidth(), k.expectW);  // the caller's bitmap itself
+        EXPECT_EQ(bitmap.GetHeight(), k.expectH);
+        ASSERT_NE(rig.renderer.GetTextureHandle(0), nullptr);
+        EXPECT_EQ(rig.renderer.GetTextureHandle(0)->Width(), k.expectW);
+    }
+    CKXDib second(8, 8, 32);
+    EXPECT_EQ(rig.renderer.AddTexture(second), 1);
+    EXPECT_EQ(rig.renderer.TextureNames()[1], "TEXTURE1");
+    EXPECT_EQ(rig.renderer.AddTextureFile("/nonexistent.bmp"), 2);
+    EXPECT_EQ(rig.renderer.GetTextureHandle(2), nullptr);
+    EXPECT_EQ(rig.renderer.GetTextureHandle(7), nullptr);
+
+    // Textured objects bind their texture unless texturing is off.
+    auto o = Flat({ { -0.5f, -1 }, { 0.5f, -1 }, { -0.5f, 1 } });
+    o->AttachTexture(1);
+    rig.renderer.DrawObject(*o);
+    EXPECT_EQ(rig.renderer.BoundTexture(), rig.renderer.GetTextureHandle(1));
+    rig.renderer.SetTexturing(false);
+    rig.renderer.DrawObject(*o);
+    EXPECT_EQ(rig.renderer.BoundTexture(), nullptr);
+    rig.renderer.SetTexturing(true);
+    rig.renderer.DrawObject(*o);
+    rig.renderer.RestoreSurfaces();  // re-uploads every texture
+    EXPECT_NE(rig.renderer.GetTextureHandle(1), nullptr);
+    rig.renderer.RemoveAllTextures();
+    EXPECT_TRUE(rig.renderer.TextureNames().empty());
+    EXPECT_EQ(rig.renderer.BoundTexture(), nullptr);
+
+    rig.renderer.SetFillMode(1);
+    EXPECT_EQ(rig.renderer.State().shade, ShadeMode::Flat);
+    rig.renderer.SetFillMode(7);
+    EXPECT_EQ(rig.renderer.State().shade, ShadeMode::Flat);
+    rig.renderer.SetTextureFilter(0);
+    EXPECT_FALSE(rig.renderer.State().bilinear);
+    rig.renderer.SetTextureFilter(3);
+    EXPECT_FALSE(rig.renderer.State().bilinear);
+}
+
+// The head scan (credit in tests/data/SOURCES.md) drawn through the whole
+// pipeline by both devices; the pictures go to the scratch folder to look at.
+TEST(Renderer, RealHeadOnBothDevices)
+{
+    GlbMesh::Mesh mesh;
+    ASSERT_EQ(GlbMesh::Read(VT_TEST_DATA_DIR "/head/LeePerrySmith.glb", mesh), "");
+    QImage jpeg(VT_TEST_DATA_DIR "/head/Map-COL.jpg");
+    ASSERT_FALSE(jpeg.isNull());
+    jpeg = jpeg.convertToFormat(QImage::Format_ARGB32);
+    CKXDib pictures[2];
+    for (bool accelerated : { false, true }) {
+        SCOPED_TRACE(accelerated);
+        C3DObject head;
+        GlbMesh::Fill(mesh, head);
+        Rig rig(453, 331, accelerated);
+        ASSERT_TRUE(rig.Start());
+        CKXDib texture(jpeg.width(), jpeg.height(), 32);
+        for (int y = 0; y < jpeg.height(); ++y)
+            std::memcpy(texture.GetRow(jpeg.height() - 1 - y), jpeg.constScanLine(y), size_t(jpeg.width()) * 4);
+        head.AttachTexture(rig.renderer.AddTexture(texture));
+        C3DCamera camera;
+        camera.SetRotationY(25);
+        C3DLights lights;
+        lights.SetLightPreset(3, 60);
+        head.Render(camera, lights);
+        CKXDib& frame = pictures[accelerated];
+        frame.Create(453, 331, 32);
+        ASSERT_EQ(rig.renderer.RenderToBitmap(&frame, &head, 0xFF000000u), 1);
+        const char* name = accelerated ? VT_TEST_SCRATCH_DIR "/head_accelerated.png" : VT_TEST_SCRATCH_DIR "/head_software.png";
+        EXPECT_TRUE(CDibPainter::ToQImage(frame, false).save(name));
+        // The head is in the middle, skin-coloured (red over blue), and
+        // the corners show the fill colour.
+        const uint32_t centre = PixelAt(frame, 226, 120);
+        EXPECT_GT((centre >> 16) & 0xFF, (centre & 0xFF) + 20);
+        EXPECT_EQ(PixelAt(frame, 0, 0), 0xFF000000u);
+        EXPECT_EQ(PixelAt(frame, 452, 330), 0xFF000000u);
+        int covered = 0;
+        for (int y = 0; y < 331; ++y)
+            for (int x = 0; x < 453; ++x)
+                covered += PixelAt(frame, x, y) != 0xFF000000u;
+        EXPECT_GT(covered, 453 * 331 / 8);
+        EXPECT_LT(covered, 453 * 331 / 2);
+    }
+    // Both devices draw the same silhouette.
+    int differ = 0;
+    for (int y = 0; y < 331; ++y)
+        for (int x = 0; x < 453; ++x)
+            differ += (PixelAt(pictures[0], x, y) == 0xFF000000u) != (PixelAt(pictures[1], x, y) == 0xFF000000u);
+    EXPECT_LT(differ, 453 * 331 / 200);
+}
+
+} // namespace
