@@ -26,6 +26,8 @@ const std::vector<Command>& AllCommands()
           "render one frame off-screen (no display needed)", RunRender },
         { "import-glb", "IN.glb TEXTURE OUT.vtp", "make a project from a glTF binary mesh and a texture image",
           RunImportGlb },
+        { "view", "IN.vtp [--steps N]", "show a project in the 3D window and play its keyframes (needs a display)",
+          RunView },
     };
     return commands;
 }
