@@ -19,3 +19,5 @@ const std::vector<Command>& AllCommands();
 
 // The subcommands, each in its own Command<Name>.cpp.
 int RunMail(const CommandArgs& args);
+int RunInfo(const CommandArgs& args);
+int RunResave(const CommandArgs& args);
