@@ -2,6 +2,7 @@
 // texture, a 10,000-vertex head, 16 keyframes with 96 x 72 thumbnails),
 // next to copying the same file with plain reads and writes. Save ends with
 // fsync and a rename, so the copy is measured with and without fsync too.
+// Rates are per wall-clock second: the time spent waiting for the disk counts.
 
 #include <benchmark/benchmark.h>
 
@@ -187,8 +188,8 @@ static void BM_PlainCopy_CopyFile(benchmark::State& state)
     Finish(state);
 }
 
-BENCHMARK(BM_Project_Load)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_PlainCopy_ReadWrite)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Project_Save)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_PlainCopy_ReadWriteFsync)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_PlainCopy_CopyFile)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Project_Load)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_PlainCopy_ReadWrite)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Project_Save)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_PlainCopy_ReadWriteFsync)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_PlainCopy_CopyFile)->Unit(benchmark::kMillisecond)->UseRealTime();
