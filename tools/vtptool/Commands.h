@@ -22,3 +22,5 @@ int RunMail(const CommandArgs& args);
 int RunRender(const CommandArgs& args);
 int RunImportGlb(const CommandArgs& args);
 int RunView(const CommandArgs& args);
+int RunInfo(const CommandArgs& args);
+int RunResave(const CommandArgs& args);

@@ -15,6 +15,8 @@ const std::vector<Command>& AllCommands()
 {
     static const std::vector<Command> commands = {
         { "version", "", "print the version", RunVersion },
+        { "info", "FILE.vtp", "describe a project file as one JSON object; exit code = project status", RunInfo },
+        { "resave", "IN.vtp OUT.vtp", "load a project file and save it again; exit code = project status", RunResave },
         { "mail",
           "--server HOST[:PORT] --from ADDR --to ADDR --body-file F [--cc LIST] [--subject S] [--name NAME] "
           "[--attach FILE [--type T]] [--security none|starttls|tls] [--user U --password-file P] [--ca-file PEM] "
