@@ -20,44 +20,20 @@
 #include "render/CRenderWindow.h"
 #include "tools/glb/GlbMesh.h"
 #include "tools/vtptool/Commands.h"
+#include "tools/vtptool/FrameRenderer.h"
+#include "tools/vtptool/SceneOptions.h"
 
 namespace {
 
-// A window that exists only as a size: nothing is shown.
-class OffscreenWindow : public CRenderWindow {
-public:
-    OffscreenWindow(int w, int h) : m_w(w), m_h(h) {}
-    int ClientWidth() const override { return m_w; }
-    int ClientHeight() const override { return m_h; }
-    CRect RectInParent() const override { return CRect { 0, 0, m_w, m_h }; }
-    void PresentFrame(const CKXDib&) override {}
-
-private:
-    int m_w, m_h;
-};
-
-bool ParseInt(const std::string& s, int& out)
-{
-    char* end = nullptr;
-    const long v = std::strtol(s.c_str(), &end, 10);
-    if (s.empty() || *end || v < -1000000000L || v > 1000000000L)
-        return false;
-    out = int(v);
-    return true;
-}
-
-bool ParseFloat(const std::string& s, float& out)
-{
-    char* end = nullptr;
-    out = std::strtof(s.c_str(), &end);
-    return !s.empty() && !*end;
-}
-
-bool LoadImageInto(const std::string& path, CKXDib& dib)
+// Reads an image file into a 32-bit bitmap; a size above 0 scales it
+// smoothly to size x size first.
+bool LoadImageInto(const std::string& path, CKXDib& dib, int size = 0)
 {
     QImage image(QString::fromStdString(path));
     if (image.isNull())
         return false;
+    if (size > 0)
+        image = image.scaled(size, size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     image = image.convertToFormat(QImage::Format_ARGB32);
     if (!dib.Create(image.width(), image.height(), 32))
         return false;
@@ -81,42 +57,29 @@ int RunRender(const CommandArgs& args)
         return 2;
     }
     const std::string in = args[0], out = args[1];
-    int width = 453, height = 331, keyframe = 0, effect = -1, amount = 100, preset = 0;
-    float strength = 0, rotX = 0, rotY = 0;
+    int width = 453, height = 331;
     bool accelerated = true;
     std::string texturePath, cull = "CCW";
+    SceneOptions scene;
     for (size_t i = 2; i < args.size(); ++i) {
         const std::string& a = args[i];
-        auto need = [&](size_t n) {
-            if (i + n >= args.size()) {
-                std::fprintf(stderr, "render: %s needs %zu value(s)\n", a.c_str(), n);
-                return false;
-            }
-            return true;
-        };
-        bool ok = true;
-        if (a == "--size" && need(1)) {
+        const int taken = scene.Parse("render", args, i);
+        if (taken < 0)
+            return 2;
+        if (taken > 0)
+            continue;
+        const bool hasValue = i + 1 < args.size();
+        bool ok = hasValue;
+        if (a == "--size" && hasValue) {
             ok = std::sscanf(args[++i].c_str(), "%dx%d", &width, &height) == 2 && width > 0 && height > 0
                 && width <= 16384 && height <= 16384;
-        } else if (a == "--keyframe" && need(1)) {
-            ok = ParseInt(args[++i], keyframe) && keyframe >= 1 && keyframe <= 16;
-        } else if (a == "--effect" && need(1)) {
-            ok = ParseInt(args[++i], effect) && effect >= 0 && effect < C3DObject::kEffectCount;
-        } else if (a == "--amount" && need(1)) {
-            ok = ParseInt(args[++i], amount);
-        } else if (a == "--light" && need(2)) {
-            ok = ParseInt(args[i + 1], preset) && ParseFloat(args[i + 2], strength);
-            i += 2;
-        } else if (a == "--rotate" && need(2)) {
-            ok = ParseFloat(args[i + 1], rotX) && ParseFloat(args[i + 2], rotY);
-            i += 2;
-        } else if (a == "--device" && need(1)) {
+        } else if (a == "--device" && hasValue) {
             const std::string d = args[++i];
             ok = d == "software" || d == "accelerated";
             accelerated = d == "accelerated";
-        } else if (a == "--cull" && need(1)) {
+        } else if (a == "--cull" && hasValue) {
             cull = args[++i];
-        } else if (a == "--texture" && need(1)) {
+        } else if (a == "--texture" && hasValue) {
             texturePath = args[++i];
         } else {
             std::fprintf(stderr, "render: unknown or incomplete option '%s'\n", a.c_str());
@@ -159,41 +122,12 @@ int RunRender(const CommandArgs& args)
 
     C3DCamera camera;
     C3DLights lights;
-    lights.SetLightPreset(preset, strength);
-    object->ComputeNormals();
-    if (keyframe) {
-        if (!project.GetEffectArray().IsFilled(keyframe)) {
-            std::fprintf(stderr, "render: keyframe %d is empty\n", keyframe);
-            return 1;
-        }
-        project.GetEffectArray().ApplyKeyframe(keyframe, object, &camera, &lights);
-    }
-    if (effect >= 0) {
-        object->ComputeEffect(effect);
-        object->ApplyEffectAmount(amount);
-    }
-    if (rotX != 0 || rotY != 0) {
-        camera.SetRotationX(rotX);
-        camera.SetRotationY(rotY);
-    }
+    if (!scene.Apply("render", project.GetEffectArray(), *object, camera, lights))
+        return 1;
 
-    CDisplayDevice display;
-    display.Settings().hwAcceleration = accelerated ? 1 : 0;
-    display.Settings().cullMode = cull;
-    OffscreenWindow window(width, height);
-    CD3DRenderer renderer;
-    if (!renderer.CreateWithDisplay(&window, 1, &display)) {
-        std::fprintf(stderr, "render: the renderer could not start\n");
+    CKXDib frame;
+    if (!RenderFrame("render", *object, camera, lights, texture, width, height, accelerated, cull, frame))
         return 1;
-    }
-    if (!texture.IsEmpty())
-        object->AttachTexture(renderer.AddTexture(texture));
-    object->Render(camera, lights);
-    CKXDib frame(width, height, 32);
-    if (!renderer.RenderToBitmap(&frame, object, 0)) {
-        std::fprintf(stderr, "render: drawing failed\n");
-        return 1;
-    }
     if (!CDibPainter::ToQImage(frame, false).save(QString::fromStdString(out))) {
         std::fprintf(stderr, "render: cannot write %s\n", out.c_str());
         return 1;
@@ -203,8 +137,14 @@ int RunRender(const CommandArgs& args)
 
 int RunImportGlb(const CommandArgs& args)
 {
-    if (args.size() != 3) {
-        std::fprintf(stderr, "import-glb: needs IN.glb TEXTURE OUT.vtp\n");
+    int textureSize = 0;
+    if (args.size() == 5 && args[3] == "--texture-size") {
+        if (!ParseIntArg(args[4], textureSize) || textureSize < 8 || textureSize > 2048) {
+            std::fprintf(stderr, "import-glb: --texture-size takes 8 to 2048\n");
+            return 2;
+        }
+    } else if (args.size() != 3) {
+        std::fprintf(stderr, "import-glb: needs IN.glb TEXTURE OUT.vtp [--texture-size N]\n");
         return 2;
     }
     GlbMesh::Mesh mesh;
@@ -216,7 +156,7 @@ int RunImportGlb(const CommandArgs& args)
     CFaceProject project;
     project.New(1);
     GlbMesh::Fill(mesh, *project.GetObject());
-    if (!LoadImageInto(args[1], *project.GetTexture())) {
+    if (!LoadImageInto(args[1], *project.GetTexture(), textureSize)) {
         std::fprintf(stderr, "import-glb: cannot read the texture %s\n", args[1].c_str());
         return 1;
     }

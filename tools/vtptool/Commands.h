@@ -24,3 +24,4 @@ int RunImportGlb(const CommandArgs& args);
 int RunView(const CommandArgs& args);
 int RunInfo(const CommandArgs& args);
 int RunResave(const CommandArgs& args);
+int RunKeyframe(const CommandArgs& args);

@@ -26,8 +26,10 @@ const std::vector<Command>& AllCommands()
           "IN.vtp|IN.glb OUT.png [--size WxH] [--keyframe N] [--effect TYPE --amount P] [--light PRESET STRENGTH] "
           "[--rotate X Y] [--device software|accelerated] [--cull CCW|CW|NONE] [--texture IMAGE]",
           "render one frame off-screen (no display needed)", RunRender },
-        { "import-glb", "IN.glb TEXTURE OUT.vtp", "make a project from a glTF binary mesh and a texture image",
+        { "import-glb", "IN.glb TEXTURE OUT.vtp [--texture-size N]", "make a project from a glTF binary mesh and a texture image",
           RunImportGlb },
+        { "keyframe", "IN.vtp OUT.vtp SLOT [--keyframe N] [--effect TYPE --amount P] [--light PRESET STRENGTH] [--rotate X Y] [--zoom Z]",
+          "pose the head and store the pose, with its thumbnail, as keyframe SLOT (1-16)", RunKeyframe },
         { "view", "IN.vtp [--steps N]", "show a project in the 3D window and play its keyframes (needs a display)",
           RunView },
     };

@@ -1,0 +1,70 @@
+// vtptool keyframe: poses the head of a project and stores the pose as a
+// keyframe, with its thumbnail, the way the film strip's store button does.
+
+#include <cstdio>
+
+#include "image/CKXDib.h"
+#include "model/C3DEffectArray.h"
+#include "model/C3DObject.h"
+#include "model/CFaceProject.h"
+#include "model/ErrorCodes.h"
+#include "render/C3DCamera.h"
+#include "render/C3DLights.h"
+#include "tools/vtptool/Commands.h"
+#include "tools/vtptool/FrameRenderer.h"
+#include "tools/vtptool/SceneOptions.h"
+
+// The 3D window's size: thumbnails are renders of the window.
+static constexpr int kThumbnailWidth = 453;
+static constexpr int kThumbnailHeight = 331;
+
+int RunKeyframe(const CommandArgs& args)
+{
+    int slot = 0;
+    if (args.size() < 3 || !ParseIntArg(args[2], slot) || slot < 1 || slot > 16) {
+        std::fprintf(stderr, "keyframe: needs IN.vtp OUT.vtp SLOT (1 to 16) [options]\n");
+        return 64;
+    }
+    SceneOptions scene;
+    for (size_t i = 3; i < args.size(); ++i) {
+        const int taken = scene.Parse("keyframe", args, i);
+        if (taken < 0)
+            return 64;
+        if (taken == 0) {
+            std::fprintf(stderr, "keyframe: unknown option '%s'\n", args[i].c_str());
+            return 64;
+        }
+    }
+
+    CFaceProject project;
+    project.New(0);
+    if (!project.Load(args[0])) {
+        const char* name = ErrorCodeName(project.GetStatus());
+        std::fprintf(stderr, "keyframe: cannot load %s (%s)\n", args[0].c_str(), name ? name : "failed");
+        return project.GetStatus() ? project.GetStatus() : 1;
+    }
+    C3DObject* object = project.GetObject();
+    if (!object || object->TriangleIndices().GetSize() == 0) {
+        std::fprintf(stderr, "keyframe: %s holds no head\n", args[0].c_str());
+        return ERR_FILE_FORMAT;
+    }
+    C3DCamera camera;
+    C3DLights lights;
+    C3DEffectArray& strip = project.GetEffectArray();
+    if (!scene.Apply("keyframe", strip, *object, camera, lights))
+        return ERR_WRONG_ARGUMENT;
+
+    strip.Capture(slot, object, &camera, &lights);
+    CKXDib texture;
+    if (project.GetTexture())
+        texture.CopyFrom(*project.GetTexture());
+    CKXDib* thumbnail = strip.GetThumbnail(slot);
+    if (!RenderFrame("keyframe", *object, camera, lights, texture, kThumbnailWidth, kThumbnailHeight, true, "CCW", *thumbnail))
+        return 1;
+    project.SetModified(1);
+    if (!project.Save(args[1])) {
+        std::fprintf(stderr, "keyframe: cannot save %s (%s)\n", args[1].c_str(), ErrorCodeName(project.GetStatus()));
+        return project.GetStatus();
+    }
+    return 0;
+}

@@ -1,0 +1,14 @@
+#pragma once
+// One frame of a posed head, drawn off-screen into a 32-bit bitmap, as the
+// 3D window would draw it but without a display.
+
+#include <string>
+
+class C3DCamera;
+class C3DLights;
+class C3DObject;
+class CKXDib;
+
+// False after printing an error prefixed with the command's name.
+bool RenderFrame(const char* command, C3DObject& object, const C3DCamera& camera, const C3DLights& lights,
+    CKXDib& texture, int width, int height, bool accelerated, const std::string& cullMode, CKXDib& frame);

@@ -1,0 +1,89 @@
+#include "tools/vtptool/SceneOptions.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "model/C3DEffectArray.h"
+#include "model/C3DObject.h"
+#include "render/C3DCamera.h"
+#include "render/C3DLights.h"
+
+bool ParseIntArg(const std::string& s, int& out)
+{
+    char* end = nullptr;
+    const long v = std::strtol(s.c_str(), &end, 10);
+    if (s.empty() || *end || v < -1000000000L || v > 1000000000L)
+        return false;
+    out = int(v);
+    return true;
+}
+
+bool ParseFloatArg(const std::string& s, float& out)
+{
+    char* end = nullptr;
+    out = std::strtof(s.c_str(), &end);
+    return !s.empty() && !*end;
+}
+
+int SceneOptions::Parse(const char* command, const CommandArgs& args, size_t& i)
+{
+    const std::string& a = args[i];
+    auto values = [&](size_t n) {
+        if (i + n < args.size())
+            return true;
+        std::fprintf(stderr, "%s: %s needs %zu value(s)\n", command, a.c_str(), n);
+        return false;
+    };
+    bool ok;
+    if (a == "--keyframe") {
+        ok = values(1) && ParseIntArg(args[i + 1], keyframe) && keyframe >= 1 && keyframe <= 16;
+        i += 1;
+    } else if (a == "--effect") {
+        ok = values(1) && ParseIntArg(args[i + 1], effect) && effect >= 0 && effect < C3DObject::kEffectCount;
+        i += 1;
+    } else if (a == "--amount") {
+        ok = values(1) && ParseIntArg(args[i + 1], amount);
+        i += 1;
+    } else if (a == "--light") {
+        ok = values(2) && ParseIntArg(args[i + 1], preset) && ParseFloatArg(args[i + 2], strength);
+        i += 2;
+    } else if (a == "--rotate") {
+        ok = values(2) && ParseFloatArg(args[i + 1], rotX) && ParseFloatArg(args[i + 2], rotY);
+        rotate = true;
+        i += 2;
+    } else if (a == "--zoom") {
+        ok = values(1) && ParseFloatArg(args[i + 1], zoom) && zoom > 0;
+        i += 1;
+    } else {
+        return 0;
+    }
+    if (!ok) {
+        std::fprintf(stderr, "%s: bad value for %s\n", command, a.c_str());
+        return -1;
+    }
+    return 1;
+}
+
+bool SceneOptions::Apply(const char* command, C3DEffectArray& strip, C3DObject& object, C3DCamera& camera, C3DLights& lights) const
+{
+    lights.SetLightPreset(preset, strength);
+    object.ComputeNormals();
+    if (keyframe) {
+        if (!strip.IsFilled(keyframe)) {
+            std::fprintf(stderr, "%s: keyframe %d is empty\n", command, keyframe);
+            return false;
+        }
+        strip.ApplyKeyframe(keyframe, &object, &camera, &lights);
+    }
+    if (effect >= 0) {
+        object.ComputeEffect(effect);
+        object.ApplyEffectAmount(amount);
+    }
+    if (zoom > 0)
+        camera.Zoom(zoom);
+    if (rotate) {
+        camera.SetRotationX(rotX);
+        camera.SetRotationY(rotY);
+    }
+    return true;
+}

@@ -1,0 +1,35 @@
+#pragma once
+// The options that pose a head for one frame, shared by the commands that
+// render or capture one: --keyframe, --effect/--amount, --light, --rotate,
+// --zoom. Parse() takes the option at args[i] when it is one of these.
+
+#include <string>
+
+#include "tools/vtptool/Commands.h"
+
+class C3DCamera;
+class C3DEffectArray;
+class C3DLights;
+class C3DObject;
+
+struct SceneOptions {
+    int keyframe = 0;       // 0: none
+    int effect = -1;        // -1: none
+    int amount = 100;
+    int preset = 0;
+    float strength = 0;
+    bool rotate = false;
+    float rotX = 0, rotY = 0;
+    float zoom = 0;         // 0: keep the camera distance
+
+    // 1 when args[i] was one of ours (i then points at its last value),
+    // 0 when it is not ours, -1 after printing an error for a bad value.
+    int Parse(const char* command, const CommandArgs& args, size_t& i);
+
+    // Applies the options in the order the room would: keyframe, effect,
+    // camera. False after printing an error (an empty keyframe slot).
+    bool Apply(const char* command, C3DEffectArray& strip, C3DObject& object, C3DCamera& camera, C3DLights& lights) const;
+};
+
+bool ParseIntArg(const std::string& s, int& out);
+bool ParseFloatArg(const std::string& s, float& out);
