@@ -5,12 +5,14 @@
 #include <QGuiApplication>
 #include <QPixmap>
 #include <QScreen>
+#include <QTimer>
 #include <QWindow>
 
 #include <cstdio>
 
 #include "model/CErrorLog.h"
 #include "platform/CProfile.h"
+#include "platform/CX11Window.h"
 #include "render/CDisplayDevice.h"
 #include "saver/CSaverLogo.h"
 #include "saver/CSaverSettings.h"
@@ -39,6 +41,7 @@ CScreenSaverApp::~CScreenSaverApp()
 {
     // Windows before the project and display they borrow; the foreign
     // window wrapper last, after our child has left it.
+    m_watch.reset();
     m_window.reset();
     m_preview.reset();
     m_dialog.reset();
@@ -100,17 +103,31 @@ QImage CScreenSaverApp::CaptureDesktop(QScreen* screen)
 
 bool CScreenSaverApp::Embed(QWidget& widget, uint64_t window)
 {
-    m_foreign.reset(QWindow::fromWinId(WId(window)));
-    const QSize size = m_foreign ? m_foreign->geometry().size() : QSize();
+    const QSize size = CX11Window::Size(window);
     if (size.isEmpty()) {
-        std::fprintf(stderr, "VultoraSaver: window 0x%llx cannot be used\n", (unsigned long long)window);
-        m_foreign.reset();
+        std::fprintf(stderr, "VultoraSaver: there is no window 0x%llx to draw into\n", (unsigned long long)window);
         return false;
     }
+    m_foreign.reset(QWindow::fromWinId(WId(window)));
+    if (!m_foreign)
+        return false;
     widget.setAttribute(Qt::WA_NativeWindow);
     widget.winId();
     widget.windowHandle()->setParent(m_foreign.get());
     widget.setGeometry(QRect(QPoint(0, 0), size));
+
+    // The owner of the window ends us by closing it; a preview follows its
+    // size (the saver's renderer keeps the size it started with).
+    m_watch = std::make_unique<QTimer>();
+    m_watch->setInterval(kWatchMs);
+    QObject::connect(m_watch.get(), &QTimer::timeout, m_watch.get(), [this, &widget, window] {
+        const QSize now = CX11Window::Size(window);
+        if (now.isEmpty())
+            QCoreApplication::exit(0);
+        else if (m_preview && now != widget.size())
+            widget.resize(now);
+    });
+    m_watch->start();
     return true;
 }
 

@@ -22,6 +22,7 @@ class CDisplayDevice;
 class CProfile;
 class PreviewWindow;
 class QScreen;
+class QTimer;
 class QWidget;
 class QWindow;
 class ScreenSaverProject;
@@ -32,6 +33,8 @@ class CScreenSaverApp {
 public:
     static constexpr const char* kLockName = "VULTORASCREENSAVER";
     static constexpr const char* kApplicationLockName = "VULTORAAPPLICATION";
+    // How often a window we draw into is looked at (is it still there?).
+    static constexpr int kWatchMs = 500;
 
     explicit CScreenSaverApp(const CSaverCommandLine& commandLine);
     ~CScreenSaverApp();
@@ -68,6 +71,7 @@ private:
     std::unique_ptr<CDisplayDevice> m_display;
     std::unique_ptr<ScreenSaverProject> m_project;
     std::unique_ptr<QWindow> m_foreign;
+    std::unique_ptr<QTimer> m_watch;
     std::unique_ptr<ScreenSaverWindow> m_window;
     std::unique_ptr<PreviewWindow> m_preview;
     std::unique_ptr<SettingsDialog> m_dialog;

@@ -26,6 +26,7 @@ const std::vector<Command>& AllCommands()
           "render one frame off-screen (no display needed)", RunRender },
         { "import-glb", "IN.glb TEXTURE OUT.vtp", "make a project from a glTF binary mesh and a texture image",
           RunImportGlb },
+        { "demo-keyframes", "IN.vtp OUT.vtp", "fill the keyframe strip with a short turn of the head", RunDemoKeyframes },
     };
     return commands;
 }
