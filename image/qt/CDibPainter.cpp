@@ -1,0 +1,108 @@
+#include "image/qt/CDibPainter.h"
+
+#include <QPainter>
+#include <vector>
+
+#include "image/CAlphaRegion.h"
+#include "image/CKXDib.h"
+
+namespace {
+
+QImage::Format FormatOf(const CKXDib& image, bool withAlpha)
+{
+    switch (image.GetBitsPerPixel()) {
+    case 32:
+        return withAlpha ? QImage::Format_ARGB32 : QImage::Format_RGB32;
+    case 24:
+        return QImage::Format_BGR888;
+    case 16:
+        return QImage::Format_RGB555;
+    default:
+        return QImage::Format_Invalid;
+    }
+}
+
+// Draws the top-down source rectangle (sx, sy, sw, sh) into (x, y, w, h).
+void DrawFlipped(QPainter& painter, const CKXDib& image, int x, int y, int w, int h, int sx, int sy, int sw,
+                 int sh)
+{
+    const QImage wrapped = CDibPainter::Wrap(image, false);
+    if (wrapped.isNull() || w <= 0 || h <= 0 || sw <= 0 || sh <= 0)
+        return;
+    painter.save();
+    painter.translate(x, y + h);
+    painter.scale(1, -1);
+    painter.drawImage(QRectF(0, 0, w, h), wrapped, QRectF(sx, image.GetHeight() - sy - sh, sw, sh));
+    painter.restore();
+}
+
+} // namespace
+
+QImage CDibPainter::Wrap(CKXDib& image, bool withAlpha)
+{
+    const QImage::Format format = FormatOf(image, withAlpha);
+    if (image.IsEmpty() || format == QImage::Format_Invalid)
+        return QImage();
+    return QImage(image.GetBits(), image.GetWidth(), image.GetHeight(), image.GetStride(), format);
+}
+
+QImage CDibPainter::Wrap(const CKXDib& image, bool withAlpha)
+{
+    const QImage::Format format = FormatOf(image, withAlpha);
+    if (image.IsEmpty() || format == QImage::Format_Invalid)
+        return QImage();
+    // The const-data constructor: Qt copies before any write.
+    return QImage(image.GetBits(), image.GetWidth(), image.GetHeight(), image.GetStride(), format);
+}
+
+QImage CDibPainter::ToQImage(const CKXDib& image, bool withAlpha)
+{
+    return Wrap(image, withAlpha).mirrored(false, true);
+}
+
+void CDibPainter::Draw(QPainter& painter, const CKXDib& image, int x, int y, int w, int h, int sx, int sy)
+{
+    DrawFlipped(painter, image, x, y, w, h, sx, sy, w, h);
+}
+
+void CDibPainter::StretchDraw(QPainter& painter, const CKXDib& image, int x, int y, int w, int h, int sx,
+                              int sy)
+{
+    painter.save();
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    DrawFlipped(painter, image, x, y, w, h, sx, sy, image.GetWidth() - sx, image.GetHeight() - sy);
+    painter.restore();
+}
+
+QRegion CDibPainter::ToQRegion(const CAlphaRegion& region)
+{
+    // QRegion wants y-x banded rectangles; rows with the same runs as the
+    // row above join its band, which keeps large masks cheap.
+    const std::vector<CRect> runs = region.SortedRuns();
+    std::vector<QRect> rects;
+    rects.reserve(runs.size());
+    size_t bandStart = 0; // first rectangle of the band rows are added to
+    size_t i = 0;
+    while (i < runs.size()) {
+        size_t end = i;
+        while (end < runs.size() && runs[end].top == runs[i].top)
+            ++end;
+        const size_t bandSize = rects.size() - bandStart;
+        bool joins = bandSize == end - i && bandSize > 0 && rects[bandStart].bottom() + 1 == runs[i].top;
+        for (size_t k = 0; joins && k < bandSize; ++k)
+            joins = rects[bandStart + k].left() == runs[i + k].left && rects[bandStart + k].right() + 1 == runs[i + k].right;
+        if (joins) {
+            for (size_t k = 0; k < bandSize; ++k)
+                rects[bandStart + k].setBottom(runs[i].top);
+        } else {
+            bandStart = rects.size();
+            for (size_t k = i; k < end; ++k)
+                rects.emplace_back(QPoint(runs[k].left, runs[k].top), QPoint(runs[k].right - 1, runs[k].top));
+        }
+        i = end;
+    }
+    QRegion result;
+    if (!rects.empty())
+        result.setRects(rects.data(), int(rects.size()));
+    return result;
+}

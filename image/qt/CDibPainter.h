@@ -1,0 +1,33 @@
+#pragma once
+// Puts CKXDib pixels on Qt's drawing surfaces: wraps the pixel memory as a
+// QImage without copying, draws parts of it (rows are bottom-up in memory,
+// so drawing flips them), and turns alpha regions into QRegions.
+
+#include <QImage>
+#include <QRegion>
+
+class CAlphaRegion;
+class CKXDib;
+class QPainter;
+
+class CDibPainter {
+public:
+    // The pixels as they lie in memory: row 0 of the QImage is the bottom
+    // row of the picture. 32-bit images wrap as straight-alpha ARGB32 when
+    // withAlpha, else as RGB32; 24-bit as BGR888, 16-bit as RGB555. Valid
+    // while the image keeps its pixels; null for an empty image.
+    static QImage Wrap(CKXDib& image, bool withAlpha = false);
+    static QImage Wrap(const CKXDib& image, bool withAlpha = false);
+    // An upright copy (row 0 = top row).
+    static QImage ToQImage(const CKXDib& image, bool withAlpha = true);
+
+    // Draws the w x h part at (sx, sy) (top-down) unscaled at (x, y),
+    // opaquely. Nothing happens for an empty image.
+    static void Draw(QPainter& painter, const CKXDib& image, int x, int y, int w, int h, int sx, int sy);
+    // Draws the image from (sx, sy) to its right and bottom edges scaled
+    // into the w x h rectangle at (x, y).
+    static void StretchDraw(QPainter& painter, const CKXDib& image, int x, int y, int w, int h, int sx,
+                            int sy);
+
+    static QRegion ToQRegion(const CAlphaRegion& region);
+};
