@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "container/CKXDibObject.h"
 #include "container/CKXFont.h"
 #include "container/CWndInfo.h"
 #include "model/CArchiveReader.h"
@@ -14,6 +15,7 @@ CXRFile::CXRFile()
 {
     m_classes.Add(CWndInfo::ClassInfo());
     m_classes.Add(CKXFont::ClassInfo());
+    m_classes.Add(CKXDibObject::ClassInfo());
 }
 
 CXRFile::~CXRFile()

@@ -44,7 +44,8 @@ public:
     // A text (kind 3 entry) or an object of a registered class (kind 2).
     using Item = std::variant<std::string, std::shared_ptr<CSerialObject>>;
 
-    // Registers the classes of the skin records (CWndInfo, CKXFont).
+    // Registers the classes of the skin: CWndInfo, CKXFont and bitmaps
+    // (CKXDibObject, stored as class "CKXDib").
     CXRFile();
     ~CXRFile();
     CXRFile(const CXRFile&) = delete;
