@@ -16,3 +16,9 @@ struct Command {
 
 // The table, in the order --help lists it.
 const std::vector<Command>& AllCommands();
+
+// Exit code for wrong arguments (the container's codes are 0..17).
+constexpr int kUsageExit = 64;
+
+int RunXrf(const CommandArgs& args);
+int RunUnpack(const CommandArgs& args);

@@ -15,6 +15,8 @@ const std::vector<Command>& AllCommands()
 {
     static const std::vector<Command> commands = {
         { "version", "", "print the version", RunVersion },
+        { "xrf", "list|text|class FILE [NAME]", "list a resource container, print a text or an object's class", RunXrf },
+        { "unpack", "PACKER IN OUT", "unpack a stored block with packer number PACKER (0..15)", RunUnpack },
     };
     return commands;
 }
