@@ -45,8 +45,9 @@ std::optional<std::vector<uint8_t>> CKXLZPacker::Unpack(const void* block, size_
     if (type >= kTypeCount)
         return std::nullopt;
     const size_t size = PackerLimits::ReadLE32(in + 5);
-    // Each code needs at least 9 bits and yields at most kMaxLinks + 1 bytes.
-    const uint64_t reachable = (uint64_t(length - kHeaderSize) * 8 / kMinWidth + 1) * (kMaxLinks + 1);
+    // Each code needs at least 9 bits and yields at most kMaxLinks + 2 bytes
+    // (a string at the link limit plus its own first byte).
+    const uint64_t reachable = (uint64_t(length - kHeaderSize) * 8 / kMinWidth + 1) * (kMaxLinks + 2);
     if (size > PackerLimits::kMaxUnpackedSize || size > reachable)
         return std::nullopt;
 

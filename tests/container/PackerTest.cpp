@@ -71,6 +71,11 @@ std::vector<Payload> Payloads()
     // Spaces at the start: an encoder may not rely on the ring's spaces, but
     // a stream of them must still come out right.
     p.push_back({ "spaces", Bytes(5000, ' ') });
+    // The same 4096 bytes twice: the second copy is best found exactly one
+    // ring length back, the distance the ring encodes as 0.
+    Bytes twice = RandomBytes(4096, 5);
+    twice.insert(twice.end(), twice.begin(), twice.end());
+    p.push_back({ "ring length apart", twice });
     return p;
 }
 
@@ -253,6 +258,22 @@ TEST(Lzw, HandMadeStreams)
             s.Put(code, 9);
         Bytes stream = Concat(LzwHeader(1, b.size), s.Finish());
         EXPECT_FALSE(packer.Unpack(stream.data(), stream.size()));
+    }
+}
+
+TEST(Lzw, LongRunsStayWithinTheLinkLimit)
+{
+    // One byte repeated: every new string is one longer than the last, so
+    // after about 8 MB strings would pass the 4000-link limit the reader
+    // keeps; the encoder must stop growing them.
+    const Bytes run(9u << 20, 0x55);
+    CKXLZPacker packer;
+    for (unsigned type = 0; type < CKXLZPacker::kTypeCount; ++type) {
+        SCOPED_TRACE("type " + std::to_string(type));
+        const Bytes packed = CLzwEncoder(type).Pack(run.data(), run.size());
+        auto out = packer.Unpack(packed.data(), packed.size());
+        ASSERT_TRUE(out);
+        EXPECT_TRUE(*out == run);
     }
 }
 
