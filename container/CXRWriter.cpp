@@ -1,6 +1,7 @@
 #include "container/CXRWriter.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 
