@@ -40,7 +40,8 @@ int CXRFile::Open(const std::string& path)
     std::lock_guard<std::mutex> guard(m_lock);
     if (m_open)
         return AlreadyOpen;
-    m_fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // Non-blocking so a FIFO given by mistake is refused instead of waited on.
+    m_fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (m_fd < 0)
         return CannotOpen;
     struct stat st {};
