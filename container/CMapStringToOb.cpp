@@ -26,6 +26,11 @@ void CMapStringToOb::Load(CArchiveReader& ar, uint16_t)
     m_pairs.reserve(count);
     for (uint32_t i = 0; i < count; ++i) {
         std::string name = ar.ReadText();
-        m_pairs.emplace_back(std::move(name), ar.ReadObject());
+        auto object = ar.ReadObject();
+        // A back-reference to the map itself would make it own itself and
+        // never be freed.
+        if (object.get() == this)
+            throw CArchiveException(CArchiveException::Cause::BadData, "name map: entry \"" + name + "\" is the map itself");
+        m_pairs.emplace_back(std::move(name), std::move(object));
     }
 }
