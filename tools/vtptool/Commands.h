@@ -17,7 +17,12 @@ struct Command {
 // The table, in the order --help lists it.
 const std::vector<Command>& AllCommands();
 
+// Exit code for wrong arguments (the container's codes are 0..17).
+constexpr int kUsageExit = 64;
+
 // The subcommands, each in its own Command<Name>.cpp.
+int RunXrf(const CommandArgs& args);
+int RunUnpack(const CommandArgs& args);
 int RunMail(const CommandArgs& args);
 int RunRender(const CommandArgs& args);
 int RunImportGlb(const CommandArgs& args);

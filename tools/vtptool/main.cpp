@@ -32,6 +32,8 @@ const std::vector<Command>& AllCommands()
           "pose the head and store the pose, with its thumbnail, as keyframe SLOT (1-16)", RunKeyframe },
         { "view", "IN.vtp [--steps N]", "show a project in the 3D window and play its keyframes (needs a display)",
           RunView },
+        { "xrf", "list|text|class FILE [NAME]", "list a resource container, print a text or an object's class", RunXrf },
+        { "unpack", "PACKER IN OUT", "unpack a stored block with packer number PACKER (0..15)", RunUnpack },
     };
     return commands;
 }

@@ -1,0 +1,20 @@
+#include "container/CKXDibObject.h"
+
+#include "model/CArchiveReader.h"
+#include "model/CArchiveWriter.h"
+
+const CClassInfo& CKXDibObject::ClassInfo()
+{
+    static const CClassInfo info { "CKXDib", 2, false, [] { return std::unique_ptr<CSerialObject>(new CKXDibObject); } };
+    return info;
+}
+
+void CKXDibObject::Store(CArchiveWriter& ar) const
+{
+    m_dib.Store(ar);
+}
+
+void CKXDibObject::Load(CArchiveReader& ar, uint16_t)
+{
+    m_dib.Load(ar);
+}

@@ -1,0 +1,209 @@
+#include "container/CXRFile.h"
+
+#include <cstring>
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "container/CKXDibObject.h"
+#include "container/CKXFont.h"
+#include "container/CWndInfo.h"
+#include "model/CArchiveReader.h"
+
+CXRFile::CXRFile()
+{
+    m_classes.Add(CWndInfo::ClassInfo());
+    m_classes.Add(CKXFont::ClassInfo());
+    m_classes.Add(CKXDibObject::ClassInfo());
+}
+
+CXRFile::~CXRFile()
+{
+    Close();
+}
+
+void CXRFile::AddClass(const CClassInfo& info)
+{
+    std::lock_guard<std::mutex> guard(m_lock);
+    m_classes.Add(info);
+}
+
+bool CXRFile::IsOpen() const
+{
+    std::lock_guard<std::mutex> guard(m_lock);
+    return m_open;
+}
+
+int CXRFile::Open(const std::string& path)
+{
+    std::lock_guard<std::mutex> guard(m_lock);
+    if (m_open)
+        return AlreadyOpen;
+    // Non-blocking so a FIFO given by mistake is refused instead of waited on.
+    m_fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (m_fd < 0)
+        return CannotOpen;
+    struct stat st {};
+    if (::fstat(m_fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size <= 0 || uint64_t(st.st_size) > SIZE_MAX) {
+        CloseLocked();
+        return CannotMap;
+    }
+    void* view = ::mmap(nullptr, size_t(st.st_size), PROT_READ, MAP_SHARED, m_fd, 0);
+    if (view == MAP_FAILED) {
+        CloseLocked();
+        return CannotView;
+    }
+    m_view = static_cast<const uint8_t*>(view);
+    m_viewSize = size_t(st.st_size);
+    m_open = true;
+    int rc = ReadInventory();
+    if (rc != Ok)
+        CloseLocked();
+    return rc;
+}
+
+// The last 4 bytes give the inventory's length L; the marker sits right
+// before the inventory. Every entry must lie in the data before the marker.
+int CXRFile::ReadInventory()
+{
+    const size_t size = m_viewSize;
+    if (size < kMarkerSize + 4)
+        return BadContainer;
+    const uint32_t inventoryLength = uint32_t(m_view[size - 4]) | (uint32_t(m_view[size - 3]) << 8) | (uint32_t(m_view[size - 2]) << 16)
+        | (uint32_t(m_view[size - 1]) << 24);
+    if (inventoryLength > size - kMarkerSize - 4)
+        return BadContainer;
+    const size_t dataEnd = size - 4 - inventoryLength - kMarkerSize;
+    if (std::memcmp(m_view + dataEnd, kMarker, kMarkerSize) != 0)
+        return BadContainer;
+    try {
+        CArchiveReader ar(m_view + dataEnd + kMarkerSize, inventoryLength, CXRInventory::Classes());
+        auto inventory = ar.ReadObjectOf<CXRInventory>();
+        if (!inventory)
+            return BadContainer;
+        for (const auto& [name, entry] : inventory->Entries()) {
+            if (uint64_t(entry.m_offset) + entry.m_size > dataEnd)
+                return BadContainer;
+        }
+        m_inventory = std::move(inventory);
+    } catch (const CArchiveException&) {
+        return BadContainer;
+    } catch (const std::bad_alloc&) {
+        return BadContainer;
+    }
+    return Ok;
+}
+
+void CXRFile::Close()
+{
+    std::lock_guard<std::mutex> guard(m_lock);
+    CloseLocked();
+}
+
+void CXRFile::CloseLocked()
+{
+    m_inventory.reset();
+    if (m_view)
+        ::munmap(const_cast<uint8_t*>(m_view), m_viewSize);
+    m_view = nullptr;
+    m_viewSize = 0;
+    if (m_fd >= 0)
+        ::close(m_fd);
+    m_fd = -1;
+    m_open = false;
+}
+
+int CXRFile::LoadObject(std::string_view name, Item& result)
+{
+    std::lock_guard<std::mutex> guard(m_lock);
+    if (!m_open)
+        return NotOpen;
+    if (name.empty())
+        return EmptyName;
+    if (!m_inventory)
+        return Unreadable;
+    const CXRInvEntry* entry = m_inventory->Find(name);
+    if (!entry)
+        return NoEntry;
+    if (entry->m_kind != CXRInvEntry::kObject && entry->m_kind != CXRInvEntry::kText)
+        return WrongKind;
+
+    const uint8_t* bytes = m_view + entry->m_offset;
+    size_t size = entry->m_size;
+    std::optional<std::vector<uint8_t>> unpacked;
+    if (entry->m_packer != CPackerSet::kStored) {
+        unpacked = m_packers.Unpack(entry->m_packer, bytes, size);
+        if (!unpacked)
+            return Unreadable;
+        bytes = unpacked->data();
+        size = unpacked->size();
+    }
+    try {
+        CArchiveReader ar(bytes, size, m_classes);
+        if (entry->m_kind == CXRInvEntry::kText) {
+            result = ar.ReadText();
+        } else {
+            auto object = ar.ReadObject();
+            if (!object)
+                return Unreadable;
+            result = std::move(object);
+        }
+    } catch (const CArchiveException&) {
+        return Unreadable;
+    } catch (const std::bad_alloc&) {
+        return Unreadable;
+    }
+    return Ok;
+}
+
+int CXRFile::LoadText(std::string_view name, std::string& text)
+{
+    Item item;
+    int rc = LoadObject(name, item);
+    if (rc != Ok)
+        return rc;
+    auto* found = std::get_if<std::string>(&item);
+    if (!found)
+        return WrongKind;
+    text = std::move(*found);
+    return Ok;
+}
+
+int CXRFile::GetRaw(std::string_view name, const uint8_t*& bytes, uint32_t& packer, uint32_t& size)
+{
+    std::lock_guard<std::mutex> guard(m_lock);
+    if (!m_open)
+        return NotOpen;
+    if (name.empty())
+        return EmptyName;
+    if (!m_inventory)
+        return Unreadable;
+    const CXRInvEntry* entry = m_inventory->Find(name);
+    if (!entry)
+        return NoEntry;
+    bytes = m_view + entry->m_offset;
+    packer = entry->m_packer;
+    size = entry->m_size;
+    return Ok;
+}
+
+std::vector<std::pair<std::string, CXRInvEntry>> CXRFile::Entries() const
+{
+    std::lock_guard<std::mutex> guard(m_lock);
+    std::vector<std::pair<std::string, CXRInvEntry>> out;
+    if (m_inventory) {
+        for (const auto& pair : m_inventory->Entries())
+            out.emplace_back(pair.first, pair.second);
+    }
+    return out;
+}
+
+std::string CXRFile::PathForProgram(const std::string& programPath)
+{
+    const size_t slash = programPath.find_last_of('/');
+    const size_t dot = programPath.find_last_of('.');
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash))
+        return programPath + ".xrf";
+    return programPath.substr(0, dot + 1) + "xrf";
+}

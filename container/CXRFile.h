@@ -1,0 +1,105 @@
+#pragma once
+// The resource container: one read-only file mapped into memory whose
+// entries (texts, objects, raw sound bytes, possibly packed) are looked up
+// by exact name.
+//
+// File layout: entry data, the 8 characters "XRISTART", the inventory
+// (one object record of L bytes), and L as a 32-bit little-endian integer.
+// Lookups hold the container's lock from start to end, so they may come
+// from more than one thread.
+
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include "container/CPackerSet.h"
+#include "container/CXRInventory.h"
+#include "model/CClassRegistry.h"
+#include "model/CSerialObject.h"
+
+class CXRFile {
+public:
+    // Result codes; 0 is success.
+    enum Result : int {
+        Ok = 0,
+        EmptyName = 1,
+        Unreadable = 2,     // unpacking or reading failed, or no inventory
+        BadContainer = 3,   // no "XRISTART" marker or the inventory is unreadable
+        NotOpen = 4,
+        AlreadyOpen = 5,
+        CannotOpen = 10,
+        CannotMap = 11,     // the file cannot be mapped (empty, not a regular file)
+        CannotView = 12,
+        NoEntry = 16,
+        WrongKind = 17,
+    };
+
+    static constexpr char kMarker[] = "XRISTART";
+    static constexpr size_t kMarkerSize = 8;
+
+    // A text (kind 3 entry) or an object of a registered class (kind 2).
+    using Item = std::variant<std::string, std::shared_ptr<CSerialObject>>;
+
+    // Registers the classes of the skin: CWndInfo, CKXFont and bitmaps
+    // (CKXDibObject, stored as class "CKXDib").
+    CXRFile();
+    ~CXRFile();
+    CXRFile(const CXRFile&) = delete;
+    CXRFile& operator=(const CXRFile&) = delete;
+
+    // Adds a class kind-2 entries may hold. Call before the first lookup.
+    void AddClass(const CClassInfo& info);
+
+    int Open(const std::string& path);
+    void Close();
+    bool IsOpen() const;
+
+    // Unpacks and reads an entry of kind 2 or 3; result is set only on success.
+    int LoadObject(std::string_view name, Item& result);
+    // LoadObject for a text entry: WrongKind when the entry holds an object.
+    int LoadText(std::string_view name, std::string& text);
+    // LoadObject for an object of class T: WrongKind for a text or an object
+    // of another class.
+    template <class T>
+    int LoadObjectOf(std::string_view name, std::shared_ptr<T>& object)
+    {
+        Item item;
+        int rc = LoadObject(name, item);
+        if (rc != Ok)
+            return rc;
+        auto* found = std::get_if<std::shared_ptr<CSerialObject>>(&item);
+        if (!found || !(*found)->IsKindOf(T::ClassInfo()))
+            return WrongKind;
+        object = std::static_pointer_cast<T>(*found);
+        return Ok;
+    }
+
+    // The stored bytes of an entry inside the mapped file (valid until
+    // Close), with its packer number and stored size; nothing is unpacked.
+    int GetRaw(std::string_view name, const uint8_t*& bytes, uint32_t& packer, uint32_t& size);
+
+    // Copies of the inventory's entries, for listing; empty when closed.
+    std::vector<std::pair<std::string, CXRInvEntry>> Entries() const;
+
+    // Where the container sits for a program: the program path with its
+    // extension replaced by "xrf" (or ".xrf" appended when the program's
+    // file name has none).
+    static std::string PathForProgram(const std::string& programPath);
+
+private:
+    int ReadInventory();
+    void CloseLocked();
+
+    CPackerSet m_packers;
+    std::shared_ptr<CXRInventory> m_inventory;
+    bool m_open = false;
+    int m_fd = -1;
+    const uint8_t* m_view = nullptr;
+    size_t m_viewSize = 0;
+    mutable std::mutex m_lock;
+    CClassRegistry m_classes;
+};
