@@ -21,3 +21,4 @@ const std::vector<Command>& AllCommands();
 int RunMail(const CommandArgs& args);
 int RunRender(const CommandArgs& args);
 int RunImportGlb(const CommandArgs& args);
+int RunExportVideo(const CommandArgs& args);

@@ -26,6 +26,10 @@ const std::vector<Command>& AllCommands()
           "render one frame off-screen (no display needed)", RunRender },
         { "import-glb", "IN.glb TEXTURE OUT.vtp", "make a project from a glTF binary mesh and a texture image",
           RunImportGlb },
+        { "export-video",
+          "IN.vtp OUT.avi|.mp4|.webm|.gif [--size WxH] [--fps F] [--codec FOURCC|0] [--depth 8|16|24|32] "
+          "[--steps S] [--quality Q] [--software]",
+          "the keyframe animation as a video (settings from \"Video\"); exit code = result code", RunExportVideo },
     };
     return commands;
 }
