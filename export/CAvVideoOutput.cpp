@@ -173,6 +173,10 @@ int CAvVideoOutput::FrameDepth(int requestedDepth) const
 
 bool CAvVideoOutput::Create(const std::string& path)
 {
+    // FFmpeg's progress chatter is not for our users; errors reach them
+    // through LastError.
+    if (av_log_get_level() > AV_LOG_ERROR)
+        av_log_set_level(AV_LOG_ERROR);
     m_state = std::make_unique<State>();
     State& s = *m_state;
     s.path = path;
