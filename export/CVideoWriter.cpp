@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <future>
 #include <memory>
 #include <vector>
 
@@ -131,33 +132,69 @@ int Job::Run(const C3DEffectArray& strip, CVideoScene* scene, const CVideoSettin
     std::vector<int> slots;
     for (int slot = strip.FirstKeyframe(); slot > 0; slot = strip.NextKeyframe(slot))
         slots.push_back(slot);
-    const CBitmapProcessor processor;
-    std::vector<uint8_t> reduced;
+
+    // Frame n is reduced and written on a second thread while frame n + 1
+    // renders; the two take turns with two bitmaps. A write's answer is
+    // its error text, empty when it went well.
+    CKXDib second;
+    if (!second.Create(s.width, s.height, frame.GetBitsPerPixel()))
+        return Fail(R::kFrameFailed, "no memory for a frame");
+    CKXDib* frames[2] = { &frame, &second };
+    std::vector<uint8_t> reduced[2];
+    CVideoOutput* output = m_output.get();
+    auto write = [output, depth](const CKXDib* picture, std::vector<uint8_t>* buffer, int number) -> std::string {
+        try {
+            const uint8_t* bits = picture->GetBits();
+            size_t size = size_t(picture->GetImageSize());
+            if (depth == 8 || depth == 16) {
+                if (!CBitmapProcessor().ConvertBits(*picture, depth, *buffer))
+                    return "frame " + std::to_string(number) + " could not be reduced";
+                bits = buffer->data();
+                size = buffer->size();
+            }
+            if (!output->WriteFrame(number, bits, size, true))
+                return output->LastError();
+            return {};
+        } catch (const std::exception& e) {
+            return std::string("export failed: ") + e.what();
+        }
+    };
+    std::future<std::string> pending;
+    auto finishPending = [&]() -> std::string {
+        if (!pending.valid())
+            return {};
+        std::string error = pending.get();
+        if (error.empty() && progress)
+            progress->StepIt();
+        return error;
+    };
+
     int index = 0;
     try {
         for (size_t k = 0; k < slots.size(); ++k) {
             const int from = slots[k], to = slots[(k + 1) % slots.size()];
             for (int m = 0; m < steps; ++m, ++index) {
-                if (cancel && cancel->load())
+                if (cancel && cancel->load()) {
+                    finishPending();
                     return Fail(R::kCancelled, "cancelled");
-                strip.Interpolate(from, to, m, steps, scene->Object(), &scene->Camera(), &scene->Lights(), true);
-                if (!scene->RenderToBitmap(&frame, 0))
-                    return Fail(R::kFrameFailed, "frame " + std::to_string(index) + " could not be rendered");
-                const uint8_t* bits = frame.GetBits();
-                size_t size = size_t(frame.GetImageSize());
-                if (depth == 8 || depth == 16) {
-                    if (!processor.ConvertBits(frame, depth, reduced))
-                        return Fail(R::kFrameFailed, "frame " + std::to_string(index) + " could not be reduced");
-                    bits = reduced.data();
-                    size = reduced.size();
                 }
-                if (!m_output->WriteFrame(index, bits, size, true))
-                    return Fail(R::kFrameFailed, m_output->LastError());
-                if (progress)
-                    progress->StepIt();
+                CKXDib* picture = frames[index % 2];
+                strip.Interpolate(from, to, m, steps, scene->Object(), &scene->Camera(), &scene->Lights(), true);
+                const bool rendered = scene->RenderToBitmap(picture, 0) != 0;
+                const std::string error = finishPending();
+                if (!error.empty())
+                    return Fail(R::kFrameFailed, error);
+                if (!rendered)
+                    return Fail(R::kFrameFailed, "frame " + std::to_string(index) + " could not be rendered");
+                pending = std::async(std::launch::async, write, picture, &reduced[index % 2], index);
             }
         }
+        const std::string error = finishPending();
+        if (!error.empty())
+            return Fail(R::kFrameFailed, error);
     } catch (const std::exception& e) {
+        if (pending.valid())
+            pending.wait();
         return Fail(R::kFrameFailed, std::string("export failed: ") + e.what());
     }
     const bool closed = m_output->Close();

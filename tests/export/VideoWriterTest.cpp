@@ -357,7 +357,9 @@ TEST_F(VideoWriter, CancelGivesOneAndKeepsAnEarlierFile)
     Recorder progress;
     progress.cancelAt_ = 10;
     EXPECT_EQ(Write(file, Small(), &progress, &progress.cancel_), CVideoWriter::kCancelled);
-    EXPECT_EQ(progress.steps_, 10);
+    // It stops at the next frame (the one being written may still finish).
+    EXPECT_GE(progress.steps_, 10);
+    EXPECT_LE(progress.steps_, 11);
     const std::vector<uint8_t> kept = ReadAll(file);
     EXPECT_EQ(std::string(kept.begin(), kept.end()), "an earlier video");
     EXPECT_EQ(FilesNamed(VT_TEST_SCRATCH_DIR, ".video_cancel.avi."), 0);
