@@ -22,6 +22,9 @@ uint32_t LowerFourCC(uint32_t v)
 // Opens the encoder on a small frame with the first pixel format it takes.
 std::string TryOpen(const char* encoderName)
 {
+    // Encoders announce themselves at the default level; only errors count.
+    if (av_log_get_level() > AV_LOG_ERROR)
+        av_log_set_level(AV_LOG_ERROR);
     const AVCodec* codec = avcodec_find_encoder_by_name(encoderName);
     if (!codec)
         return std::string("this FFmpeg has no encoder \"") + encoderName + "\"";
