@@ -22,7 +22,7 @@
 
 namespace {
 
-// A new empty file beside the target ("dir/.name.XXXXXX"); empty on
+// A new empty file beside the target ("dir/.name.PID.N"); empty on
 // failure with the reason in why.
 std::string CreateSibling(const std::string& target, std::string& why)
 {
@@ -41,21 +41,24 @@ std::string CreateSibling(const std::string& target, std::string& why)
             return {};
         }
     }
-    std::vector<char> pattern(dir.begin(), dir.end());
-    const std::string tail = "." + name + ".XXXXXX";
-    pattern.insert(pattern.end(), tail.begin(), tail.end());
-    pattern.push_back('\0');
-    const int fd = ::mkstemp(pattern.data());
-    if (fd < 0) {
-        why = "cannot create a file in " + (dir.empty() ? std::string(".") : dir) + ": " + std::strerror(errno);
-        return {};
+    // O_EXCL on a fresh name: the file is ours alone, and gets the
+    // permissions the user's umask gives any new file.
+    static std::atomic<unsigned> counter { 0 };
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const std::string candidate = dir + "." + name + "." + std::to_string(::getpid()) + "."
+            + std::to_string(counter.fetch_add(1));
+        const int fd = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd >= 0) {
+            ::close(fd);
+            return candidate;
+        }
+        if (errno != EEXIST) {
+            why = "cannot create a file in " + (dir.empty() ? std::string(".") : dir) + ": " + std::strerror(errno);
+            return {};
+        }
     }
-    // The final file gets the permissions a newly created one would have.
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    ::fchmod(fd, 0666 & ~mask);
-    ::close(fd);
-    return pattern.data();
+    why = "cannot find a free temporary name beside " + target;
+    return {};
 }
 
 class Job {
