@@ -34,6 +34,10 @@ const std::vector<Command>& AllCommands()
           RunView },
         { "xrf", "list|text|class FILE [NAME]", "list a resource container, print a text or an object's class", RunXrf },
         { "unpack", "PACKER IN OUT", "unpack a stored block with packer number PACKER (0..15)", RunUnpack },
+        { "export-video",
+          "IN.vtp OUT.avi|.mp4|.webm|.gif [--size WxH] [--fps F] [--codec FOURCC|0] [--depth 8|16|24|32] "
+          "[--steps S] [--quality Q] [--software]",
+          "the keyframe animation as a video (settings from \"Video\"); exit code = result code", RunExportVideo },
     };
     return commands;
 }

@@ -1,0 +1,51 @@
+#include "export/COffscreenScene.h"
+
+#include "image/CKXDib.h"
+#include "model/C3DObject.h"
+#include "render/CD3DRenderer.h"
+#include "render/CDisplayDevice.h"
+#include "render/CRenderWindow.h"
+
+// A window that exists only as a size: nothing is shown.
+class COffscreenScene::Window : public CRenderWindow {
+public:
+    int ClientWidth() const override { return 453; }
+    int ClientHeight() const override { return 331; }
+    CRect RectInParent() const override { return CRect { 0, 0, 453, 331 }; }
+    void PresentFrame(const CKXDib&) override {}
+};
+
+COffscreenScene::COffscreenScene(bool accelerated)
+    : m_display(std::make_unique<CDisplayDevice>()), m_window(std::make_unique<Window>()),
+      m_renderer(std::make_unique<CD3DRenderer>())
+{
+    m_display->Settings().hwAcceleration = accelerated ? 1 : 0;
+    m_ready = m_renderer->CreateWithDisplay(m_window.get(), 1, m_display.get()) != 0;
+    m_lights.SetLightPreset(0, 0);
+}
+
+COffscreenScene::~COffscreenScene() = default;
+
+void COffscreenScene::SetObject(C3DObject* object)
+{
+    m_object = object;
+    if (m_object)
+        m_object->ComputeNormals();
+}
+
+int COffscreenScene::SetTexture(CKXDib& texture)
+{
+    if (!m_ready || !m_object || texture.IsEmpty())
+        return 0;
+    m_renderer->RemoveAllTextures();
+    m_object->AttachTexture(m_renderer->AddTexture(texture));
+    return 1;
+}
+
+int COffscreenScene::RenderToBitmap(CKXDib* bitmap, uint32_t fillColor)
+{
+    if (!m_ready || !m_object || !bitmap)
+        return 0;
+    m_object->Render(m_camera, m_lights);
+    return m_renderer->RenderToBitmap(bitmap, m_object, fillColor);
+}

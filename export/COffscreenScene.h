@@ -1,0 +1,46 @@
+#pragma once
+// A scene without a window: our renderer drawing a borrowed object with its
+// own camera and lights, for exports from the command line, the tests and
+// the benchmarks.
+
+#include <memory>
+
+#include "export/CVideoScene.h"
+#include "render/C3DCamera.h"
+#include "render/C3DLights.h"
+
+class CD3DRenderer;
+class CDisplayDevice;
+
+class COffscreenScene : public CVideoScene {
+public:
+    // The renderer's window is the 3D window's size; larger bitmaps get a
+    // larger target of their own.
+    explicit COffscreenScene(bool accelerated = true);
+    ~COffscreenScene() override;
+
+    // False when the renderer could not start.
+    bool IsReady() const { return m_ready; }
+    // Borrowed; its normals are recomputed. Null shows nothing.
+    void SetObject(C3DObject* object);
+    // Attaches the texture to the object (after SetObject); 0 on failure.
+    int SetTexture(CKXDib& texture);
+    void SetSteps(int steps) { m_steps = steps; }
+
+    C3DObject* Object() override { return m_object; }
+    C3DCamera& Camera() override { return m_camera; }
+    C3DLights& Lights() override { return m_lights; }
+    int StepsPerTransition() const override { return m_steps; }
+    int RenderToBitmap(CKXDib* bitmap, uint32_t fillColor) override;
+
+private:
+    class Window;
+    std::unique_ptr<CDisplayDevice> m_display;
+    std::unique_ptr<Window> m_window;
+    std::unique_ptr<CD3DRenderer> m_renderer;
+    bool m_ready = false;
+    C3DCamera m_camera;
+    C3DLights m_lights;
+    C3DObject* m_object = nullptr;
+    int m_steps = 25;
+};

@@ -1,0 +1,122 @@
+// vtptool export-video: the animation of a project's keyframe strip as a
+// video file (AVI, or MP4, WebM, GIF by the file name), rendered off-screen.
+// The exit code is the writer's result code (0 written, 1 cancelled, 2 no
+// stream, 3 a frame failed, 4 cannot create); bad arguments give 64.
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "export/COffscreenScene.h"
+#include "export/CVideoCompressors.h"
+#include "export/CVideoWriter.h"
+#include "export/qt/CVideoProfile.h"
+#include "model/C3DObject.h"
+#include "model/CFaceProject.h"
+#include "model/ErrorCodes.h"
+#include "platform/CProfile.h"
+#include "tools/vtptool/Commands.h"
+
+namespace {
+
+constexpr int kUsageError = 64;
+
+std::atomic<bool> g_cancel { false };
+
+void OnInterrupt(int) { g_cancel = true; }
+
+bool ParseInt(const std::string& s, int lo, int hi, int& out)
+{
+    char* end = nullptr;
+    const long v = std::strtol(s.c_str(), &end, 10);
+    if (s.empty() || *end || v < lo || v > hi)
+        return false;
+    out = int(v);
+    return true;
+}
+
+} // namespace
+
+int RunExportVideo(const CommandArgs& args)
+{
+    if (args.size() < 2) {
+        std::fprintf(stderr, "export-video: needs IN.vtp and OUT.avi\n");
+        return kUsageError;
+    }
+    // The "Video" settings are the starting point; options override them.
+    CVideoSettings settings = CVideoProfile::Load(CProfile());
+    int steps = 25;
+    bool software = false;
+    for (size_t i = 2; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        if (a == "--software") {
+            software = true;
+            continue;
+        }
+        if (i + 1 >= args.size()) {
+            std::fprintf(stderr, "export-video: %s needs a value\n", a.c_str());
+            return kUsageError;
+        }
+        const std::string& v = args[++i];
+        bool ok = true;
+        if (a == "--size")
+            ok = std::sscanf(v.c_str(), "%dx%d", &settings.width, &settings.height) == 2 && settings.width > 0
+                && settings.height > 0 && settings.width <= CVideoSettings::kMaxSide
+                && settings.height <= CVideoSettings::kMaxSide;
+        else if (a == "--fps")
+            ok = ParseInt(v, 1, 1000, settings.frameRate);
+        else if (a == "--codec")
+            ok = CVideoCompressors::ParseFourCC(v, settings.compressor);
+        else if (a == "--depth")
+            ok = ParseInt(v, 8, 32, settings.depth)
+                && (settings.depth == 8 || settings.depth == 16 || settings.depth == 24 || settings.depth == 32);
+        else if (a == "--steps")
+            ok = ParseInt(v, 1, 10000, steps);
+        else if (a == "--quality")
+            ok = ParseInt(v, 1, 100, settings.quality);
+        else {
+            std::fprintf(stderr, "export-video: unknown option '%s'\n", a.c_str());
+            return kUsageError;
+        }
+        if (!ok) {
+            std::fprintf(stderr, "export-video: bad value '%s' for %s\n", v.c_str(), a.c_str());
+            return kUsageError;
+        }
+    }
+    if (settings.compressor && !CVideoCompressors::Find(settings.compressor)) {
+        std::fprintf(stderr, "export-video: no compressor '%s'; available:",
+                     CVideoCompressors::FourCCText(settings.compressor).c_str());
+        for (const auto& e : CVideoCompressors::Available())
+            std::fprintf(stderr, " %s", CVideoCompressors::FourCCText(e.fourcc).c_str());
+        std::fprintf(stderr, " (or 0 for none)\n");
+        return kUsageError;
+    }
+
+    CFaceProject project;
+    project.New(0);
+    if (!project.Load(args[0])) {
+        std::fprintf(stderr, "export-video: cannot load %s (%s)\n", args[0].c_str(),
+                     ErrorCodeName(project.GetStatus()));
+        return CVideoWriter::kNoStream;
+    }
+    COffscreenScene scene(!software);
+    if (!scene.IsReady()) {
+        std::fprintf(stderr, "export-video: the renderer could not start\n");
+        return CVideoWriter::kNoStream;
+    }
+    C3DObject* object = project.GetObject();
+    scene.SetObject(object && object->TriangleIndices().GetSize() ? object : nullptr);
+    if (project.GetTexture() && !project.GetTexture()->IsEmpty())
+        scene.SetTexture(*project.GetTexture());
+    scene.SetSteps(steps);
+
+    std::signal(SIGINT, OnInterrupt);
+    std::string detail;
+    const int result = CVideoWriter::WriteVideo(args[1], project.GetEffectArray(), &scene, settings, nullptr,
+                                                &g_cancel, &detail);
+    std::signal(SIGINT, SIG_DFL);
+    if (result != 0)
+        std::fprintf(stderr, "export-video: %s (result %d)\n", detail.c_str(), result);
+    return result;
+}
