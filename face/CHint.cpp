@@ -7,7 +7,6 @@
 #include <utility>
 
 #include "face/CUpdateRegion.h"
-#include "face/MulDiv.h"
 #include "model/CArchiveReader.h"
 #include "model/CArchiveWriter.h"
 
@@ -208,10 +207,7 @@ int CHint::GetTransformedPoints(CVArray& out) const
         for (size_t i = 0; i < out.GetSize(); ++i) {
             CVertex& p = out[i];
             const double dx = First(p, side) - cx, dy = cy - Second(p, side);
-            if (side)
-                SetView(p, side, float(cx + dx * c - dy * s), float(cy - (dy * c + dx * s)));
-            else
-                SetView(p, side, float(cx + dx * c - dy * s), float(cy - (dx * s + dy * c)));
+            SetView(p, side, float(cx + dx * c - dy * s), float(cy - (dx * s + dy * c)));
         }
     }
     return 1;
@@ -395,10 +391,28 @@ void CHint::Copy(const CHint& other)
 
 // ---- view ---------------------------------------------------------------
 
+namespace {
+
+// Far beyond any view, and small enough that sums of a few view positions
+// cannot overflow: points read from a file may hold any value.
+constexpr double kViewLimit = 1 << 24;
+
+int ToViewAxis(float a, int imageOrigin, int viewOrigin, int viewSize, int imageSize)
+{
+    if (imageSize == 0 || std::isnan(a))
+        return int(-kViewLimit);
+    const double photo = std::clamp(double(std::round(a)), -kViewLimit, kViewLimit);
+    // a * b / c rounded to the nearest, halves away from zero.
+    const double scaled = double(std::llround((photo - imageOrigin) * viewSize / imageSize));
+    return int(std::clamp(viewOrigin + scaled, -kViewLimit, kViewLimit));
+}
+
+} // namespace
+
 CHintPoint CHint::ToView(float a, float b, const CRect& view, const CRect& image)
 {
-    return { view.left + MulDiv(int(std::lround(a)) - image.left, view.Width(), image.Width()),
-             view.top + MulDiv(int(std::lround(b)) - image.top, view.Height(), image.Height()) };
+    return { ToViewAxis(a, image.left, view.left, view.Width(), image.Width()),
+             ToViewAxis(b, image.top, view.top, view.Height(), image.Height()) };
 }
 
 CHintPoint CHint::ToView(const CVertex& p, bool side, const CRect& view, const CRect& image)

@@ -53,8 +53,9 @@ void Exercise(CHint& hint, bool isEar)
         hint.GetUpdateRegion(1, hint.GetSelectedPoint(), view, image, side, region);
         hint.GetUpdateRegion(2, hint.GetSelectedPoint(), view, image, side, region);
         for (size_t i = 0; i < points.GetSize() && i < 16; ++i) {
+            auto pos = [](float v) { return v >= -1e6f && v <= 1e6f ? int(v) : 0; };
             int index = -1;
-            const int kind = hint.HitTest(int(points[i].x), int(points[i].z), side, index);
+            const int kind = hint.HitTest(pos(points[i].x), pos(points[i].z), side, index);
             if (kind < 0 || kind > 2 || (kind == 1) != (index >= 0))
                 std::abort();
         }
