@@ -30,3 +30,5 @@ int RunView(const CommandArgs& args);
 int RunInfo(const CommandArgs& args);
 int RunResave(const CommandArgs& args);
 int RunKeyframe(const CommandArgs& args);
+int RunConvert(const CommandArgs& args);
+int RunScan(const CommandArgs& args);

@@ -34,6 +34,10 @@ const std::vector<Command>& AllCommands()
           RunView },
         { "xrf", "list|text|class FILE [NAME]", "list a resource container, print a text or an object's class", RunXrf },
         { "unpack", "PACKER IN OUT", "unpack a stored block with packer number PACKER (0..15)", RunUnpack },
+        { "convert", "IN OUT [--quality 2..255] [--bmp32]",
+          "read an image file and write it in the format of OUT's extension; exit code = loader result", RunConvert },
+        { "scan", "[--device NAME] [--dpi N] [--gray] [--option NAME=VALUE]... OUT | --list",
+          "acquire one picture from a scanner (SANE) and save it; exit code = loader result", RunScan },
     };
     return commands;
 }
