@@ -7,6 +7,7 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <string>
+#include <unistd.h>
 
 #include "DibTestUtil.h"
 #include "image/CKXDib.h"
@@ -38,11 +39,12 @@ protected:
 
     // A SANE configuration with the test backend (two virtual devices), or
     // with no backend at all. SANE looks the directory up once per process,
-    // but reads the backend list again at every start, so one directory
-    // serves all tests and only its list changes.
+    // but reads the backend list again at every start, so one directory per
+    // process (tests may run side by side) serves all its tests and only
+    // its list changes.
     static void UseDevices(bool present)
     {
-        const std::string dir = std::string(VT_TEST_SCRATCH_DIR) + "/sane_config";
+        const std::string dir = std::string(VT_TEST_SCRATCH_DIR) + "/sane_" + std::to_string(getpid());
         QDir().mkpath(QString::fromStdString(dir));
         std::ofstream(dir + "/dll.conf") << (present ? "test\n" : "");
         // The backend's own defaults as Debian ships them, when present.
