@@ -25,6 +25,10 @@ constexpr size_t kOffSizeImage = 20;
 constexpr size_t kOffXPelsPerMeter = 24;
 constexpr size_t kOffYPelsPerMeter = 28;
 constexpr size_t kOffClrUsed = 32;
+// Colour masks of bit-field pixels: behind the oldest header form, inside
+// the newer ones (alpha only from the 56-byte form on).
+constexpr size_t kOffRedMask = 40;
+constexpr size_t kOffAlphaMask = 52;
 // The oldest header form: what a packed bitmap must at least carry.
 constexpr size_t kInfoHeaderSize = 40;
 
@@ -428,6 +432,19 @@ std::unique_ptr<CAlphaRegion> CKXDib::CreateAlphaRegion(uint8_t threshold) const
     }
 }
 
+bool CKXDib::HasAlphaValues() const
+{
+    if (IsEmpty() || m_bitsPerPixel != 32)
+        return false;
+    for (int row = 0; row < m_height; ++row) {
+        const uint8_t* p = GetRow(row);
+        for (int x = 0; x < m_width; ++x)
+            if (p[size_t(x) * 4 + 3])
+                return true;
+    }
+    return false;
+}
+
 int CKXDib::LoadFromResource(const void* data, size_t size)
 {
     const auto* p = static_cast<const uint8_t*>(data);
@@ -442,6 +459,9 @@ int CKXDib::LoadFromResource(const void* data, size_t size)
     const uint32_t compression = Get32(p + kOffCompression);
     if (compression != kCompressionRgb && compression != kCompressionBitFields)
         return 0;
+    // A header longer than the oldest form but too short for the masks.
+    if (compression == kCompressionBitFields && headerSize != kInfoHeaderSize && headerSize < kOffAlphaMask)
+        return 0;
     // The pixels follow the colour masks (only behind the oldest header
     // form) and any colour table.
     unsigned long long offset = headerSize;
@@ -454,6 +474,15 @@ int CKXDib::LoadFromResource(const void* data, size_t size)
     if (!Create(width, height, bpp))
         return 0;
     std::memcpy(m_bits.get(), p + offset, size_t(GetImageSize()));
+    // Bit-field pixels mean nothing without their masks (a 5-6-5 bitmap
+    // read as 5-5-5 has its colours wrong), so they come along.
+    if (compression == kCompressionBitFields) {
+        uint8_t* h = m_header->data();
+        Put32(h + kOffCompression, kCompressionBitFields);
+        std::memcpy(h + kOffRedMask, p + kOffRedMask, 12);
+        if (headerSize >= kOffAlphaMask + 4)
+            std::memcpy(h + kOffAlphaMask, p + kOffAlphaMask, 4);
+    }
     return 1;
 }
 

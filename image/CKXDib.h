@@ -50,6 +50,10 @@ public:
     int Fill(uint8_t value);
     int FillValue(uint32_t value);
     int SetAlpha(uint8_t alpha);
+    // True when some pixel of a 32-bit image has a non-zero alpha byte. An
+    // image whose alpha bytes are all 0 carries no transparency (the form
+    // most drawing leaves behind) and is written to files as opaque.
+    bool HasAlphaValues() const;
 
     int Blend(CKXDib& destination, int x, int y) const;
     int BlendConstant(CKXDib& destination, int x, int y, uint8_t alpha) const;

@@ -8,6 +8,21 @@
 
 namespace {
 
+uint32_t HeaderDword(const CKXDib& image, size_t offset)
+{
+    const uint8_t* p = image.GetHeader() + offset;
+    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+}
+
+// A 16-bit image with bit-field masks 5-6-5 (red, green, blue); any other
+// 16-bit image is 5-5-5.
+bool Is565(const CKXDib& image)
+{
+    constexpr uint32_t kBitFields = 3;
+    return HeaderDword(image, 16) == kBitFields && HeaderDword(image, 40) == 0xf800
+        && HeaderDword(image, 44) == 0x07e0 && HeaderDword(image, 48) == 0x001f;
+}
+
 QImage::Format FormatOf(const CKXDib& image, bool withAlpha)
 {
     switch (image.GetBitsPerPixel()) {
@@ -16,7 +31,7 @@ QImage::Format FormatOf(const CKXDib& image, bool withAlpha)
     case 24:
         return QImage::Format_BGR888;
     case 16:
-        return QImage::Format_RGB555;
+        return Is565(image) ? QImage::Format_RGB16 : QImage::Format_RGB555;
     default:
         return QImage::Format_Invalid;
     }

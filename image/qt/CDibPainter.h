@@ -14,8 +14,9 @@ class CDibPainter {
 public:
     // The pixels as they lie in memory: row 0 of the QImage is the bottom
     // row of the picture. 32-bit images wrap as straight-alpha ARGB32 when
-    // withAlpha, else as RGB32; 24-bit as BGR888, 16-bit as RGB555. Valid
-    // while the image keeps its pixels; null for an empty image.
+    // withAlpha, else as RGB32; 24-bit as BGR888, 16-bit as RGB555 (RGB16
+    // with 5-6-5 colour masks). Valid while the image keeps its pixels; null
+    // for an empty image.
     static QImage Wrap(CKXDib& image, bool withAlpha = false);
     static QImage Wrap(const CKXDib& image, bool withAlpha = false);
     // An upright copy (row 0 = top row).

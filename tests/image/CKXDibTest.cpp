@@ -1,9 +1,17 @@
+#include <QImage>
+#include <algorithm>
 #include <climits>
+#include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <gtest/gtest.h>
+#include <iterator>
+#include <vector>
 
 #include "DibTestUtil.h"
+#include "face/CBitmapProcessor.h"
 #include "image/CKXDib.h"
+#include "image/qt/CDibPainter.h"
 
 namespace {
 
@@ -356,4 +364,42 @@ TEST(CKXDib, LoadFromResource)
     EXPECT_EQ(image.LoadFromResource(res, 39), 0);
     EXPECT_EQ(image.LoadFromResource(nullptr, 100), 0);
     EXPECT_EQ(image.GetRow(1)[4], 12);
+}
+
+// A 16-bit bitmap with 5-6-5 colour masks must keep its masks: read as
+// 5-5-5 its greens and reds come out wrong. The file is bmp_16bit_565.bmp
+// (from a US Navy photograph of Grace Hopper, see tests/data/SOURCES.md).
+TEST(CKXDib, LoadFromResourceKeepsColourMasks)
+{
+    const std::string path = VT_TEST_DATA_DIR "/images/bmp_16bit_565.bmp";
+    std::ifstream in(path, std::ios::binary);
+    const std::vector<uint8_t> file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_GT(file.size(), 14u + 52u);
+    CKXDib image;
+    ASSERT_EQ(image.LoadFromResource(file.data() + 14, file.size() - 14), 1); // after the file header
+    ASSERT_EQ(image.GetBitsPerPixel(), 16);
+    EXPECT_EQ(Field32(image, 16), 3u); // bit fields
+    EXPECT_EQ(Field32(image, 40), 0xf800u);
+    EXPECT_EQ(Field32(image, 44), 0x07e0u);
+    EXPECT_EQ(Field32(image, 48), 0x001fu);
+
+    const QImage reference = QImage(QString::fromStdString(path)).convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(reference.width(), image.GetWidth());
+    ASSERT_EQ(reference.height(), image.GetHeight());
+    std::vector<uint8_t> wide;
+    ASSERT_EQ(CBitmapProcessor().ConvertBits(image, 32, wide), 1);
+    const QImage wrapped = CDibPainter::ToQImage(image, false).convertToFormat(QImage::Format_RGB32);
+    int worst = 0, worstWrapped = 0;
+    for (int y = 0; y < image.GetHeight(); ++y)
+        for (int x = 0; x < image.GetWidth(); ++x) {
+            const uint8_t* p = wide.data() + size_t(image.GetHeight() - 1 - y) * size_t(image.GetWidth()) * 4 + x * 4;
+            const QRgb want = reference.pixel(x, y), seen = wrapped.pixel(x, y);
+            worst = std::max({worst, std::abs(p[2] - qRed(want)), std::abs(p[1] - qGreen(want)),
+                              std::abs(p[0] - qBlue(want))});
+            worstWrapped = std::max({worstWrapped, std::abs(qRed(seen) - qRed(want)),
+                                     std::abs(qGreen(seen) - qGreen(want)), std::abs(qBlue(seen) - qBlue(want))});
+        }
+    // Only the dropped low bits may differ.
+    EXPECT_LE(worst, 7);
+    EXPECT_LE(worstWrapped, 7);
 }

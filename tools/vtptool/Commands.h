@@ -31,3 +31,5 @@ int RunInfo(const CommandArgs& args);
 int RunResave(const CommandArgs& args);
 int RunKeyframe(const CommandArgs& args);
 int RunExportVideo(const CommandArgs& args);
+int RunConvert(const CommandArgs& args);
+int RunScan(const CommandArgs& args);

@@ -38,6 +38,10 @@ const std::vector<Command>& AllCommands()
           "IN.vtp OUT.avi|.mp4|.webm|.gif [--size WxH] [--fps F] [--codec FOURCC|0] [--depth 8|16|24|32] "
           "[--steps S] [--quality Q] [--software]",
           "the keyframe animation as a video (settings from \"Video\"); exit code = result code", RunExportVideo },
+        { "convert", "IN OUT [--quality 2..255] [--bmp32]",
+          "read an image file and write it in the format of OUT's extension; exit code = loader result", RunConvert },
+        { "scan", "[--device NAME] [--dpi N] [--gray] [--option NAME=VALUE]... OUT | --list",
+          "acquire one picture from a scanner (SANE) and save it; exit code = loader result", RunScan },
     };
     return commands;
 }

@@ -1,0 +1,72 @@
+#include "image/CGifWriter.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <vector>
+
+#include <gif_lib.h>
+
+#include "face/CFixedPalette.h"
+#include "image/CFilePixels.h"
+#include "image/CKXDib.h"
+#include "image/ImageResult.h"
+
+namespace {
+
+constexpr int kMaxSide = 65535;
+
+struct CloseGif {
+    void operator()(GifFileType* gif) const
+    {
+        int error = 0;
+        EGifCloseFile(gif, &error);
+    }
+};
+
+struct FreeMap {
+    void operator()(ColorMapObject* map) const { GifFreeMapObject(map); }
+};
+
+// Writes the whole file; false on any giflib failure.
+bool WriteFile(const std::string& path, int w, int h, std::vector<uint8_t>& rows, size_t stride)
+{
+    std::unique_ptr<ColorMapObject, FreeMap> map(GifMakeMapObject(256, nullptr));
+    if (!map)
+        return false;
+    for (int i = 0; i < 256; ++i) {
+        const CFixedPalette::Rgb& c = CFixedPalette::Entries()[size_t(i)];
+        map->Colors[i] = GifColorType{c.red, c.green, c.blue};
+    }
+    int error = 0;
+    std::unique_ptr<GifFileType, CloseGif> gif(EGifOpenFileName(path.c_str(), false, &error));
+    if (!gif)
+        return false;
+    if (EGifPutScreenDesc(gif.get(), w, h, 8, 0, map.get()) == GIF_ERROR
+        || EGifPutImageDesc(gif.get(), 0, 0, w, h, false, nullptr) == GIF_ERROR)
+        return false;
+    // GIF rows run from the top.
+    for (int y = 0; y < h; ++y)
+        if (EGifPutLine(gif.get(), rows.data() + size_t(h - 1 - y) * stride, w) == GIF_ERROR)
+            return false;
+    GifFileType* raw = gif.release();
+    return EGifCloseFile(raw, &error) != GIF_ERROR;
+}
+
+} // namespace
+
+int CGifWriter::Write(const CKXDib& image, const std::string& path, int bitsPerPixel)
+{
+    if (bitsPerPixel != 8)
+        return ImageResult::InvalidBps;
+    if (image.IsEmpty() || image.GetWidth() > kMaxSide || image.GetHeight() > kMaxSide)
+        return ImageResult::InvalidParameter;
+    std::vector<uint8_t> rows;
+    size_t stride = 0;
+    if (!CFilePixels::Get(image, 8, rows, stride))
+        return ImageResult::NoMemory;
+    if (WriteFile(path, image.GetWidth(), image.GetHeight(), rows, stride))
+        return ImageResult::Success;
+    std::remove(path.c_str());
+    return ImageResult::FileWrite;
+}

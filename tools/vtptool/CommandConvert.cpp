@@ -1,0 +1,57 @@
+// vtptool convert: reads an image file and writes it in the format of the
+// output's extension, both through the program's image loader. The exit
+// code is the loader's result (0, 3, 6, 8 or 17).
+
+#include <cstdio>
+#include <stdexcept>
+#include <string>
+
+#include "image/CKXDib.h"
+#include "image/qt/CBitmapLoader.h"
+#include "model/ErrorCodes.h"
+#include "tools/vtptool/Commands.h"
+
+static int Report(const char* what, const std::string& path, int result, const CBitmapLoader& loader)
+{
+    const char* name = ErrorCodeName(result);
+    std::fprintf(stderr, "vtptool convert: %s %s: %s (image layer result %d)\n", what, path.c_str(),
+                 name ? name : "failed", loader.GetLastResult());
+    return result;
+}
+
+int RunConvert(const CommandArgs& args)
+{
+    std::string in, out;
+    int quality = 2;
+    bool limitBmp = true;
+    for (size_t i = 0; i < args.size(); ++i) {
+        if (args[i] == "--quality" && i + 1 < args.size()) {
+            try {
+                quality = std::stoi(args[++i]);
+            } catch (const std::exception&) {
+                quality = -1000;
+            }
+        } else if (args[i] == "--bmp32") {
+            limitBmp = false;
+        } else if (in.empty()) {
+            in = args[i];
+        } else if (out.empty()) {
+            out = args[i];
+        } else {
+            in.clear();
+            break;
+        }
+    }
+    if (in.empty() || out.empty() || quality == -1000) {
+        std::fprintf(stderr, "usage: vtptool convert IN OUT [--quality 2..255] [--bmp32]\n");
+        return kUsageExit;
+    }
+    CBitmapLoader loader;
+    loader.SetLimitBitmapDepth(limitBmp ? 1 : 0);
+    CKXDib image;
+    if (const int r = loader.Load(in, &image))
+        return Report("cannot read", in, r, loader);
+    if (const int r = loader.SaveAs(&image, out, quality))
+        return Report("cannot write", out, r, loader);
+    return 0;
+}

@@ -1,0 +1,81 @@
+// vtptool scan: lists the scanners, or acquires one picture and saves it
+// through the program's image loader. The exit code is the loader's result
+// (0; 6 when the scan or the save fails; 8 when no scanner is present).
+
+#include <cstdio>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "image/CKXDib.h"
+#include "image/qt/CBitmapLoader.h"
+#include "model/ErrorCodes.h"
+#include "platform/CSaneSource.h"
+#include "tools/vtptool/Commands.h"
+
+static int ListScanners()
+{
+    std::vector<CSaneDevice> devices;
+    std::string error;
+    if (CSaneSource::ListDevices(devices, &error) != CSaneSource::Ok) {
+        std::fprintf(stderr, "vtptool scan: %s\n", error.c_str());
+        return ERR_UNKNOWN;
+    }
+    for (const CSaneDevice& d : devices)
+        std::printf("%s\t%s %s (%s)\n", d.name.c_str(), d.vendor.c_str(), d.model.c_str(), d.type.c_str());
+    return devices.empty() ? ERR_UNKNOWN : 0;
+}
+
+int RunScan(const CommandArgs& args)
+{
+    CBitmapLoader loader;
+    std::string out;
+    bool usage = false;
+    for (size_t i = 0; i < args.size() && !usage; ++i) {
+        const bool hasValue = i + 1 < args.size();
+        if (args[i] == "--list") {
+            return ListScanners();
+        } else if (args[i] == "--device" && hasValue) {
+            loader.SetScanDevice(args[++i]);
+        } else if (args[i] == "--dpi" && hasValue) {
+            try {
+                loader.ScanSettings().dpi = std::stoi(args[++i]);
+            } catch (const std::exception&) {
+                usage = true;
+            }
+        } else if (args[i] == "--gray") {
+            loader.ScanSettings().colour = false;
+        } else if (args[i] == "--option" && hasValue) {
+            const std::string& o = args[++i];
+            const size_t eq = o.find('=');
+            if (eq == std::string::npos || eq == 0)
+                usage = true;
+            else
+                loader.ScanSettings().options.emplace_back(o.substr(0, eq), o.substr(eq + 1));
+        } else if (out.empty() && args[i].rfind("--", 0) != 0) {
+            out = args[i];
+        } else {
+            usage = true;
+        }
+    }
+    if (usage || out.empty()) {
+        std::fprintf(stderr, "usage: vtptool scan [--device NAME] [--dpi N] [--gray] [--option NAME=VALUE]... OUT\n"
+                             "       vtptool scan --list\n");
+        return kUsageExit;
+    }
+    if (loader.IsTwainAvailable() != 0) {
+        std::fprintf(stderr, "vtptool scan: no scanner is present\n");
+        return ERR_UNKNOWN;
+    }
+    CKXDib image;
+    if (const int r = loader.TwainLoad(&image)) {
+        std::fprintf(stderr, "vtptool scan: the scan failed (see VTPLUS_ERRORLOG=1 for the reason)\n");
+        return r;
+    }
+    if (const int r = loader.SaveAs(&image, out, 2)) {
+        const char* name = ErrorCodeName(r);
+        std::fprintf(stderr, "vtptool scan: cannot write %s: %s\n", out.c_str(), name ? name : "failed");
+        return r;
+    }
+    return 0;
+}
