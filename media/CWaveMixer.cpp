@@ -28,6 +28,8 @@ float GainOf(int hundredthsDb)
     return float(std::pow(10.0, std::min(hundredthsDb, 0) / 2000.0));
 }
 
+constexpr uint64_t kMaxFrames = uint64_t(1) << 31;
+
 bool ValidChannel(int channel) { return channel >= 0 && channel < CWaveMixer::kChannels; }
 
 } // namespace
@@ -108,8 +110,9 @@ bool CWaveMixer::Play(std::string_view name, bool loop, const Loader& load)
     }
     // Loading may read a file: done without holding up the output.
     std::shared_ptr<const CWaveImage> sound = load ? load() : nullptr;
-    if (!sound || sound->Frames() == 0 || sound->Channels() < 1 || sound->Channels() > 2 ||
-        sound->SampleRate() < CWaveImage::kMinRate || sound->SampleRate() > CWaveImage::kMaxRate)
+    // The cursor's 32.32 fixed point bounds the length.
+    if (!sound || sound->Frames() == 0 || sound->Frames() >= kMaxFrames || sound->Channels() < 1 ||
+        sound->Channels() > 2 || sound->SampleRate() < CWaveImage::kMinRate || sound->SampleRate() > CWaveImage::kMaxRate)
         return false;
 
     std::lock_guard lock(m_lock);

@@ -94,6 +94,7 @@ bool CKXWavePlayer::Init(QWidget* window)
     // The output must close while the application still exists, also for
     // the program-wide player that is destroyed after it.
     QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, m_sink.get(), [this] { Shutdown(); });
+    QObject::connect(QCoreApplication::instance(), &QObject::destroyed, m_sink.get(), [this] { Shutdown(); });
     // A device that goes away later makes the player not ready, so callers
     // see Play fail instead of sounds vanishing silently.
     QObject::connect(m_sink.get(), &QAudioSink::stateChanged, m_sink.get(), [this](QAudio::State state) {
