@@ -88,3 +88,60 @@ public:
 };
 
 } // namespace skintest
+
+#include <QCoreApplication>
+#include <QMouseEvent>
+#include <QWidget>
+
+#include "skin/CTBackWnd.h"
+
+namespace skintest {
+
+// A mouse event as the window system would deliver it, at a point of the
+// widget, with keyboard modifiers.
+inline void Mouse(QWidget* widget, QEvent::Type type, QPoint local, Qt::MouseButton button = Qt::LeftButton,
+                  Qt::KeyboardModifiers keys = Qt::NoModifier)
+{
+    // A move carries the buttons held down (button; NoButton for none).
+    const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::MouseButtons() : Qt::MouseButtons(button);
+    const Qt::MouseButton which = type == QEvent::MouseMove ? Qt::NoButton : button;
+    QMouseEvent event(type, QPointF(local), QPointF(widget->mapToGlobal(local)), which, held, keys);
+    QCoreApplication::sendEvent(widget, &event);
+}
+
+inline void Click(QWidget* widget, QPoint local = QPoint(1, 1))
+{
+    Mouse(widget, QEvent::MouseButtonPress, local);
+    Mouse(widget, QEvent::MouseButtonRelease, local);
+}
+
+// A room that writes down the commands and notifications it hears.
+class RecordingRoom : public CTBackWnd {
+public:
+    void OnTCommand(int id, int code, QWidget* control) override
+    {
+        commands.push_back({ id, code, control });
+    }
+    int OnTXYChanged(int wParam, QWidget*) override
+    {
+        xyWParam = wParam;
+        ++xyChanges;
+        return 0;
+    }
+    int OnTSliderChanged(int, QWidget*) override
+    {
+        ++sliderChanges;
+        return 0;
+    }
+    struct Command {
+        int id;
+        int code;
+        QWidget* control;
+    };
+    std::vector<Command> commands;
+    int xyChanges = 0;
+    int xyWParam = 0;
+    int sliderChanges = 0;
+};
+
+} // namespace skintest
