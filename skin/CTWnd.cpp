@@ -66,18 +66,23 @@ int CTWnd::Redraw(const QRect* rect)
 {
     if (!m_created || !isVisible())
         return kDone;
-    const QRect area = rect ? *rect : QRect(0, 0, width(), height());
+    const QRect area = RedrawArea(rect);
     CKXDib* composed = Composed();
     CKXDib* background = Background();
     if (composed && background && !composed->IsEmpty()) {
         background->CopyRect(*composed, area.x(), area.y(), area.width(), area.height(), area.x(), area.y());
         ComposeChildren(this, *composed, area, m_root);
     }
+    PassUp(area);
+    return kDone;
+}
+
+void CTWnd::PassUp(const QRect& rect)
+{
     if (QWidget* parent = parentWidget()) {
-        const QRect up = area.translated(pos());
+        const QRect up = rect.translated(pos());
         CTMessageTarget::SendRedraw(parent, &up);
     }
-    return kDone;
 }
 
 void CTWnd::ComposeChildren(QWidget* parent, CKXDib& composed, const QRect& rect, QWidget* root)

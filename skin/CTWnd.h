@@ -80,6 +80,10 @@ protected:
     // The background and the bitmap composed over it, when the window has them.
     virtual CKXDib* Background() { return nullptr; }
     virtual CKXDib* Composed() { return nullptr; }
+    // Hands a recomposed rectangle (client coordinates) to the parent.
+    void PassUp(const QRect& rect);
+    // The rectangle Redraw works on: rect, or the client area for null.
+    QRect RedrawArea(const QRect* rect) const { return rect ? *rect : QRect(0, 0, width(), height()); }
     // Sets the size, recomposing the old and new rectangles at the parent.
     void ResizeAndRecompose(QSize size, bool redraw);
     void MoveAndRecompose(QPoint position, bool redraw);

@@ -1,5 +1,7 @@
 #include "skin/SkinResources.h"
 
+#include <cstdint>
+
 #include "container/CKXDibObject.h"
 #include "container/CKXFont.h"
 #include "container/CWndInfo.h"
@@ -48,4 +50,19 @@ bool MakeGreyPicture(CKXDib& picture)
 {
     CFilterDib filter(&picture);
     return filter.Grayscale() != 0;
+}
+
+int MulDiv(int a, int b, int c)
+{
+    if (c == 0)
+        return -1;
+    long long product = (long long)a * b;
+    long long divisor = c;
+    if (divisor < 0) {
+        product = -product;
+        divisor = -divisor;
+    }
+    const long long q = product >= 0 ? (product + divisor / 2) / divisor : -((-product + divisor / 2) / divisor);
+    // A result that does not fit answers -1, as a failed division does.
+    return q > INT32_MAX || q < INT32_MIN ? -1 : int(q);
 }
