@@ -30,3 +30,4 @@ int RunView(const CommandArgs& args);
 int RunInfo(const CommandArgs& args);
 int RunResave(const CommandArgs& args);
 int RunKeyframe(const CommandArgs& args);
+int RunSkinDemo(const CommandArgs& args);
