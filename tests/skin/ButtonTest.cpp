@@ -24,11 +24,11 @@ protected:
         const std::pair<const char*, uint32_t> pictures[] = {
             { "B0", kRed }, { "B1", kGreen }, { "B2", kBlue }, { "B3", kYellow }, { "B4", kBrown },
         };
-        std::string manifest = "dib RoomBg stored file=skin_controls_bg.png\n";
+        std::string manifest = "dib RoomBg stored file=controls_bg.png\n";
         WriteSolidPng("controls_bg.png", 120, 80, 0xFF101010);
         for (const auto& [name, colour] : pictures) {
             WriteSolidPng(std::string(name) + ".png", 8, 6, colour);
-            manifest += std::string("dib ") + name + " stored file=skin_" + name + ".png\n";
+            manifest += std::string("dib ") + name + " stored file=" + name + ".png\n";
         }
         manifest +=
             "wnd Room   stored rect=0,0,1,1 images=RoomBg\n"

@@ -54,8 +54,8 @@ protected:
         WriteSolidPng("roombg.png", 40, 30, kBackground);
         WriteSolidPng("stamp.png", 4, 4, 0xFFFF0000);
         ASSERT_TRUE(Compile("composition",
-                            "dib RoomBg stored file=skin_roombg.png\n"
-                            "dib Stamp  stored file=skin_stamp.png\n"
+                            "dib RoomBg stored file=roombg.png\n"
+                            "dib Stamp  stored file=stamp.png\n"
                             "wnd Room   stored rect=7,3,1,1 images=RoomBg\n"
                             "wnd Child  stored rect=5,5,10,10\n"
                             "wnd Bare   stored rect=0,0,12,9 images=NoSuchPicture\n",
@@ -273,7 +273,7 @@ protected:
         for (int n = 1; n <= 8; ++n) {
             const std::string png = "frame" + std::to_string(n) + ".png";
             WritePng(png, sizes[n - 1][0], sizes[n - 1][1], [n](int x, int y) { return PiecePixel(n, x, y); });
-            manifest += "dib frame_" + std::to_string(n) + " stored file=skin_" + png + "\n";
+            manifest += "dib frame_" + std::to_string(n) + " stored file=" + png + "\n";
         }
         ASSERT_TRUE(Compile("bevel", manifest, file));
     }

@@ -7,11 +7,13 @@
 #include <QRgb>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include "container/CXRFile.h"
 #include "image/CKXDib.h"
@@ -19,9 +21,21 @@
 
 namespace skintest {
 
+// One folder per test process: ctest runs the tests of this program in
+// parallel processes, which must not rewrite each other's containers.
+inline std::string ScratchDir()
+{
+    static const std::string dir = [] {
+        std::string path = std::string(VT_TEST_SCRATCH_DIR) + "/skin_" + std::to_string(getpid());
+        std::filesystem::create_directories(path);
+        return path;
+    }();
+    return dir;
+}
+
 inline std::string Scratch(const std::string& name)
 {
-    return std::string(VT_TEST_SCRATCH_DIR) + "/skin_" + name;
+    return ScratchDir() + "/" + name;
 }
 
 // A picture whose every pixel comes from colour(x, y) (top-down, ARGB).
@@ -40,8 +54,7 @@ inline void WriteSolidPng(const std::string& file, int w, int h, QRgb colour)
     WritePng(file, w, h, [colour](int, int) { return colour; });
 }
 
-// Compiles the manifest (file names relative to the scratch folder, with
-// the "skin_" prefix) and opens the container; false when xrfc fails.
+// Compiles the manifest (file names relative to the scratch folder) and opens the container; false when xrfc fails.
 inline bool Compile(const std::string& name, const std::string& manifest, CXRFile& file)
 {
     const std::string manifestPath = Scratch(name + ".txt");

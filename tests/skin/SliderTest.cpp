@@ -34,13 +34,13 @@ protected:
         WriteSolidPng("tallbar.png", 10, 50, kBar);
         WriteSolidPng("sliderroom.png", 200, 150, 0xFF101010);
         std::string manifest =
-            "dib RoomBg  stored file=skin_sliderroom.png\n"
-            "dib Track   stored file=skin_track.png\n"
-            "dib Knob    stored file=skin_knob.png\n"
-            "dib BarBg   stored file=skin_barbg.png\n"
-            "dib BarPic  stored file=skin_bar.png\n"
-            "dib TallBg  stored file=skin_tallbg.png\n"
-            "dib TallBar stored file=skin_tallbar.png\n"
+            "dib RoomBg  stored file=sliderroom.png\n"
+            "dib Track   stored file=track.png\n"
+            "dib Knob    stored file=knob.png\n"
+            "dib BarBg   stored file=barbg.png\n"
+            "dib BarPic  stored file=bar.png\n"
+            "dib TallBg  stored file=tallbg.png\n"
+            "dib TallBar stored file=tallbar.png\n"
             "wnd Room    stored rect=0,0,1,1 images=RoomBg\n"
             "wnd Slider  stored rect=5,40,1,1 images=Track,Knob sounds=WAV_GRAB\n"
             "wnd Bar     stored rect=5,80,1,1 images=BarBg,BarPic sounds=WAV_RUN,WAV_DONE\n"
@@ -49,7 +49,7 @@ protected:
         for (int i = 0; i <= 26; ++i) {
             const std::string name = "F" + std::to_string(i);
             WriteSolidPng(name + ".png", 6, 4, FrameColour(i));
-            manifest += "dib " + name + " stored file=skin_" + name + ".png\n";
+            manifest += "dib " + name + " stored file=" + name + ".png\n";
             frames += (i ? "," : "") + name;
         }
         manifest += "wnd Anim stored rect=120,100,6,4 images=" + frames + "\n";

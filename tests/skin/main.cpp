@@ -4,6 +4,10 @@
 
 #include <QApplication>
 
+#include <filesystem>
+
+#include "tests/skin/SkinTestUtil.h"
+
 int main(int argc, char** argv)
 {
     // Test discovery runs the program without the tests' environment.
@@ -11,5 +15,9 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    const int result = RUN_ALL_TESTS();
+    // The pictures and containers this process made.
+    std::error_code ignored;
+    std::filesystem::remove_all(skintest::ScratchDir(), ignored);
+    return result;
 }
