@@ -33,3 +33,4 @@ int RunKeyframe(const CommandArgs& args);
 int RunExportVideo(const CommandArgs& args);
 int RunConvert(const CommandArgs& args);
 int RunScan(const CommandArgs& args);
+int RunSkinDemo(const CommandArgs& args);

@@ -33,6 +33,9 @@ const std::vector<Command>& AllCommands()
         { "view", "IN.vtp [--steps N]", "show a project in the 3D window and play its keyframes (needs a display)",
           RunView },
         { "xrf", "list|text|class FILE [NAME]", "list a resource container, print a text or an object's class", RunXrf },
+        { "skin-demo", "CONTAINER RECORD OUT.png",
+          "compose a small skinned room (RECORD and its Label, Button1-3, Caption, Slider, Progress records) into a picture",
+          RunSkinDemo },
         { "unpack", "PACKER IN OUT", "unpack a stored block with packer number PACKER (0..15)", RunUnpack },
         { "export-video",
           "IN.vtp OUT.avi|.mp4|.webm|.gif [--size WxH] [--fps F] [--codec FOURCC|0] [--depth 8|16|24|32] "

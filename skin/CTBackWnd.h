@@ -1,0 +1,34 @@
+#pragma once
+// A skinned window with a background bitmap (the first picture of its
+// record) and the bitmap composed from it and its skinned children. Rooms
+// and progress bars are background windows; the record only places them,
+// their size is the background's.
+
+#include <memory>
+
+#include "skin/CTWnd.h"
+
+class CTBackWnd : public CTWnd {
+    Q_OBJECT
+public:
+    CTBackWnd();
+    ~CTBackWnd() override;
+
+    // Resizes the window to the composed bitmap, keeping its top-left corner.
+    void FitToBitmap(bool redraw);
+    // Blends the named picture into the background with its top-left corner
+    // at the named position record; false (background unchanged) when
+    // either is missing. Used while a room or dialog makes its controls.
+    bool StampBitmap(const std::string& positionName, const std::string& bitmapName);
+
+    CKXDib* Background() override { return m_background.get(); }
+    CKXDib* Composed() override { return m_composed.get(); }
+
+protected:
+    bool OnCreate() override;
+    // Makes an empty 32-bit composed bitmap of that size as the current bitmap.
+    bool MakeComposed(int width, int height);
+
+    std::unique_ptr<CKXDib> m_background;
+    std::unique_ptr<CKXDib> m_composed;
+};

@@ -1,0 +1,316 @@
+#include "skin/CTStatic.h"
+
+#include <QFont>
+#include <QFontMetrics>
+#include <QImage>
+#include <QMouseEvent>
+#include <QPainter>
+
+#include "container/CKXFont.h"
+#include "image/CFilterDib.h"
+#include "image/CKXDib.h"
+#include "image/FitRect.h"
+#include "image/qt/CDibPainter.h"
+#include "skin/CTCursors.h"
+#include "skin/SkinResources.h"
+
+namespace {
+
+constexpr uint32_t kMagenta = 0x00FF00FF;
+constexpr int kUnbounded = 1 << 20;
+
+// The stored logical font as a Qt font (fontconfig picks the face by
+// name). Text is drawn without antialiasing: the label's own halo filter
+// smooths it, and it needs exact text pixels to find.
+QFont MakeFont(const CKXFont& record)
+{
+    const CKXFont::LogFont& lf = record.m_logFont;
+    QFont font(QString::fromStdString(record.FaceName()));
+    // Negative heights are character heights; positive ones cell heights,
+    // which we take as the pixel size too.
+    const int height = lf.height < 0 ? -lf.height : lf.height;
+    font.setPixelSize(height > 0 ? std::min(height, 1000) : 12);
+    font.setWeight(lf.weight <= 0 ? QFont::Normal : QFont::Weight(std::clamp<int>(lf.weight, 100, 900)));
+    font.setItalic(lf.italic != 0);
+    font.setUnderline(lf.underline != 0);
+    font.setStrikeOut(lf.strikeOut != 0);
+    font.setStyleStrategy(QFont::NoAntialias);
+    return font;
+}
+
+uint32_t Halved(uint32_t colour)
+{
+    const uint32_t r = ((colour >> 16) & 0xff) / 2, g = ((colour >> 8) & 0xff) / 2, b = (colour & 0xff) / 2;
+    return 0xff000000u | r << 16 | g << 8 | b;
+}
+
+} // namespace
+
+CTStatic::CTStatic() = default;
+CTStatic::~CTStatic() = default;
+
+int CTStatic::Create(CXRFile* file, const std::string& name, uint32_t style, QWidget* parent, int id, QPoint offset)
+{
+    m_style = style;
+    const int rc = CTWnd::Create(file, name, style, parent, id, offset);
+    if (rc == kOk && Notifies())
+        setCursor(CTCursors::Cursor(CTCursors::kHand));
+    return rc;
+}
+
+bool CTStatic::OnCreate()
+{
+    if (!m_pInfo->m_listImages.empty())
+        m_font = LoadSkinFont(m_pFile, m_pInfo->m_listImages[0]);
+    Render();
+    return true;
+}
+
+std::string CTStatic::Text() const
+{
+    return m_pInfo ? m_pInfo->m_strText : std::string();
+}
+
+void CTStatic::Render()
+{
+    const std::string text = Text();
+    if (!(m_font && !text.empty() && RenderText(text))) {
+        if (!m_image)
+            RenderPlain();
+        else if (m_stretch)
+            RenderStretched();
+        else {
+            auto copy = std::make_unique<CKXDib>();
+            if (copy->CopyFrom(*m_image)) {
+                copy->SetBlendMode(m_image->GetBlendMode());
+                m_picture = std::move(copy);
+            }
+            else
+                m_picture.reset();
+        }
+    }
+    m_pBitmap = m_picture.get();
+}
+
+bool CTStatic::RenderText(const std::string& utf8)
+{
+    const QFont font = MakeFont(*m_font);
+    const QFontMetrics metrics(font);
+    const QString text = QString::fromStdString(utf8);
+    const int shadow = m_font->m_bShadow ? 1 : 0;
+    int flags = Qt::AlignLeft | Qt::AlignTop | Qt::TextExpandTabs;
+    QRect box = metrics.boundingRect(QRect(0, 0, kUnbounded, kUnbounded), flags, text);
+    int width = box.width() + shadow;
+    int height = box.height() + shadow;
+    if (m_wrapWidth >= 0 && m_wrapWidth < width) {
+        flags |= Qt::TextWordWrap;
+        box = metrics.boundingRect(QRect(0, 0, std::max(1, m_wrapWidth - shadow), kUnbounded), flags, text);
+        width = box.width() + shadow;
+        height = box.height() + shadow;
+    }
+    if (width <= 0 || height <= 0)
+        return false;
+
+    // Black text on white, one bit per pixel in effect.
+    QImage mask(width, height, QImage::Format_RGB32);
+    mask.fill(Qt::white);
+    {
+        QPainter painter(&mask);
+        painter.setRenderHint(QPainter::TextAntialiasing, false);
+        painter.setFont(font);
+        painter.setPen(Qt::black);
+        painter.drawText(QRect(0, 0, width - shadow, height - shadow), flags, text);
+    }
+
+    const uint32_t textColour = isEnabled() ? m_font->m_crText : Halved(m_font->m_crText);
+    const uint32_t backColour = m_font->m_crBack;
+    auto picture = std::make_unique<CKXDib>();
+    if (!picture->Create(width, height, 32))
+        return false;
+    for (int y = 0; y < height; ++y) {
+        auto* row = reinterpret_cast<uint32_t*>(picture->GetRow(height - 1 - y));
+        const auto* source = reinterpret_cast<const QRgb*>(mask.constScanLine(y));
+        for (int x = 0; x < width; ++x)
+            row[x] = qGray(source[x]) < 128 ? textColour : backColour;
+    }
+    CFilterDib filter(picture.get());
+    filter.SetKeyColor(textColour);
+    filter.SetBackColor(backColour);
+    filter.haloAlpha = 127;
+    if (m_font->m_bEdge)
+        filter.ApplyKernel(FilterKernel::Hollow());
+    if (m_font->m_bSmooth)
+        filter.ApplyKernel(FilterKernel::Halo());
+    if (m_font->m_bShadow)
+        filter.DropShadow();
+    m_picture = std::move(picture);
+    return true;
+}
+
+void CTStatic::RenderPlain()
+{
+    auto picture = std::make_unique<CKXDib>();
+    if (!picture->Create(std::max(1, width()), std::max(1, height()), 32)) {
+        m_picture.reset();
+        return;
+    }
+    picture->FillValue(m_font ? m_font->m_crBack : 0);
+    m_picture = std::move(picture);
+}
+
+void CTStatic::RenderStretched()
+{
+    const int w = std::max(1, width());
+    const int h = std::max(1, height());
+    auto picture = std::make_unique<CKXDib>();
+    if (!picture->Create(w, h, 32)) {
+        m_picture.reset();
+        return;
+    }
+    picture->FillValue(m_transparentFill ? kMagenta : 0xff000000u);
+    const CRect fit = FitRect(CRect{0, 0, m_image->GetWidth(), m_image->GetHeight()}, CRect{0, 0, w, h});
+    if (!fit.IsEmpty()) {
+        QImage target = CDibPainter::Wrap(*picture, false);
+        QPainter painter(&target);
+        // The picture's rows lie bottom-up; draw in upright coordinates.
+        painter.translate(0, h);
+        painter.scale(1, -1);
+        CDibPainter::StretchDraw(painter, *m_image, fit.left, fit.top, fit.Width(), fit.Height(), 0, 0);
+    }
+    if (m_transparentFill) {
+        for (int row = 0; row < h; ++row) {
+            auto* p = reinterpret_cast<uint32_t*>(picture->GetRow(row));
+            for (int x = 0; x < w; ++x)
+                p[x] = (p[x] & 0x00ffffffu) == kMagenta ? kMagenta : p[x] | 0xff000000u;
+        }
+    } else {
+        picture->SetBlendMode(0);
+    }
+    m_picture = std::move(picture);
+}
+
+void CTStatic::SetText(const std::string& text, bool redraw)
+{
+    if (!m_pInfo)
+        return;
+    m_pInfo->m_strText = text;
+    Render();
+    if (redraw)
+        FitToText(true);
+}
+
+void CTStatic::SetTextWrapped(const std::string& text, int wrapWidth, bool redraw)
+{
+    m_wrapWidth = wrapWidth;
+    SetText(text, redraw);
+}
+
+void CTStatic::SetTextCentered(const std::string& text, const QRect& rect, bool redraw)
+{
+    if (!m_pInfo)
+        return;
+    m_pInfo->m_strText = text;
+    Render();
+    if (!m_picture)
+        return;
+    const QRect before = geometry();
+    setGeometry(rect.x() + (rect.width() - m_picture->GetWidth()) / 2,
+                rect.y() + (rect.height() - m_picture->GetHeight()) / 2, m_picture->GetWidth(),
+                m_picture->GetHeight());
+    if (redraw && parentWidget()) {
+        const QRect both = before | geometry();
+        CTMessageTarget::SendRedraw(parentWidget(), &both);
+    }
+}
+
+void CTStatic::FitToText(bool redraw)
+{
+    if (m_picture)
+        ResizeAndRecompose(QSize(m_picture->GetWidth(), m_picture->GetHeight()), redraw);
+    else if (redraw)
+        Redraw();
+}
+
+void CTStatic::SetImage(std::unique_ptr<CKXDib> image, bool stretch, bool redraw)
+{
+    m_image = std::move(image);
+    m_stretch = stretch;
+    if (!m_image) {
+        m_picture.reset();
+        m_pBitmap = nullptr;
+        if (redraw && parentWidget()) {
+            const QRect place = geometry();
+            CTMessageTarget::SendRedraw(parentWidget(), &place);
+        }
+        return;
+    }
+    Render();
+    FitToText(redraw);
+}
+
+void CTStatic::Notify(int code)
+{
+    // Without an owner the parent hears it, and becomes the owner.
+    if (!m_owner)
+        m_owner = parentWidget();
+    CTMessageTarget::SendCommand(m_owner, m_id, code, this);
+}
+
+QRegion CTStatic::GetRegion() const
+{
+    if (!m_picture)
+        return QRegion();
+    std::unique_ptr<CAlphaRegion> region = m_picture->CreateAlphaRegion(0);
+    return region ? CDibPainter::ToQRegion(*region) : QRegion();
+}
+
+void CTStatic::changeEvent(QEvent* event)
+{
+    CTWnd::changeEvent(event);
+    if (event->type() == QEvent::EnabledChange && m_created && m_font && !Text().empty()) {
+        Render();
+        FitToText(true);
+    }
+}
+
+void CTStatic::mousePressEvent(QMouseEvent* event)
+{
+    if (!Notifies())
+        return CTWnd::mousePressEvent(event);
+    if (event->button() == Qt::LeftButton)
+        m_leftDown = true;
+    else if (event->button() == Qt::RightButton)
+        m_rightDown = true;
+}
+
+void CTStatic::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (!Notifies())
+        return CTWnd::mouseReleaseEvent(event);
+    const bool inside = rect().contains(event->position().toPoint());
+    if (event->button() == Qt::LeftButton && m_leftDown) {
+        m_leftDown = false;
+        if (inside) {
+            if (m_pInfo && !m_pInfo->m_listSounds.empty())
+                m_sound.Play(m_pFile, m_pInfo->m_listSounds[0], false);
+            Notify(kNotifyClick);
+        }
+    } else if (event->button() == Qt::RightButton && m_rightDown) {
+        m_rightDown = false;
+        if (inside)
+            Notify(kNotifyRightClick);
+    }
+}
+
+void CTStatic::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    if (!Notifies())
+        return CTWnd::mouseDoubleClickEvent(event);
+    if (event->button() == Qt::LeftButton) {
+        m_leftDown = true;
+        Notify(kNotifyDoubleClick);
+    } else if (event->button() == Qt::RightButton) {
+        m_rightDown = true;
+        Notify(kNotifyRightDoubleClick);
+    }
+}

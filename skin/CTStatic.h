@@ -1,0 +1,73 @@
+#pragma once
+// A skinned label: its record's text drawn with the skin font named by
+// the record's first picture entry (colours, halo, edge and shadow as the
+// font record says), or an image. With the notify style it reports clicks
+// to its owner.
+
+#include <memory>
+#include <string>
+
+#include "skin/CTSound.h"
+#include "skin/CTWnd.h"
+
+class CKXDib;
+class CKXFont;
+
+class CTStatic : public CTWnd {
+    Q_OBJECT
+public:
+    CTStatic();
+    ~CTStatic() override;
+
+    // As CTWnd::Create; kNotify in style makes the label report clicks.
+    int Create(CXRFile* file, const std::string& name, uint32_t style, QWidget* parent, int id = 0,
+               QPoint offset = QPoint()) override;
+
+    virtual void SetText(const std::string& text, bool redraw);
+    // wrapWidth < 0: no wrapping.
+    virtual void SetTextWrapped(const std::string& text, int wrapWidth, bool redraw);
+    // Renders and moves the label so that its picture is centred in rect
+    // (parent coordinates).
+    virtual void SetTextCentered(const std::string& text, const QRect& rect, bool redraw);
+    // Resizes to the picture and recomposes the old and new places.
+    virtual void FitToText(bool redraw);
+    virtual void Notify(int code);
+    // The pixels of the picture that are not fully transparent.
+    virtual QRegion GetRegion() const;
+
+    // Takes the image (null drops image and picture). stretch: scale the
+    // image into the client area keeping its proportions.
+    void SetImage(std::unique_ptr<CKXDib> image, bool stretch, bool redraw);
+    // Builds the picture from the text or the image.
+    void Render();
+
+    std::string Text() const;
+    const CKXFont* Font() const { return m_font.get(); }
+    const CKXDib* Picture() const { return m_picture.get(); }
+    void SetTransparentFill(bool on) { m_transparentFill = on; }
+    int WrapWidth() const { return m_wrapWidth; }
+
+protected:
+    bool OnCreate() override;
+    void changeEvent(QEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+
+private:
+    bool RenderText(const std::string& text);
+    void RenderPlain();
+    void RenderStretched();
+    bool Notifies() const { return m_style & kNotify; }
+
+    std::unique_ptr<CKXFont> m_font;
+    std::unique_ptr<CKXDib> m_image;
+    std::unique_ptr<CKXDib> m_picture;
+    bool m_stretch = false;
+    bool m_transparentFill = true;
+    int m_wrapWidth = -1;
+    CTSound m_sound;
+    bool m_leftDown = false;
+    bool m_rightDown = false;
+    uint32_t m_style = 0;
+};

@@ -1,0 +1,115 @@
+#include "skin/CTVTProgress.h"
+
+#include <QEventLoop>
+
+#include "image/CKXDib.h"
+#include "skin/SkinResources.h"
+
+CTVTProgress::CTVTProgress()
+{
+    // The shape comes from the record's size, not from a background.
+    SetUseRegion(false);
+    m_timer.setTimerType(Qt::PreciseTimer);
+    m_timer.setInterval(kFrameMs);
+    connect(&m_timer, &QTimer::timeout, this, [this] { OnTick(); });
+}
+
+CTVTProgress::~CTVTProgress() = default;
+
+bool CTVTProgress::OnCreate()
+{
+    // No background: the frames take its place one after another.
+    return MakeComposed(std::max(1, width()), std::max(1, height()));
+}
+
+bool CTVTProgress::LoadFrame(int index)
+{
+    const auto& images = m_pInfo->m_listImages;
+    if (index < 0 || size_t(index) >= images.size())
+        return false;
+    std::unique_ptr<CKXDib> frame = LoadSkinBitmap(m_pFile, images[size_t(index)]);
+    m_lastFrame = index;
+    if (!frame)
+        return false;
+    m_background = std::move(frame);
+    return true;
+}
+
+void CTVTProgress::OnTick()
+{
+    if (m_phase == kOpening) {
+        LoadFrame(m_frame++);
+        if (m_frame > FirstIntroFrame() + IntroFrameCount())
+            m_timer.stop();
+    } else if (m_phase == kClosing) {
+        LoadFrame(m_frame--);
+        if (m_frame < FirstIntroFrame())
+            m_timer.stop();
+    } else {
+        m_timer.stop();
+    }
+    Redraw();
+}
+
+void CTVTProgress::Animate()
+{
+    QWidget* top = window();
+    const bool wasEnabled = top->isEnabled();
+    if (top != this)
+        top->setEnabled(false);
+    QEventLoop loop;
+    connect(&m_timer, &QTimer::timeout, &loop, [this, &loop] {
+        if (!m_timer.isActive())
+            loop.quit();
+    });
+    m_timer.start();
+    loop.exec();
+    if (top != this)
+        top->setEnabled(wasEnabled);
+}
+
+void CTVTProgress::Open()
+{
+    if (!m_created || m_phase != kIdle)
+        return;
+    m_phase = kOpening;
+    m_frame = FirstIntroFrame();
+    if (m_composed)
+        m_composed->FillValue(0);
+    Animate();
+    m_phase = kOpen;
+}
+
+void CTVTProgress::Close()
+{
+    if (m_phase != kOpen)
+        return;
+    m_phase = kClosing;
+    m_frame = FirstIntroFrame() + IntroFrameCount() - 1;
+    Animate();
+    if (m_composed)
+        m_composed->FillValue(0);
+    m_background.reset();
+    m_phase = kIdle;
+    Redraw();
+}
+
+void CTVTProgress::setVisible(bool visible)
+{
+    if (!visible && m_phase == kOpen && isVisible())
+        Close();
+    CTProgress::setVisible(visible);
+}
+
+void CTVTProgress::DrawBar(const QRect& rect)
+{
+    if (!m_composed)
+        return;
+    if (m_phase == kOpen) {
+        const int frame = FirstProgressFrame() + MulDiv(m_pos - m_min, ProgressFrameCount(), m_max - m_min);
+        if (frame != m_lastFrame)
+            LoadFrame(frame);
+    }
+    if (m_background)
+        m_background->CopyRect(*m_composed, rect.x(), rect.y(), rect.width(), rect.height(), rect.x(), rect.y());
+}

@@ -1,0 +1,43 @@
+#pragma once
+// The two-axis drag control of the camera: pressing it hides the cursor,
+// and every mouse move adds the distance from the press point (divided by
+// the axis's scale) to x and y, clamped to their ranges, and tells the
+// parent. Control holds x, shift holds y. On release the cursor comes back
+// where it was pressed.
+
+#include "skin/CTButton.h"
+
+class CTXYSlider : public CTButton {
+    Q_OBJECT
+public:
+    CTXYSlider();
+
+    // Each returns 0, or 3 (changing nothing) for arguments out of order or
+    // out of range. SetRangeXY clamps the current values into the ranges.
+    int SetRangeXY(int xMin, int xMax, int yMin, int yMax);
+    // 0 switches an axis off; negative scales are refused.
+    int SetScale(double xScale, double yScale);
+    int SetX(int x);
+    int SetY(int y);
+    int GetX() const { return m_x; }
+    int GetY() const { return m_y; }
+    bool IsDragging() const { return m_dragging; }
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    // Release or loss of the mouse: the cursor back at the press point.
+    void EndDrag();
+
+    int m_xMin = 0, m_xMax = 100, m_yMin = 0, m_yMax = 100;
+    int m_x = 0, m_y = 0;
+    int m_lastX = 0, m_lastY = 0;
+    double m_xScale = 1.0, m_yScale = 1.0;
+    bool m_dragging = false;
+    QPoint m_pressCursor;
+};

@@ -1,0 +1,68 @@
+#include "skin/SkinResources.h"
+
+#include <cstdint>
+
+#include "container/CKXDibObject.h"
+#include "container/CKXFont.h"
+#include "container/CWndInfo.h"
+#include "container/CXRFile.h"
+#include "image/CFilterDib.h"
+#include "image/CKXDib.h"
+
+namespace {
+
+// The container hands out shared objects; the skin wants sole owners, so
+// the object is moved out of the container's copy.
+template <class T>
+std::unique_ptr<T> LoadCopy(CXRFile* file, const std::string& name)
+{
+    if (!file || name.empty())
+        return nullptr;
+    std::shared_ptr<T> object;
+    if (file->LoadObjectOf<T>(name, object) != CXRFile::Ok || !object)
+        return nullptr;
+    return std::make_unique<T>(std::move(*object));
+}
+
+} // namespace
+
+std::unique_ptr<CKXDib> LoadSkinBitmap(CXRFile* file, const std::string& name)
+{
+    if (!file || name.empty())
+        return nullptr;
+    std::shared_ptr<CKXDibObject> holder;
+    if (file->LoadObjectOf<CKXDibObject>(name, holder) != CXRFile::Ok || !holder || holder->Dib().IsEmpty())
+        return nullptr;
+    return std::make_unique<CKXDib>(holder->TakeDib());
+}
+
+std::unique_ptr<CKXFont> LoadSkinFont(CXRFile* file, const std::string& name)
+{
+    return LoadCopy<CKXFont>(file, name);
+}
+
+std::unique_ptr<CWndInfo> LoadSkinRecord(CXRFile* file, const std::string& name)
+{
+    return LoadCopy<CWndInfo>(file, name);
+}
+
+bool MakeGreyPicture(CKXDib& picture)
+{
+    CFilterDib filter(&picture);
+    return filter.Grayscale() != 0;
+}
+
+int MulDiv(int a, int b, int c)
+{
+    if (c == 0)
+        return -1;
+    long long product = (long long)a * b;
+    long long divisor = c;
+    if (divisor < 0) {
+        product = -product;
+        divisor = -divisor;
+    }
+    const long long q = product >= 0 ? (product + divisor / 2) / divisor : -((-product + divisor / 2) / divisor);
+    // A result that does not fit answers -1, as a failed division does.
+    return q > INT32_MAX || q < INT32_MIN ? -1 : int(q);
+}

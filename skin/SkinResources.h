@@ -1,0 +1,23 @@
+#pragma once
+// Looking up the skin's pictures and fonts by name. Every lookup makes a
+// new object the caller owns; a missing, blank or unreadable name gives
+// null.
+
+#include <memory>
+#include <string>
+
+class CKXDib;
+class CKXFont;
+class CWndInfo;
+class CXRFile;
+
+std::unique_ptr<CKXDib> LoadSkinBitmap(CXRFile* file, const std::string& name);
+std::unique_ptr<CKXFont> LoadSkinFont(CXRFile* file, const std::string& name);
+std::unique_ptr<CWndInfo> LoadSkinRecord(CXRFile* file, const std::string& name);
+
+// a * b / c rounded half away from zero; -1 when c is 0.
+int MulDiv(int a, int b, int c);
+
+// The disabled look made from a normal picture: red, green and blue become
+// their average, alpha stays. False for an empty or non-32-bit picture.
+bool MakeGreyPicture(CKXDib& picture);

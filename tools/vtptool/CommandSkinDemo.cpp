@@ -1,0 +1,105 @@
+// vtptool skin-demo: composes a small skinned room from a container, the
+// way the program's rooms are composed, and saves what the skin root shows.
+// The room is RECORD; its controls are the records RECORD + "Label",
+// "Button1".."Button3", "Caption", "Slider" and "Progress".
+
+#include <QApplication>
+#include <QImage>
+#include <QPixmap>
+
+#include <cstdio>
+#include <memory>
+
+#include "container/CXRFile.h"
+#include "skin/CTBackWnd.h"
+#include "skin/CTButton.h"
+#include "skin/CTProgress.h"
+#include "skin/CTRootWnd.h"
+#include "skin/CTSlider.h"
+#include "skin/CTStatic.h"
+#include "tools/vtptool/Commands.h"
+
+namespace {
+
+struct DemoRoom {
+    CTRootWnd root;
+    CTBackWnd room;
+    CTStatic label;
+    CTButton buttons[3];
+    CTStatic captions[3];
+    CTSlider slider;
+    CTProgress progress;
+};
+
+// Builds the room; false with a message on the first record that fails.
+bool Build(DemoRoom& d, CXRFile& file, const std::string& record)
+{
+    auto check = [&record](int rc, const std::string& name) {
+        if (rc != 0)
+            std::fprintf(stderr, "vtptool skin-demo: record '%s%s' failed with %d\n", record.c_str(), name.c_str(), rc);
+        return rc == 0;
+    };
+    d.root.setWindowTitle("skin-demo");
+    d.root.show();
+    if (!check(d.room.Create(&file, record, CTWnd::kVisible, &d.root), ""))
+        return false;
+    d.root.SetContent(&d.room);
+    d.root.resize(d.room.size());
+    if (!check(d.label.Create(&file, record + "Label", CTWnd::kVisible, &d.room), "Label"))
+        return false;
+    d.label.SetTextCentered(d.label.Text(), d.label.geometry(), false);
+    for (int i = 0; i < 3; ++i) {
+        const std::string name = "Button" + std::to_string(i + 1);
+        if (!check(d.buttons[i].Create(&file, record + name, CTWnd::kVisible, &d.room, 100 + i), name)
+            || !check(d.captions[i].Create(&file, record + "Caption", CTWnd::kVisible, &d.room), "Caption"))
+            return false;
+        d.buttons[i].AttachLabel(&d.captions[i]);
+    }
+    // One button as the radio group holds it, one in its second set
+    // disabled (its grey picture is made from the normal one).
+    d.buttons[0].AddToGroup(&d.buttons[1], true);
+    d.buttons[1].Lock(CTButton::kPressed, false);
+    d.buttons[2].SelectSet(1, false);
+    d.buttons[2].setEnabled(false);
+    if (!check(d.slider.Create(&file, record + "Slider", CTWnd::kVisible, &d.room), "Slider")
+        || !check(d.progress.Create(&file, record + "Progress", CTWnd::kVisible, &d.room), "Progress"))
+        return false;
+    d.slider.SetLayout(CTSlider::kHorizontal, QMargins(0, 0, 0, 0));
+    d.slider.SetPos(65, true);
+    d.progress.SetPos(40, false, nullptr, true);
+    d.room.Redraw();
+    return true;
+}
+
+} // namespace
+
+int RunSkinDemo(const CommandArgs& args)
+{
+    if (args.size() != 3) {
+        std::fprintf(stderr, "usage: vtptool skin-demo CONTAINER RECORD OUT.png\n");
+        return kUsageExit;
+    }
+    // No display is needed: the picture is what the root would paint.
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    int argc = 1;
+    char name[] = "vtptool";
+    char* argv[] = { name, nullptr };
+    QApplication app(argc, argv);
+
+    CXRFile file;
+    if (int rc = file.Open(args[0]); rc != CXRFile::Ok) {
+        std::fprintf(stderr, "vtptool skin-demo: cannot open %s (container result %d)\n", args[0].c_str(), rc);
+        return rc;
+    }
+    auto demo = std::make_unique<DemoRoom>();
+    if (!Build(*demo, file, args[1]))
+        return 2;
+    const QImage picture = demo->root.grab().toImage();
+    if (!picture.save(QString::fromStdString(args[2]), "PNG")) {
+        std::fprintf(stderr, "vtptool skin-demo: cannot write %s\n", args[2].c_str());
+        return 1;
+    }
+    std::printf("%s: %dx%d\n", args[2].c_str(), picture.width(), picture.height());
+    return 0;
+}
