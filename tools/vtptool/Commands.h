@@ -30,3 +30,6 @@ int RunView(const CommandArgs& args);
 int RunInfo(const CommandArgs& args);
 int RunResave(const CommandArgs& args);
 int RunKeyframe(const CommandArgs& args);
+int RunExportVrml(const CommandArgs& args);
+int RunExportGltf(const CommandArgs& args);
+int RunExportObj(const CommandArgs& args);
