@@ -553,7 +553,8 @@ void CKXDib::ReadForm1(CArchiveReader& ar)
     const long long stride = StrideFor(width, height, bpp);
     if (stride < 0 || size_t(stride * height) > remaining || !Create(width, height, bpp))
         return;
-    if (pixels)
+    // An empty pixel block has no memory at all: nothing to copy.
+    if (pixels && pixels->Data() && pixels->Size() > 0)
         std::memcpy(m_bits.get(), pixels->Data(), std::min<size_t>(pixels->Size(), size_t(GetImageSize())));
 }
 

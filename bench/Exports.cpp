@@ -1,0 +1,207 @@
+// The exports of the head scan (tests/data/head: 8,844 vertices, 17,684
+// triangles, texture scaled to 256 x 256, as vtptool import-glb makes the
+// sample project):
+//   VRML: the text alone, zlib level 9 of that text, gzip -9 of the same
+//   text as a file, the whole export to a file, and vtptool export-vrml.
+//   glTF: the PNG of the texture alone, the whole file in memory, the
+//   export to a file, and vtptool export-gltf.
+// The goal: formatting adds less than half the compression time on top.
+
+#include <benchmark/benchmark.h>
+
+#include <QImage>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+#include "container/CZipPacker.h"
+#include "export/CExportTexture.h"
+#include "export/CGltfWriter.h"
+#include "export/CMemFile.h"
+#include "export/CVrmlWriter.h"
+#include "image/CKXDib.h"
+#include "model/C3DObject.h"
+#include "model/CFaceProject.h"
+#include "render/C3DCamera.h"
+#include "render/C3DLights.h"
+#include "tools/glb/GlbMesh.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Scene {
+    fs::path dir = fs::temp_directory_path() / ("vt-bench-export-" + std::to_string(::getpid()));
+    CFaceProject project;
+    CKXDib prepared;  // the texture at 256 x 256 as the world carries it
+    std::string text;  // the world's text
+    std::string projectFile;
+    bool ok = false;
+
+    Scene()
+    {
+        fs::create_directories(dir);
+        const std::string head = std::string(VT_TEST_DATA_DIR) + "/head/";
+        GlbMesh::Mesh mesh;
+        if (!GlbMesh::Read(head + "LeePerrySmith.glb", mesh).empty())
+            return;
+        project.New(1);
+        GlbMesh::Fill(mesh, *project.GetObject());
+        QImage image(QString::fromStdString(head + "Map-COL.jpg"));
+        image = image.scaled(256, 256, Qt::IgnoreAspectRatio, Qt::SmoothTransformation).convertToFormat(QImage::Format_ARGB32);
+        CKXDib& texture = *project.GetTexture();
+        if (image.isNull() || !texture.Create(256, 256, 32))
+            return;
+        for (int y = 0; y < 256; ++y)
+            std::memcpy(texture.GetRow(255 - y), image.constScanLine(y), 256 * 4);
+        C3DCamera camera;
+        C3DLights lights;
+        project.GetObject()->ComputeNormals();
+        project.GetObject()->Render(camera, lights);
+        CMemFile file;
+        if (!CVrmlWriter::PrepareTexture(&texture, prepared)
+            || !CVrmlWriter::WriteVrml(file, project.GetObject(), &prepared))
+            return;
+        text.assign(reinterpret_cast<const char*>(file.GetBuffer()), file.GetLength());
+        std::ofstream((dir / "world.txt").string(), std::ios::binary) << text;
+        projectFile = (dir / "head.vtp").string();
+        texture.SetModified(1);
+        ok = project.Save(projectFile);
+    }
+    ~Scene()
+    {
+        std::error_code ec;
+        fs::remove_all(dir, ec);
+    }
+};
+
+Scene& TheScene()
+{
+    static Scene scene;
+    return scene;
+}
+
+bool Ready(benchmark::State& state)
+{
+    if (!TheScene().ok)
+        state.SkipWithError("the head scan could not be read");
+    return TheScene().ok;
+}
+
+std::string Vtptool()
+{
+    // bench/bench_Exports -> tools/vtptool in the same build tree.
+    return (fs::read_symlink("/proc/self/exe").parent_path().parent_path() / "tools" / "vtptool").string();
+}
+
+void Run(benchmark::State& state, const std::string& command)
+{
+    for (auto _ : state) {
+        if (std::system(command.c_str()) != 0) {
+            state.SkipWithError(("failed: " + command).c_str());
+            break;
+        }
+    }
+}
+
+void BM_VrmlText(benchmark::State& state)
+{
+    if (!Ready(state))
+        return;
+    for (auto _ : state) {
+        CMemFile file;
+        CVrmlWriter::WriteVrml(file, TheScene().project.GetObject(), &TheScene().prepared);
+        benchmark::DoNotOptimize(file.GetBuffer());
+    }
+    state.counters["text_bytes"] = double(TheScene().text.size());
+}
+
+void BM_VrmlZlib9(benchmark::State& state)
+{
+    if (!Ready(state))
+        return;
+    const std::string out = (TheScene().dir / "zlib.wrl").string();
+    CZipPacker packer;
+    for (auto _ : state)
+        packer.CompressToFile(TheScene().text.data(), TheScene().text.size(), out, 9);
+    state.counters["gzip_bytes"] = double(fs::file_size(out));
+}
+
+void BM_VrmlGzipTool(benchmark::State& state)
+{
+    if (!Ready(state))
+        return;
+    Run(state, "gzip -9 -c '" + (TheScene().dir / "world.txt").string() + "' > '" + (TheScene().dir / "tool.gz").string() + "'");
+}
+
+void BM_VrmlExport(benchmark::State& state)
+{
+    if (!Ready(state))
+        return;
+    const std::string out = (TheScene().dir / "export.wrl").string();
+    for (auto _ : state)
+        CVrmlWriter::ExportToFile(out, TheScene().project.GetObject(), TheScene().project.GetTexture());
+}
+
+void BM_VtptoolExportVrml(benchmark::State& state)
+{
+    if (!Ready(state))
+        return;
+    Run(state, "'" + Vtptool() + "' export-vrml '" + TheScene().projectFile + "' '" + (TheScene().dir / "tool.wrl").string() + "'");
+}
+
+void BM_GltfPng(benchmark::State& state)
+{
+    if (!Ready(state))
+        return;
+    CExportTexture texture;
+    texture.Set(TheScene().project.GetTexture());
+    std::vector<uint8_t> png;
+    for (auto _ : state)
+        texture.EncodePng(png);
+    state.counters["png_bytes"] = double(png.size());
+}
+
+void BM_GltfInMemory(benchmark::State& state)
+{
+    if (!Ready(state))
+        return;
+    std::vector<uint8_t> glb;
+    for (auto _ : state)
+        CGltfWriter::Write(TheScene().project.GetObject(), TheScene().project.GetTexture(), glb);
+    state.counters["glb_bytes"] = double(glb.size());
+}
+
+void BM_GltfExport(benchmark::State& state)
+{
+    if (!Ready(state))
+        return;
+    const std::string out = (TheScene().dir / "export.glb").string();
+    for (auto _ : state)
+        CGltfWriter::ExportToFile(out, TheScene().project.GetObject(), TheScene().project.GetTexture());
+}
+
+void BM_VtptoolExportGltf(benchmark::State& state)
+{
+    if (!Ready(state))
+        return;
+    Run(state, "'" + Vtptool() + "' export-gltf '" + TheScene().projectFile + "' '" + (TheScene().dir / "tool.glb").string() + "'");
+}
+
+} // namespace
+
+BENCHMARK(BM_VrmlText)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_VrmlZlib9)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+BENCHMARK(BM_VrmlGzipTool)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+BENCHMARK(BM_VrmlExport)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+BENCHMARK(BM_VtptoolExportVrml)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+BENCHMARK(BM_GltfPng)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GltfInMemory)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GltfExport)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_VtptoolExportGltf)->Unit(benchmark::kMillisecond)->UseRealTime();

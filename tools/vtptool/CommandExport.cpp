@@ -1,0 +1,94 @@
+// vtptool export-vrml, export-gltf, export-obj: the head of a project file
+// written as a gzip-compressed VRML97 world, a glTF binary file, or an OBJ
+// file with its material and texture. The exit code is the export's error
+// code (0 on success).
+
+#include <cstdio>
+#include <string>
+
+#include "export/CGltfWriter.h"
+#include "export/CObjWriter.h"
+#include "export/CVrmlWriter.h"
+#include "model/C3DObject.h"
+#include "model/CFaceProject.h"
+#include "model/ErrorCodes.h"
+#include "render/C3DCamera.h"
+#include "render/C3DLights.h"
+#include "tools/vtptool/Commands.h"
+#include "tools/vtptool/SceneOptions.h"
+
+namespace {
+
+using Exporter = int (*)(const std::string& path, const C3DObject* object, const CKXDib* texture);
+
+int ExportVrml(const std::string& path, const C3DObject* object, const CKXDib* texture)
+{
+    return CVrmlWriter::ExportToFile(path, object, texture);
+}
+
+// Loads the project, poses the head when asked (a keyframe, a shape
+// effect), brings its vertex data up to date as the 3D window does when it
+// is given the object (normals, then one run of the pipeline), and exports.
+int RunExport(const char* command, const char* usage, const CommandArgs& args, Exporter exporter)
+{
+    if (args.size() < 2) {
+        std::fprintf(stderr, "usage: vtptool %s %s\n", command, usage);
+        return kUsageExit;
+    }
+    SceneOptions scene;
+    for (size_t i = 2; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        // Only what changes the mesh: the camera and lights do not travel.
+        const bool shapes = a == "--keyframe" || a == "--effect" || a == "--amount";
+        const int taken = shapes ? scene.Parse(command, args, i) : 0;
+        if (taken <= 0) {
+            if (taken == 0)
+                std::fprintf(stderr, "%s: unknown option '%s'\n", command, a.c_str());
+            return kUsageExit;
+        }
+    }
+
+    CFaceProject project;
+    project.New(0);
+    if (!project.Load(args[0])) {
+        const char* name = ErrorCodeName(project.GetStatus());
+        std::fprintf(stderr, "%s: cannot load %s (%s)\n", command, args[0].c_str(), name ? name : "failed");
+        return project.GetStatus() ? project.GetStatus() : ERR_FILE_FORMAT;
+    }
+    C3DObject* object = project.GetObject();
+    if (!object || object->TriangleIndices().GetSize() == 0) {
+        std::fprintf(stderr, "%s: %s holds no head\n", command, args[0].c_str());
+        return ERR_WRONG_ARGUMENT;
+    }
+    C3DCamera camera;
+    C3DLights lights;
+    if (!scene.Apply(command, project.GetEffectArray(), *object, camera, lights))
+        return ERR_WRONG_ARGUMENT;
+    object->Render(camera, lights);
+
+    const int status = exporter(args[1], object, project.GetTexture());
+    if (status == ERR_WRONG_ARGUMENT)
+        std::fprintf(stderr, "%s: nothing to export: the head or its texture is missing or damaged\n", command);
+    else if (status != 0)
+        std::fprintf(stderr, "%s: cannot write %s (%s)\n", command, args[1].c_str(), ErrorCodeName(status));
+    return status;
+}
+
+} // namespace
+
+int RunExportVrml(const CommandArgs& args)
+{
+    return RunExport("export-vrml", "IN.vtp OUT.wrl [--keyframe N] [--effect TYPE --amount P]", args, ExportVrml);
+}
+
+int RunExportGltf(const CommandArgs& args)
+{
+    return RunExport("export-gltf", "IN.vtp OUT.glb [--keyframe N] [--effect TYPE --amount P]", args,
+                     CGltfWriter::ExportToFile);
+}
+
+int RunExportObj(const CommandArgs& args)
+{
+    return RunExport("export-obj", "IN.vtp OUT.obj [--keyframe N] [--effect TYPE --amount P]", args,
+                     CObjWriter::ExportToFile);
+}
