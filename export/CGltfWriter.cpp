@@ -5,7 +5,7 @@
 #include <new>
 
 #include "export/CExportMesh.h"
-#include "export/CExportTarget.h"
+#include "model/CFileTarget.h"
 #include "export/CExportTexture.h"
 #include "model/ErrorCodes.h"
 
@@ -142,7 +142,7 @@ bool CGltfWriter::Write(const C3DObject* object, const CKXDib* texture, std::vec
 
 int CGltfWriter::ExportToFile(const std::string& path, const C3DObject* object, const CKXDib* texture)
 {
-    if (const int status = CExportTarget::Check(path))
+    if (const int status = CFileTarget::Check(path))
         return status;
     std::vector<uint8_t> glb;
     try {
@@ -151,5 +151,5 @@ int CGltfWriter::ExportToFile(const std::string& path, const C3DObject* object, 
     } catch (const std::bad_alloc&) {
         return ERR_INSUFFICIENT_MEMORY;
     }
-    return CExportTarget::WriteBytes(path, glb.data(), glb.size());
+    return CFileTarget::WriteBytes(path, glb.data(), glb.size());
 }

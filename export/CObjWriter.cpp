@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "export/CExportMesh.h"
-#include "export/CExportTarget.h"
+#include "model/CFileTarget.h"
 #include "export/CExportTexture.h"
 #include "model/ErrorCodes.h"
 
@@ -111,7 +111,7 @@ int CObjWriter::ExportToFile(const std::string& objPath, const C3DObject* object
     }
     const fs::path mtlPath = path.parent_path() / (stem + ".mtl");
     const fs::path pngPath = path.parent_path() / (stem + ".png");
-    if (const int status = CExportTarget::Check(objPath))
+    if (const int status = CFileTarget::Check(objPath))
         return status;
 
     CExportTexture pixels;
@@ -125,9 +125,9 @@ int CObjWriter::ExportToFile(const std::string& objPath, const C3DObject* object
         return ERR_INSUFFICIENT_MEMORY;
     }
     // The mesh goes last, so a reader never finds it without its material.
-    if (const int status = CExportTarget::WriteBytes(pngPath.string(), png.data(), png.size()))
+    if (const int status = CFileTarget::WriteBytes(pngPath.string(), png.data(), png.size()))
         return status;
-    if (const int status = CExportTarget::WriteBytes(mtlPath.string(), mtl.data(), mtl.size()))
+    if (const int status = CFileTarget::WriteBytes(mtlPath.string(), mtl.data(), mtl.size()))
         return status;
-    return CExportTarget::WriteBytes(objPath, obj.data(), obj.size());
+    return CFileTarget::WriteBytes(objPath, obj.data(), obj.size());
 }

@@ -8,7 +8,7 @@
 #include <utility>
 
 #include "container/CZipPacker.h"
-#include "export/CExportTarget.h"
+#include "model/CFileTarget.h"
 #include "export/CExportTexture.h"
 #include "export/CMemFile.h"
 #include "image/CKXDib.h"
@@ -210,7 +210,7 @@ int CVrmlWriter::ExportToFile(const std::string& path, const C3DObject* object, 
     if (!object)
         return ERR_WRONG_ARGUMENT;
     SetProgress(progress, 0);
-    if (const int status = CExportTarget::Check(path)) {
+    if (const int status = CFileTarget::Check(path)) {
         EndProgress(progress);
         return status;
     }
@@ -226,7 +226,7 @@ int CVrmlWriter::ExportToFile(const std::string& path, const C3DObject* object, 
         return ERR_INSUFFICIENT_MEMORY;
     }
     CZipPacker packer;
-    const int status = CExportTarget::WriteVia(path, [&](const std::string& temporary) {
+    const int status = CFileTarget::WriteVia(path, [&](const std::string& temporary) {
         return packer.CompressToFile(text.GetBuffer(), text.GetLength(), temporary, 9);
     });
     if (status == 0)

@@ -1,10 +1,8 @@
 #include "model/CFaceProject.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cctype>
 #include <cerrno>
-#include <filesystem>
 #include <new>
 #include <stdexcept>
 #include <string>
@@ -12,7 +10,6 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include "face/CEarHint.h"
@@ -24,12 +21,12 @@
 #include "model/CArchiveReader.h"
 #include "model/CArchiveWriter.h"
 #include "model/CClassRegistry.h"
+#include "model/CFileTarget.h"
 #include "model/CProgressSink.h"
 #include "model/CVArray.h"
 #include "model/CVertex.h"
 #include "model/ErrorCodes.h"
 
-namespace fs = std::filesystem;
 
 namespace {
 
@@ -69,50 +66,6 @@ const CClassRegistry& ProjectClasses()
     return classes;
 }
 
-// A file beside the target that nobody else uses: hidden, named after the
-// target, this process and a counter. Returns its descriptor, or -1 with
-// errno set when the directory will not take a new file.
-int CreateSiblingFile(const fs::path& target, fs::path& created)
-{
-    static std::atomic<unsigned> counter { 0 };
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        const fs::path candidate = target.parent_path()
-            / ("." + target.filename().string() + "." + std::to_string(::getpid()) + "-"
-               + std::to_string(counter++) + ".tmp");
-        const int fd = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-        if (fd >= 0) {
-            created = candidate;
-            return fd;
-        }
-        if (errno != EEXIST)
-            return -1;
-    }
-    return -1;
-}
-
-// Saving over a symbolic link replaces the file it points to, not the link.
-fs::path ResolveTarget(const std::string& path)
-{
-    fs::path target(path);
-    std::error_code ec;
-    if (fs::is_symlink(fs::symlink_status(target, ec))) {
-        fs::path resolved = fs::canonical(target, ec);
-        if (!ec)
-            target = resolved;
-    }
-    if (target.parent_path().empty())
-        target = fs::path(".") / target;
-    return target;
-}
-
-bool EnoughFreeSpace(const fs::path& directory)
-{
-    struct statvfs info {};
-    if (::statvfs(directory.c_str(), &info) != 0)
-        return false;
-    return (unsigned long long)info.f_bavail * info.f_frsize > CFaceProject::kMinFreeBytes;
-}
-
 // The whole file in one block, read in large pieces (the archive reader
 // walks it in memory). False when it cannot be opened or read.
 bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& bytes)
@@ -141,16 +94,6 @@ bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& bytes)
     ::close(fd);
     bytes.resize(ok ? used : 0);
     return ok;
-}
-
-// The rename is only lasting once the directory entry is on disk too.
-void SyncDirectory(const fs::path& directory)
-{
-    const int fd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd >= 0) {
-        ::fsync(fd);
-        ::close(fd);
-    }
 }
 
 } // namespace
@@ -438,45 +381,24 @@ bool CFaceProject::Save(const std::string& path, CProgressSink* progress)
 
 bool CFaceProject::WriteFile(const std::string& path, CProgressSink* progress)
 {
-    const fs::path target = ResolveTarget(path);
-    const fs::path directory = target.parent_path();
-
     // The new file is written beside the target and only renamed over it
-    // once complete, so the previous project survives any failure. Creating
-    // it doubles as the test that the directory takes new files.
-    fs::path temporary;
-    const int fd = CreateSiblingFile(target, temporary);
-    if (fd < 0)
-        return Fail(ERR_WRITE_PROTECT, progress);
-    ::close(fd);
-    auto discard = [&](int status) {
-        std::error_code ec;
-        fs::remove(temporary, ec);
-        return Fail(status, progress);
-    };
-
-    if (!EnoughFreeSpace(directory))
-        return discard(ERR_INSUFFICIENT_DISKSPACE);
-
-    CArchiveWriter ar;
-    if (!ar.CreateFile(temporary.string()))
-        return discard(ERR_FILE_WRITE);
+    // once complete, so the previous project survives any failure.
+    if (const int check = CFileTarget::Check(path, kMinFreeBytes))
+        return Fail(check, progress);
     Show(progress, true);
-    try {
-        WriteArchive(ar, progress);
-        ar.Sync();
-        ar.Close();
-    } catch (const CArchiveException&) {
-        return discard(ERR_FILE_WRITE);
-    } catch (const std::bad_alloc&) {
-        return discard(ERR_FILE_WRITE);
-    }
-    // A project saved over an older one keeps that file's permissions.
-    struct stat old {};
-    if (::stat(target.c_str(), &old) == 0)
-        ::chmod(temporary.c_str(), old.st_mode & 07777);
-    if (::rename(temporary.c_str(), target.c_str()) != 0)
-        return discard(ERR_FILE_WRITE);
-    SyncDirectory(directory);
-    return true;
+    const int result = CFileTarget::WriteVia(path, [&](const std::string& temporary) {
+        CArchiveWriter ar;
+        if (!ar.CreateFile(temporary))
+            return false;
+        try {
+            WriteArchive(ar, progress);
+            ar.Close();
+        } catch (const CArchiveException&) {
+            return false;
+        } catch (const std::bad_alloc&) {
+            return false;
+        }
+        return true;
+    });
+    return result == 0 || Fail(result, progress);
 }

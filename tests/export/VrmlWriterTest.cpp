@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "container/CZipPacker.h"
-#include "export/CExportTarget.h"
+#include "model/CFileTarget.h"
 #include "export/CMemFile.h"
 #include "export/CVrmlWriter.h"
 #include "face/CBitmapProcessor.h"
@@ -304,8 +304,8 @@ TEST(VrmlWriter, ExportFailuresLeaveAnEarlierFileAlone)
 TEST(ExportTarget, ChecksWritabilityThenFreeSpace)
 {
     const std::string path = Scratch("checked.wrl");
-    EXPECT_EQ(CExportTarget::Check(path), 0);
-    EXPECT_EQ(CExportTarget::Check(path, ULLONG_MAX - 1), ERR_INSUFFICIENT_DISKSPACE);
-    EXPECT_EQ(CExportTarget::Check(Scratch("missing") + "/x.wrl", ULLONG_MAX - 1), ERR_WRITE_PROTECT);
+    EXPECT_EQ(CFileTarget::Check(path), 0);
+    EXPECT_EQ(CFileTarget::Check(path, ULLONG_MAX - 1), ERR_INSUFFICIENT_DISKSPACE);
+    EXPECT_EQ(CFileTarget::Check(Scratch("missing") + "/x.wrl", ULLONG_MAX - 1), ERR_WRITE_PROTECT);
     EXPECT_FALSE(std::filesystem::exists(path));
 }

@@ -1,4 +1,4 @@
-#include "export/CExportTarget.h"
+#include "model/CFileTarget.h"
 
 #include <atomic>
 #include <cerrno>
@@ -16,7 +16,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Exporting over a symbolic link replaces the file it points to, not the
+// Saving over a symbolic link replaces the file it points to, not the
 // link; a bare file name lies in the current directory.
 fs::path ResolveTarget(const std::string& path)
 {
@@ -82,9 +82,19 @@ bool WriteAll(const fs::path& path, const void* data, size_t length)
     return ::close(fd) == 0 && ok;
 }
 
+// The rename only lasts once the directory entry is on disk too.
+void SyncDirectory(const fs::path& directory)
+{
+    const int fd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
+}
+
 } // namespace
 
-int CExportTarget::Check(const std::string& path, unsigned long long minFree)
+int CFileTarget::Check(const std::string& path, unsigned long long minFree)
 {
     const fs::path target = ResolveTarget(path);
     fs::path probe;
@@ -99,7 +109,7 @@ int CExportTarget::Check(const std::string& path, unsigned long long minFree)
     return 0;
 }
 
-int CExportTarget::WriteVia(const std::string& path, const std::function<bool(const std::string&)>& write)
+int CFileTarget::WriteVia(const std::string& path, const std::function<bool(const std::string&)>& write)
 {
     const fs::path target = ResolveTarget(path);
     fs::path temporary;
@@ -118,10 +128,11 @@ int CExportTarget::WriteVia(const std::string& path, const std::function<bool(co
         fs::remove(temporary, ec);
         return ERR_FILE_WRITE;
     }
+    SyncDirectory(target.parent_path());
     return 0;
 }
 
-int CExportTarget::WriteBytes(const std::string& path, const void* data, size_t length)
+int CFileTarget::WriteBytes(const std::string& path, const void* data, size_t length)
 {
     return WriteVia(path, [&](const std::string& temporary) { return WriteAll(temporary, data, length); });
 }
