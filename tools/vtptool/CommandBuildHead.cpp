@@ -1,14 +1,25 @@
 // vtptool build-head: a textured head from a front and a side photo (head
 // facing left, background in the mask colour or plain enough for the magic
-// wand), saved as a project. No hints yet: the head has no nose or ears.
+// wand), saved as a project; with a hints file also the nose and ears.
+//
+// Hints file: text, one point per line "NAME FX FY SX SY" (NAME nose, ear1
+// for the image-left ear, ear2; front x, y and side x, y in photo pixels, y
+// down), the points of each hint in its order; "#" starts a comment line.
 
 #include <QImage>
 
 #include <cstdio>
 #include <cstring>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <sstream>
 #include <string>
 
+#include "face/CEarHint.h"
 #include "face/CFaceBuilder.h"
+#include "face/CNoseHint.h"
+#include "model/CVArray.h"
 #include "image/CKXDib.h"
 #include "model/C3DObject.h"
 #include "model/CFaceDescription.h"
@@ -31,17 +42,59 @@ bool ReadPhoto(const std::string& path, CKXDib& dib)
     return true;
 }
 
+// Points per hint name; false with a message for an unreadable file or line.
+bool ReadHints(const std::string& path, std::map<std::string, std::unique_ptr<CVArray>>& hints)
+{
+    std::ifstream file(path);
+    if (!file) {
+        std::fprintf(stderr, "build-head: cannot read the hints %s\n", path.c_str());
+        return false;
+    }
+    std::string line;
+    int number = 0;
+    while (std::getline(file, line)) {
+        ++number;
+        if (line.empty() || line[0] == '#')
+            continue;
+        std::istringstream in(line);
+        std::string name;
+        float fx, fy, sx, sy;
+        if (!(in >> name >> fx >> fy >> sx >> sy) || (name != "nose" && name != "ear1" && name != "ear2")) {
+            std::fprintf(stderr, "build-head: %s line %d: expected NAME FX FY SX SY\n", path.c_str(), number);
+            return false;
+        }
+        auto& list = hints[name];
+        if (!list)
+            list = std::make_unique<CVArray>();
+        list->Add(CVertex(fx, fy, sx, sy, 0, 0, 0, 0, 0));
+    }
+    return true;
+}
+
 } // namespace
 
 int RunBuildHead(const CommandArgs& args)
 {
     int curveWidth = 0;
-    if (args.size() == 5 && args[3] == "--curve-width" && (args[4] == "0" || args[4] == "1" || args[4] == "2")) {
-        curveWidth = args[4][0] - '0';
-    } else if (args.size() != 3) {
-        std::fprintf(stderr, "build-head: needs FRONT.png SIDE.png OUT.vtp [--curve-width 0|1|2]\n");
+    std::string hintsPath;
+    bool ok = args.size() >= 3;
+    for (size_t i = 3; ok && i < args.size(); i += 2) {
+        if (i + 1 >= args.size())
+            ok = false;
+        else if (args[i] == "--curve-width" && (args[i + 1] == "0" || args[i + 1] == "1" || args[i + 1] == "2"))
+            curveWidth = args[i + 1][0] - '0';
+        else if (args[i] == "--hints")
+            hintsPath = args[i + 1];
+        else
+            ok = false;
+    }
+    if (!ok) {
+        std::fprintf(stderr, "build-head: needs FRONT.png SIDE.png OUT.vtp [--hints H.txt] [--curve-width 0|1|2]\n");
         return kUsageExit;
     }
+    std::map<std::string, std::unique_ptr<CVArray>> hints;
+    if (!hintsPath.empty() && !ReadHints(hintsPath, hints))
+        return 1;
     CFaceProject project;
     project.New(1);
     CKXDib* front = project.GetFrontImage();
@@ -55,8 +108,15 @@ int RunBuildHead(const CommandArgs& args)
     CKXDib frontWork, sideWork;
     frontWork.CopyFrom(*front);
     sideWork.CopyFrom(*side);
+    if (hints["nose"])
+        project.GetNoseHint()->SetPointList(std::move(hints["nose"]));
+    if (hints["ear1"])
+        project.GetLeftEarHint()->SetPointList(std::move(hints["ear1"]));
+    if (hints["ear2"])
+        project.GetRightEarHint()->SetPointList(std::move(hints["ear2"]));
     CFaceBuilder builder;
     builder.SetImages(&frontWork, &sideWork, nullptr);
+    builder.SetHints(project.GetNoseHint(), project.GetLeftEarHint(), project.GetRightEarHint());
     builder.SetShapeType(curveWidth);
     CFaceDescription description;
     if (!builder.BuildShell(&description, nullptr) || description.RowCount() == 0) {
