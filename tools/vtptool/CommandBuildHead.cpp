@@ -25,6 +25,7 @@
 #include "model/CFaceDescription.h"
 #include "model/CFaceProject.h"
 #include "model/ErrorCodes.h"
+#include "platform/CProfile.h"
 #include "tools/vtptool/Commands.h"
 
 namespace {
@@ -118,6 +119,7 @@ int RunBuildHead(const CommandArgs& args)
     builder.SetImages(&frontWork, &sideWork, nullptr);
     builder.SetHints(project.GetNoseHint(), project.GetLeftEarHint(), project.GetRightEarHint());
     builder.SetShapeType(curveWidth);
+    builder.SetAdjustIllumination(CProfile().GetProfileInt("Current", "AdjustIllumination", 1) != 0);
     CFaceDescription description;
     if (!builder.BuildShell(&description, nullptr) || description.RowCount() == 0) {
         std::fprintf(stderr, "build-head: no head found in the photos\n");
