@@ -113,6 +113,63 @@ TEST(FaceBuilder, ShellMatchesBothSilhouettes)
     std::printf("silhouette IoU front %.4f side %.4f\n", front, side);
     EXPECT_GE(front, 0.92);
     EXPECT_GE(side, 0.97);
+
+    // Nose and ears fill the areas cut out of the silhouettes.
+    ASSERT_EQ(1, builder.AddFeatures(&d));
+    const double frontWith = SilhouetteIoU(d, in.front, false, cF, builder.GetHeightRatio(), in.front.GetHeight());
+    const double sideWith = SilhouetteIoU(d, in.side, true, cS, builder.GetHeightRatio(), in.front.GetHeight());
+    std::printf("with features: silhouette IoU front %.4f side %.4f\n", frontWith, sideWith);
+    EXPECT_GE(frontWith, front - 0.005);
+    EXPECT_GE(sideWith, side - 0.005);
+}
+
+TEST(FaceBuilder, ShapeFactorFollowsCurveWidth)
+{
+    const struct {
+        int width;
+        float shape;
+    } cases[] = { { 0, 1.75f }, { 1, 1.4f }, { 2, 2.0125f }, { 7, 1.75f } };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.width);
+        CFaceBuilder builder;
+        builder.SetShapeType(c.width);
+        EXPECT_NEAR(c.shape, builder.GetShapeFactor(), 1e-5);
+    }
+}
+
+TEST(FaceBuilder, SixtyFourRowsGiveFourByFourTexelBlocks)
+{
+    // Each cell of each row samples its own flat colour of the front photo
+    // (all cells front-sector, outside the transition bands the colour is
+    // the front sample).
+    CKXDib front(64, 64, 32), side(64, 64, 32);
+    const CBitmapProcessor bp;
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 64; ++x)
+            bp.SetPixelColor(front, x, y, 0xff000000u | uint32_t(x * 3) | uint32_t(y * 3) << 8 | 0x400000u);
+    side.FillValue(0xff808080u);
+    CFaceDescription d;
+    for (int r = 0; r < 64; ++r)
+        for (int j = 0; j < 64; ++j) {
+            // u and v at the centre of photo pixel (j, r), v from the bottom.
+            CVertex c(0, 0, 0, 0, 1, 0.5f, 0.5f, (j + 0.5f) / 63, (63 - r + 0.5f) / 63);
+            d.AddFaceTriangle(r, j, c, c, c);
+            d.AddFaceTriangle(r, j, c, c, c);
+        }
+    CFaceBuilder builder;
+    builder.SetImages(&front, &side, nullptr);
+    builder.SetAdjustIllumination(false);
+    CKXDib texture;
+    ASSERT_EQ(1, builder.BuildTexture(&d, &texture, nullptr));
+    for (int r = 2; r < 64; r += 7)
+        for (int j : { 3, 30, 50 }) {
+            SCOPED_TRACE(std::to_string(r) + "," + std::to_string(j));
+            // Description row r owns the memory rows 4r..4r+3: top-down 255 - i.
+            const uint32_t want = bp.GetPixelColor(front, j, r) & 0xffffff;
+            for (int dy = 0; dy < 4; ++dy)
+                for (int dx = 0; dx < 4; ++dx)
+                    EXPECT_EQ(want, bp.GetPixelColor(texture, 4 * j + dx, 255 - (4 * r + dy)) & 0xffffff);
+        }
 }
 
 TEST(FaceBuilder, MissingInputsLeaveTheDescriptionAlone)
