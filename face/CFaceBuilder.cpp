@@ -31,7 +31,7 @@ struct Point2 {
 };
 
 // Even-odd scanline fill through pixel centres, in the mask colour.
-void FillPolygon(CKXDib& image, const std::vector<Point2>& polygon)
+void FillPolygon(CKXDib& image, const std::vector<Point2>& polygon, const CKXDib* keep, int keepOffset)
 {
     if (polygon.size() < 3)
         return;
@@ -58,8 +58,12 @@ void FillPolygon(CKXDib& image, const std::vector<Point2>& polygon)
         for (size_t i = 0; i + 1 < crossings.size(); i += 2) {
             const int xa = std::max(0, int(std::floor(crossings[i])));
             const int xb = std::min(image.GetWidth() - 1, int(std::ceil(crossings[i + 1])));
-            for (int x = xa; x <= xb; ++x)
+            for (int x = xa; x <= xb; ++x) {
+                if (keep && y + keepOffset >= 0 && y + keepOffset < keep->GetHeight() && x < keep->GetWidth()
+                    && (bp.GetPixelQuad(*keep, x, y + keepOffset) >> 24) > 127)
+                    continue;
                 bp.SetPixelQuad(image, x, y, CBitmapProcessor::kMaskQuad);
+            }
         }
     }
 }
@@ -199,6 +203,19 @@ bool CFaceBuilder::Measure(bool masked, const CKXDib& front, const CKXDib& side)
     return true;
 }
 
+void CFaceBuilder::CutPolygon(CKXDib& image, const std::vector<float>& xy, const CKXDib* keep, int keepOffset)
+{
+    std::vector<Point2> polygon;
+    for (size_t i = 0; i + 1 < xy.size(); i += 2)
+        polygon.push_back({ xy[i], xy[i + 1] });
+    FillPolygon(image, polygon, keep, keepOffset);
+}
+
+CVertex CFaceBuilder::CurvePoint(const CVertex& start, const CVertex& end, const CVertex& corner, float shape, float s)
+{
+    return QuadrantPoint(start, end, corner, shape, s);
+}
+
 void CFaceBuilder::CutHintAreas(CKXDib& front, CKXDib& side) const
 {
     CVArray points;
@@ -206,7 +223,7 @@ void CFaceBuilder::CutHintAreas(CKXDib& front, CKXDib& side) const
         std::vector<Point2> polygon;
         for (int i : { 0, 1, 2, 4 })
             polygon.push_back({ points[i].z, points[i].sideY });
-        FillPolygon(side, polygon);
+        FillPolygon(side, polygon, nullptr, 0);
     }
     for (const CEarHint* ear : { m_firstEar, m_secondEar }) {
         points.RemoveAll();
@@ -214,7 +231,7 @@ void CFaceBuilder::CutHintAreas(CKXDib& front, CKXDib& side) const
             std::vector<Point2> polygon;
             for (int i = 0; i < 4; ++i)
                 polygon.push_back({ points[i].x, points[i].y });
-            FillPolygon(front, polygon);
+            FillPolygon(front, polygon, nullptr, 0);
         }
     }
 }

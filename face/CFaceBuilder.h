@@ -75,7 +75,13 @@ protected:
 
     // Per-build measurements of both photos.
     bool Measure(bool masked, const CKXDib& front, const CKXDib& side);
-    void CutHintAreas(CKXDib& front, CKXDib& side) const;
+    virtual void CutHintAreas(CKXDib& front, CKXDib& side) const;
+    // Fills the polygon (x, y pairs, photo pixels) in the mask colour,
+    // except pixels whose row moved down by keepOffset is hair (alpha above
+    // 127) in the keep mask.
+    static void CutPolygon(CKXDib& image, const std::vector<float>& xy, const CKXDib* keep = nullptr, int keepOffset = 0);
+    // A point of a ring quadrant from start to end bulging toward corner.
+    static CVertex CurvePoint(const CVertex& start, const CVertex& end, const CVertex& corner, float shape, float s);
     Ring BuildRing(const RingSpec& spec) const;
     void AddBand(CFaceDescription& description, const Ring& upper, const Ring& lower, int slice) const;
     void SetPhotoCoordinates(CVertex& v, int cell, int column) const;
