@@ -14,6 +14,7 @@
 #include "face/CNoseHint.h"
 #include "model/C3DObject.h"
 #include "model/CFaceDescription.h"
+#include "model/CProgressSink.h"
 
 namespace {
 
@@ -291,4 +292,39 @@ TEST(FaceBuilder, FirstBuildOfMaskOnlyPaintsSkinTone)
     CKXDib texture;
     ASSERT_EQ(1, builder.BuildTexture(&d, &texture, nullptr));
     EXPECT_EQ(195u | 160u << 8 | 120u << 16, CBitmapProcessor().GetPixelColor(texture, 100, 100) & 0xffffff);
+}
+
+namespace {
+struct ProgressRecorder : CProgressSink {
+    std::vector<int> positions;
+    void SetPos(int pos) override { positions.push_back(pos); }
+};
+} // namespace
+
+TEST(FaceBuilder, ProgressRisesThroughTheBuild)
+{
+    Inputs in;
+    CFaceBuilder builder;
+    builder.SetImages(&in.front, &in.side, nullptr);
+    builder.SetHints(&in.nose, &in.firstEar, &in.secondEar);
+    builder.SetAdjustIllumination(false);
+    ProgressRecorder shell, texture, object;
+    CFaceDescription d;
+    ASSERT_EQ(1, builder.BuildShell(&d, &shell));
+    ASSERT_EQ(1, builder.AddFeatures(&d));
+    CKXDib image;
+    ASSERT_EQ(1, builder.BuildTexture(&d, &image, &texture));
+    C3DObject mesh;
+    builder.BuildObject(&d, &mesh, &object);
+    for (const auto* p : { &shell, &texture, &object }) {
+        ASSERT_FALSE(p->positions.empty());
+        EXPECT_TRUE(std::is_sorted(p->positions.begin(), p->positions.end()));
+    }
+    EXPECT_EQ(5, shell.positions.front());
+    EXPECT_LE(shell.positions.back(), 40);
+    // Without the lighting correction the texture starts at 45, not 42.
+    EXPECT_EQ(45, texture.positions.front());
+    EXPECT_LE(texture.positions.back(), 65);
+    EXPECT_EQ(65, object.positions.front());
+    EXPECT_EQ(95, object.positions.back());
 }
