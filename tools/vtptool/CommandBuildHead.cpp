@@ -5,6 +5,10 @@
 // Hints file: text, one point per line "NAME FX FY SX SY" (NAME nose, ear1
 // for the image-left ear, ear2; front x, y and side x, y in photo pixels, y
 // down), the points of each hint in its order; "#" starts a comment line.
+//
+// Hair masks (--hair-front, --hair-side): images of the photo's size in
+// which every light opaque pixel is hair; with both the hairline builder
+// runs, putting the hairline on the rings.
 
 #include <QImage>
 
@@ -17,7 +21,10 @@
 #include <string>
 
 #include "face/CEarHint.h"
+#include "face/CBitmapProcessor.h"
 #include "face/CFaceBuilder.h"
+#include "face/CHairHint.h"
+#include "face/CLHFaceBuilder.h"
 #include "face/CNoseHint.h"
 #include "model/CVArray.h"
 #include "image/CKXDib.h"
@@ -72,12 +79,41 @@ bool ReadHints(const std::string& path, std::map<std::string, std::unique_ptr<CV
     return true;
 }
 
+// The hairline hint of a mask image, split at the head's centre column in
+// the photo; false with a message when the mask is unusable.
+bool ReadHair(const std::string& path, const CKXDib& photo, CHairHint& hint)
+{
+    constexpr uint32_t kHair = 0xff000000u | 0x402010u;
+    CKXDib mask;
+    if (!ReadPhoto(path, mask) || mask.GetWidth() != photo.GetWidth() || mask.GetHeight() != photo.GetHeight()) {
+        std::fprintf(stderr, "build-head: the hair mask %s cannot be read or differs in size from its photo\n", path.c_str());
+        return false;
+    }
+    const CBitmapProcessor bp;
+    for (int y = 0; y < mask.GetHeight(); ++y)
+        for (int x = 0; x < mask.GetWidth(); ++x) {
+            const uint32_t q = bp.GetPixelQuad(mask, x, y);
+            const int light = int((q >> 16) & 0xff) + int((q >> 8) & 0xff) + int(q & 0xff);
+            bp.SetPixelQuad(mask, x, y, (q >> 24) > 127 && light > 3 * 127 ? kHair : 0);
+        }
+    CKXDib masked;
+    masked.CopyFrom(photo);
+    bp.MagicWand(masked, 10, 10);
+    const int centre = bp.FindCenterColumn(masked);
+    hint.SetSpans({}, {}, 0, centre, kHair);
+    if (!hint.SetSplitColumn(centre) || !hint.FromMask(mask)) {
+        std::fprintf(stderr, "build-head: the hair mask %s has no usable centre column\n", path.c_str());
+        return false;
+    }
+    return true;
+}
+
 } // namespace
 
 int RunBuildHead(const CommandArgs& args)
 {
     int curveWidth = 0;
-    std::string hintsPath;
+    std::string hintsPath, hairFront, hairSide;
     bool ok = args.size() >= 3;
     for (size_t i = 3; ok && i < args.size(); i += 2) {
         if (i + 1 >= args.size())
@@ -86,11 +122,18 @@ int RunBuildHead(const CommandArgs& args)
             curveWidth = args[i + 1][0] - '0';
         else if (args[i] == "--hints")
             hintsPath = args[i + 1];
+        else if (args[i] == "--hair-front")
+            hairFront = args[i + 1];
+        else if (args[i] == "--hair-side")
+            hairSide = args[i + 1];
         else
             ok = false;
     }
+    if (hairFront.empty() != hairSide.empty())
+        ok = false;
     if (!ok) {
-        std::fprintf(stderr, "build-head: needs FRONT.png SIDE.png OUT.vtp [--hints H.txt] [--curve-width 0|1|2]\n");
+        std::fprintf(stderr, "build-head: needs FRONT.png SIDE.png OUT.vtp [--hints H.txt] [--hair-front M.png --hair-side M.png] "
+                             "[--curve-width 0|1|2]\n");
         return kUsageExit;
     }
     std::map<std::string, std::unique_ptr<CVArray>> hints;
@@ -115,9 +158,18 @@ int RunBuildHead(const CommandArgs& args)
         project.GetLeftEarHint()->SetPointList(std::move(hints["ear1"]));
     if (hints["ear2"])
         project.GetRightEarHint()->SetPointList(std::move(hints["ear2"]));
-    CFaceBuilder builder;
+    const bool hair = !hairFront.empty();
+    if (hair && (!ReadHair(hairFront, *front, *project.GetFrontHairHint()) || !ReadHair(hairSide, *side, *project.GetSideHairHint())))
+        return 1;
+    CFaceBuilder plain;
+    CLHFaceBuilder hairline;
+    CFaceBuilder& builder = hair ? hairline : plain;
     builder.SetImages(&frontWork, &sideWork, nullptr);
-    builder.SetHints(project.GetNoseHint(), project.GetLeftEarHint(), project.GetRightEarHint());
+    if (hair)
+        hairline.SetHints(project.GetNoseHint(), project.GetLeftEarHint(), project.GetRightEarHint(),
+                          project.GetFrontHairHint(), project.GetSideHairHint());
+    else
+        plain.SetHints(project.GetNoseHint(), project.GetLeftEarHint(), project.GetRightEarHint());
     builder.SetShapeType(curveWidth);
     builder.SetAdjustIllumination(CProfile().GetProfileInt("Current", "AdjustIllumination", 1) != 0);
     CFaceDescription description;
