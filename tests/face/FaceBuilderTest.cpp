@@ -230,6 +230,19 @@ TEST(FaceBuilder, FeaturesAddNoseAndEarsToTheMiddleRow)
             EXPECT_EQ(k % 4 == 1 || k % 4 == 2, onCentre > 0) << ear << " " << k;
         }
 
+    // The band from the outline to the first inner ring leads toward the
+    // head: +x for the image-left ear, -x for the other (whose bands are
+    // wound the other way round). The outline's u is its angle round the
+    // head, so a point straight ahead would get 0.5.
+    for (int k = 0; k < 40; k += 4) {
+        const CFaceTriangle& a = middle[128 + 160 + 40 + k];
+        const CFaceTriangle& b = middle[128 + 160 + 120 + 40 + k];
+        EXPECT_GT(a.corners[2].x, a.corners[0].x);
+        EXPECT_LT(b.corners[1].x, b.corners[0].x);
+        for (const CVertex* c : { &a.corners[0], &b.corners[0] })
+            EXPECT_NEAR(std::atan2(c->x, c->z) / (2 * M_PI) + 0.5, c->u, 1e-5);
+    }
+
     // Without a nose hint the ears are still added.
     CNoseHint unset;
     builder.SetHints(&unset, &in.firstEar, &in.secondEar);
