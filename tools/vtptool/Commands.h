@@ -26,6 +26,7 @@ int RunUnpack(const CommandArgs& args);
 int RunMail(const CommandArgs& args);
 int RunRender(const CommandArgs& args);
 int RunImportGlb(const CommandArgs& args);
+int RunBuildHead(const CommandArgs& args);
 int RunView(const CommandArgs& args);
 int RunInfo(const CommandArgs& args);
 int RunResave(const CommandArgs& args);

@@ -1,0 +1,648 @@
+#include "face/CFaceBuilder.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "face/CBitmapProcessor.h"
+#include "face/CEarHint.h"
+#include "face/CNoseHint.h"
+#include "face/COverhauserSpline.h"
+#include "face/CPolyQuadBezierCurve.h"
+#include "image/CKXDib.h"
+#include "model/C3DObject.h"
+#include "model/CFaceDescription.h"
+#include "model/CProgressSink.h"
+#include "model/CVArray.h"
+
+namespace {
+
+constexpr uint32_t kSkinTone = 195 | 160 << 8 | 120 << 16;
+
+uint32_t& Remembered()
+{
+    // One colour for the whole run: where a photo shows mask the texture
+    // continues the last real colour instead of painting magenta.
+    static uint32_t colour = kSkinTone;
+    return colour;
+}
+
+struct Point2 {
+    float x, y;
+};
+
+// Even-odd scanline fill through pixel centres, in the mask colour.
+void FillPolygon(CKXDib& image, const std::vector<Point2>& polygon, const CKXDib* keep, int keepOffset)
+{
+    if (polygon.size() < 3)
+        return;
+    const CBitmapProcessor bp;
+    float top = polygon[0].y, bottom = polygon[0].y;
+    for (const Point2& p : polygon) {
+        top = std::min(top, p.y);
+        bottom = std::max(bottom, p.y);
+    }
+    const int y0 = std::max(0, int(std::floor(top)));
+    const int y1 = std::min(image.GetHeight() - 1, int(std::ceil(bottom)));
+    std::vector<float> crossings;
+    for (int y = y0; y <= y1; ++y) {
+        const float cy = float(y) + 0.5f;
+        crossings.clear();
+        for (size_t i = 0; i < polygon.size(); ++i) {
+            const Point2& a = polygon[i];
+            const Point2& b = polygon[(i + 1) % polygon.size()];
+            if ((a.y <= cy) == (b.y <= cy))
+                continue;
+            crossings.push_back(a.x + (cy - a.y) / (b.y - a.y) * (b.x - a.x));
+        }
+        std::sort(crossings.begin(), crossings.end());
+        for (size_t i = 0; i + 1 < crossings.size(); i += 2) {
+            const int xa = std::max(0, int(std::floor(crossings[i])));
+            const int xb = std::min(image.GetWidth() - 1, int(std::ceil(crossings[i + 1])));
+            for (int x = xa; x <= xb; ++x) {
+                if (keep && y + keepOffset >= 0 && y + keepOffset < keep->GetHeight() && x < keep->GetWidth()
+                    && (bp.GetPixelQuad(*keep, x, y + keepOffset) >> 24) > 127)
+                    continue;
+                bp.SetPixelQuad(image, x, y, CBitmapProcessor::kMaskQuad);
+            }
+        }
+    }
+}
+
+CVertex Lerp(const CVertex& a, const CVertex& b, float t)
+{
+    CVertex r = a;
+    r.x = a.x + t * (b.x - a.x);
+    r.y = a.y + t * (b.y - a.y);
+    r.z = a.z + t * (b.z - a.z);
+    r.sideY = a.sideY + t * (b.sideY - a.sideY);
+    return r;
+}
+
+// A point on one quadrant of a ring: the cubic Bezier from start to end
+// whose control points lie shape / 3 of the way toward the box corner.
+CVertex QuadrantPoint(const CVertex& start, const CVertex& end, const CVertex& corner, float shape, float s)
+{
+    const float k = std::min(shape / 3.0f, 1.0f);
+    const float c1x = start.x + k * (corner.x - start.x), c1z = start.z + k * (corner.z - start.z);
+    const float c2x = end.x + k * (corner.x - end.x), c2z = end.z + k * (corner.z - end.z);
+    const float r = 1 - s;
+    CVertex p = start;
+    p.x = start.x * r * r * r + 3 * (s * r * r * c1x + s * s * r * c2x) + s * s * s * end.x;
+    p.z = start.z * r * r * r + 3 * (s * r * r * c1z + s * s * r * c2z) + s * s * s * end.z;
+    p.y = start.y;
+    return p;
+}
+
+// The four triangles of a pair of cells between two rows of points, in the
+// corner order that alternates with the slice so neighbouring bands do not
+// share a diagonal direction.
+void BandCorners(bool odd, int a0, int a1, int ae, int b0, int b1, int be, int out[4][3], bool aFirst[4][3])
+{
+    // Encoded as (isA, index) pairs.
+    struct C {
+        bool a;
+        int i;
+    };
+    C t[4][3];
+    if (odd) {
+        C o[4][3] = { { { true, a0 }, { true, a1 }, { false, b1 } },
+                      { { true, a0 }, { false, b1 }, { false, b0 } },
+                      { { true, a1 }, { true, ae }, { false, b1 } },
+                      { { true, ae }, { false, be }, { false, b1 } } };
+        std::copy(&o[0][0], &o[0][0] + 12, &t[0][0]);
+    } else {
+        C o[4][3] = { { { true, a0 }, { true, a1 }, { false, b0 } },
+                      { { false, b0 }, { true, a1 }, { false, b1 } },
+                      { { true, a1 }, { false, be }, { false, b1 } },
+                      { { true, a1 }, { true, ae }, { false, be } } };
+        std::copy(&o[0][0], &o[0][0] + 12, &t[0][0]);
+    }
+    for (int k = 0; k < 4; ++k)
+        for (int c = 0; c < 3; ++c) {
+            out[k][c] = t[k][c].i;
+            aFirst[k][c] = t[k][c].a;
+        }
+}
+
+bool IsMaskTexel(uint32_t c)
+{
+    const int r = c & 0xff, g = (c >> 8) & 0xff, b = (c >> 16) & 0xff;
+    return r > 223 && g <= 8 && b > 223;
+}
+
+float Clamp01(float v) { return std::clamp(v, 0.0f, 1.0f); }
+
+// A straight edge of the ear box and the points on it at a given height or
+// depth (clamped to its ends).
+struct Segment {
+    CVertex p, q;
+    CVertex At(float t) const { return t <= 0 ? p : t >= 1 ? q : Lerp(p, q, t); }
+    CVertex AtY(float y) const
+    {
+        CVertex r = At(q.y != p.y ? (y - p.y) / (q.y - p.y) : 0);
+        r.y = y;
+        return r;
+    }
+    CVertex AtZ(float z) const { return At(q.z != p.z ? (z - p.z) / (q.z - p.z) : 0); }
+    float Length() const { return std::sqrt((q.x - p.x) * (q.x - p.x) + (q.y - p.y) * (q.y - p.y) + (q.z - p.z) * (q.z - p.z)); }
+};
+
+} // namespace
+
+CFaceBuilder::CFaceBuilder() = default;
+
+uint32_t CFaceBuilder::RememberedColor() { return Remembered(); }
+void CFaceBuilder::ResetRememberedColor() { Remembered() = kSkinTone; }
+
+void CFaceBuilder::SetImages(CKXDib* front, CKXDib* side, CKXDib* third)
+{
+    m_front = front;
+    m_side = side;
+    m_third = third;
+}
+
+void CFaceBuilder::SetHints(CNoseHint* nose, CEarHint* firstEar, CEarHint* secondEar)
+{
+    m_nose = nose;
+    m_firstEar = firstEar;
+    m_secondEar = secondEar;
+}
+
+void CFaceBuilder::SetShapeType(int curveWidth)
+{
+    m_shape = m_baseShape * (curveWidth == 1 ? 0.8f : curveWidth == 2 ? 1.15f : 1.0f);
+}
+
+void CFaceBuilder::Report(CProgressSink* progress, int percent)
+{
+    if (progress)
+        progress->SetPos(percent);
+}
+
+static bool Usable(const CKXDib* image)
+{
+    return image && !image->IsEmpty() && image->GetBitsPerPixel() == 32;
+}
+
+bool CFaceBuilder::Measure(bool masked, const CKXDib& front, const CKXDib& side)
+{
+    const CBitmapProcessor bp;
+    m_frontHeight = front.GetHeight();
+    m_sideHeight = side.GetHeight();
+    m_frontCentre = bp.FindCenterColumn(front);
+    m_sideCentre = bp.FindCenterColumn(side);
+    bp.MeasureProfile(*m_front, m_frontProfile);
+    bp.MeasureProfile(*m_side, m_sideProfile);
+    if (masked) {
+        m_frontProfile.centreX = m_frontCentre;
+        m_sideProfile.centreX = m_sideCentre;
+        m_frontProfile.bound.top = 0;
+        m_sideProfile.bound.top = 0;
+    }
+    m_ratio = float(m_frontHeight) / float(m_sideHeight);
+    return true;
+}
+
+void CFaceBuilder::CutPolygon(CKXDib& image, const std::vector<float>& xy, const CKXDib* keep, int keepOffset)
+{
+    std::vector<Point2> polygon;
+    for (size_t i = 0; i + 1 < xy.size(); i += 2)
+        polygon.push_back({ xy[i], xy[i + 1] });
+    FillPolygon(image, polygon, keep, keepOffset);
+}
+
+CVertex CFaceBuilder::CurvePoint(const CVertex& start, const CVertex& end, const CVertex& corner, float shape, float s)
+{
+    return QuadrantPoint(start, end, corner, shape, s);
+}
+
+void CFaceBuilder::CutHintAreas(CKXDib& front, CKXDib& side) const
+{
+    CVArray points;
+    if (m_nose && m_nose->GetPoints(points, 0, front.GetHeight(), side.GetHeight()) && points.GetSize() >= 5) {
+        std::vector<Point2> polygon;
+        for (int i : { 0, 1, 2, 4 })
+            polygon.push_back({ points[i].z, points[i].sideY });
+        FillPolygon(side, polygon, nullptr, 0);
+    }
+    for (const CEarHint* ear : { m_firstEar, m_secondEar }) {
+        points.RemoveAll();
+        if (ear && ear->GetPoints(points, 0, front.GetHeight(), side.GetHeight()) && points.GetSize() >= 4) {
+            std::vector<Point2> polygon;
+            for (int i = 0; i < 4; ++i)
+                polygon.push_back({ points[i].x, points[i].y });
+            FillPolygon(front, polygon, nullptr, 0);
+        }
+    }
+}
+
+int CFaceBuilder::BuildShell(CFaceDescription* description, CProgressSink* progress)
+{
+    if (!description || !Usable(m_front) || !Usable(m_side))
+        return 0;
+    CKXDib front, side;
+    if (!front.CopyFrom(*m_front) || !side.CopyFrom(*m_side))
+        return 0;
+    Report(progress, 5);
+    const CBitmapProcessor bp;
+    bp.MagicWand(front, 10, 10);
+    bp.MagicWand(side, 10, 10);
+    Measure(true, front, side);
+    CutHintAreas(front, side);
+    description->ClearRows();
+    Report(progress, 10);
+
+    const int hF = m_frontHeight, hS = m_sideHeight;
+    std::vector<int> left(hF + 1, 0), right(hF + 1, 0), ahead(hS + 1, 0), behind(hS + 1, 0);
+    for (int y = 0; y < hF; ++y)
+        bp.RowExtent(front, y, m_frontCentre, left[y], right[y]);
+    for (int y = 0; y < hS; ++y)
+        bp.RowExtent(side, y, m_sideCentre, ahead[y], behind[y]);
+
+    // Running means take the noise of the magic wand's edge out of the
+    // outline; a window reaching a masked row keeps its value, so the top
+    // and bottom of the head are not pulled inward.
+    auto smooth = [](std::vector<int>& list, int half) {
+        const int n = int(list.size());
+        for (int i = half; i <= n - 1 - half; ++i) {
+            long long sum = 0;
+            bool gap = false;
+            for (int k = i - half; k <= i + half; ++k) {
+                gap |= list[k] == 0;
+                sum += list[k];
+            }
+            if (!gap)
+                list[i] = int(sum / (2 * half + 1));
+        }
+    };
+    smooth(left, 20);
+    smooth(right, 20);
+    smooth(ahead, 4);
+    smooth(behind, 4);
+
+    auto at = [](const std::vector<int>& list, int y) { return y >= 0 && y < int(list.size()) ? list[y] : 0; };
+    float t = 0;
+    int slice = 0;
+    while (t < 1) {
+        Report(progress, 10 + int(30 * t));
+        const float t1 = t + 0.015625f;
+        const int yF = int(std::floor(t * hF)), yF1 = int(std::floor(t1 * hF));
+        const int yS = int(std::floor(t * hS)), yS1 = int(std::floor(t1 * hS));
+        int lw = at(left, yF), rw = at(right, yF), lw1 = at(left, yF1), rw1 = at(right, yF1);
+        int fd = at(ahead, yS), bd = at(behind, yS), fd1 = at(ahead, yS1), bd1 = at(behind, yS1);
+        if ((lw || rw || lw1 || rw1) && (fd || bd || fd1 || bd1)) {
+            if (t >= 0.984375f)
+                lw1 = rw1 = fd1 = bd1 = 0;
+            const float na = m_shape - 1.65f * std::max(t - 0.6f, 0.0f);
+            const float nb = m_shape - 1.65f * std::max(t1 - 0.6f, 0.0f);
+            const RingSpec upper { float(hF - yF), float(lw), float(rw), float(int(fd * m_ratio)),
+                                   float(int(bd * m_ratio)), na };
+            const RingSpec lower { float(hF - yF1), float(lw1), float(rw1), float(int(fd1 * m_ratio)),
+                                   float(int(bd1 * m_ratio)), nb };
+            AddBand(*description, BuildRing(upper), BuildRing(lower), slice);
+            ++slice;
+            t = t1;
+        } else {
+            t += 0.001f;
+        }
+    }
+    return 1;
+}
+
+CFaceBuilder::Ring CFaceBuilder::BuildRing(const RingSpec& spec) const
+{
+    Ring ring(kRingPoints);
+    const float y = spec.y;
+    ring[0] = CVertex(0, y, -spec.backDepth, 0, 0, 0, 0, 0, 0);
+    ring[16] = CVertex(-spec.leftWidth, y, 0, 0, 0, 0, 0, 0, 0);
+    ring[32] = CVertex(0, y, spec.frontDepth, 0, 0, 0, 0, 0, 0);
+    ring[48] = CVertex(spec.rightWidth, y, 0, 0, 0, 0, 0, 0, 0);
+    const CVertex corners[4] = { CVertex(-spec.leftWidth, y, -spec.backDepth, 0, 0, 0, 0, 0, 0),
+                                 CVertex(-spec.leftWidth, y, spec.frontDepth, 0, 0, 0, 0, 0, 0),
+                                 CVertex(spec.rightWidth, y, spec.frontDepth, 0, 0, 0, 0, 0, 0),
+                                 CVertex(spec.rightWidth, y, -spec.backDepth, 0, 0, 0, 0, 0, 0) };
+    for (int q = 0; q < 4; ++q) {
+        const CVertex start = ring[16 * q];
+        const CVertex end = ring[(16 * q + 16) % kRingPoints];
+        const float shape = (q == 1 || q == 2) ? spec.frontShape : m_shape;
+        for (int k = 1; k < 16; ++k)
+            ring[16 * q + k] = QuadrantPoint(start, end, corners[q], shape, float(k) / 16);
+    }
+    return ring;
+}
+
+void CFaceBuilder::AddBand(CFaceDescription& description, const Ring& upper, const Ring& lower, int slice) const
+{
+    int index[4][3];
+    bool fromUpper[4][3];
+    for (int i = 1; i < kRingPoints; i += 2) {
+        const int e = (i + 1) % kRingPoints;
+        BandCorners(slice % 2 != 0, i - 1, i, e, i - 1, i, e, index, fromUpper);
+        for (int k = 0; k < 4; ++k) {
+            const int cell = k < 2 ? i - 1 : i;
+            CVertex c[3];
+            for (int n = 0; n < 3; ++n) {
+                c[n] = fromUpper[k][n] ? upper[index[k][n]] : lower[index[k][n]];
+                SetPhotoCoordinates(c[n], cell, index[k][n]);
+            }
+            description.AddFaceTriangle(slice, cell, c[0], c[1], c[2]);
+        }
+    }
+}
+
+void CFaceBuilder::SetPhotoCoordinates(CVertex& v, int cell, int column) const
+{
+    v.f[0] = (cell >= kFrontSectorFirst && cell < kFrontSectorEnd) ? 1.0f : 0.0f;
+
+    const float sideWidth = float(m_sideProfile.frame.Width());
+    const float sideHeight = float(m_sideProfile.frame.Height());
+    float su = sideWidth > 0 ? (float(m_sideProfile.centreX) - v.z / m_ratio) / sideWidth : 0;
+    su = su * ((0.5f - su) * 0.1f + 1);
+    if (su < 0.5f)
+        su = su * (1.5f - su);
+    v.f[1] = su;
+    v.f[2] = std::max(sideHeight > 0 ? (v.y / m_ratio) / sideHeight : 0, 0.02f);
+
+    const float frontWidth = float(m_frontProfile.frame.Width());
+    const float frontHeight = float(m_frontProfile.frame.Height());
+    float fu = (v.z >= 0 && frontWidth > 0) ? (float(m_frontProfile.centreX) + v.x) / frontWidth : 0;
+    fu = fu * ((fu - 0.5f) * 0.1f + 1);
+    if (fu < 0.1f)
+        fu = fu * (1 - (0.5f - fu) * 0.5f);
+    else if (fu > 0.9f)
+        fu = fu * (1 + (0.5f - fu) * 0.5f);
+    v.u = fu;
+    v.v = std::max(frontHeight > 0 ? v.y / frontHeight : 0, 0.02f);
+
+    // Keeps the seam's last column apart from the first when the mesh
+    // shares equal corners: the two carry different texture u.
+    if (cell == 63 && column == 0)
+        v.z -= 0.00001f;
+}
+
+int CFaceBuilder::BuildTexture(CFaceDescription* description, CKXDib* texture, CProgressSink* progress)
+{
+    if (!description || !texture || !Usable(m_front) || !Usable(m_side) || description->RowCount() == 0)
+        return 0;
+    const int rows = description->RowCount();
+    const float q = 256.0f / float(rows);
+    if (!texture->Create(256, 256, 32))
+        return 0;
+    const CBitmapProcessor bp;
+    if (m_adjustIllumination) {
+        Report(progress, 42);
+        bp.AdjustIllumination(*m_front);
+        Report(progress, 45);
+        bp.AdjustIllumination(*m_side);
+    }
+
+    int lastRow = -1;
+    for (int i = 0; i < 256; ++i) {
+        const int r = std::min(rows - 1, int(float(i) / q));
+        if (r != lastRow) {
+            lastRow = r;
+            Report(progress, 45 + 20 * r / rows);
+        }
+        const float b = std::fmod(float(i), q) / q;
+        for (int x = 0; x < 256; ++x) {
+            const int j = x / 4;
+            const float a = float(x % 4) / 4;
+            const CFaceTriangle* first = nullptr;
+            const CFaceTriangle* second = nullptr;
+            uint32_t colour = Remembered();
+            if (description->GetQuad(j, r, first, second) && first && second) {
+                const bool frontCell = std::fabs(first->corners[0].f[0] - 1.0f) <= 1e-11f;
+                float fu0 = 2, fu1 = -1, fv0 = 2, fv1 = -1, su0 = 2, su1 = -1, sv0 = 2, sv1 = -1;
+                for (const CFaceTriangle* tri : { first, second })
+                    for (const CVertex& c : tri->corners) {
+                        fu0 = std::min(fu0, c.u), fu1 = std::max(fu1, c.u);
+                        fv0 = std::min(fv0, c.v), fv1 = std::max(fv1, c.v);
+                        su0 = std::min(su0, c.f[1]), su1 = std::max(su1, c.f[1]);
+                        sv0 = std::min(sv0, c.f[2]), sv1 = std::max(sv1, c.f[2]);
+                    }
+                // The side photo shows the image-left half of the head
+                // mirrored: its columns run the other way round the ring.
+                const bool flip = (!frontCell && j <= 32) || (frontCell && j >= 23 && j < 25);
+                const float sa = flip ? 1 - a : a;
+                const uint32_t F = bp.GetTexel(*m_front, Clamp01(fu0 + a * (fu1 - fu0)), Clamp01(fv0 + (fv1 - fv0) * (1 - b)));
+                const uint32_t S = bp.GetTexel(*m_side, Clamp01(su0 + sa * (su1 - su0)), Clamp01(sv0 + (sv1 - sv0) * (1 - b)));
+                const bool band1 = j >= 22 && j < 26, band2 = j >= 38 && j < 42;
+                if (!band1 && !band2) {
+                    colour = frontCell ? F : S;
+                } else if (IsMaskTexel(F)) {
+                    colour = S;
+                } else if (IsMaskTexel(S)) {
+                    colour = F;
+                } else {
+                    const float m = float(x % 4) / 16;
+                    const float w = band1 ? Clamp01(1 - (m + float(j - 22) * 0.25f)) : Clamp01(m + float(j - 38) * 0.25f);
+                    colour = 0;
+                    for (int shift = 0; shift < 24; shift += 8) {
+                        const float sc = float((S >> shift) & 0xff), fc = float((F >> shift) & 0xff);
+                        const int mixed = std::clamp(int(std::lround(sc * w + fc * (1 - w))), 0, 255);
+                        colour |= uint32_t(mixed) << shift;
+                    }
+                }
+            }
+            const int red = colour & 0xff, green = (colour >> 8) & 0xff, blue = (colour >> 16) & 0xff;
+            if (red >= 224 && green <= 8 && blue >= 224)
+                colour = Remembered();
+            else
+                Remembered() = colour;
+            bp.SetPixelColor(*texture, x, 255 - i, 0xff000000 | (colour & 0xffffff));
+        }
+    }
+
+    // The shell's corners now point into their cells' blocks; the seam
+    // column is pulled back a little so it keeps its own u in the mesh.
+    for (int r = 0; r < rows; ++r) {
+        CFaceDescription::Row* row = description->GetRow(r);
+        if (!row)
+            continue;
+        for (int j = 0; j < 64; ++j)
+            for (int n = 2 * j; n < 2 * j + 2 && n < int(row->size()); ++n)
+                for (CVertex& c : (*row)[n].corners) {
+                    c.u = float(std::min(64, j + 1)) / 64;
+                    c.v = c.f[2];
+                    if (j == 0)
+                        c.z -= 0.0001f;
+                }
+    }
+
+    // The crown: one flat colour over the top rows.
+    const uint32_t crown = bp.GetPixelColor(*texture, 64, 10);
+    for (int y = 0; y <= 5; ++y)
+        for (int x = 0; x < 256; ++x)
+            bp.SetPixelColor(*texture, x, y, crown);
+    return 1;
+}
+
+void CFaceBuilder::BuildObject(CFaceDescription* description, C3DObject* object, CProgressSink* progress)
+{
+    if (!description || !object)
+        return;
+    object->Clear();
+    description->BuildMesh(*object, progress);
+    object->ComputeNormals();
+    Report(progress, 95);
+}
+
+int CFaceBuilder::AddFeatures(CFaceDescription* description)
+{
+    if (!description || !Usable(m_front) || !Usable(m_side))
+        return 0;
+    // The features are placed on the photos as handed over, so measure
+    // those rather than the masked copies.
+    Measure(false, *m_front, *m_side);
+    if (m_nose)
+        AddNose(*description);
+    if (m_firstEar)
+        AddEar(*description, *m_firstEar, true);
+    if (m_secondEar)
+        AddEar(*description, *m_secondEar, false);
+    return 1;
+}
+
+void CFaceBuilder::AddNose(CFaceDescription& description) const
+{
+    CVArray points;
+    if (!m_nose->GetPoints(points, 1, m_frontHeight, m_sideHeight) || points.GetSize() < 5)
+        return;
+    CVertex v[5];
+    for (int i = 0; i < 5; ++i) {
+        const CVertex& p = points[i];
+        v[i] = CVertex(p.x - float(m_frontCentre), p.y, (float(m_sideCentre) - p.z) * 0.95f * m_ratio, 0, 0, 0, 0, 0, 0);
+    }
+    v[3].z = v[1].z;
+    const CVertex ridgePts[4] = { v[0], Lerp(v[0], v[4], 0.25f), v[4], v[2] };
+    const CVertex rightPts[4] = { v[0], Lerp(v[0], v[1], 0.75f), v[1], v[2] };
+    const CVertex leftPts[4] = { v[0], Lerp(v[0], v[3], 0.75f), v[3], v[2] };
+    const COverhauserSpline ridge(ridgePts, 4), right(rightPts, 4), left(leftPts, 4);
+    const float width = float(m_front->GetWidth());
+
+    auto crossRow = [&](float s) {
+        const CVertex control[3] = { left.Evaluate(s), ridge.Evaluate(s), right.Evaluate(s) };
+        const COverhauserSpline cross(control, 3);
+        std::vector<CVertex> row(9);
+        for (int k = 0; k < 9; ++k) {
+            CVertex p = cross.Evaluate(k * 0.125);
+            CVertex out(p.x, p.y, p.z, (k == 0 || k == 8) ? -1.0f : 0.0f, 1, 0, 0, 0, 0);
+            out.u = p.z >= 0 ? (0.38f * p.x + float(int(width) / 2)) / width : 0;
+            out.v = p.y / float(m_frontHeight);
+            row[k] = out;
+        }
+        return row;
+    };
+
+    CFaceDescription nose;
+    int strip = 0;
+    for (float s = 0; s < 1.0f && strip < 10; s += 0.1f, ++strip) {
+        const std::vector<CVertex> a = crossRow(s), b = crossRow(std::min(s + 0.1f, 1.0f));
+        int index[4][3];
+        bool fromA[4][3];
+        for (int i = 1; i < 8; i += 2) {
+            BandCorners(strip % 2 != 0, i - 1, i, i + 1, i - 1, i, i + 1, index, fromA);
+            for (int k = 0; k < 4; ++k) {
+                const CVertex& c0 = fromA[k][0] ? a[index[k][0]] : b[index[k][0]];
+                const CVertex& c1 = fromA[k][1] ? a[index[k][1]] : b[index[k][1]];
+                const CVertex& c2 = fromA[k][2] ? a[index[k][2]] : b[index[k][2]];
+                nose.AddFaceTriangle(0, CFaceTriangle::kMergedTag, c0, c1, c2);
+            }
+        }
+    }
+    description.MergeFace(nose);
+}
+
+void CFaceBuilder::AddEar(CFaceDescription& description, const CEarHint& hint, bool first) const
+{
+    CVArray points;
+    if (!hint.GetPoints(points, 1, 0, m_sideHeight) || points.GetSize() < 9)
+        return;
+    CVertex p[9];
+    for (int i = 0; i < 9; ++i) {
+        const CVertex& h = points[i];
+        p[i] = CVertex(h.x - float(m_frontCentre), h.sideY * m_ratio, (float(m_sideCentre) - h.z) * 0.95f * m_ratio, 0, 0, 0, 0, 0, 0);
+    }
+    const float xa = first ? p[1].x : p[0].x, xb = first ? p[0].x : p[1].x;
+    const float xc = first ? p[3].x : p[2].x, xd = first ? p[2].x : p[3].x;
+    const CVertex topFront(xa, p[5].y, p[4].z, 0, 0, 0, 0, 0, 0);
+    const CVertex topBack(xb, p[5].y, p[6].z, 0, 0, 0, 0, 0, 0);
+    const CVertex bottomBack(xc, p[7].y, p[6].z, 0, 0, 0, 0, 0, 0);
+    const CVertex bottomFront(xd, p[7].y, p[8].z, 0, 0, 0, 0, 0, 0);
+    const Segment frontEdge { topFront, bottomFront }, topEdge { topFront, topBack };
+    const Segment backEdge { topBack, bottomBack }, bottomEdge { bottomFront, bottomBack };
+
+    // Edge points keep the hint's height and depth and take x from the box.
+    auto onEdge = [](const CVertex& edgePoint, const CVertex& hintPoint) {
+        return CVertex(edgePoint.x, hintPoint.y, hintPoint.z, 0, 0, 0, 0, 0, 0);
+    };
+    const CVertex edges[5] = { onEdge(frontEdge.AtY(p[4].y), p[4]), onEdge(topEdge.AtZ(p[5].z), p[5]),
+                               onEdge(backEdge.AtY(p[6].y), p[6]), onEdge(bottomEdge.AtZ(p[7].z), p[7]),
+                               onEdge(frontEdge.AtY(p[8].y), p[8]) };
+    const CVertex corners[5] = { topFront, topBack, bottomBack, bottomFront, frontEdge.At(0.5f) };
+    CVertex control[10];
+    for (int i = 0; i < 5; ++i) {
+        control[2 * i] = edges[i];
+        control[2 * i + 1] = corners[i];
+    }
+    const CPolyQuadBezierCurve curve(control, 10);
+    std::vector<CVertex> outline(20);
+    for (int i = 0; i < 20; ++i) {
+        const CVertex c = curve.Evaluate(i * 0.25);
+        outline[i] = CVertex(c.x, c.y, c.z, 0, 0, 0, 0, 0, 0);
+    }
+    float lo[3] = { corners[0].x, corners[0].y, corners[0].z }, hi[3] = { lo[0], lo[1], lo[2] };
+    for (const CVertex& c : corners) {
+        const float v[3] = { c.x, c.y, c.z };
+        for (int k = 0; k < 3; ++k)
+            lo[k] = std::min(lo[k], v[k]), hi[k] = std::max(hi[k], v[k]);
+    }
+    const CVertex centre((lo[0] + hi[0]) / 2, (lo[1] + hi[1]) / 2, (lo[2] + hi[2]) / 2, 0, 0, 0, 0, 0, 0);
+
+    float h = std::max({ frontEdge.Length(), topEdge.Length(), bottomEdge.Length() }) / 8;
+    if (first)
+        h = -h;
+    std::vector<CVertex> ring1(20), ring2(20), cap(20, centre);
+    for (int i = 0; i < 20; ++i) {
+        ring1[i] = outline[i];
+        ring1[i].x -= h / 2;
+        ring1[i].y = centre.y + (outline[i].y - centre.y) * 1.1f;
+        ring1[i].z = centre.z + (outline[i].z - centre.z) * 1.1f;
+        ring2[i] = outline[i];
+        ring2[i].x -= 1.5f * h;
+        ring2[i].sideY = -1;
+    }
+    const float sideWidth = float(m_side->GetWidth());
+    auto texture = [&](std::vector<CVertex>& ring) {
+        for (CVertex& v : ring) {
+            v.f[0] = 0;
+            v.f[1] = (float(int(sideWidth) / 2) - v.z) / sideWidth;
+            v.f[2] = v.v = (v.y / m_ratio) / float(m_sideHeight);
+            v.u = float(std::atan2(v.x, v.z) * 0.15915494 + 0.5);
+        }
+    };
+    texture(outline);
+    texture(ring1);
+    texture(ring2);
+    texture(cap);
+
+    CFaceDescription ear;
+    const int tag = first ? 16 : 48;
+    auto band = [&](const std::vector<CVertex>& a, const std::vector<CVertex>& b, bool mirrored) {
+        for (int i = 1; i < 20; i += 2) {
+            const int e = (i + 1) % 20;
+            const CVertex* tris[4][3] = { { &a[i - 1], &a[i], &b[i - 1] }, { &b[i - 1], &a[i], &b[i] },
+                                          { &a[i], &b[e], &b[i] }, { &a[i], &a[e], &b[e] } };
+            for (auto& t : tris) {
+                if (mirrored)
+                    ear.AddFaceTriangle(0, tag, *t[0], *t[2], *t[1]);
+                else
+                    ear.AddFaceTriangle(0, tag, *t[0], *t[1], *t[2]);
+            }
+        }
+    };
+    band(outline, cap, first);
+    band(outline, ring1, !first);
+    band(ring1, ring2, !first);
+    description.MergeEar(ear);
+}

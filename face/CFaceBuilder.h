@@ -1,0 +1,106 @@
+#pragma once
+// Turns a front and a side photo of one head, with the nose and ear hints,
+// into a face description: a stack of 64-point rings, one row of 128
+// triangles per slice, each corner knowing where it lies in both photos.
+// AddFeatures adds the nose and ears, BuildTexture paints the 256 x 256
+// texture every cell owns a block of, BuildObject fills the 3D object.
+//
+// Mesh coordinates are front-photo pixels: y the height above the bottom
+// row, x the distance from the front centre column (negative to the image's
+// left), z the depth from the side centre column scaled by the height ratio
+// (positive toward the face). The side photo shows the head facing left.
+//
+// Calling order: SetImages, SetHints, SetShapeType, BuildShell,
+// AddFeatures, BuildTexture, BuildObject. The builder owns nothing.
+
+#include <cstdint>
+#include <vector>
+
+#include "face/SilhouetteProfile.h"
+#include "model/CVertex.h"
+
+class C3DObject;
+class CEarHint;
+class CFaceDescription;
+class CKXDib;
+class CNoseHint;
+class CProgressSink;
+
+class CFaceBuilder {
+public:
+    static constexpr int kRingPoints = 64;
+    // The cells whose texture comes from the front photo.
+    static constexpr int kFrontSectorFirst = 24;
+    static constexpr int kFrontSectorEnd = 40;
+
+    CFaceBuilder();
+    virtual ~CFaceBuilder() = default;
+
+    void SetImages(CKXDib* front, CKXDib* side, CKXDib* third);
+    // The first ear is built at ring column 16, the second at column 48.
+    void SetHints(CNoseHint* nose, CEarHint* firstEar, CEarHint* secondEar);
+    // Curve width 1 (thin) and 2 (fat) scale the base shape by 0.8 and 1.15.
+    void SetShapeType(int curveWidth);
+    float GetShapeFactor() const { return m_shape; }
+    float GetHeightRatio() const { return m_ratio; }
+    // Whether BuildTexture evens out the lighting of the photos first (in
+    // place); the caller passes the user's setting.
+    void SetAdjustIllumination(bool adjust) { m_adjustIllumination = adjust; }
+
+    // Clears the description and adds the head's rings; progress 5 -> 40.
+    // 0, with the description untouched, when it or a photo is missing.
+    virtual int BuildShell(CFaceDescription* description, CProgressSink* progress);
+    // Builds the nose and both ears and merges them in; a hint that is not
+    // set skips its feature. 0 for a missing description or photo.
+    virtual int AddFeatures(CFaceDescription* description);
+    // Paints the texture (created 256 x 256 x 32) and rewrites the shell's
+    // texture coordinates to point into it; progress 42 -> 65. 0, with the
+    // texture untouched, for missing images or a description without rows.
+    int BuildTexture(CFaceDescription* description, CKXDib* texture, CProgressSink* progress);
+    // Fills the object from the description; progress 65 -> 95.
+    void BuildObject(CFaceDescription* description, C3DObject* object, CProgressSink* progress);
+
+    // The colour painted where the photos show mask; it follows the last
+    // texel painted and survives between builds.
+    static uint32_t RememberedColor();
+    static void ResetRememberedColor();
+
+protected:
+    struct RingSpec {
+        float y = 0;
+        float leftWidth = 0, rightWidth = 0, frontDepth = 0, backDepth = 0;
+        float frontShape = 0;
+    };
+    using Ring = std::vector<CVertex>;
+
+    // Per-build measurements of both photos.
+    bool Measure(bool masked, const CKXDib& front, const CKXDib& side);
+    virtual void CutHintAreas(CKXDib& front, CKXDib& side) const;
+    // Fills the polygon (x, y pairs, photo pixels) in the mask colour,
+    // except pixels whose row moved down by keepOffset is hair (alpha above
+    // 127) in the keep mask.
+    static void CutPolygon(CKXDib& image, const std::vector<float>& xy, const CKXDib* keep = nullptr, int keepOffset = 0);
+    // A point of a ring quadrant from start to end bulging toward corner.
+    static CVertex CurvePoint(const CVertex& start, const CVertex& end, const CVertex& corner, float shape, float s);
+    Ring BuildRing(const RingSpec& spec) const;
+    void AddBand(CFaceDescription& description, const Ring& upper, const Ring& lower, int slice) const;
+    void SetPhotoCoordinates(CVertex& v, int cell, int column) const;
+    void AddNose(CFaceDescription& description) const;
+    void AddEar(CFaceDescription& description, const CEarHint& hint, bool first) const;
+    static void Report(CProgressSink* progress, int percent);
+
+    CKXDib* m_front = nullptr;
+    CKXDib* m_side = nullptr;
+    CKXDib* m_third = nullptr;
+    CNoseHint* m_nose = nullptr;
+    CEarHint* m_firstEar = nullptr;
+    CEarHint* m_secondEar = nullptr;
+    float m_ratio = 0;
+    float m_baseShape = 1.75f;
+    float m_shape = 1.75f;
+    bool m_adjustIllumination = true;
+
+    int m_frontHeight = 0, m_sideHeight = 0;
+    int m_frontCentre = 0, m_sideCentre = 0;
+    SilhouetteProfile m_frontProfile, m_sideProfile;
+};

@@ -1,0 +1,214 @@
+#include "face/CLHFaceBuilder.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "face/CBitmapProcessor.h"
+#include "face/CEarHint.h"
+#include "face/CHairHint.h"
+#include "face/CNoseHint.h"
+#include "image/CKXDib.h"
+#include "model/CFaceDescription.h"
+#include "model/CProgressSink.h"
+#include "model/CVArray.h"
+
+namespace {
+
+float Distance(const CVertex& a, const CVertex& b)
+{
+    return std::sqrt((a.x - b.x) * (a.x - b.x) + (a.y - b.y) * (a.y - b.y) + (a.z - b.z) * (a.z - b.z));
+}
+
+bool Same(const CVertex& a, const CVertex& b) { return a.x == b.x && a.y == b.y && a.z == b.z; }
+
+CVertex At(float x, float y, float z) { return CVertex(x, y, z, 0, 0, 0, 0, 0, 0); }
+
+} // namespace
+
+CLHFaceBuilder::CLHFaceBuilder()
+{
+    m_baseShape = 1.65f;
+    m_shape = m_baseShape;
+}
+
+void CLHFaceBuilder::SetHints(CNoseHint* nose, CEarHint* firstEar, CEarHint* secondEar, CHairHint* frontHair,
+                              CHairHint* sideHair)
+{
+    CFaceBuilder::SetHints(nose, firstEar, secondEar);
+    m_frontHair = frontHair;
+    m_sideHair = sideHair;
+}
+
+int CLHFaceBuilder::BuildShell(CFaceDescription* description, CProgressSink* progress)
+{
+    return BuildShell(description, progress, -1, -1);
+}
+
+void CLHFaceBuilder::CutHintAreas(CKXDib& front, CKXDib& side) const
+{
+    CVArray points;
+    if (m_nose && m_nose->GetPoints(points, 0, front.GetHeight(), side.GetHeight()) && points.GetSize() >= 5) {
+        std::vector<float> polygon;
+        for (int i : { 0, 1, 2, 4 })
+            polygon.insert(polygon.end(), { points[i].z, points[i].sideY });
+        CutPolygon(side, polygon);
+    }
+    // Hair over an ear stays: the shell must keep its width there.
+    const std::unique_ptr<CKXDib> hair = m_frontHair ? m_frontHair->ToMask(true) : nullptr;
+    for (const CEarHint* ear : { m_firstEar, m_secondEar }) {
+        points.RemoveAll();
+        if (ear && ear->GetPoints(points, 0, front.GetHeight(), side.GetHeight()) && points.GetSize() >= 4) {
+            std::vector<float> polygon;
+            for (int i = 0; i < 4; ++i)
+                polygon.insert(polygon.end(), { points[i].x, points[i].y });
+            CutPolygon(front, polygon, hair.get(), m_frontCrop);
+        }
+    }
+}
+
+int CLHFaceBuilder::BuildShell(CFaceDescription* description, CProgressSink* progress, int frontCrop, int sideCrop)
+{
+    if (!description || !m_front || !m_side || m_front->IsEmpty() || m_side->IsEmpty()
+        || m_front->GetBitsPerPixel() != 32 || m_side->GetBitsPerPixel() != 32 || !m_frontHair || !m_sideHair)
+        return 0;
+    m_frontCrop = std::max(frontCrop, 0);
+    sideCrop = std::max(sideCrop, 0);
+    CKXDib front, side;
+    if (!front.CopyFrom(*m_front) || !side.CopyFrom(*m_side))
+        return 0;
+    Report(progress, 5);
+    const CBitmapProcessor bp;
+    bp.MagicWand(front, 10, 10);
+    bp.MagicWand(side, 10, 10);
+    Measure(true, front, side);
+    CutHintAreas(front, side);
+    description->ClearRows();
+    Report(progress, 10);
+
+    const int hF = m_frontHeight, hS = m_sideHeight;
+    auto extent = [&](const CKXDib& image, int y, int centre, int& a, int& b) {
+        a = b = 0;
+        if (y >= 0 && y < image.GetHeight())
+            bp.RowExtent(image, y, centre, a, b);
+    };
+    float t = 0;
+    int slice = 0;
+    while (t < 1) {
+        Report(progress, 10 + int(30 * t));
+        const float t1 = t + 0.015625f;
+        const int yF = int(std::floor(t * hF)), yF1 = int(std::floor(t1 * hF));
+        const int yS = int(std::floor(t * hS)), yS1 = int(std::floor(t1 * hS));
+        int lw, rw, lw1, rw1, fd, bd, fd1, bd1;
+        extent(front, yF, m_frontCentre, lw, rw);
+        extent(front, yF1, m_frontCentre, lw1, rw1);
+        extent(side, yS, m_sideCentre, fd, bd);
+        extent(side, yS1, m_sideCentre, fd1, bd1);
+        if (!(lw || rw || lw1 || rw1) || !(fd || bd || fd1 || bd1)) {
+            t = t1;
+            continue;
+        }
+        if (t >= 0.984375f)
+            lw1 = rw1 = fd1 = bd1 = 0;
+        const float na = m_shape - 0.75f * m_shape * std::max(t - 0.6f, 0.0f);
+        const float nb = m_shape - 0.75f * m_shape * std::max(t1 - 0.6f, 0.0f);
+        const RingSpec upper { float(hF - yF), float(lw), float(rw), float(int(fd * m_ratio)), float(int(bd * m_ratio)), na };
+        const RingSpec lower { float(hF - yF1), float(lw1), float(rw1), float(int(fd1 * m_ratio)), float(int(bd1 * m_ratio)), nb };
+        const HairRing hairUpper = ReadHair(upper, yF, yS, sideCrop, slice > 0);
+        const HairRing hairLower = ReadHair(lower, yF1, yS1, sideCrop, slice > 0);
+        AddBand(*description, BuildHairRing(upper, hairUpper), BuildHairRing(lower, hairLower), slice);
+        ++slice;
+        t = t1;
+    }
+    return 1;
+}
+
+CLHFaceBuilder::HairRing CLHFaceBuilder::ReadHair(const RingSpec& spec, int frontRow, int sideRow, int sideCrop,
+                                                  bool any) const
+{
+    auto clampValue = [](int v) { return v < -1 ? -1 : v; };
+    int frontLeftInner = -1, frontRightInner = -1, sideLeftOuter = -1, sideRightInner = -1;
+    if (any) {
+        // Spans count rows from the bottom of the photo as it was when the
+        // hairline was drawn, before the crop.
+        frontLeftInner = clampValue(m_frontHair->GetLeftSpan(frontRow + m_frontCrop, true).second);
+        frontRightInner = clampValue(m_frontHair->GetRightSpan(frontRow + m_frontCrop, true).first);
+        auto scaled = [&](int v) { return v < 0 ? -1 : int(float(v) * m_ratio); };
+        sideLeftOuter = scaled(clampValue(m_sideHair->GetLeftSpan(sideRow + sideCrop, true).first));
+        sideRightInner = scaled(clampValue(m_sideHair->GetRightSpan(sideRow + sideCrop, true).first));
+    }
+    auto point = [&](int x, float xSign, int z, float zSign) {
+        HairPoint h;
+        h.hasX = x >= 0;
+        h.hasZ = z >= 0;
+        h.p = At(h.hasX ? xSign * float(x) : -1.0f, spec.y, h.hasZ ? zSign * float(z) : -1.0f);
+        return h;
+    };
+    HairRing ring;
+    ring.points[0] = point(frontLeftInner, -1, sideLeftOuter, 1);
+    ring.points[1] = point(frontLeftInner, -1, sideRightInner, -1);
+    ring.points[2] = point(frontRightInner, 1, sideLeftOuter, 1);
+    ring.points[3] = point(frontRightInner, 1, sideRightInner, -1);
+    return ring;
+}
+
+CFaceBuilder::Ring CLHFaceBuilder::BuildHairRing(const RingSpec& spec, HairRing hair) const
+{
+    const float y = spec.y;
+    CVertex back = At(0, y, -spec.backDepth), front = At(0, y, spec.frontDepth);
+    CVertex left = At(-spec.leftWidth, y, 0), right = At(spec.rightWidth, y, 0);
+    Ring ring(kRingPoints);
+
+    // One half: from axis point A through hair point H1 to side point S,
+    // then through H2 to axis point B. isLeft: A is the back, B the front.
+    auto half = [&](bool isLeft, int firstColumn, CVertex a, CVertex& side, CVertex b, HairPoint h1, HairPoint h2,
+                    float shape1, float shape2) {
+        HairPoint& frontHair = isLeft ? h2 : h1;
+        HairPoint& backHair = isLeft ? h1 : h2;
+        auto quadrantCorner1 = [&] { return At(side.x, y, a.z); };
+        auto quadrantCorner2 = [&] { return At(side.x, y, b.z); };
+        if (frontHair.hasZ == backHair.hasZ || !frontHair.hasX || !backHair.hasX) {
+            const bool onSide = isLeft ? frontHair.p.x < 0 : frontHair.p.x > 0;
+            if (frontHair.hasX && onSide && frontHair.hasZ && frontHair.p.z == 0)
+                frontHair.p.z = 0.001f;
+            auto replace = [&](HairPoint& h, bool first) {
+                const bool isBack = &h == &backHair;
+                const bool backSide = isBack && ((h.hasZ && h.p.z < 0) || (isLeft && !h.hasZ));
+                if (h.p.x == 0 || h.p.z == 0 || !h.hasX || backSide) {
+                    h.p = first ? CurvePoint(a, side, quadrantCorner1(), shape1, 0.85f)
+                                : CurvePoint(side, b, quadrantCorner2(), shape2, 0.15f);
+                    h.hasX = h.hasZ = true;
+                }
+                if (!h.hasZ) {
+                    h.p.z = 0;
+                    h.hasZ = true;
+                }
+            };
+            replace(h1, true);
+            replace(h2, false);
+        } else if (!frontHair.hasZ) {
+            // Only the back point reaches the side photo's hairline: the side
+            // point takes its x and the front point sits at the side.
+            std::swap(side.x, backHair.p.x);
+            frontHair.p.z = 0;
+        }
+        // Quadrant from p through h to q with its corners.
+        auto through = [&](int column, const CVertex& p, const CVertex& h, const CVertex& q, const CVertex& c1,
+                           const CVertex& c2, float shape) {
+            const float d1 = Distance(h, p), d2 = Distance(q, h);
+            const float r = (Same(p, h) || Same(h, q) || Same(p, q) || d1 + d2 == 0) ? 8.0f : 32 * d1 / (d1 + d2);
+            for (int k = 1; k < 16; ++k) {
+                const float u = 32.0f * float(k) / 16;
+                CVertex v = u < r ? CurvePoint(p, h, c1, shape, u / r) : CurvePoint(h, q, c2, shape, (u - r) / (32 - r));
+                v.y = y;
+                ring[column + k] = v;
+            }
+        };
+        ring[firstColumn] = a;
+        ring[firstColumn + 16] = side;
+        through(firstColumn, a, h1.p, side, At(h1.p.x, a.y, a.z), At(side.x, a.y, h1.p.z), shape1);
+        through(firstColumn + 16, side, h2.p, b, At(side.x, side.y, h2.p.z), At(h2.p.x, side.y, b.z), shape2);
+    };
+    half(true, 0, back, left, front, hair.points[1], hair.points[0], m_shape, spec.frontShape);
+    half(false, 32, front, right, back, hair.points[2], hair.points[3], spec.frontShape, m_shape);
+    return ring;
+}

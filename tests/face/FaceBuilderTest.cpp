@@ -1,0 +1,343 @@
+// The face builder on the bundled orthographic renders of a head scan: the
+// built shell must cover the same silhouette as the photos, and the
+// features and texture must follow their fixed layouts.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "FaceTestUtil.h"
+#include "face/CBitmapProcessor.h"
+#include "face/CEarHint.h"
+#include "face/CFaceBuilder.h"
+#include "face/CNoseHint.h"
+#include "model/C3DObject.h"
+#include "model/CFaceDescription.h"
+#include "model/CProgressSink.h"
+
+namespace {
+
+struct Inputs {
+    CKXDib front = facetest::LoadPng("head/lps_front.png");
+    CKXDib side = facetest::LoadPng("head/lps_profile_left.png");
+    CNoseHint nose;
+    CEarHint firstEar, secondEar;
+    Inputs()
+    {
+        // Placed by hand on the renders (photo pixels).
+        nose.InitFromRects(CRect { 236, 160, 272, 222 }, CRect { 118, 160, 142, 222 });
+        firstEar.InitFromRects(CRect { 156, 160, 178, 226 }, CRect { 232, 160, 268, 226 });
+        secondEar.InitFromRects(CRect { 330, 160, 352, 226 }, CRect { 232, 160, 268, 226 });
+    }
+};
+
+// Fills a triangle (photo pixels) into a mask by its pixel centres.
+void Raster(std::vector<uint8_t>& mask, int w, int h, const float p[3][2])
+{
+    const int x0 = std::max(0, int(std::floor(std::min({ p[0][0], p[1][0], p[2][0] }))));
+    const int x1 = std::min(w - 1, int(std::ceil(std::max({ p[0][0], p[1][0], p[2][0] }))));
+    const int y0 = std::max(0, int(std::floor(std::min({ p[0][1], p[1][1], p[2][1] }))));
+    const int y1 = std::min(h - 1, int(std::ceil(std::max({ p[0][1], p[1][1], p[2][1] }))));
+    auto edge = [](const float* a, const float* b, float x, float y) {
+        return (b[0] - a[0]) * (y - a[1]) - (b[1] - a[1]) * (x - a[0]);
+    };
+    for (int y = y0; y <= y1; ++y)
+        for (int x = x0; x <= x1; ++x) {
+            const float cx = x + 0.5f, cy = y + 0.5f;
+            const float e0 = edge(p[0], p[1], cx, cy), e1 = edge(p[1], p[2], cx, cy), e2 = edge(p[2], p[0], cx, cy);
+            if ((e0 >= 0 && e1 >= 0 && e2 >= 0) || (e0 <= 0 && e1 <= 0 && e2 <= 0))
+                mask[size_t(y) * w + x] = 1;
+        }
+}
+
+// Intersection over union of the mesh projected onto a photo plane and the
+// photo's unmasked pixels after the magic wand.
+double SilhouetteIoU(const CFaceDescription& d, const CKXDib& photo, bool side, float centre, float ratio, int frontHeight)
+{
+    const int w = photo.GetWidth(), h = photo.GetHeight();
+    std::vector<uint8_t> mesh(size_t(w) * h, 0);
+    for (int r = 0; r < d.RowCount(); ++r)
+        for (const CFaceTriangle& t : *d.GetRow(r)) {
+            float p[3][2];
+            for (int k = 0; k < 3; ++k) {
+                const CVertex& c = t.corners[k];
+                p[k][0] = side ? centre - c.z / ratio : centre + c.x;
+                p[k][1] = side ? (float(frontHeight) - c.y) / ratio : float(frontHeight) - c.y;
+            }
+            Raster(mesh, w, h, p);
+        }
+    CKXDib masked;
+    masked.CopyFrom(photo);
+    CBitmapProcessor().MagicWand(masked, 10, 10);
+    long long both = 0, either = 0;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const bool a = mesh[size_t(y) * w + x] != 0;
+            const bool b = !CBitmapProcessor::IsMask(facetest::At(masked, x, y));
+            both += a && b;
+            either += a || b;
+        }
+    return either ? double(both) / double(either) : 0;
+}
+
+} // namespace
+
+TEST(FaceBuilder, ShellMatchesBothSilhouettes)
+{
+    Inputs in;
+    ASSERT_FALSE(in.front.IsEmpty());
+    CFaceBuilder builder;
+    builder.SetImages(&in.front, &in.side, nullptr);
+    builder.SetHints(&in.nose, &in.firstEar, &in.secondEar);
+    builder.SetShapeType(0);
+    CFaceDescription d;
+    ASSERT_EQ(1, builder.BuildShell(&d, nullptr));
+    // The slices start at the top of the head, so fewer than 64 fit below.
+    ASSERT_GE(d.RowCount(), 48);
+    ASSERT_LE(d.RowCount(), 64);
+    for (int r = 0; r < d.RowCount(); ++r)
+        ASSERT_EQ(128u, d.GetRow(r)->size());
+
+    const CBitmapProcessor bp;
+    CKXDib masked;
+    masked.CopyFrom(in.front);
+    bp.MagicWand(masked, 10, 10);
+    const float cF = float(bp.FindCenterColumn(masked));
+    masked.CopyFrom(in.side);
+    bp.MagicWand(masked, 10, 10);
+    const float cS = float(bp.FindCenterColumn(masked));
+    const double front = SilhouetteIoU(d, in.front, false, cF, builder.GetHeightRatio(), in.front.GetHeight());
+    const double side = SilhouetteIoU(d, in.side, true, cS, builder.GetHeightRatio(), in.front.GetHeight());
+    RecordProperty("front_iou", std::to_string(front));
+    RecordProperty("side_iou", std::to_string(side));
+    std::printf("silhouette IoU front %.4f side %.4f\n", front, side);
+    EXPECT_GE(front, 0.92);
+    EXPECT_GE(side, 0.97);
+
+    // Nose and ears fill the areas cut out of the silhouettes.
+    ASSERT_EQ(1, builder.AddFeatures(&d));
+    const double frontWith = SilhouetteIoU(d, in.front, false, cF, builder.GetHeightRatio(), in.front.GetHeight());
+    const double sideWith = SilhouetteIoU(d, in.side, true, cS, builder.GetHeightRatio(), in.front.GetHeight());
+    std::printf("with features: silhouette IoU front %.4f side %.4f\n", frontWith, sideWith);
+    EXPECT_GE(frontWith, front - 0.005);
+    EXPECT_GE(sideWith, side - 0.005);
+}
+
+TEST(FaceBuilder, ShapeFactorFollowsCurveWidth)
+{
+    const struct {
+        int width;
+        float shape;
+    } cases[] = { { 0, 1.75f }, { 1, 1.4f }, { 2, 2.0125f }, { 7, 1.75f } };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.width);
+        CFaceBuilder builder;
+        builder.SetShapeType(c.width);
+        EXPECT_NEAR(c.shape, builder.GetShapeFactor(), 1e-5);
+    }
+}
+
+TEST(FaceBuilder, SixtyFourRowsGiveFourByFourTexelBlocks)
+{
+    // Each cell of each row samples its own flat colour of the front photo
+    // (all cells front-sector, outside the transition bands the colour is
+    // the front sample).
+    CKXDib front(64, 64, 32), side(64, 64, 32);
+    const CBitmapProcessor bp;
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 64; ++x)
+            bp.SetPixelColor(front, x, y, 0xff000000u | uint32_t(x * 3) | uint32_t(y * 3) << 8 | 0x400000u);
+    side.FillValue(0xff808080u);
+    CFaceDescription d;
+    for (int r = 0; r < 64; ++r)
+        for (int j = 0; j < 64; ++j) {
+            // u and v at the centre of photo pixel (j, r), v from the bottom.
+            CVertex c(0, 0, 0, 0, 1, 0.5f, 0.5f, (j + 0.5f) / 63, (63 - r + 0.5f) / 63);
+            d.AddFaceTriangle(r, j, c, c, c);
+            d.AddFaceTriangle(r, j, c, c, c);
+        }
+    CFaceBuilder builder;
+    builder.SetImages(&front, &side, nullptr);
+    builder.SetAdjustIllumination(false);
+    CKXDib texture;
+    ASSERT_EQ(1, builder.BuildTexture(&d, &texture, nullptr));
+    for (int r = 2; r < 64; r += 7)
+        for (int j : { 3, 30, 50 }) {
+            SCOPED_TRACE(std::to_string(r) + "," + std::to_string(j));
+            // Description row r owns the memory rows 4r..4r+3: top-down 255 - i.
+            const uint32_t want = bp.GetPixelColor(front, j, r) & 0xffffff;
+            for (int dy = 0; dy < 4; ++dy)
+                for (int dx = 0; dx < 4; ++dx)
+                    EXPECT_EQ(want, bp.GetPixelColor(texture, 4 * j + dx, 255 - (4 * r + dy)) & 0xffffff);
+        }
+}
+
+TEST(FaceBuilder, MissingInputsLeaveTheDescriptionAlone)
+{
+    Inputs in;
+    CFaceDescription d;
+    CVertex a(1, 2, 3, 0, 0, 0, 0, 0, 0);
+    d.AddFaceTriangle(0, 5, a, a, a);
+    CFaceBuilder builder;
+    EXPECT_EQ(0, builder.BuildShell(&d, nullptr));
+    builder.SetImages(&in.front, nullptr, nullptr);
+    EXPECT_EQ(0, builder.BuildShell(&d, nullptr));
+    builder.SetImages(&in.front, &in.side, nullptr);
+    EXPECT_EQ(0, builder.BuildShell(nullptr, nullptr));
+    EXPECT_EQ(1, d.RowCount());
+    CKXDib texture;
+    CFaceDescription empty;
+    EXPECT_EQ(0, builder.BuildTexture(&empty, &texture, nullptr));
+    EXPECT_TRUE(texture.IsEmpty());
+}
+
+TEST(FaceBuilder, SidePhotoWithoutHeadGivesEmptyShell)
+{
+    Inputs in;
+    CKXDib blank(64, 64, 32);
+    blank.FillValue(CBitmapProcessor::kMaskQuad);
+    CFaceBuilder builder;
+    builder.SetImages(&in.front, &blank, nullptr);
+    CFaceDescription d;
+    EXPECT_EQ(1, builder.BuildShell(&d, nullptr));
+    EXPECT_EQ(0, d.RowCount());
+}
+
+TEST(FaceBuilder, FeaturesAddNoseAndEarsToTheMiddleRow)
+{
+    Inputs in;
+    CFaceBuilder builder;
+    builder.SetImages(&in.front, &in.side, nullptr);
+    builder.SetHints(&in.nose, &in.firstEar, &in.secondEar);
+    CFaceDescription d;
+    ASSERT_EQ(1, builder.BuildShell(&d, nullptr));
+    ASSERT_EQ(1, builder.AddFeatures(&d));
+    const CFaceDescription::Row& middle = *d.GetRow(d.RowCount() / 2);
+    // 128 shell triangles, then 160 of the nose and 120 per ear.
+    ASSERT_EQ(128u + 160u + 240u, middle.size());
+    for (size_t i = 128; i < middle.size(); ++i)
+        EXPECT_EQ(CFaceTriangle::kMergedTag, middle[i].tag);
+    // Each ear starts with its cap: a fan of 40 triangles, the second and
+    // third of every four having two corners on the centre.
+    for (size_t ear : { size_t(128 + 160), size_t(128 + 160 + 120) })
+        for (size_t k = 0; k < 40; ++k) {
+            const CVertex* c = middle[ear + k].corners;
+            int onCentre = 0;
+            for (int n = 0; n < 3; ++n)
+                for (int m = n + 1; m < 3; ++m)
+                    onCentre += c[n].x == c[m].x && c[n].y == c[m].y && c[n].z == c[m].z;
+            EXPECT_EQ(k % 4 == 1 || k % 4 == 2, onCentre > 0) << ear << " " << k;
+        }
+
+    // The band from the outline to the first inner ring leads toward the
+    // head: +x for the image-left ear, -x for the other (whose bands are
+    // wound the other way round). The outline's u is its angle round the
+    // head, so a point straight ahead would get 0.5.
+    for (int k = 0; k < 40; k += 4) {
+        const CFaceTriangle& a = middle[128 + 160 + 40 + k];
+        const CFaceTriangle& b = middle[128 + 160 + 120 + 40 + k];
+        EXPECT_GT(a.corners[2].x, a.corners[0].x);
+        EXPECT_LT(b.corners[1].x, b.corners[0].x);
+        for (const CVertex* c : { &a.corners[0], &b.corners[0] })
+            EXPECT_NEAR(std::atan2(c->x, c->z) / (2 * M_PI) + 0.5, c->u, 1e-5);
+    }
+
+    // Without a nose hint the ears are still added.
+    CNoseHint unset;
+    builder.SetHints(&unset, &in.firstEar, &in.secondEar);
+    ASSERT_EQ(1, builder.BuildShell(&d, nullptr));
+    ASSERT_EQ(1, builder.AddFeatures(&d));
+    EXPECT_EQ(128u + 240u, d.GetRow(d.RowCount() / 2)->size());
+}
+
+TEST(FaceBuilder, TextureBlocksCrownAndRememberedColour)
+{
+    Inputs in;
+    CFaceBuilder builder;
+    builder.SetImages(&in.front, &in.side, nullptr);
+    builder.SetHints(&in.nose, &in.firstEar, &in.secondEar);
+    builder.SetAdjustIllumination(false);
+    CFaceDescription d;
+    ASSERT_EQ(1, builder.BuildShell(&d, nullptr));
+    ASSERT_EQ(1, builder.AddFeatures(&d));
+    CKXDib frontBefore;
+    frontBefore.CopyFrom(in.front);
+    CKXDib texture;
+    ASSERT_EQ(1, builder.BuildTexture(&d, &texture, nullptr));
+    ASSERT_EQ(256, texture.GetWidth());
+    // Illumination left alone: the photo is unchanged.
+    EXPECT_EQ(0, std::memcmp(frontBefore.GetBits(), in.front.GetBits(), size_t(in.front.GetImageSize())));
+    const CBitmapProcessor bp;
+    const uint32_t crown = bp.GetPixelColor(texture, 0, 0);
+    for (int y = 0; y <= 5; ++y)
+        for (int x = 0; x < 256; x += 17)
+            EXPECT_EQ(crown & 0xffffff, bp.GetPixelColor(texture, x, y) & 0xffffff);
+    // No magenta anywhere: masked samples take the remembered colour.
+    for (int y = 0; y < 256; ++y)
+        for (int x = 0; x < 256; ++x)
+            ASSERT_FALSE(CBitmapProcessor::IsMask(bp.GetPixelQuad(texture, x, y))) << x << "," << y;
+    // Shell corners point into their cell's column of blocks.
+    const CFaceTriangle* a = nullptr;
+    const CFaceTriangle* b = nullptr;
+    ASSERT_TRUE(d.GetQuad(31, 10, a, b));
+    EXPECT_FLOAT_EQ(32.0f / 64, a->corners[0].u);
+    C3DObject object;
+    builder.BuildObject(&d, &object, nullptr);
+    EXPECT_EQ(size_t(d.RowCount()) * 128 + 160 + 240, object.TriangleIndices().GetSize());
+}
+
+TEST(FaceBuilder, FirstBuildOfMaskOnlyPaintsSkinTone)
+{
+    CFaceBuilder::ResetRememberedColor();
+    CKXDib front(64, 64, 32), side(64, 64, 32);
+    front.FillValue(0xffff00ff);
+    side.FillValue(0xffff00ff);
+    CFaceDescription d;
+    CVertex c(0, 0, 0, 0, 0, 0, 0, 0.5f, 0.5f);
+    for (int j = 0; j < 64; ++j) {
+        d.AddFaceTriangle(0, j, c, c, c);
+        d.AddFaceTriangle(0, j, c, c, c);
+    }
+    CFaceBuilder builder;
+    builder.SetImages(&front, &side, nullptr);
+    builder.SetAdjustIllumination(false);
+    CKXDib texture;
+    ASSERT_EQ(1, builder.BuildTexture(&d, &texture, nullptr));
+    EXPECT_EQ(195u | 160u << 8 | 120u << 16, CBitmapProcessor().GetPixelColor(texture, 100, 100) & 0xffffff);
+}
+
+namespace {
+struct ProgressRecorder : CProgressSink {
+    std::vector<int> positions;
+    void SetPos(int pos) override { positions.push_back(pos); }
+};
+} // namespace
+
+TEST(FaceBuilder, ProgressRisesThroughTheBuild)
+{
+    Inputs in;
+    CFaceBuilder builder;
+    builder.SetImages(&in.front, &in.side, nullptr);
+    builder.SetHints(&in.nose, &in.firstEar, &in.secondEar);
+    builder.SetAdjustIllumination(false);
+    ProgressRecorder shell, texture, object;
+    CFaceDescription d;
+    ASSERT_EQ(1, builder.BuildShell(&d, &shell));
+    ASSERT_EQ(1, builder.AddFeatures(&d));
+    CKXDib image;
+    ASSERT_EQ(1, builder.BuildTexture(&d, &image, &texture));
+    C3DObject mesh;
+    builder.BuildObject(&d, &mesh, &object);
+    for (const auto* p : { &shell, &texture, &object }) {
+        ASSERT_FALSE(p->positions.empty());
+        EXPECT_TRUE(std::is_sorted(p->positions.begin(), p->positions.end()));
+    }
+    EXPECT_EQ(5, shell.positions.front());
+    EXPECT_LE(shell.positions.back(), 40);
+    // Without the lighting correction the texture starts at 45, not 42.
+    EXPECT_EQ(45, texture.positions.front());
+    EXPECT_LE(texture.positions.back(), 65);
+    EXPECT_EQ(65, object.positions.front());
+    EXPECT_EQ(95, object.positions.back());
+}

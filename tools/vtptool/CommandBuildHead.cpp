@@ -1,0 +1,195 @@
+// vtptool build-head: a textured head from a front and a side photo (head
+// facing left, background in the mask colour or plain enough for the magic
+// wand), saved as a project; with a hints file also the nose and ears.
+//
+// Hints file: text, one point per line "NAME FX FY SX SY" (NAME nose, ear1
+// for the image-left ear, ear2; front x, y and side x, y in photo pixels, y
+// down), the points of each hint in its order; "#" starts a comment line.
+//
+// Hair masks (--hair-front, --hair-side): images of the photo's size in
+// which every light opaque pixel is hair; with both the hairline builder
+// runs, putting the hairline on the rings.
+
+#include <QImage>
+
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <sstream>
+#include <string>
+
+#include "face/CEarHint.h"
+#include "face/CBitmapProcessor.h"
+#include "face/CFaceBuilder.h"
+#include "face/CHairHint.h"
+#include "face/CLHFaceBuilder.h"
+#include "face/CNoseHint.h"
+#include "model/CVArray.h"
+#include "image/CKXDib.h"
+#include "model/C3DObject.h"
+#include "model/CFaceDescription.h"
+#include "model/CFaceProject.h"
+#include "model/ErrorCodes.h"
+#include "platform/CProfile.h"
+#include "tools/vtptool/Commands.h"
+
+namespace {
+
+bool ReadPhoto(const std::string& path, CKXDib& dib)
+{
+    QImage image(QString::fromStdString(path));
+    if (image.isNull())
+        return false;
+    image = image.convertToFormat(QImage::Format_ARGB32);
+    if (!dib.Create(image.width(), image.height(), 32))
+        return false;
+    for (int y = 0; y < image.height(); ++y)
+        std::memcpy(dib.GetRow(image.height() - 1 - y), image.constScanLine(y), size_t(image.width()) * 4);
+    return true;
+}
+
+// Points per hint name; false with a message for an unreadable file or line.
+bool ReadHints(const std::string& path, std::map<std::string, std::unique_ptr<CVArray>>& hints)
+{
+    std::ifstream file(path);
+    if (!file) {
+        std::fprintf(stderr, "build-head: cannot read the hints %s\n", path.c_str());
+        return false;
+    }
+    std::string line;
+    int number = 0;
+    while (std::getline(file, line)) {
+        ++number;
+        if (line.empty() || line[0] == '#')
+            continue;
+        std::istringstream in(line);
+        std::string name;
+        float fx, fy, sx, sy;
+        if (!(in >> name >> fx >> fy >> sx >> sy) || (name != "nose" && name != "ear1" && name != "ear2")) {
+            std::fprintf(stderr, "build-head: %s line %d: expected NAME FX FY SX SY\n", path.c_str(), number);
+            return false;
+        }
+        auto& list = hints[name];
+        if (!list)
+            list = std::make_unique<CVArray>();
+        list->Add(CVertex(fx, fy, sx, sy, 0, 0, 0, 0, 0));
+    }
+    return true;
+}
+
+// The hairline hint of a mask image, split at the head's centre column in
+// the photo; false with a message when the mask is unusable.
+bool ReadHair(const std::string& path, const CKXDib& photo, CHairHint& hint)
+{
+    constexpr uint32_t kHair = 0xff000000u | 0x402010u;
+    CKXDib mask;
+    if (!ReadPhoto(path, mask) || mask.GetWidth() != photo.GetWidth() || mask.GetHeight() != photo.GetHeight()) {
+        std::fprintf(stderr, "build-head: the hair mask %s cannot be read or differs in size from its photo\n", path.c_str());
+        return false;
+    }
+    const CBitmapProcessor bp;
+    for (int y = 0; y < mask.GetHeight(); ++y)
+        for (int x = 0; x < mask.GetWidth(); ++x) {
+            const uint32_t q = bp.GetPixelQuad(mask, x, y);
+            const int light = int((q >> 16) & 0xff) + int((q >> 8) & 0xff) + int(q & 0xff);
+            bp.SetPixelQuad(mask, x, y, (q >> 24) > 127 && light > 3 * 127 ? kHair : 0);
+        }
+    CKXDib masked;
+    masked.CopyFrom(photo);
+    bp.MagicWand(masked, 10, 10);
+    const int centre = bp.FindCenterColumn(masked);
+    hint.SetSpans({}, {}, 0, centre, kHair);
+    if (!hint.SetSplitColumn(centre) || !hint.FromMask(mask)) {
+        std::fprintf(stderr, "build-head: the hair mask %s has no usable centre column\n", path.c_str());
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+int RunBuildHead(const CommandArgs& args)
+{
+    int curveWidth = 0;
+    std::string hintsPath, hairFront, hairSide;
+    bool ok = args.size() >= 3;
+    for (size_t i = 3; ok && i < args.size(); i += 2) {
+        if (i + 1 >= args.size())
+            ok = false;
+        else if (args[i] == "--curve-width" && (args[i + 1] == "0" || args[i + 1] == "1" || args[i + 1] == "2"))
+            curveWidth = args[i + 1][0] - '0';
+        else if (args[i] == "--hints")
+            hintsPath = args[i + 1];
+        else if (args[i] == "--hair-front")
+            hairFront = args[i + 1];
+        else if (args[i] == "--hair-side")
+            hairSide = args[i + 1];
+        else
+            ok = false;
+    }
+    if (hairFront.empty() != hairSide.empty())
+        ok = false;
+    if (!ok) {
+        std::fprintf(stderr, "build-head: needs FRONT.png SIDE.png OUT.vtp [--hints H.txt] [--hair-front M.png --hair-side M.png] "
+                             "[--curve-width 0|1|2]\n");
+        return kUsageExit;
+    }
+    std::map<std::string, std::unique_ptr<CVArray>> hints;
+    if (!hintsPath.empty() && !ReadHints(hintsPath, hints))
+        return 1;
+    CFaceProject project;
+    project.New(1);
+    CKXDib* front = project.GetFrontImage();
+    CKXDib* side = project.GetSideImage();
+    if (!front || !side || !ReadPhoto(args[0], *front) || !ReadPhoto(args[1], *side)) {
+        std::fprintf(stderr, "build-head: cannot read the photos %s and %s\n", args[0].c_str(), args[1].c_str());
+        return 1;
+    }
+    // The builder evens out the lighting of the photos in place; the
+    // project keeps the photos as they were read.
+    CKXDib frontWork, sideWork;
+    frontWork.CopyFrom(*front);
+    sideWork.CopyFrom(*side);
+    if (hints["nose"])
+        project.GetNoseHint()->SetPointList(std::move(hints["nose"]));
+    if (hints["ear1"])
+        project.GetLeftEarHint()->SetPointList(std::move(hints["ear1"]));
+    if (hints["ear2"])
+        project.GetRightEarHint()->SetPointList(std::move(hints["ear2"]));
+    const bool hair = !hairFront.empty();
+    if (hair && (!ReadHair(hairFront, *front, *project.GetFrontHairHint()) || !ReadHair(hairSide, *side, *project.GetSideHairHint())))
+        return 1;
+    CFaceBuilder plain;
+    CLHFaceBuilder hairline;
+    CFaceBuilder& builder = hair ? hairline : plain;
+    builder.SetImages(&frontWork, &sideWork, nullptr);
+    if (hair)
+        hairline.SetHints(project.GetNoseHint(), project.GetLeftEarHint(), project.GetRightEarHint(),
+                          project.GetFrontHairHint(), project.GetSideHairHint());
+    else
+        plain.SetHints(project.GetNoseHint(), project.GetLeftEarHint(), project.GetRightEarHint());
+    builder.SetShapeType(curveWidth);
+    builder.SetAdjustIllumination(CProfile().GetProfileInt("Current", "AdjustIllumination", 1) != 0);
+    CFaceDescription description;
+    if (!builder.BuildShell(&description, nullptr) || description.RowCount() == 0) {
+        std::fprintf(stderr, "build-head: no head found in the photos\n");
+        return 1;
+    }
+    builder.AddFeatures(&description);
+    if (!builder.BuildTexture(&description, project.GetTexture(), nullptr)) {
+        std::fprintf(stderr, "build-head: the texture could not be made\n");
+        return 1;
+    }
+    builder.BuildObject(&description, project.GetObject(), nullptr);
+    project.SetCurveWidth(curveWidth);
+    front->SetModified(1);
+    side->SetModified(1);
+    project.GetTexture()->SetModified(1);
+    if (!project.Save(args[2])) {
+        std::fprintf(stderr, "build-head: cannot save %s (%s)\n", args[2].c_str(), ErrorCodeName(project.GetStatus()));
+        return 1;
+    }
+    return 0;
+}
