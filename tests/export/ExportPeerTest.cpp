@@ -72,8 +72,8 @@ std::string ValidatorDir()
 
 class ExportPeers : public ::testing::Test {
 protected:
-    // The sample project the build makes from the head scan; made here the
-    // same way when the build has not made it.
+    // The sample project the build makes; the head scan imported when the
+    // build has not made it.
     static void SetUpTestSuite()
     {
         s_project = std::string(VT_BINARY_DIR) + "/samples/sample.vtp";
@@ -111,11 +111,18 @@ protected:
         EXPECT_GT(colours.size(), 500u);
     }
 
+    // The project's triangles that have an area to export: the face builder
+    // leaves degenerate ones (two corners on one vertex) that the writers drop.
     static size_t Triangles()
     {
         CFaceProject project;
         project.New(0);
-        return project.Load(s_project) ? project.GetObject()->TriangleIndices().GetSize() : 0;
+        if (!project.Load(s_project))
+            return 0;
+        size_t count = 0;
+        for (const Triangle_Index& t : project.GetObject()->TriangleIndices())
+            count += t.a != t.b && t.b != t.c && t.a != t.c;
+        return count;
     }
 
     static std::string s_project;
