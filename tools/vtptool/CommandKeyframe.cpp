@@ -51,7 +51,7 @@ int RunKeyframe(const CommandArgs& args)
     C3DCamera camera;
     C3DLights lights;
     C3DEffectArray& strip = project.GetEffectArray();
-    if (!scene.Apply("keyframe", strip, *object, camera, lights))
+    if (!scene.Apply("keyframe", strip, *object, camera, lights, true))
         return ERR_WRONG_ARGUMENT;
 
     strip.Capture(slot, object, &camera, &lights);

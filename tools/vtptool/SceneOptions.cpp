@@ -64,9 +64,12 @@ int SceneOptions::Parse(const char* command, const CommandArgs& args, size_t& i)
     return 1;
 }
 
-bool SceneOptions::Apply(const char* command, C3DEffectArray& strip, C3DObject& object, C3DCamera& camera, C3DLights& lights) const
+bool SceneOptions::Apply(const char* command, C3DEffectArray& strip, C3DObject& object, C3DCamera& camera, C3DLights& lights,
+    bool fromBase) const
 {
     lights.SetLightPreset(preset, strength);
+    if (fromBase && !keyframe)
+        object.ResetMorph();
     object.ComputeNormals();
     if (keyframe) {
         if (!strip.IsFilled(keyframe)) {

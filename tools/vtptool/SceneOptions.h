@@ -27,8 +27,12 @@ struct SceneOptions {
     int Parse(const char* command, const CommandArgs& args, size_t& i);
 
     // Applies the options in the order the room would: keyframe, effect,
-    // camera. False after printing an error (an empty keyframe slot).
-    bool Apply(const char* command, C3DEffectArray& strip, C3DObject& object, C3DCamera& camera, C3DLights& lights) const;
+    // camera. With fromBase the head first returns to its unmorphed shape
+    // (unless a keyframe gives the shape), so effects never pile up on the
+    // shape a file was saved with. False after printing an error (an empty
+    // keyframe slot).
+    bool Apply(const char* command, C3DEffectArray& strip, C3DObject& object, C3DCamera& camera, C3DLights& lights,
+        bool fromBase = false) const;
 };
 
 bool ParseIntArg(const std::string& s, int& out);
