@@ -193,3 +193,33 @@ int RunBuildHead(const CommandArgs& args)
     }
     return 0;
 }
+
+// The same with named photos: build --front F --side S [options] OUT.vtp.
+int RunBuild(const CommandArgs& args)
+{
+    std::string front, side, out;
+    CommandArgs options;
+    for (size_t i = 0; i < args.size(); ++i) {
+        const bool hasValue = i + 1 < args.size();
+        if (args[i] == "--front" && hasValue) {
+            front = args[++i];
+        } else if (args[i] == "--side" && hasValue) {
+            side = args[++i];
+        } else if (args[i].rfind("--", 0) == 0 && hasValue) {
+            options.push_back(args[i]);
+            options.push_back(args[++i]);
+        } else if (out.empty() && args[i].rfind("--", 0) != 0) {
+            out = args[i];
+        } else {
+            std::fprintf(stderr, "build: unexpected '%s'\n", args[i].c_str());
+            return kUsageExit;
+        }
+    }
+    if (front.empty() || side.empty() || out.empty()) {
+        std::fprintf(stderr, "build: needs --front F.png --side S.png and OUT.vtp\n");
+        return kUsageExit;
+    }
+    CommandArgs forwarded { front, side, out };
+    forwarded.insert(forwarded.end(), options.begin(), options.end());
+    return RunBuildHead(forwarded);
+}

@@ -27,6 +27,7 @@ int RunMail(const CommandArgs& args);
 int RunRender(const CommandArgs& args);
 int RunImportGlb(const CommandArgs& args);
 int RunBuildHead(const CommandArgs& args);
+int RunBuild(const CommandArgs& args);
 int RunView(const CommandArgs& args);
 int RunInfo(const CommandArgs& args);
 int RunResave(const CommandArgs& args);

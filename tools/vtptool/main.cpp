@@ -28,6 +28,8 @@ const std::vector<Command>& AllCommands()
           "render one frame off-screen (no display needed)", RunRender },
         { "import-glb", "IN.glb TEXTURE OUT.vtp [--texture-size N]", "make a project from a glTF binary mesh and a texture image",
           RunImportGlb },
+        { "build", "--front F.png --side S.png [--hints H.txt] [--hair-front M.png --hair-side M.png] [--curve-width 0|1|2] OUT.vtp",
+          "the same as build-head, with the photos named", RunBuild },
         { "build-head", "FRONT.png SIDE.png OUT.vtp [--hints H.txt] [--hair-front M.png --hair-side M.png] [--curve-width 0|1|2]",
           "build a textured head from a front and a left-facing side photo (nose and ears from the hints)", RunBuildHead },
         { "keyframe", "IN.vtp OUT.vtp SLOT [--keyframe N] [--effect TYPE --amount P] [--light PRESET STRENGTH] [--rotate X Y] [--zoom Z]",
