@@ -138,6 +138,12 @@ TEST_F(Scan, FailureStatusesAreCleanFailures)
         CBitmapLoader loader;
         loader.SetScanDevice("test:0");
         loader.ScanSettings().options = options;
+        // A picture small enough to fit the backend's pipe whole: its reader
+        // thread is then done before the failed scan is cancelled. Cancelling
+        // that thread mid-picture can deadlock inside the test backend
+        // (asynchronous thread cancellation while it holds a malloc lock).
+        loader.ScanSettings().options.push_back({ "br-x", "8" });
+        loader.ScanSettings().options.push_back({ "br-y", "8" });
         CKXDib image(2, 2, 32);
         image.FillValue(0x01020304);
         const unsigned long logged = CErrorLog::Instance().Count();
