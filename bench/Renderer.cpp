@@ -28,8 +28,8 @@
 #include "render/C3DLights.h"
 #include "render/CD3DRenderer.h"
 #include "render/CDisplayDevice.h"
+#include "render/COffscreenWindow.h"
 #include "render/CRasterTexture.h"
-#include "render/CRenderWindow.h"
 #include "tools/glb/GlbMesh.h"
 
 #if __has_include(<EGL/egl.h>) && __has_include(<GLES2/gl2.h>)
@@ -42,18 +42,6 @@
 namespace {
 
 const int kSizes[2][2] = { { 453, 331 }, { 1920, 1080 } };
-
-class NullWindow : public CRenderWindow {
-public:
-    NullWindow(int w, int h) : m_w(w), m_h(h) {}
-    int ClientWidth() const override { return m_w; }
-    int ClientHeight() const override { return m_h; }
-    CRect RectInParent() const override { return CRect { 0, 0, m_w, m_h }; }
-    void PresentFrame(const CKXDib&) override {}
-
-private:
-    int m_w, m_h;
-};
 
 // The head, lit and projected once, and its texture.
 struct Scene {
@@ -107,7 +95,7 @@ void Ours(benchmark::State& state, bool accelerated)
     const int w = kSizes[state.range(0)][0], h = kSizes[state.range(0)][1];
     CDisplayDevice display;
     display.Settings().hwAcceleration = accelerated ? 1 : 0;
-    NullWindow window(w, h);
+    COffscreenWindow window(w, h);
     CD3DRenderer renderer;
     if (!renderer.CreateWithDisplay(&window, 1, &display)) {
         state.SkipWithError("renderer did not start");

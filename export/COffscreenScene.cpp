@@ -4,19 +4,14 @@
 #include "model/C3DObject.h"
 #include "render/CD3DRenderer.h"
 #include "render/CDisplayDevice.h"
-#include "render/CRenderWindow.h"
+#include "render/COffscreenWindow.h"
 
-// A window that exists only as a size: nothing is shown.
-class COffscreenScene::Window : public CRenderWindow {
-public:
-    int ClientWidth() const override { return 453; }
-    int ClientHeight() const override { return 331; }
-    CRect RectInParent() const override { return CRect { 0, 0, 453, 331 }; }
-    void PresentFrame(const CKXDib&) override {}
-};
+// The 3D window's size.
+static constexpr int kWidth = 453;
+static constexpr int kHeight = 331;
 
 COffscreenScene::COffscreenScene(bool accelerated)
-    : m_display(std::make_unique<CDisplayDevice>()), m_window(std::make_unique<Window>()),
+    : m_display(std::make_unique<CDisplayDevice>()), m_window(std::make_unique<COffscreenWindow>(kWidth, kHeight)),
       m_renderer(std::make_unique<CD3DRenderer>())
 {
     m_display->Settings().hwAcceleration = accelerated ? 1 : 0;

@@ -11,6 +11,7 @@
 
 class CD3DRenderer;
 class CDisplayDevice;
+class COffscreenWindow;
 
 class COffscreenScene : public CVideoScene {
 public:
@@ -34,9 +35,8 @@ public:
     int RenderToBitmap(CKXDib* bitmap, uint32_t fillColor) override;
 
 private:
-    class Window;
     std::unique_ptr<CDisplayDevice> m_display;
-    std::unique_ptr<Window> m_window;
+    std::unique_ptr<COffscreenWindow> m_window;
     std::unique_ptr<CD3DRenderer> m_renderer;
     bool m_ready = false;
     C3DCamera m_camera;
