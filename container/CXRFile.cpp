@@ -114,18 +114,26 @@ void CXRFile::CloseLocked()
     m_open = false;
 }
 
-int CXRFile::LoadObject(std::string_view name, Item& result)
+// The entry of a name, with the lock held: the codes for a closed
+// container, an empty name, an unreadable inventory or a missing entry.
+int CXRFile::FindLocked(std::string_view name, const CXRInvEntry*& entry) const
 {
-    std::lock_guard<std::mutex> guard(m_lock);
     if (!m_open)
         return NotOpen;
     if (name.empty())
         return EmptyName;
     if (!m_inventory)
         return Unreadable;
-    const CXRInvEntry* entry = m_inventory->Find(name);
-    if (!entry)
-        return NoEntry;
+    entry = m_inventory->Find(name);
+    return entry ? Ok : NoEntry;
+}
+
+int CXRFile::LoadObject(std::string_view name, Item& result)
+{
+    std::lock_guard<std::mutex> guard(m_lock);
+    const CXRInvEntry* entry = nullptr;
+    if (const int rc = FindLocked(name, entry); rc != Ok)
+        return rc;
     if (entry->m_kind != CXRInvEntry::kObject && entry->m_kind != CXRInvEntry::kText)
         return WrongKind;
 
@@ -173,15 +181,9 @@ int CXRFile::LoadText(std::string_view name, std::string& text)
 int CXRFile::GetRaw(std::string_view name, const uint8_t*& bytes, uint32_t& packer, uint32_t& size)
 {
     std::lock_guard<std::mutex> guard(m_lock);
-    if (!m_open)
-        return NotOpen;
-    if (name.empty())
-        return EmptyName;
-    if (!m_inventory)
-        return Unreadable;
-    const CXRInvEntry* entry = m_inventory->Find(name);
-    if (!entry)
-        return NoEntry;
+    const CXRInvEntry* entry = nullptr;
+    if (const int rc = FindLocked(name, entry); rc != Ok)
+        return rc;
     bytes = m_view + entry->m_offset;
     packer = entry->m_packer;
     size = entry->m_size;

@@ -93,6 +93,7 @@ public:
 private:
     int ReadInventory();
     void CloseLocked();
+    int FindLocked(std::string_view name, const CXRInvEntry*& entry) const;
 
     CPackerSet m_packers;
     std::shared_ptr<CXRInventory> m_inventory;
