@@ -236,13 +236,13 @@ void CFaceBuilder::CutHintAreas(CKXDib& front, CKXDib& side) const
     }
 }
 
-int CFaceBuilder::BuildShell(CFaceDescription* description, CProgressSink* progress)
+// The start of every shell: working copies of the photos with the
+// background masked from the top-left corner, the silhouettes measured, the
+// hint areas cut away and the description emptied.
+bool CFaceBuilder::PrepareShell(CFaceDescription* description, CKXDib& front, CKXDib& side, CProgressSink* progress)
 {
-    if (!description || !Usable(m_front) || !Usable(m_side))
-        return 0;
-    CKXDib front, side;
     if (!front.CopyFrom(*m_front) || !side.CopyFrom(*m_side))
-        return 0;
+        return false;
     Report(progress, 5);
     const CBitmapProcessor bp;
     bp.MagicWand(front, 10, 10);
@@ -251,6 +251,17 @@ int CFaceBuilder::BuildShell(CFaceDescription* description, CProgressSink* progr
     CutHintAreas(front, side);
     description->ClearRows();
     Report(progress, 10);
+    return true;
+}
+
+int CFaceBuilder::BuildShell(CFaceDescription* description, CProgressSink* progress)
+{
+    if (!description || !Usable(m_front) || !Usable(m_side))
+        return 0;
+    CKXDib front, side;
+    if (!PrepareShell(description, front, side, progress))
+        return 0;
+    const CBitmapProcessor bp;
 
     const int hF = m_frontHeight, hS = m_sideHeight;
     std::vector<int> left(hF + 1, 0), right(hF + 1, 0), ahead(hS + 1, 0), behind(hS + 1, 0);

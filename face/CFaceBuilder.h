@@ -75,6 +75,7 @@ protected:
 
     // Per-build measurements of both photos.
     bool Measure(bool masked, const CKXDib& front, const CKXDib& side);
+    bool PrepareShell(CFaceDescription* description, CKXDib& front, CKXDib& side, CProgressSink* progress);
     virtual void CutHintAreas(CKXDib& front, CKXDib& side) const;
     // Fills the polygon (x, y pairs, photo pixels) in the mask colour,
     // except pixels whose row moved down by keepOffset is hair (alpha above

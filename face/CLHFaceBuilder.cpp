@@ -74,16 +74,9 @@ int CLHFaceBuilder::BuildShell(CFaceDescription* description, CProgressSink* pro
     m_frontCrop = std::max(frontCrop, 0);
     sideCrop = std::max(sideCrop, 0);
     CKXDib front, side;
-    if (!front.CopyFrom(*m_front) || !side.CopyFrom(*m_side))
+    if (!PrepareShell(description, front, side, progress))
         return 0;
-    Report(progress, 5);
     const CBitmapProcessor bp;
-    bp.MagicWand(front, 10, 10);
-    bp.MagicWand(side, 10, 10);
-    Measure(true, front, side);
-    CutHintAreas(front, side);
-    description->ClearRows();
-    Report(progress, 10);
 
     const int hF = m_frontHeight, hS = m_sideHeight;
     auto extent = [&](const CKXDib& image, int y, int centre, int& a, int& b) {
