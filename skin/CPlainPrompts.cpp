@@ -1,0 +1,85 @@
+#include "skin/CPlainPrompts.h"
+
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QPrintDialog>
+#include <QPrinter>
+
+#include <string>
+
+#include "container/CXRFile.h"
+
+static QString LookUp(CXRFile* container, const QString& key, const QString& fallback)
+{
+    if (key.isEmpty())
+        return fallback;
+    std::string text;
+    if (container && container->LoadText(key.toStdString(), text) == 0)
+        return QString::fromStdString(text);
+    return fallback.isEmpty() ? QStringLiteral("Resource missing: ") + key : fallback;
+}
+
+CPromptAnswer CPlainPrompts::Message(QWidget* parent, const CPromptMessage& message)
+{
+    QString text = LookUp(m_container, message.textKey, {});
+    if (!message.detail.isEmpty())
+        text += QStringLiteral("\n\n") + message.detail;
+    const QString title = LookUp(m_container, message.titleKey, QStringLiteral("Vultora - Error"));
+
+    QMessageBox box(QMessageBox::NoIcon, title, text, QMessageBox::NoButton, parent);
+    if (message.style & DLG_YES)
+        box.addButton(QMessageBox::Yes);
+    if (message.style & DLG_NO)
+        box.addButton(QMessageBox::No);
+    if (message.style & DLG_OK)
+        box.addButton(QMessageBox::Ok);
+    if (message.style & DLG_CANCEL)
+        box.addButton(QMessageBox::Cancel);
+    box.setIcon((message.style & (DLG_YES | DLG_NO)) ? QMessageBox::Question : QMessageBox::Warning);
+
+    CPromptAnswer answer;
+    switch (box.exec()) {
+    case QMessageBox::Ok: answer.result = IDOK_RESULT; break;
+    case QMessageBox::Yes: answer.result = IDYES_RESULT; break;
+    case QMessageBox::No: answer.result = IDNO_RESULT; break;
+    default: answer.result = IDCANCEL_RESULT; break;
+    }
+    return answer;
+}
+
+static CFileAnswer RunFileDialog(QWidget* parent, const CFileChoice& choice, QFileDialog::AcceptMode mode)
+{
+    QFileDialog dialog(parent, choice.caption, choice.directory);
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setAcceptMode(mode);
+    dialog.setFileMode(mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+    if (!choice.filters.isEmpty()) {
+        dialog.setNameFilters(choice.filters);
+        if (choice.filterIndex >= 0 && choice.filterIndex < choice.filters.size())
+            dialog.selectNameFilter(choice.filters[choice.filterIndex]);
+    }
+    if (!choice.fileName.isEmpty())
+        dialog.selectFile(choice.fileName);
+    CFileAnswer answer;
+    if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty()) {
+        answer.path = dialog.selectedFiles().front();
+        answer.filterIndex = std::max<int>(0, choice.filters.indexOf(dialog.selectedNameFilter()));
+    }
+    return answer;
+}
+
+CFileAnswer CPlainPrompts::OpenFile(QWidget* parent, const CFileChoice& choice)
+{
+    return RunFileDialog(parent, choice, QFileDialog::AcceptOpen);
+}
+
+CFileAnswer CPlainPrompts::SaveFile(QWidget* parent, const CFileChoice& choice)
+{
+    return RunFileDialog(parent, choice, QFileDialog::AcceptSave);
+}
+
+bool CPlainPrompts::ChoosePrinter(QWidget* parent, QPrinter& printer)
+{
+    QPrintDialog dialog(&printer, parent);
+    return dialog.exec() == QDialog::Accepted;
+}
