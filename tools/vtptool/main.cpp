@@ -74,7 +74,7 @@ int main(int argc, char** argv)
 {
     if (argc < 2) {
         PrintHelp(stderr);
-        return 2;
+        return kUsageExit;
     }
     if (!std::strcmp(argv[1], "--help") || !std::strcmp(argv[1], "-h") || !std::strcmp(argv[1], "help")) {
         PrintHelp(stdout);
@@ -85,5 +85,5 @@ int main(int argc, char** argv)
             return c.run(CommandArgs(argv + 2, argv + argc));
     }
     std::fprintf(stderr, "vtptool: unknown command '%s' (see vtptool --help)\n", argv[1]);
-    return 2;
+    return kUsageExit;
 }
