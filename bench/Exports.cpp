@@ -25,7 +25,7 @@
 #include "mesh/CGltfWriter.h"
 #include "mesh/CMemFile.h"
 #include "mesh/CVrmlWriter.h"
-include "image/CKXDib.h"
+#include "image/CKXDib.h"
 #include "image/qt/CDibPainter.h"
 #include "model/C3DObject.h"
 #include "project/CFaceProject.h"

@@ -9,7 +9,7 @@
 #include "face/CEarHint.h"
 #include "face/CFaceBuilder.h"
 #include "face/CNoseHint.h"
-include "image/CKXDib.h"
+#include "image/CKXDib.h"
 #include "image/qt/CDibPainter.h"
 #include "model/C3DObject.h"
 #include "model/CFaceDescription.h"

@@ -22,7 +22,7 @@
 #include <string>
 #include <vector>
 
-include "image/CKXDib.h"
+#include "image/CKXDib.h"
 #include "image/qt/CDibPainter.h"
 #include "model/C3DObject.h"
 #include "math/C3DCamera.h"
