@@ -9,21 +9,12 @@
 #include "math/C3DLights.h"
 #include "model/C3DObject.h"
 #include "project/C3DEffectArray.h"
+#include "tests/project/StripTestUtil.h"
 #include "project/CPlaybackCursor.h"
 
 namespace {
 
-// Fills the given slots with keyframes whose camera distance is 1000 x slot.
-void FillSlots(C3DEffectArray& strip, C3DObject& object, std::initializer_list<int> filled)
-{
-    for (int slot : filled) {
-        C3DCamera camera;
-        camera.SetPosition(0, 0, 1000.0f * float(slot));
-        C3DLights lights;
-        lights.SetLightPreset(0, 0);
-        strip.Capture(slot, &object, &camera, &lights);
-    }
-}
+using striptest::FillSlots;
 
 // The camera distance of each of n frames, advancing after each.
 std::vector<float> Frames(const C3DEffectArray& strip, C3DObject& object, CPlaybackCursor& cursor, int n)

@@ -13,6 +13,7 @@
 
 #include "image/CKXDib.h"
 #include "project/C3DEffectArray.h"
+#include "tests/project/StripTestUtil.h"
 #include "model/C3DObject.h"
 #include "render/C3DRenderer.h"
 #include "render/CDisplayDevice.h"
@@ -29,17 +30,7 @@ std::unique_ptr<C3DObject> Triangle()
     return o;
 }
 
-// Fills the given slots with keyframes whose camera distance is 1000 x slot.
-void FillSlots(C3DEffectArray& strip, C3DObject& object, std::initializer_list<int> filled)
-{
-    for (int slot : filled) {
-        C3DCamera camera;
-        camera.SetPosition(0, 0, 1000.0f * float(slot));
-        C3DLights lights;
-        lights.SetLightPreset(0, 0);
-        strip.Capture(slot, &object, &camera, &lights);
-    }
-}
+using striptest::FillSlots;
 
 // (from, to, step) before each of n ticks, and the camera distance after it.
 std::vector<std::pair<int, int>> Walk(C3DWindow& w, int n, std::vector<float>* distances = nullptr)
