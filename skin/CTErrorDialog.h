@@ -23,7 +23,7 @@ class CTErrorDialog : public CTDialog {
 public:
     enum ControlId : int { kOkId = 1, kCancelId = 2, kYesId = 6, kNoId = 7, kCheckId = 1210 };
     static constexpr int kTextMargin = 18;
-    static constexpr int kButtonGap = 4;
+    static constexpr int kButtonGap = 8;
     static constexpr const char* kMissingPrefix = "Resource missing: ";
 
     CTErrorDialog(QWidget* parent, CXRFile* file, const std::string& skinName, int style);

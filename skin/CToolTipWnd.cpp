@@ -20,6 +20,9 @@ const QColor kBack(0x27, 0x30, 0x3f, 245);
 const QColor kInk(0xe8, 0xed, 0xf4);
 const QColor kFrame(0x4c, 0xc2, 0xa8);
 constexpr int kWidest = 320;
+// The margins inside the frame: the skin's 8-px padding across, less down.
+constexpr int kPadX = 2 * CToolTipWnd::kMargin;
+constexpr int kPadY = CToolTipWnd::kMargin + 1;
 constexpr QSize kDefaultSize(200, 60);
 
 struct TipId {
@@ -195,7 +198,7 @@ void CToolTipWnd::Prepare(QWidget* control, QPoint global)
     m_current = control;
     const QFontMetrics metrics(m_font);
     const QRect box = metrics.boundingRect(QRect(0, 0, kWidest, 1 << 20), Qt::TextWordWrap, m_text);
-    const QSize size(box.width() + 2 * kMargin + 6, box.height() + 2 * kMargin + 2);
+    const QSize size(box.width() + 2 * kPadX, box.height() + 2 * kPadY);
     setGeometry(QRect(Place(global, size, QSize(32, 32), ScreenRect()), size));
 }
 
@@ -281,7 +284,7 @@ void CToolTipWnd::Draw(QPainter& painter) const
     painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 6, 6);
     painter.setFont(m_font);
     painter.setPen(m_ink);
-    painter.drawText(rect().adjusted(kMargin + 3, kMargin + 1, -kMargin - 3, -kMargin - 1), Qt::TextWordWrap,
+    painter.drawText(rect().adjusted(kPadX, kPadY, -kPadX, -kPadY), Qt::TextWordWrap,
                      m_text);
 }
 
