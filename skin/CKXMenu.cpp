@@ -146,7 +146,7 @@ bool CKXMenu::InsertTextEntry(int before, int flags, int id, const std::string& 
 {
     CKXMenuEntry entry;
     entry.id = id;
-    entry.flags = flags & ~(kByPosition | CKXMenuEntry::kBitmap);
+    entry.flags = flags & ~(int(kByPosition) | int(CKXMenuEntry::kBitmap));
     entry.caption = caption;
     const int at = before < 0 ? int(m_entries.size()) : IndexOf(before, flags);
     if (at < 0)
@@ -225,15 +225,7 @@ QSize CKXMenu::Layout()
 
 QPoint CKXMenu::PlaceOnScreen(QPoint point, QSize size, const QRect& screen)
 {
-    QPoint p = point;
-    if (p.x() + size.width() > screen.right() + 1)
-        p.setX(screen.right() + 1 - size.width());
-    if (p.y() + size.height() > screen.bottom() + 1)
-        p.setY(screen.bottom() + 1 - size.height());
-    // A menu larger than the screen starts at its top-left corner.
-    p.setX(std::max(p.x(), screen.left()));
-    p.setY(std::max(p.y(), screen.top()));
-    return p;
+    return KeepOnScreen(point, size, screen);
 }
 
 int CKXMenu::NextSelectable(int from, int step) const

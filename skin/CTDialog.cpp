@@ -11,6 +11,7 @@
 #include "image/CKXDib.h"
 #include "image/qt/CDibPainter.h"
 #include "skin/CTSound.h"
+#include "skin/CToolTipWnd.h"
 #include "skin/CTWnd.h"
 #include "skin/SkinResources.h"
 
@@ -175,16 +176,18 @@ int CTDialog::Redraw(const QRect* rect)
     return kDone;
 }
 
+CToolTipWnd& CTDialog::ToolTips()
+{
+    if (!m_toolTips) {
+        m_toolTips = std::make_unique<CToolTipWnd>();
+        m_toolTips->Create(this, m_pFile);
+    }
+    return *m_toolTips;
+}
+
 int CTDialog::AddOverlay(QWidget* overlay)
 {
-    if (!overlay)
-        return 0;
-    for (const auto& w : m_overlays) {
-        if (w == overlay)
-            return 0;
-    }
-    m_overlays.emplace_back(overlay);
-    return 1;
+    return m_overlays.Add(overlay) ? 1 : 0;
 }
 
 int CTDialog::GetBitmap(const CKXDib** out)
@@ -232,6 +235,9 @@ void CTDialog::PlaceDialog()
 
 int CTDialog::exec()
 {
+    // Without a skin there is nothing to show and nobody could answer.
+    if (!m_background)
+        return 2;
     Prepare();
     const int result = QDialog::exec();
     if (m_parentDisabled && m_parentWindow) {
@@ -266,6 +272,8 @@ void CTDialog::showEvent(QShowEvent* event)
 void CTDialog::hideEvent(QHideEvent* event)
 {
     qApp->removeEventFilter(this);
+    if (m_toolTips)
+        m_toolTips->Hide();
     QDialog::hideEvent(event);
 }
 
@@ -293,19 +301,7 @@ void CTDialog::paintEvent(QPaintEvent* event)
 {
     if (!m_composed)
         return;
-    QRegion region(event->rect());
-    std::erase_if(m_overlays, [](const QPointer<QWidget>& w) { return w.isNull(); });
-    for (const auto& w : m_overlays) {
-        if (!w->isVisible())
-            continue;
-        QRegion shape;
-        if (CTMessageTarget::SendGetRegion(w, shape))
-            region -= shape.translated(w->mapTo(this, QPoint(0, 0)));
-        else if (!w->mask().isEmpty())
-            region -= w->mask().translated(w->mapTo(this, QPoint(0, 0)));
-        else
-            region -= QRect(w->mapTo(this, QPoint(0, 0)), w->size());
-    }
+    const QRegion region = m_overlays.Paintable(event->rect(), this);
     QPainter painter(this);
     painter.setClipRegion(region);
     for (const QRect& r : event->region()) {

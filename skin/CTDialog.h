@@ -13,9 +13,11 @@
 #include <vector>
 
 #include "container/CWndInfo.h"
+#include "skin/COverlayList.h"
 #include "skin/CTMessageTarget.h"
 
 class CKXDib;
+class CToolTipWnd;
 class CXRFile;
 
 class CTDialog : public QDialog, public CTMessageTarget {
@@ -50,6 +52,7 @@ public:
     // The initialisation that exec() and show() run once: the subclass's
     // layout, then the parent disabled, the dialog centred and its sound.
     void Prepare();
+    // Cancel (2) at once when the dialog has no background to show.
     int exec() override;
     void done(int result) override;
     // Escape and closing the window end the dialog with Cancel (2).
@@ -74,6 +77,9 @@ public:
     // While shown, any key or mouse button press anywhere ends the dialog
     // with 1 instead of being processed (the about and help dialogs).
     void SetCloseOnAnyInput(bool on) { m_closeOnInput = on; }
+    // The dialog's tooltip window, made on first use; its controls are
+    // registered with AddTool.
+    CToolTipWnd& ToolTips();
 
 protected:
     // The subclass's part of the initialisation; runs before the parent is
@@ -94,8 +100,8 @@ protected:
     std::unique_ptr<CKXDib> m_composed;
     QMargins m_margins { kMargin, kMargin, kMargin, kMargin };
     bool m_regionFlag = true;
-    std::vector<QPointer<QWidget>> m_overlays;
-    bool m_toolTipsActive = false;
+    COverlayList m_overlays;
+    std::unique_ptr<CToolTipWnd> m_toolTips;
     bool m_closeOnInput = false;
 
 private:

@@ -170,14 +170,7 @@ int CToolTipWnd::DisplayTime(QWidget* control) const
 
 QPoint CToolTipWnd::Place(QPoint cursor, QSize tip, QSize cursorSize, const QRect& screen)
 {
-    QPoint p = cursor + QPoint(cursorSize.width() / 2, cursorSize.height() / 2);
-    if (p.x() + tip.width() > screen.right() + 1)
-        p.setX(screen.right() + 1 - tip.width());
-    if (p.y() + tip.height() > screen.bottom() + 1)
-        p.setY(screen.bottom() + 1 - tip.height());
-    p.setX(std::max(p.x(), screen.left()));
-    p.setY(std::max(p.y(), screen.top()));
-    return p;
+    return KeepOnScreen(cursor + QPoint(cursorSize.width() / 2, cursorSize.height() / 2), tip, screen);
 }
 
 QRect CToolTipWnd::ScreenRect() const

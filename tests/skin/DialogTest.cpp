@@ -17,29 +17,16 @@ using namespace skintest;
 
 namespace {
 
-class Dialogs : public ::testing::Test {
+class Dialogs : public DialogSkinTest {
 protected:
-    static void SetUpTestSuite()
-    {
-        file = new CXRFile;
-        ASSERT_TRUE(CompileDialogSkin(*file));
-    }
-    static void TearDownTestSuite()
-    {
-        delete file;
-        file = nullptr;
-    }
     void SetUp() override
     {
         parent.resize(400, 300);
         parent.show();
     }
 
-    static CXRFile* file;
     QWidget parent;
-    RecordingPlayer sounds;
 };
-CXRFile* Dialogs::file = nullptr;
 
 } // namespace
 
@@ -55,6 +42,7 @@ TEST_F(Dialogs, LoadSkinResults)
     const CKXDib* bitmap = nullptr;
     EXPECT_EQ(missing.GetBitmap(&bitmap), CTMessageTarget::kNoBitmap);
     EXPECT_EQ(missing.Redraw(), CTMessageTarget::kDone);
+    EXPECT_EQ(missing.exec(), 2); // returns instead of an invisible modal loop
 
     CTDialog broken(&parent, file, "BrokenDlg");
     EXPECT_EQ(broken.LoadResult(), CTDialog::kMissing);

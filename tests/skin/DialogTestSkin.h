@@ -74,6 +74,8 @@ inline bool CompileDialogSkin(CXRFile& file)
 
 } // namespace skintest
 
+#include <gtest/gtest.h>
+
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QKeyEvent>
@@ -103,5 +105,23 @@ bool WaitUntil(Pred done, int ms)
     }
     return true;
 }
+
+// One dialog skin for every test of a suite.
+class DialogSkinTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        file = new CXRFile;
+        ASSERT_TRUE(CompileDialogSkin(*file));
+    }
+    static void TearDownTestSuite()
+    {
+        delete file;
+        file = nullptr;
+    }
+
+    static inline CXRFile* file = nullptr;
+    RecordingPlayer sounds;
+};
 
 } // namespace skintest

@@ -52,10 +52,12 @@ TEST(Tracker, StaysInsideTheBoundsAtItsMinimumAndRatio)
         const QRect r = T::Adjust(start, c.handle, c.delta, bounds, c.ratio, c.min);
         EXPECT_TRUE(bounds.contains(r)) << r.x() << "," << r.y() << " " << r.width() << "x" << r.height();
         EXPECT_FALSE(r.isEmpty());
-        if (!c.expected.isNull())
+        if (!c.expected.isNull()) {
             EXPECT_EQ(r, c.expected) << r.x() << "," << r.y() << " " << r.width() << "x" << r.height();
-        if (std::abs(c.ratio) >= 0.009 && c.handle != T::kMove && r.width() > 2 && r.height() > 2)
+        }
+        if (std::abs(c.ratio) >= 0.009 && c.handle != T::kMove && r.width() > 2 && r.height() > 2) {
             EXPECT_NEAR(double(r.width()) / r.height(), std::abs(c.ratio), std::abs(c.ratio) * 0.1 + 1.0 / r.height());
+        }
     }
     CSelectTracker tracker;
     tracker.SetRect(start);
@@ -71,11 +73,10 @@ TEST(Tracker, StaysInsideTheBoundsAtItsMinimumAndRatio)
 
 namespace {
 
-class Help : public ::testing::Test {
+class Help : public DialogSkinTest {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(CompileDialogSkin(file));
         WriteSolidPng("help_room.png", 160, 120, 0xFF808080);
         ASSERT_TRUE(Compile("help_room", "dib HelpRoomBg stored file=help_room.png\n"
                                          "wnd HelpRoom stored rect=0,0,1,1 images=HelpRoomBg\n",
@@ -91,9 +92,8 @@ protected:
         room.Redraw();
     }
 
-    CXRFile file, roomFile;
+    CXRFile roomFile;
     CTRootWnd root;
-    RecordingPlayer sounds;
 };
 
 } // namespace
@@ -104,7 +104,7 @@ TEST_F(Help, ServiceRoomGetsThreeMarkersOverItsDarkenedPicture)
     MakeRoom(room);
     EXPECT_EQ(CTHelpDialog::RoomCode(&room), "SR");
     // No "HelpDialog" picture in this skin: reported, and the overlay works.
-    CTHelpDialog help(&room, &file);
+    CTHelpDialog help(&room, file);
     EXPECT_EQ(help.Status(), CTDialog::kMissing);
     EXPECT_EQ(help.MarkerCount(), 3);
     ASSERT_NE(help.Background(), nullptr);
@@ -125,11 +125,11 @@ TEST_F(Help, UnknownOrHiddenRoomsAndAMissingContainer)
 {
     CUnknownRoom room;
     MakeRoom(room);
-    CTHelpDialog unknown(&room, &file);
+    CTHelpDialog unknown(&room, file);
     EXPECT_EQ(unknown.MarkerCount(), 0);
     room.hide();
     EXPECT_EQ(unknown.exec(), 3);
-    CTHelpDialog noRoom(nullptr, &file);
+    CTHelpDialog noRoom(nullptr, file);
     EXPECT_EQ(noRoom.exec(), 3);
     CTHelpDialog noFile(&room, nullptr);
     EXPECT_EQ(noFile.Status(), CTDialog::kBadArgument);
@@ -139,7 +139,7 @@ TEST_F(Help, AboutBoxClosesOnAClick)
 {
     QWidget parent;
     parent.show();
-    CTAbout about(&parent, &file);
+    CTAbout about(&parent, file);
     ASSERT_EQ(about.LoadResult(), CTDialog::kOk);
     about.open();
     ASSERT_NE(about.Label(), nullptr);

@@ -20,18 +20,8 @@ namespace {
 
 constexpr int kGrey = CKXMenuEntry::kGrayed;
 
-class Menus : public ::testing::Test {
+class Menus : public DialogSkinTest {
 protected:
-    static void SetUpTestSuite()
-    {
-        file = new CXRFile;
-        ASSERT_TRUE(CompileDialogSkin(*file));
-    }
-    static void TearDownTestSuite()
-    {
-        delete file;
-        file = nullptr;
-    }
     void SetUp() override
     {
         WriteSolidPng("menu_room.png", 300, 200, 0xFF102030);
@@ -50,12 +40,9 @@ protected:
         return menu.TrackPopup(flags, 10, 10, &room);
     }
 
-    static CXRFile* file;
     CTRootWnd root;
     RecordingRoom room;
-    RecordingPlayer sounds;
 };
-CXRFile* Menus::file = nullptr;
 
 } // namespace
 
