@@ -1,6 +1,6 @@
 #include "skin/CTHelpDialog.h"
 
-#include "face/CBitmapProcessor.h"
+#include "image/CBitmapProcessor.h"
 #include "image/CKXDib.h"
 #include "skin/CTStatic.h"
 #include "skin/CTWnd.h"
