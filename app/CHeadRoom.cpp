@@ -215,6 +215,13 @@ bool CHeadRoom::CreateControls()
     return true;
 }
 
+void CHeadRoom::showEvent(QShowEvent* event)
+{
+    if (m_faceProgress)
+        m_faceProgress->Redraw();
+    CVTRoom::showEvent(event);
+}
+
 void CHeadRoom::RefreshEnabling()
 {
     CFaceProject* project = m_context.project;

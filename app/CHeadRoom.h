@@ -69,6 +69,8 @@ protected:
     virtual int RunHintDialog(CHintDlg& dialog);
     // Shows the file menu and returns the chosen id (0: none).
     virtual int ChooseFromMenu(QMenu& menu);
+    // The progress bar composes its own picture once it is shown.
+    void showEvent(QShowEvent* event) override;
 
 private:
     void Build();

@@ -348,6 +348,9 @@ void CHintDlg::SetUpSliders()
             bottom->SetPos(bandBottom, false);
         }
     }
+    // A help line never placed starts in the middle, where it can be seen.
+    if (m_helpLine <= 0)
+        m_helpLine = 500;
     m_helpLine = std::clamp(m_helpLine, 0.0, 1000.0);
     if (auto* help = static_cast<CTSlider*>(Control(kHelpLine))) {
         help->SetRange(0, 1000);
@@ -425,7 +428,7 @@ void CHintDlg::ShowPage(int page, bool show)
         if (show)
             SetHelpText("FINE_TUNE_DIALOG_HAIRHINT");
     }
-    Redraw();
+    RedrawAll();
 }
 
 void CHintDlg::SetPage(int page)
@@ -622,6 +625,21 @@ void CHintDlg::keyPressEvent(QKeyEvent* event)
         return;
     }
     CTBackWnd::keyPressEvent(event);
+}
+
+void CHintDlg::showEvent(QShowEvent* event)
+{
+    CTBackWnd::showEvent(event);
+    RedrawAll();
+}
+
+// Sliders compose their own pictures, which they can do only while shown.
+void CHintDlg::RedrawAll()
+{
+    for (const auto& control : m_controls)
+        if (auto* wnd = qobject_cast<CTWnd*>(control.get()); wnd && wnd->isVisible())
+            wnd->Redraw();
+    Redraw();
 }
 
 std::unique_ptr<CHintDlg::Snapshot> CHintDlg::Take() const

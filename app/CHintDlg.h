@@ -90,6 +90,8 @@ signals:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    // Made while its frame was hidden, the face composes once it shows.
+    void showEvent(QShowEvent* event) override;
 
 private:
     struct Snapshot;
@@ -104,6 +106,7 @@ private:
     void UpdateHelpRows();
     void UpdateFrontHelpRow();
     void SetHelpText(const char* key);
+    void RedrawAll();
     void Finish(int result);
     void SyncToggles();
     void SyncViews();

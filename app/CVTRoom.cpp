@@ -100,6 +100,12 @@ bool CVTRoom::CreatePlainFrame(QWidget* parent, QPoint offset)
     return true;
 }
 
+void CVTRoom::showEvent(QShowEvent* event)
+{
+    CTBackWnd::showEvent(event);
+    Redraw();
+}
+
 void CVTRoom::Place3DWindow(C3DWindow& view)
 {
     QRect place;

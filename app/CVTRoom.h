@@ -76,6 +76,9 @@ protected:
     virtual bool CreateControls() { return true; }
     // The text of the plain frame.
     virtual QString PlainTitle() const;
+    // A room made while the main window was hidden composes nothing until
+    // it is really shown: compose it then.
+    void showEvent(QShowEvent* event) override;
 
     CRoomContext m_context;
 

@@ -73,16 +73,21 @@ STROKE = f'fill="none" stroke="{TEXT}" stroke-width="2" stroke-linecap="round" s
 svg('main-screen.svg', 470, 504, panel(470, 504, None,
     well(6, 6, 458, 337)
     + f'<path d="M12 356.5 H458" stroke="#141a24"/><path d="M12 357.5 H458" stroke="#3d4a60"/>'
-    + ''.join(f'<text x="{x}" y="438" {FONT} font-size="12" fill="{DIM}" text-anchor="middle">{t}</text>'
+    + ''.join(f'<text x="{x}" y="448" {FONT} font-size="12" fill="{DIM}" text-anchor="middle">{t}</text>'
               for x, t in ((52, 'Turn'), (144, 'Zoom'), (236, 'Move'), (322, 'Reset')))
     + f'<text x="12" y="480" {FONT} font-size="11" fill="{DIM}">Drag a control to turn, zoom or move the head.</text>'
     + f'<text x="12" y="496" {FONT} font-size="11" fill="{DIM}">The head appears here once it is built.</text>'),
     'The 3D view\'s panel with the camera controls\' row.')
 for name, title in (('front-screen.svg', 'Front photo'), ('side-screen.svg', 'Side photo')):
-    svg(name, 140, 232, panel(140, 232, title, well(5, 26, 130, 162)
-        + f'<text x="70" y="112" {FONT} font-size="11" fill="#5d6878" text-anchor="middle">No photo</text>'),
-        f'The {title.lower()} panel.')
-svg('sys-menu-back.svg', 288, 80, panel(288, 80, 'Project'), 'The panel of the project and help buttons.')
+    svg(name, 140, 232, panel(140, 232, title, well(5, 26, 130, 162)), f'The {title.lower()} panel.')
+STEPS = (('1', 'Load a front and a side photo.'), ('2', 'Place the nose, ears and hair.'), ('3', 'Build the head, then turn it.'))
+svg('sys-menu-back.svg', 288, 140, panel(288, 140, None,
+    ''.join(f'<circle cx="20" cy="{16 + 18 * i}" r="7" fill="none" stroke="{ACCENT}" stroke-width="1.5"/>'
+            f'<text x="20" y="{20 + 18 * i}" {FONT} font-size="10" font-weight="bold" fill="{ACCENT}" text-anchor="middle">{n}</text>'
+            f'<text x="34" y="{20 + 18 * i}" {FONT} font-size="11" fill="{DIM}">{t}</text>' for i, (n, t) in enumerate(STEPS))
+    + '<path d="M10 66.5 H278" stroke="#141a24"/><path d="M10 67.5 H278" stroke="#3d4a60"/>'
+    + f'<text x="12" y="84" {FONT} font-size="12" font-weight="bold" fill="{DIM}">Project</text>'),
+    'The panel of the steps, the project and help buttons.')
 
 # ---- room buttons ------------------------------------------------------
 text_button('convert.svg', 240, 44, 'Build head', accent=True)

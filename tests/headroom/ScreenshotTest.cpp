@@ -51,6 +51,7 @@ TEST(HeadRoomScreens, RoomAndHintPages)
         auto& room = *static_cast<CHeadRoom*>(wnd.Room());
         headtest::Wait(50);
         wnd.grab().save(ShotPath("room-empty.png"));
+
         prompts->AnswerFile(QString::fromStdString(headtest::DataPath("lps_front.png")));
         room.OnTCommand(CHeadRoom::kLoadFront, 0, nullptr);
         prompts->AnswerFile(QString::fromStdString(headtest::DataPath("lps_profile_left.png")));
