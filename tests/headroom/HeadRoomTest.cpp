@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "app/CAppSettings.h"
+#include "app/CCameraState.h"
 #include "app/CHeadRoom.h"
 #include "app/CRecentFiles.h"
 #include "app/CVTMainWnd.h"
@@ -281,4 +282,22 @@ TEST_F(HeadRoomTest, ANewPhotoMovesTheHintsIntoItAndResetsItsBand)
     EXPECT_LE(maxX, 63.f);
     EXPECT_LE(maxY, 63.f);
     EXPECT_GE(minX, 0.f) << minX << " " << minY << " " << maxX << " " << maxY;
+}
+
+TEST_F(HeadRoomTest, DraggingTheTurnControlTurnsTheCamera)
+{
+    LoadPhotos();
+    headtest::ReadHints(m_project);
+    Command(CHeadRoom::kConvert);
+    m_wnd->show();
+    auto* rotate = static_cast<CTXYSlider*>(Room().Control(CHeadRoom::kCameraRotate));
+    ASSERT_TRUE(rotate && rotate->isEnabled());
+    const QPoint centre(rotate->width() / 2, rotate->height() / 2);
+    headtest::Press(rotate, Qt::LeftButton, centre);
+    headtest::Move(rotate, centre + QPoint(200, 0));
+    headtest::Release(rotate, Qt::LeftButton, centre + QPoint(200, 0));
+    EXPECT_NE(rotate->GetX(), 0);
+    EXPECT_EQ(CCameraState::Shared().rotationY, rotate->GetX());
+    Command(CHeadRoom::kReset);
+    EXPECT_EQ(CCameraState::Shared().rotationY, 0);
 }
