@@ -585,6 +585,14 @@ int CHeadRoom::ChooseFromMenu(QMenu& menu)
 void CHeadRoom::ShowFileMenu()
 {
     QMenu menu(this);
+    // The menu in the design language until the skinned menu takes over.
+    menu.setStyleSheet(QStringLiteral(
+        "QMenu { background: #27303f; color: #e8edf4; border: 1px solid #3d4a60; padding: 6px;"
+        " font-family: 'DejaVu Sans'; font-size: 12px; }"
+        "QMenu::item { padding: 5px 18px; border-radius: 4px; }"
+        "QMenu::item:selected { background: #4cc2a8; color: #10231f; }"
+        "QMenu::item:disabled { color: #5d6878; }"
+        "QMenu::separator { height: 1px; background: #3d4a60; margin: 4px 6px; }"));
     for (const MenuEntry& entry : FileMenuEntries()) {
         if (entry.id == 0) {
             menu.addSeparator();

@@ -15,6 +15,7 @@
 #include "model/CFaceProject.h"
 #include "skin/CScriptedPrompts.h"
 #include "skin/CTRootWnd.h"
+#include "skin/CTVTProgress.h"
 #include "tests/headroom/HeadRoomTestUtil.h"
 
 namespace {
@@ -58,6 +59,15 @@ TEST(HeadRoomScreens, RoomAndHintPages)
         room.OnTCommand(CHeadRoom::kLoadSide, 0, nullptr);
         headtest::Wait(50);
         wnd.grab().save(ShotPath("room-photos.png"));
+        // The loading display half-way.
+        if (auto* loading = static_cast<CTVTProgress*>(room.Control(CHeadRoom::kVTProgress))) {
+            loading->show();
+            loading->Open();
+            loading->SetPos(50, true);
+            wnd.grab().save(ShotPath("room-loading.png"));
+            loading->Close();
+            loading->hide();
+        }
 
         // The hints dialog, page by page.
         CTRootWnd root;
