@@ -6,6 +6,7 @@
 
 #include "app/CAppSettings.h"
 #include "app/CCameraState.h"
+#include "app/CControlProgress.h"
 #include "app/CHintDlg.h"
 #include "app/CRecentFiles.h"
 #include "app/CVTMainWnd.h"
@@ -15,7 +16,6 @@
 #include "image/qt/CBitmapLoader.h"
 #include "model/C3DObject.h"
 #include "model/CFaceProject.h"
-#include "model/CProgressSink.h"
 #include "model/ErrorCodes.h"
 #include "render/qt/C3DWindow.h"
 #include "skin/CTButton.h"
@@ -28,34 +28,6 @@
 // The help introduction shows once per run, at the first Head room.
 static bool g_helpShown = false;
 static constexpr int kHelpDelayMs = 250;
-
-// A progress control as the project's and the builder's progress sink.
-class CControlProgress : public CProgressSink {
-public:
-    explicit CControlProgress(CTProgress* control)
-        : m_control(control)
-    {
-    }
-    void SetRange(int low, int high) override
-    {
-        if (m_control)
-            m_control->SetRange(low, high);
-    }
-    void SetPos(int pos) override
-    {
-        if (m_control)
-            m_control->SetPos(pos, true);
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    }
-    void StepIt() override
-    {
-        if (m_control)
-            m_control->StepIt(true);
-    }
-
-private:
-    CTProgress* m_control;
-};
 
 // Wait cursor for the length of a scope.
 struct WaitCursor {
