@@ -436,6 +436,12 @@ void CHeadRoom::OpenHints()
     dialog.RightEar().Copy(*project->GetRightEarHint());
     dialog.FrontHair().Copy(*project->GetFrontHairHint());
     dialog.SideHair().Copy(*project->GetSideHairHint());
+    // Copies start unchanged: only what the user edits goes back.
+    dialog.Nose().SetModified(0);
+    dialog.LeftEar().SetModified(0);
+    dialog.RightEar().SetModified(0);
+    dialog.FrontHair().SetModified(0);
+    dialog.SideHair().SetModified(0);
     dialog.SetBands(project->GetFrontBandTop(), project->GetFrontBandBottom(), project->GetSideBandTop(),
                     project->GetSideBandBottom());
     dialog.SetHelpLine(project->GetHelpLine());

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QFileInfo>
+#include <functional>
 #include <fstream>
 #include <sstream>
 
@@ -13,6 +15,9 @@
 #include "app/CHeadRoom.h"
 #include "app/CRecentFiles.h"
 #include "app/CVTMainWnd.h"
+#include "app/CHintDlg.h"
+#include "app/CRoomTable.h"
+#include "skin/CTRootWnd.h"
 #include "face/CEarHint.h"
 #include "face/CHeadBuild.h"
 #include "face/CNoseHint.h"
@@ -27,6 +32,29 @@
 #include "tests/headroom/HeadRoomTestUtil.h"
 
 namespace {
+
+// A Head room whose hints dialog is answered by the test: the dialog's
+// face is made, the test's edit runs on it, and the answer is returned.
+class ScriptedHintsRoom : public CHeadRoom {
+public:
+    using CHeadRoom::CHeadRoom;
+    std::function<void(CHintDlg&)> edit;
+    int answer = 1;
+    int opened = 0;
+
+protected:
+    int RunHintDialog(CHintDlg& dialog) override
+    {
+        ++opened;
+        CTRootWnd root;
+        if (!dialog.CreateFace(m_context.file, &root))
+            return 2;
+        if (edit)
+            edit(dialog);
+        dialog.setParent(nullptr);
+        return answer;
+    }
+};
 
 class HeadRoomTest : public testing::Test {
 protected:
@@ -300,4 +328,69 @@ TEST_F(HeadRoomTest, DraggingTheTurnControlTurnsTheCamera)
     EXPECT_EQ(CCameraState::Shared().rotationY, rotate->GetX());
     Command(CHeadRoom::kReset);
     EXPECT_EQ(CCameraState::Shared().rotationY, 0);
+}
+
+TEST_F(HeadRoomTest, HintsComeBackOnOkOnlyAndUnchangedHintsStayUnchanged)
+{
+    LoadPhotos();
+    headtest::ReadHints(m_project);
+    std::vector<uint8_t> bytes;
+    ASSERT_TRUE(m_project.SaveToMemory(bytes));
+    ScriptedHintsRoom* room = nullptr;
+    m_wnd->SetRoomMaker([&room](const CRoomKind&, const CRoomContext& context) -> std::unique_ptr<CVTRoom> {
+        auto made = std::make_unique<ScriptedHintsRoom>(context);
+        room = made.get();
+        return made;
+    });
+    NewRoom();
+    ASSERT_TRUE(room);
+    CVertex tip;
+    ASSERT_TRUE(m_project.GetNoseHint()->GetPoint(4, tip));
+
+    // Cancel: the edit is dropped.
+    room->answer = 2;
+    room->edit = [](CHintDlg& dlg) { dlg.Nose().Translate(CVertex(5, 0, 0, 0, 0, 0, 0, 0, 0)); };
+    room->OnTCommand(CHeadRoom::kOpenHints, 0, nullptr);
+    CVertex now;
+    ASSERT_TRUE(m_project.GetNoseHint()->GetPoint(4, now));
+    EXPECT_EQ(now.x, tip.x);
+
+    // OK without edits: no hint is marked changed.
+    room->answer = 1;
+    room->edit = nullptr;
+    room->OnTCommand(CHeadRoom::kOpenHints, 0, nullptr);
+    EXPECT_FALSE(m_project.GetNoseHint()->IsModified());
+    EXPECT_FALSE(m_project.GetLeftEarHint()->IsModified());
+
+    // OK after an edit: it arrives.
+    room->edit = [](CHintDlg& dlg) { dlg.Nose().Translate(CVertex(5, 0, 0, 0, 0, 0, 0, 0, 0)); };
+    room->OnTCommand(CHeadRoom::kOpenHints, 0, nullptr);
+    ASSERT_TRUE(m_project.GetNoseHint()->GetPoint(4, now));
+    EXPECT_EQ(now.x, tip.x + 5);
+    EXPECT_EQ(room->opened, 3);
+}
+
+TEST_F(HeadRoomTest, SaveAsWritesTheProjectAndAWrongExtensionIsRefused)
+{
+    LoadPhotos();
+    const QString wrong = QString::fromStdString(headtest::Scratch("head.txt2"));
+    m_prompts->AnswerFile(wrong);
+    m_prompts->AnswerMessage(IDOK_RESULT);
+    Command(CHeadRoom::kSaveProjectAs);
+    ASSERT_EQ(m_prompts->Messages().size(), 1u);
+    EXPECT_EQ(m_prompts->Messages()[0].message.textKey, "ERROR_FILE_NAME");
+    EXPECT_FALSE(QFileInfo::exists(wrong));
+
+    const QString path = QString::fromStdString(headtest::Scratch("saved.vtp"));
+    m_prompts->AnswerFile(path);
+    Command(CHeadRoom::kSaveProjectAs);
+    EXPECT_TRUE(QFileInfo::exists(path));
+    EXPECT_FALSE(m_project.IsModified());
+    EXPECT_EQ(m_settings.current.projectPath, path);
+    EXPECT_EQ(m_recent.Files(), QStringList { path });
+    // Save now goes to the same file without asking.
+    m_project.SetModified(1);
+    Command(CHeadRoom::kSaveProject);
+    EXPECT_FALSE(m_project.IsModified());
+    EXPECT_EQ(m_prompts->Unexpected(), 0);
 }
