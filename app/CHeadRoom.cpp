@@ -321,7 +321,15 @@ void CHeadRoom::OnTCommand(int id, int code, QWidget* control)
     case kOpenProject: OpenProjectFile(); break;
     case kSaveProject: Save(); break;
     case kSaveProjectAs: SaveAs(); break;
-    case kAbout:
+    case kAbout: {
+        CPromptMessage message;
+        message.dialog = QStringLiteral("AboutDlg");
+        message.style = DLG_OK;
+        message.titleKey = QStringLiteral("IDS_APP_TITLE");
+        message.textKey = QStringLiteral("AboutDlgText");
+        CUiPrompts::Current().Message(this, message);
+        break;
+    }
     case kHelp: ShowHelp(); break;
     default:
         if (id >= kRecentFirst && id < kRecentFirst + CRecentFiles::kSize)
@@ -591,6 +599,19 @@ void CHeadRoom::ShowProjectError(int status, const QString& path, const char* fa
     CUiPrompts::Error(this, QString::fromLatin1(name ? name : fallback), path);
 }
 
+void CHeadRoom::ShowLoadingDisplay(bool show)
+{
+    if (!m_vtProgress)
+        return;
+    if (show) {
+        m_vtProgress->show();
+        m_vtProgress->Open();
+    } else {
+        m_vtProgress->Close();
+        m_vtProgress->hide();
+    }
+}
+
 bool CHeadRoom::LoadProject(const QString& path)
 {
     CFaceProject* project = m_context.project;
@@ -607,10 +628,7 @@ bool CHeadRoom::LoadProject(const QString& path)
     } else {
         // Read aside; the open project stays as it is until this one is whole.
         CFaceProject loaded;
-        if (m_vtProgress) {
-            m_vtProgress->show();
-            m_vtProgress->Open();
-        }
+        ShowLoadingDisplay(true);
         bool ok = false;
         try {
             CControlProgress progress(m_vtProgress);
@@ -618,10 +636,7 @@ bool CHeadRoom::LoadProject(const QString& path)
         } catch (...) {
             ok = false;
         }
-        if (m_vtProgress) {
-            m_vtProgress->Close();
-            m_vtProgress->hide();
-        }
+        ShowLoadingDisplay(false);
         if (!ok) {
             ShowProjectError(loaded.GetStatus(), path, "ERROR_FILE_READ");
             return false;
@@ -747,10 +762,7 @@ bool CHeadRoom::SaveTo(const QString& path)
         return false;
     if (m_context.view3D)
         m_context.view3D->update();
-    if (m_vtProgress) {
-        m_vtProgress->show();
-        m_vtProgress->Open();
-    }
+    ShowLoadingDisplay(true);
     bool ok = false;
     try {
         CControlProgress progress(m_vtProgress);
@@ -758,10 +770,7 @@ bool CHeadRoom::SaveTo(const QString& path)
     } catch (...) {
         ok = false;
     }
-    if (m_vtProgress) {
-        m_vtProgress->Close();
-        m_vtProgress->hide();
-    }
+    ShowLoadingDisplay(false);
     if (!ok)
         ShowProjectError(project->GetStatus(), path, "ERROR_FILE_WRITE");
     return ok;

@@ -88,6 +88,8 @@ private:
     void ApplyCamera();
     void RefreshPhotoViews();
     void AfterOpen();
+    // The animated display while a project is read or written.
+    void ShowLoadingDisplay(bool show);
     void ShowProjectError(int status, const QString& path, const char* fallback);
     QStringList RecentPaths() const;
     QString Text(const char* key) const;

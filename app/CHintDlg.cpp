@@ -3,6 +3,7 @@
 #include <QDialog>
 #include <QKeyEvent>
 #include <QPainter>
+#include <QShortcut>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -735,13 +736,21 @@ int CHintDlg::Run(CXRFile* file, QWidget* parent)
     layout->setContentsMargins(0, 0, 0, 0);
     auto* root = new CTRootWnd(&frame);
     layout->addWidget(root);
-    if (!CreateFace(file, root))
+    if (!CreateFace(file, root)) {
+        // The face is the caller's: it must not go with the frame.
+        setParent(nullptr);
         return 2;
+    }
     frame.setWindowTitle(Text("FINE_TUNE_DIALOG_T"));
     root->SetContent(this);
     root->setFixedSize(size());
     frame.setFixedSize(size());
     connect(this, &CHintDlg::Finished, &frame, [&frame](int result) { frame.done(result); });
+    // Undo and redo wherever the keyboard focus is inside the dialog.
+    auto* undo = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z), &frame);
+    connect(undo, &QShortcut::activated, this, [this] { Undo(); });
+    auto* redo = new QShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), &frame);
+    connect(redo, &QShortcut::activated, this, [this] { Redo(); });
     frame.exec();
     setParent(nullptr);
     return m_result;
