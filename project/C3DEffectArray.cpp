@@ -245,3 +245,14 @@ void C3DEffectArray::Load(CArchiveReader& ar)
         thumbnail.Load(ar);
     m_modified = 0;
 }
+
+void C3DEffectArray::Swap(C3DEffectArray& other)
+{
+    for (int i = 0; i < kSlots; ++i) {
+        m_vertices[i].Swap(other.m_vertices[i]);
+        m_cameras[i].Swap(other.m_cameras[i]);
+        m_lights[i].Swap(other.m_lights[i]);
+        std::swap(m_thumbnails[i], other.m_thumbnails[i]);
+    }
+    std::swap(m_modified, other.m_modified);
+}

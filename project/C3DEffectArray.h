@@ -37,6 +37,8 @@ public:
     void ClearSlot(int slot);
     // Empties every set and thumbnail and clears the modified flag.
     void ClearAll();
+    // Exchanges every slot and the modified flag with the other strip.
+    void Swap(C3DEffectArray& other);
     // Only when the slot's vertex, camera and light sets all hold data.
     void ApplyKeyframe(int slot, C3DObject* object, C3DCamera* camera, C3DLights* lights) const;
     // Moves object (and lights, and the camera when moveCamera is set) to

@@ -192,6 +192,42 @@ void CFaceProject::ClearObject()
     m_modified = 1;
 }
 
+std::unique_ptr<C3DObject> CFaceProject::ReplaceObject(std::unique_ptr<C3DObject> object)
+{
+    if (!object)
+        return nullptr;
+    std::swap(m_object, object);
+    m_modified = 1;
+    return object;
+}
+
+void CFaceProject::Swap(CFaceProject& other)
+{
+    using std::swap;
+    swap(m_object, other.m_object);
+    swap(m_front, other.m_front);
+    swap(m_side, other.m_side);
+    swap(m_aux, other.m_aux);
+    swap(m_texture, other.m_texture);
+    swap(m_pathName, other.m_pathName);
+    swap(m_nose, other.m_nose);
+    swap(m_leftEar, other.m_leftEar);
+    swap(m_rightEar, other.m_rightEar);
+    swap(m_frontHair, other.m_frontHair);
+    swap(m_sideHair, other.m_sideHair);
+    m_strip.Swap(other.m_strip);
+    swap(m_frontBandTop, other.m_frontBandTop);
+    swap(m_frontBandBottom, other.m_frontBandBottom);
+    swap(m_sideBandBottom, other.m_sideBandBottom);
+    swap(m_sideBandTop, other.m_sideBandTop);
+    swap(m_reservedA, other.m_reservedA);
+    swap(m_reservedB, other.m_reservedB);
+    swap(m_helpLine, other.m_helpLine);
+    swap(m_curveWidth, other.m_curveWidth);
+    swap(m_status, other.m_status);
+    swap(m_modified, other.m_modified);
+}
+
 void CFaceProject::SetFrontBand(int top, int bottom)
 {
     if (top != m_frontBandTop || bottom != m_frontBandBottom) {

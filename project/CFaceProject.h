@@ -71,6 +71,13 @@ public:
     int SetModified(int modified);
     // Empties the mesh and marks the project modified.
     void ClearObject();
+    // Puts a new mesh in place of the present one (null is refused) and
+    // marks the project modified; returns the old mesh, which a window
+    // may still show until it is given the new one.
+    std::unique_ptr<C3DObject> ReplaceObject(std::unique_ptr<C3DObject> object);
+    // Exchanges everything with the other project (parts, path, bands,
+    // flags), so a project can be read aside and taken over once whole.
+    void Swap(CFaceProject& other);
     int GetStatus() const { return m_status; }
 
     C3DObject* GetObject() { return m_object.get(); }

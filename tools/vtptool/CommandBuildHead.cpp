@@ -23,8 +23,9 @@
 #include "face/CEarHint.h"
 #include "face/CFaceBitmapProcessor.h"
 #include "face/CFaceBuilder.h"
+#include "image/CBitmapProcessor.h"
+#include "face/CHeadBuild.h"
 #include "face/CHairHint.h"
-#include "face/CLHFaceBuilder.h"
 #include "face/CNoseHint.h"
 #include "model/CVArray.h"
 #include "image/CKXDib.h"
@@ -142,11 +143,6 @@ int RunBuildHead(const CommandArgs& args)
         std::fprintf(stderr, "build-head: cannot read the photos %s and %s\n", args[0].c_str(), args[1].c_str());
         return 1;
     }
-    // The builder evens out the lighting of the photos in place; the
-    // project keeps the photos as they were read.
-    CKXDib frontWork, sideWork;
-    frontWork.CopyFrom(*front);
-    sideWork.CopyFrom(*side);
     if (hints["nose"])
         project.GetNoseHint()->SetPointList(std::move(hints["nose"]));
     if (hints["ear1"])
@@ -156,28 +152,28 @@ int RunBuildHead(const CommandArgs& args)
     const bool hair = !hairFront.empty();
     if (hair && (!ReadHair(hairFront, *front, *project.GetFrontHairHint()) || !ReadHair(hairSide, *side, *project.GetSideHairHint())))
         return 1;
-    CFaceBuilder plain;
-    CLHFaceBuilder hairline;
-    CFaceBuilder& builder = hair ? hairline : plain;
-    builder.SetImages(&frontWork, &sideWork, nullptr);
-    if (hair)
-        hairline.SetHints(project.GetNoseHint(), project.GetLeftEarHint(), project.GetRightEarHint(),
-                          project.GetFrontHairHint(), project.GetSideHairHint());
-    else
-        plain.SetHints(project.GetNoseHint(), project.GetLeftEarHint(), project.GetRightEarHint());
-    builder.SetShapeType(curveWidth);
-    builder.SetAdjustIllumination(CProfile().GetProfileInt("Current", "AdjustIllumination", 1) != 0);
-    CFaceDescription description;
-    if (!builder.BuildShell(&description, nullptr) || description.RowCount() == 0) {
+    // The same route as the Head room: photos cut to their bands (the
+    // whole photos here), hints on copies, the hairline builder with both
+    // hairline hints.
+    CHeadBuild::Input input;
+    input.front = front;
+    input.side = side;
+    input.nose = project.GetNoseHint();
+    input.leftEar = project.GetLeftEarHint();
+    input.rightEar = project.GetRightEarHint();
+    input.frontHair = project.GetFrontHairHint();
+    input.sideHair = project.GetSideHairHint();
+    input.curveWidth = curveWidth;
+    input.adjustIllumination = CProfile().GetProfileInt("Current", "AdjustIllumination", 1) != 0;
+    switch (CHeadBuild().Run(input, *project.GetTexture(), *project.GetObject(), nullptr)) {
+    case CHeadBuild::kOk: break;
+    case CHeadBuild::kNoTexture:
+        std::fprintf(stderr, "build-head: the texture could not be made\n");
+        return 1;
+    default:
         std::fprintf(stderr, "build-head: no head found in the photos\n");
         return 1;
     }
-    builder.AddFeatures(&description);
-    if (!builder.BuildTexture(&description, project.GetTexture(), nullptr)) {
-        std::fprintf(stderr, "build-head: the texture could not be made\n");
-        return 1;
-    }
-    builder.BuildObject(&description, project.GetObject(), nullptr);
     project.SetCurveWidth(curveWidth);
     front->SetModified(1);
     side->SetModified(1);

@@ -1,0 +1,816 @@
+#include "app/CHeadRoom.h"
+
+#include <QApplication>
+#include <QFileInfo>
+#include <QMenu>
+
+#include "app/CAppSettings.h"
+#include "app/CCameraState.h"
+#include "app/CControlProgress.h"
+#include "app/CHintDlg.h"
+#include "app/CRecentFiles.h"
+#include "app/CVTMainWnd.h"
+#include "container/CXRFile.h"
+#include "face/CHeadBuild.h"
+#include "image/CKXDib.h"
+#include "image/qt/CBitmapLoader.h"
+#include "model/C3DObject.h"
+#include "project/CFaceProject.h"
+#include "base/ErrorCodes.h"
+#include "render/qt/C3DWindow.h"
+#include "skin/CTButton.h"
+#include "skin/CTProgress.h"
+#include "skin/CTStatic.h"
+#include "skin/CTVTProgress.h"
+#include "skin/CTXYSlider.h"
+#include "skin/CUiPrompts.h"
+
+// The help introduction shows once per run, at the first Head room.
+static bool g_helpShown = false;
+static constexpr int kHelpDelayMs = 250;
+
+// Wait cursor for the length of a scope.
+struct WaitCursor {
+    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
+};
+
+struct Tip {
+    int id;
+    const char* key;
+};
+static constexpr Tip kTips[] = {
+    { CHeadRoom::kFileButton, "TIP_FILE_BUTTON_1" },   { CHeadRoom::kConvert, "TIP_CONVERT_1" },
+    { CHeadRoom::kLoadFront, "TIP_LOAD_FRONT_1" },     { CHeadRoom::kLoadSide, "TIP_LOAD_SIDE_1" },
+    { CHeadRoom::kOpenHints, "TIP_OPEN_HINT_1" },      { CHeadRoom::kReset, "TIP_RESET_1" },
+    { CHeadRoom::kCameraRotate, "TIP_CAMERA_ROTATE_1" }, { CHeadRoom::kCameraDistance, "TIP_CAMERA_DISTANCE_1" },
+    { CHeadRoom::kCameraMove, "TIP_CAMERA_MOVE_1" },   { CHeadRoom::kFaceProgress, "TIP_FACE_PROGRESS_1" },
+    { CHeadRoom::kFrontView, "TIP_FRONT_VIEW_1" },     { CHeadRoom::kSideView, "TIP_SIDE_VIEW_1" },
+    { CHeadRoom::kAbout, "TIP_ABOUT_1" },              { CHeadRoom::kHelp, "TIP_KX_HELP_1" },
+};
+
+CHeadRoom::CHeadRoom(const CRoomContext& context)
+    : CVTRoom(context)
+{
+    m_lockTimer.setSingleShot(true);
+    m_lockTimer.setInterval(kBuildLockMs);
+    connect(&m_lockTimer, &QTimer::timeout, this, [this] { m_buildLock = false; });
+}
+
+CHeadRoom::~CHeadRoom() = default;
+
+QString CHeadRoom::Text(const char* key) const
+{
+    std::string text;
+    if (m_context.file && m_context.file->LoadText(key, text) == CXRFile::Ok)
+        return QString::fromStdString(text);
+    return {};
+}
+
+CTButton* CHeadRoom::MakeButton(const char* record, int id)
+{
+    auto button = std::make_unique<CTButton>();
+    if (button->Create(m_context.file, record, CTWnd::kVisible, this, id) != CTButton::kOk)
+        return nullptr;
+    CTButton* raw = button.get();
+    m_controls.push_back(std::move(button));
+    return raw;
+}
+
+QWidget* CHeadRoom::Control(int id) const
+{
+    for (const auto& control : m_controls) {
+        if (auto* button = qobject_cast<CTButton*>(control.get()); button && button->ControlId() == id)
+            return button;
+        if (auto* wnd = qobject_cast<CTWnd*>(control.get()); wnd && wnd->ControlId() == id)
+            return wnd;
+    }
+    return nullptr;
+}
+
+bool CHeadRoom::CreateControls()
+{
+    StampBitmap("MScreenPos", "MainScreen");
+    StampBitmap("FScreenPos", "FrontScreen");
+    StampBitmap("SScreenPos", "SideScreen");
+    StampBitmap("HRSelectButton", "01SHRSelectButton");
+    StampBitmap("SysMenuPos", "SysMenuBack");
+
+    MakeButton("FileButton", kFileButton);
+    MakeButton("HRConvertButton", kConvert);
+    MakeButton("LRSelectButton", kToZiruruz);
+    MakeButton("SRSelectButton", kToService);
+    MakeButton("MinimizeButton", kMinimize);
+    MakeButton("CloseButton", kClose);
+    MakeButton("HRReset", kReset);
+    MakeButton("HRLoadTop", kLoadFront);
+    MakeButton("HRLoadBottom", kLoadSide);
+    MakeButton("HROpenHintB", kOpenHints);
+    MakeButton("HROpenHintT", kOpenHints);
+
+    auto vt = std::make_unique<CTVTProgress>();
+    if (vt->Create(m_context.file, "VTProgress", 0, this, kVTProgress) == CTWnd::kOk) {
+        m_vtProgress = vt.get();
+        m_vtProgress->hide();
+        m_controls.push_back(std::move(vt));
+    }
+    auto face = std::make_unique<CTProgress>();
+    if (face->Create(m_context.file, "FaceProgress", CTWnd::kVisible, this, kFaceProgress) == CTWnd::kOk) {
+        m_faceProgress = face.get();
+        m_faceProgress->SetRange(0, 100);
+        m_faceProgress->SetPos(0, false, nullptr, true);
+        m_controls.push_back(std::move(face));
+    }
+    for (const auto& [record, id] : { std::pair { "FViewWnd", int(kFrontView) }, std::pair { "SViewWnd", int(kSideView) } }) {
+        auto view = std::make_unique<CTStatic>();
+        if (view->Create(m_context.file, record, CTWnd::kVisible | CTWnd::kNotify, this, id) == CTWnd::kOk)
+            m_controls.push_back(std::move(view));
+    }
+    RefreshPhotoViews();
+
+    struct XY {
+        const char* record;
+        int id, xMin, xMax, yMin, yMax;
+        double scale;
+    };
+    const XY xy[] = { { "CameraRotate", kCameraRotate, -7200000, 7200000, -7200000, 7200000, 10 },
+                      { "CameraDistance", kCameraDistance, 0, 0, 500, 5000, 1 },
+                      { "CameraMove", kCameraMove, -300, 300, -300, 300, 10 } };
+    for (const XY& c : xy) {
+        auto slider = std::make_unique<CTXYSlider>();
+        if (slider->Create(m_context.file, c.record, CTWnd::kVisible, this, c.id) != CTButton::kOk)
+            continue;
+        // A zero-width range is refused: one value, kept at 0.
+        if (c.xMin == c.xMax) {
+            slider->SetRangeXY(c.xMin, c.xMin + 1, c.yMin, c.yMax);
+            slider->SetScale(0, c.scale);
+        } else {
+            slider->SetRangeXY(c.xMin, c.xMax, c.yMin, c.yMax);
+            slider->SetScale(c.scale, c.scale);
+        }
+        m_controls.push_back(std::move(slider));
+    }
+    const CCameraState& camera = CCameraState::Shared();
+    if (auto* rotate = Find<CTXYSlider>(kCameraRotate)) {
+        rotate->SetX(camera.rotationY);
+        rotate->SetY(camera.rotationX);
+    }
+    if (auto* distance = Find<CTXYSlider>(kCameraDistance)) {
+        distance->SetX(0);
+        distance->SetY(5500 - camera.distance);
+    }
+    if (auto* move = Find<CTXYSlider>(kCameraMove)) {
+        move->SetX(camera.panX);
+        move->SetY(-camera.panY);
+    }
+    RefreshEnabling();
+    MakeButton("HRAbout", kAbout);
+    MakeButton("HelpButton", kHelp);
+    for (const Tip& tip : kTips)
+        if (QWidget* control = Control(tip.id))
+            control->setToolTip(Text(tip.key));
+    ApplyCamera();
+
+    if (!g_helpShown && m_context.settings && m_context.settings->gui.showHelpHelpDlg) {
+        g_helpShown = true;
+        QTimer::singleShot(kHelpDelayMs, this, [this] {
+            CPromptMessage message;
+            message.dialog = QStringLiteral("HelpHelpDlg");
+            message.style = DLG_OK | DLG_DONTSHOW;
+            message.titleKey = QStringLiteral("IDS_QUESTION");
+            message.textKey = QStringLiteral("HelpHelpDlg");
+            if (CUiPrompts::Current().Message(this, message).dontShowAgain && m_context.settings)
+                m_context.settings->gui.showHelpHelpDlg = 0;
+        });
+    }
+    g_helpShown = true;
+    return true;
+}
+
+void CHeadRoom::showEvent(QShowEvent* event)
+{
+    if (m_faceProgress)
+        m_faceProgress->Redraw();
+    CVTRoom::showEvent(event);
+}
+
+void CHeadRoom::RefreshEnabling()
+{
+    CFaceProject* project = m_context.project;
+    const auto present = [](const CKXDib* photo) { return photo && !photo->IsEmpty() && photo->GetWidth() > 0; };
+    const bool photos = project && present(project->GetFrontImage()) && present(project->GetSideImage());
+    const bool geometry = m_context.view3D && m_context.view3D->HasGeometry();
+    for (const auto& control : m_controls) {
+        int id = 0;
+        if (auto* button = qobject_cast<CTButton*>(control.get()))
+            id = button->ControlId();
+        if (id == kConvert || id == kOpenHints)
+            control->setEnabled(photos);
+        else if (id == kReset || id == kCameraRotate || id == kCameraDistance || id == kCameraMove)
+            control->setEnabled(geometry);
+    }
+    if (m_faceProgress)
+        m_faceProgress->SetPos(geometry ? 100 : 0, true, nullptr, true);
+}
+
+void CHeadRoom::RefreshPhotoViews()
+{
+    CFaceProject* project = m_context.project;
+    for (int side = 0; side < 2; ++side) {
+        auto* view = Find<CTStatic>(side ? kSideView : kFrontView);
+        if (!view)
+            continue;
+        const CKXDib* photo = project ? (side ? project->GetSideImage() : project->GetFrontImage()) : nullptr;
+        std::unique_ptr<CKXDib> copy;
+        if (photo && !photo->IsEmpty()) {
+            copy = std::make_unique<CKXDib>();
+            copy->CopyFrom(*photo);
+        }
+        view->SetImage(std::move(copy), true, true);
+    }
+}
+
+void CHeadRoom::ApplyCamera()
+{
+    C3DWindow* view = m_context.view3D;
+    if (!view)
+        return;
+    const CCameraState& camera = CCameraState::Shared();
+    view->SetRotationX(float(camera.rotationX));
+    view->SetRotationY(float(camera.rotationY));
+    view->SetPositionY(float(camera.panY));
+    view->SetPositionX(float(camera.panX));
+    view->Zoom(float(camera.distance));
+    view->update();
+}
+
+void CHeadRoom::ResetCamera()
+{
+    CCameraState::Shared().Reset();
+    if (auto* move = Find<CTXYSlider>(kCameraMove)) {
+        move->SetX(0);
+        move->SetY(0);
+    }
+    if (auto* rotate = Find<CTXYSlider>(kCameraRotate)) {
+        rotate->SetX(0);
+        rotate->SetY(0);
+    }
+    if (auto* distance = Find<CTXYSlider>(kCameraDistance)) {
+        distance->SetX(0);
+        distance->SetY(5500 - kDefaultDistance);
+    }
+    ApplyCamera();
+}
+
+int CHeadRoom::OnTXYChanged(int, QWidget* control)
+{
+    auto* slider = qobject_cast<CTXYSlider*>(control);
+    C3DWindow* view = m_context.view3D;
+    if (!slider)
+        return 0;
+    CCameraState& camera = CCameraState::Shared();
+    switch (slider->ControlId()) {
+    case kCameraRotate:
+        camera.rotationX = slider->GetY();
+        camera.rotationY = slider->GetX();
+        if (view) {
+            view->SetRotationX(float(camera.rotationX));
+            view->SetRotationY(float(camera.rotationY));
+        }
+        break;
+    case kCameraMove:
+        camera.panX = slider->GetX();
+        camera.panY = -slider->GetY();
+        if (view)
+            view->SetPosition(float(camera.panX), float(camera.panY), float(camera.distance));
+        break;
+    case kCameraDistance:
+        camera.distance = 5500 - slider->GetY();
+        if (view)
+            view->SetPosition(float(camera.panX), float(camera.panY), float(camera.distance));
+        break;
+    default: return 0;
+    }
+    if (view)
+        view->update();
+    return 0;
+}
+
+void CHeadRoom::OnTCommand(int id, int code, QWidget* control)
+{
+    switch (id) {
+    case kConvert: Build(); break;
+    case kOpenHints: OpenHints(); break;
+    case kFrontView:
+    case kSideView:
+        if (code == CTMessageTarget::kNotifyDoubleClick)
+            OpenHints();
+        break;
+    case kLoadFront: LoadPhoto(false); break;
+    case kLoadSide: LoadPhoto(true); break;
+    case kReset:
+        ResetCamera();
+        if (C3DWindow* view = m_context.view3D) {
+            view->ResetObject();
+            view->SetLightType(0, 0);
+            view->update();
+        }
+        break;
+    case kFileButton: ShowFileMenu(); break;
+    case kNewProject: NewProject(); break;
+    case kOpenProject: OpenProjectFile(); break;
+    case kSaveProject: Save(); break;
+    case kSaveProjectAs: SaveAs(); break;
+    case kAbout: {
+        CPromptMessage message;
+        message.dialog = QStringLiteral("AboutDlg");
+        message.style = DLG_OK;
+        message.titleKey = QStringLiteral("IDS_APP_TITLE");
+        message.textKey = QStringLiteral("AboutDlgText");
+        CUiPrompts::Current().Message(this, message);
+        break;
+    }
+    case kHelp: ShowHelp(); break;
+    default:
+        if (id >= kRecentFirst && id < kRecentFirst + CRecentFiles::kSize)
+            OpenRecent(id - kRecentFirst);
+        else
+            CVTRoom::OnTCommand(id, code, control);
+        break;
+    }
+}
+
+static bool AnyHintSet(CFaceProject& project)
+{
+    const auto set = [](const auto* hint) { return hint && hint->IsSet(); };
+    return set(project.GetNoseHint()) || set(project.GetLeftEarHint()) || set(project.GetRightEarHint())
+        || set(project.GetFrontHairHint()) || set(project.GetSideHairHint());
+}
+
+void CHeadRoom::Build()
+{
+    CFaceProject* project = m_context.project;
+    if (m_buildLock || !project)
+        return;
+    if (!AnyHintSet(*project) && m_context.settings && m_context.settings->gui.showSetHintsHelpDlg) {
+        CPromptMessage message;
+        message.dialog = QStringLiteral("SetHintHelpDlg");
+        message.style = DLG_YES | DLG_NO | DLG_DONTSHOW;
+        message.titleKey = QStringLiteral("IDS_QUESTION");
+        message.textKey = QStringLiteral("SetHintHelpDlg");
+        const CPromptAnswer answer = CUiPrompts::Current().Message(this, message);
+        if (answer.dontShowAgain)
+            m_context.settings->gui.showSetHintsHelpDlg = 0;
+        if (answer.result != IDYES_RESULT)
+            return;
+    }
+    WaitCursor wait;
+    QWidget* button = Control(kConvert);
+    if (button)
+        button->setEnabled(false);
+    if (m_faceProgress) {
+        m_faceProgress->SetRange(0, 100);
+        m_faceProgress->SetPos(0, true);
+    }
+    // Built aside: the head and the keyframes stay until a new head exists.
+    auto object = std::make_unique<C3DObject>();
+    CKXDib texture;
+    CHeadBuild::Result result = CHeadBuild::kNoHead;
+    try {
+        CHeadBuild::Input input;
+        input.front = project->GetFrontImage();
+        input.side = project->GetSideImage();
+        input.frontTop = project->GetFrontBandTop();
+        input.frontBottom = project->GetFrontBandBottom();
+        input.sideTop = project->GetSideBandTop();
+        input.sideBottom = project->GetSideBandBottom();
+        input.nose = project->GetNoseHint();
+        input.leftEar = project->GetLeftEarHint();
+        input.rightEar = project->GetRightEarHint();
+        input.frontHair = project->GetFrontHairHint();
+        input.sideHair = project->GetSideHairHint();
+        input.curveWidth = project->GetCurveWidth();
+        input.adjustIllumination = !m_context.settings || m_context.settings->current.adjustIllumination != 0;
+        CControlProgress progress(m_faceProgress);
+        result = CHeadBuild().Run(input, texture, *object, &progress);
+    } catch (...) {
+        result = CHeadBuild::kNoHead;
+    }
+    if (result == CHeadBuild::kOk) {
+        C3DWindow* view = m_context.view3D;
+        if (view)
+            view->Stop();
+        std::unique_ptr<C3DObject> old = project->ReplaceObject(std::move(object));
+        if (CKXDib* projectTexture = project->GetTexture()) {
+            std::swap(*projectTexture, texture);
+            projectTexture->SetModified(1);
+        }
+        project->GetEffectArray().ClearAll();
+        project->GetEffectArray().SetModified(true);
+        if (view) {
+            view->SetObject(project->GetObject());
+            view->SetTexture(*project->GetTexture());
+            view->update();
+        }
+        old.reset();
+    } else {
+        CUiPrompts::Error(this, QStringLiteral("IDS_BUILD_FAILED"));
+    }
+    if (m_faceProgress)
+        m_faceProgress->SetPos(100, true);
+    RefreshPhotoViews();
+    RefreshEnabling();
+    m_buildLock = true;
+    m_lockTimer.start();
+    if (button)
+        button->setEnabled(true);
+}
+
+int CHeadRoom::RunHintDialog(CHintDlg& dialog)
+{
+    return dialog.Run(m_context.file, this);
+}
+
+void CHeadRoom::OpenHints()
+{
+    CFaceProject* project = m_context.project;
+    if (!project || !project->GetFrontImage() || project->GetFrontImage()->IsEmpty())
+        return;
+    CHintDlg dialog;
+    const CKXDib* side = project->GetSideImage();
+    dialog.SetPhotos(project->GetFrontImage(), side && !side->IsEmpty() ? side : nullptr);
+    dialog.Nose().Copy(*project->GetNoseHint());
+    dialog.LeftEar().Copy(*project->GetLeftEarHint());
+    dialog.RightEar().Copy(*project->GetRightEarHint());
+    dialog.FrontHair().Copy(*project->GetFrontHairHint());
+    dialog.SideHair().Copy(*project->GetSideHairHint());
+    // Copies start unchanged: only what the user edits goes back.
+    dialog.Nose().SetModified(0);
+    dialog.LeftEar().SetModified(0);
+    dialog.RightEar().SetModified(0);
+    dialog.FrontHair().SetModified(0);
+    dialog.SideHair().SetModified(0);
+    dialog.SetBands(project->GetFrontBandTop(), project->GetFrontBandBottom(), project->GetSideBandTop(),
+                    project->GetSideBandBottom());
+    dialog.SetHelpLine(project->GetHelpLine());
+    dialog.SetCurveWidth(project->GetCurveWidth());
+    if (RunHintDialog(dialog) != 1)
+        return;
+    // Copy() marks a hint modified; only real changes should.
+    const auto copyBack = [](auto& target, auto& source) {
+        if (source.IsModified())
+            target.Copy(source);
+    };
+    copyBack(*project->GetNoseHint(), dialog.Nose());
+    copyBack(*project->GetLeftEarHint(), dialog.LeftEar());
+    copyBack(*project->GetRightEarHint(), dialog.RightEar());
+    copyBack(*project->GetFrontHairHint(), dialog.FrontHair());
+    copyBack(*project->GetSideHairHint(), dialog.SideHair());
+    if (dialog.FrontTop() != project->GetFrontBandTop() || dialog.FrontBottom() != project->GetFrontBandBottom())
+        project->SetFrontBand(dialog.FrontTop(), dialog.FrontBottom());
+    if (dialog.SideTop() != project->GetSideBandTop() || dialog.SideBottom() != project->GetSideBandBottom())
+        project->SetSideBand(dialog.SideTop(), dialog.SideBottom());
+    project->SetHelpLine(int(dialog.HelpLine()));
+    if (dialog.CurveWidth() != project->GetCurveWidth()) {
+        project->SetCurveWidth(dialog.CurveWidth());
+        project->SetModified(1);
+    }
+    RefreshPhotoViews();
+}
+
+// A new photo of one side: its band starts again from the head's top, the
+// outlines are moved into it, and a hairline drawn on another picture goes.
+static void FitHintsToPhoto(CFaceProject& project, const CKXDib& photo, bool side)
+{
+    if (side)
+        project.SetSideBand(-1, -1);
+    else
+        project.SetFrontBand(-1, -1);
+    const CRect inside { 0, 0, photo.GetWidth() - 1, photo.GetHeight() - 1 };
+    CHint* hints[3] = { project.GetNoseHint(), project.GetLeftEarHint(), project.GetRightEarHint() };
+    for (CHint* hint : hints)
+        if (hint && hint->IsSet())
+            hint->MoveIntoRect(inside, side);
+    CHairHint* hair = side ? project.GetSideHairHint() : project.GetFrontHairHint();
+    if (hair && hair->IsSet())
+        hair->Clear();
+}
+
+void CHeadRoom::LoadPhoto(bool side)
+{
+    CFaceProject* project = m_context.project;
+    if (!project)
+        return;
+    CFileChoice choice;
+    choice.purpose = side ? QStringLiteral("SidePhoto") : QStringLiteral("FrontPhoto");
+    choice.caption = Text(side ? "LOAD_PICTURE_S_DIALOG_T" : "LOAD_PICTURE_F_DIALOG_T");
+    if (m_context.settings)
+        choice.directory = m_context.settings->current.imagePath;
+    choice.filters = QStringList { QStringLiteral("Images (*.png *.jpg *.jpeg *.bmp *.tif *.tiff *.tga *.gif)"),
+                                   QStringLiteral("All files (*)") };
+    const CFileAnswer answer = CUiPrompts::Current().OpenFile(this, choice);
+    if (answer.path.isEmpty())
+        return;
+    CKXDib photo;
+    CBitmapLoader loader;
+    if (loader.Load(answer.path.toStdString(), &photo) != 0 || photo.IsEmpty()) {
+        CUiPrompts::Error(this, QStringLiteral("ERROR_FILE_READ"), answer.path);
+        return;
+    }
+    // Cropping to the whole picture makes it 32 bits deep.
+    if (photo.GetBitsPerPixel() != 32 && !photo.Crop(CRect { 0, 0, photo.GetWidth(), photo.GetHeight() }))
+        return;
+    CKXDib* target = side ? project->GetSideImage() : project->GetFrontImage();
+    if (!target)
+        return;
+    *target = std::move(photo);
+    target->SetModified(1);
+    project->SetModified(1);
+    FitHintsToPhoto(*project, *target, side);
+    if (m_context.settings)
+        m_context.settings->current.imagePath = QFileInfo(answer.path).absolutePath();
+    RefreshPhotoViews();
+    RefreshEnabling();
+}
+
+QStringList CHeadRoom::RecentPaths() const
+{
+    CRecentFiles* recent = m_context.mainWnd ? m_context.mainWnd->RecentFiles() : nullptr;
+    QStringList paths = recent ? recent->Files() : QStringList();
+    if (paths.isEmpty() && m_context.settings && !m_context.settings->current.projectPath.isEmpty())
+        paths << m_context.settings->current.projectPath;
+    return paths;
+}
+
+std::vector<CHeadRoom::MenuEntry> CHeadRoom::FileMenuEntries() const
+{
+    CFaceProject* project = m_context.project;
+    const bool modified = project && project->IsModified();
+    const bool named = project && !project->GetPathName().empty();
+    std::vector<MenuEntry> entries {
+        { kNewProject, Text("IDR_NEW_PROJECT"), true },
+        { 0, {}, false },
+        { kOpenProject, Text("IDR_LOAD_PROJECT"), true },
+        { kSaveProject, Text("IDR_SAVE_PROJECT"), modified && named },
+        { kSaveProjectAs, Text("IDR_SAVEAS_PROJECT"), named || modified },
+    };
+    const QStringList recent = RecentPaths();
+    if (!recent.isEmpty())
+        entries.push_back({ 0, {}, false });
+    for (int i = 0; i < recent.size(); ++i)
+        entries.push_back({ kRecentFirst + i, QStringLiteral("&%1 %2").arg(i + 1).arg(recent[i]), true });
+    return entries;
+}
+
+int CHeadRoom::ChooseFromMenu(QMenu& menu)
+{
+    QAction* chosen = menu.exec(QCursor::pos());
+    return chosen ? chosen->data().toInt() : 0;
+}
+
+void CHeadRoom::ShowFileMenu()
+{
+    QMenu menu(this);
+    // The menu in the design language until the skinned menu takes over.
+    menu.setStyleSheet(QStringLiteral(
+        "QMenu { background: #27303f; color: #e8edf4; border: 1px solid #3d4a60; padding: 6px;"
+        " font-family: 'DejaVu Sans'; font-size: 12px; }"
+        "QMenu::item { padding: 5px 18px; border-radius: 4px; }"
+        "QMenu::item:selected { background: #4cc2a8; color: #10231f; }"
+        "QMenu::item:disabled { color: #5d6878; }"
+        "QMenu::separator { height: 1px; background: #3d4a60; margin: 4px 6px; }"));
+    for (const MenuEntry& entry : FileMenuEntries()) {
+        if (entry.id == 0) {
+            menu.addSeparator();
+            continue;
+        }
+        QAction* action = menu.addAction(entry.caption);
+        action->setData(entry.id);
+        action->setEnabled(entry.enabled);
+    }
+    if (const int id = ChooseFromMenu(menu))
+        OnTCommand(id, 0, nullptr);
+}
+
+void CHeadRoom::ShowProjectError(int status, const QString& path, const char* fallback)
+{
+    // A failure always says so, even when the project gave no reason.
+    const char* name = status != 0 ? ErrorCodeName(status) : nullptr;
+    CUiPrompts::Error(this, QString::fromLatin1(name ? name : fallback), path);
+}
+
+void CHeadRoom::ShowLoadingDisplay(bool show)
+{
+    if (!m_vtProgress)
+        return;
+    if (show) {
+        m_vtProgress->show();
+        m_vtProgress->Open();
+    } else {
+        m_vtProgress->Close();
+        m_vtProgress->hide();
+    }
+}
+
+bool CHeadRoom::LoadProject(const QString& path)
+{
+    CFaceProject* project = m_context.project;
+    if (!project)
+        return false;
+    WaitCursor wait;
+    C3DWindow* view = m_context.view3D;
+    if (path.isEmpty()) {
+        if (view) {
+            view->Stop();
+            view->SetObject(nullptr);
+        }
+        project->New(0);
+    } else {
+        // Read aside; the open project stays as it is until this one is whole.
+        CFaceProject loaded;
+        ShowLoadingDisplay(true);
+        bool ok = false;
+        try {
+            CControlProgress progress(m_vtProgress);
+            ok = loaded.Load(path.toStdString(), &progress);
+        } catch (...) {
+            ok = false;
+        }
+        ShowLoadingDisplay(false);
+        if (!ok) {
+            ShowProjectError(loaded.GetStatus(), path, "ERROR_FILE_READ");
+            return false;
+        }
+        if (view)
+            view->Stop();
+        project->Swap(loaded);
+        // The old parts leave with `loaded`: the window lets go of them first.
+        if (view)
+            view->SetObject(project->GetObject());
+    }
+    RefreshPhotoViews();
+    if (view) {
+        view->SetObject(project->GetObject());
+        if (CKXDib* texture = project->GetTexture(); texture && !texture->IsEmpty())
+            view->SetTexture(*texture);
+        view->SetEffectArray(&project->GetEffectArray());
+    }
+    ResetCamera();
+    if (view) {
+        view->SetLightType(0, 0);
+        view->update();
+    }
+    RefreshEnabling();
+    return true;
+}
+
+bool CHeadRoom::OpenProject(const QString& path)
+{
+    return LoadProject(path);
+}
+
+void CHeadRoom::AfterOpen()
+{
+    C3DWindow* view = m_context.view3D;
+    if (!view)
+        return;
+    if (C3DObject* object = view->Object()) {
+        object->SetEffectAmountValue(0);
+        view->ComputeEffect(0);
+    }
+    view->update();
+    if (view->HasGeometry() && m_faceProgress) {
+        m_faceProgress->SetRange(0, 100);
+        m_faceProgress->SetPos(100, true, nullptr, true);
+    }
+}
+
+void CHeadRoom::NewProject()
+{
+    if (!MayDropChanges())
+        return;
+    LoadProject(QString());
+    if (m_context.view3D)
+        m_context.view3D->SetLightType(0, 0);
+}
+
+bool CHeadRoom::ExtensionAccepted(const QString& path)
+{
+    QString filter = Text("ProjectInputFilter");
+    if (filter.isEmpty())
+        filter = QStringLiteral("*.vtp");
+    if (path.size() >= 4 && filter.contains(path.right(4).toLower()))
+        return true;
+    CUiPrompts::Error(this, QString::fromLatin1(ErrorCodeName(ERR_FILE_NAME)), path);
+    return false;
+}
+
+// "Name (*.vtp)|*.vtp||" -> the names Qt's file dialogs take.
+static QStringList FiltersOf(const QString& filter)
+{
+    QStringList out;
+    const QStringList parts = filter.split(QLatin1Char('|'));
+    for (int i = 0; i + 1 < parts.size(); i += 2)
+        if (!parts[i].isEmpty())
+            out << parts[i] + QStringLiteral(" (") + QString(parts[i + 1]).replace(QLatin1Char(';'), QLatin1Char(' ')) + QStringLiteral(")");
+    if (out.isEmpty())
+        out << QStringLiteral("Projects (*.vtp)");
+    return out;
+}
+
+void CHeadRoom::OpenProjectFile()
+{
+    if (!MayDropChanges())
+        return;
+    CFileChoice choice;
+    choice.purpose = QStringLiteral("OpenProject");
+    choice.filters = FiltersOf(Text("ProjectInputFilter"));
+    const QString last = m_context.settings ? m_context.settings->current.projectPath : QString();
+    choice.directory = last.isEmpty() ? Text("EmptyProjectTemplate") : last;
+    const CFileAnswer answer = CUiPrompts::Current().OpenFile(this, choice);
+    if (answer.path.isEmpty() || !ExtensionAccepted(answer.path))
+        return;
+    if (m_context.settings)
+        m_context.settings->current.projectPath = answer.path;
+    if (LoadProject(answer.path)) {
+        if (CRecentFiles* recent = m_context.mainWnd ? m_context.mainWnd->RecentFiles() : nullptr)
+            recent->Add(answer.path);
+    }
+    AfterOpen();
+}
+
+void CHeadRoom::OpenRecent(int index)
+{
+    const QStringList paths = RecentPaths();
+    if (index < 0 || index >= paths.size() || paths[index].isEmpty())
+        return;
+    const QString path = paths[index];
+    if (!MayDropChanges())
+        return;
+    // Only a project that opened goes to the top of the list.
+    if (LoadProject(path)) {
+        if (CRecentFiles* recent = m_context.mainWnd ? m_context.mainWnd->RecentFiles() : nullptr)
+            recent->Add(path);
+    }
+    AfterOpen();
+}
+
+bool CHeadRoom::SaveTo(const QString& path)
+{
+    CFaceProject* project = m_context.project;
+    if (!project || !ExtensionAccepted(path))
+        return false;
+    if (m_context.view3D)
+        m_context.view3D->update();
+    ShowLoadingDisplay(true);
+    bool ok = false;
+    try {
+        CControlProgress progress(m_vtProgress);
+        ok = project->Save(path.toStdString(), &progress);
+    } catch (...) {
+        ok = false;
+    }
+    ShowLoadingDisplay(false);
+    if (!ok)
+        ShowProjectError(project->GetStatus(), path, "ERROR_FILE_WRITE");
+    return ok;
+}
+
+bool CHeadRoom::Save()
+{
+    CFaceProject* project = m_context.project;
+    if (!project)
+        return false;
+    if (project->GetPathName().empty())
+        return SaveAs();
+    return SaveTo(QString::fromStdString(project->GetPathName()));
+}
+
+bool CHeadRoom::SaveAs()
+{
+    CFaceProject* project = m_context.project;
+    if (!project)
+        return false;
+    CFileChoice choice;
+    choice.purpose = QStringLiteral("SaveProject");
+    choice.filters = FiltersOf(Text("ProjectInputFilter"));
+    QString name = QString::fromStdString(project->GetPathName());
+    if (name.isEmpty())
+        name = Text("NewProjectName");
+    if (name.isEmpty())
+        name = Text("EmptyProjectTemplate");
+    choice.fileName = name;
+    const CFileAnswer answer = CUiPrompts::Current().SaveFile(this, choice);
+    if (answer.path.isEmpty())
+        return false;
+    QString path = answer.path;
+    if (QFileInfo(path).suffix().isEmpty())
+        path += QStringLiteral(".vtp");
+    if (!SaveTo(path))
+        return false;
+    if (m_context.settings)
+        m_context.settings->current.projectPath = path;
+    if (CRecentFiles* recent = m_context.mainWnd ? m_context.mainWnd->RecentFiles() : nullptr)
+        recent->Add(path);
+    return true;
+}

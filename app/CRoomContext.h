@@ -1,0 +1,21 @@
+#pragma once
+// What the main window hands to every room it makes. Nothing here is
+// owned by the room: the main window owns the container and the 3D window,
+// the application owns the project and the settings. Questions to the user
+// go through CUiPrompts::Current().
+
+class C3DWindow;
+class CAppSettings;
+class CFaceProject;
+class CVTMainWnd;
+class CXRFile;
+
+struct CRoomContext {
+    CVTMainWnd* mainWnd = nullptr;
+    CXRFile* file = nullptr;
+    // The shared 3D window; the Head and Ziruruz rooms place it, the
+    // Service room gets none.
+    C3DWindow* view3D = nullptr;
+    CFaceProject* project = nullptr;
+    CAppSettings* settings = nullptr;
+};

@@ -1,0 +1,8 @@
+#include "app/CServiceRoom.h"
+
+CServiceRoom::CServiceRoom(const CRoomContext& context)
+    : CVTRoom(context)
+{
+}
+
+CServiceRoom::~CServiceRoom() = default;

@@ -1,0 +1,278 @@
+#include "app/CVTMainWnd.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QScreen>
+#include <QWindow>
+#include <QtDebug>
+
+#include "app/CAppSettings.h"
+#include "app/CRecentFiles.h"
+#include "app/CRoomTable.h"
+#include "app/CVTRoom.h"
+#include "container/CXRFile.h"
+#include "media/qt/CKXWavePlayer.h"
+#include "project/CFaceProject.h"
+#include "render/CDisplayDevice.h"
+#include "render/qt/C3DWindow.h"
+#include "skin/CTSwitchRoomEvent.h"
+#include "skin/CUiPrompts.h"
+
+// The 3D window's control id in the rooms.
+static constexpr int k3DWindowId = 1008;
+
+CVTMainWnd::CVTMainWnd(std::unique_ptr<CXRFile> file, CFaceProject* project, CAppSettings* settings)
+    : m_file(std::move(file))
+{
+    setWindowTitle(QStringLiteral("Vultora"));
+    setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
+    setFixedSize(kWidth, kHeight);
+    setFocusPolicy(Qt::StrongFocus);
+    m_context.mainWnd = this;
+    m_context.file = m_file.get();
+    m_context.project = project;
+    m_context.settings = settings;
+    m_clipDir = QCoreApplication::applicationDirPath();
+    CenterOnScreen();
+}
+
+CVTMainWnd::~CVTMainWnd()
+{
+    // The 3D window is kept out of the room's children, the room goes
+    // before the container it reads from.
+    if (m_view3D)
+        m_view3D->setParent(this);
+    if (m_room)
+        m_room->OnRoomClose();
+    SetContent(nullptr);
+    m_room.reset();
+    m_view3D.reset();
+    if (m_file)
+        m_file->Close();
+}
+
+QString CVTMainWnd::PathOfCommandLine(const QString& commandLine)
+{
+    QString text = commandLine.trimmed();
+    if (text.size() <= 2)
+        return {};
+    if (text.startsWith(QLatin1Char('"'))) {
+        text.remove(0, 1);
+        if (text.endsWith(QLatin1Char('"')))
+            text.chop(1);
+    }
+    return text;
+}
+
+bool CVTMainWnd::Ensure3DWindow()
+{
+    if (!m_view3D) {
+        m_view3D = std::make_unique<C3DWindow>(this);
+        m_view3D->hide();
+        m_view3D->setProperty("controlId", k3DWindowId);
+    }
+    if (m_view3D->IsRendererReady())
+        return true;
+    if (!m_display) {
+        m_display = std::make_unique<CDisplayDevice>();
+        if (m_context.settings)
+            m_display->Settings() = m_context.settings->d3d.renderer;
+    }
+    return m_view3D->CreateRenderer(m_display.get());
+}
+
+QString CVTMainWnd::TransitionClipPath(char from, char to) const
+{
+    if (!m_context.settings || !m_context.settings->gui.playVideo)
+        return {};
+    const std::string name = CRoomTable::ClipFileName(CRoomTable::TransitionName(from, to),
+                                                      m_context.settings->gui.videoQuality);
+    return m_clipDir + QLatin1Char('/') + QString::fromStdString(name);
+}
+
+bool CVTMainWnd::SwitchRoom(const std::string& name)
+{
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    struct CursorBack {
+        ~CursorBack() { QApplication::restoreOverrideCursor(); }
+    } cursorBack;
+
+    if (!Ensure3DWindow()) {
+        CPromptMessage message;
+        message.textKey = QStringLiteral("IDS_INIT_DX_FAILED");
+        CUiPrompts::Current().Message(this, message);
+        m_failed = true;
+        QCoreApplication::exit(1);
+        return false;
+    }
+    const CRoomKind* kind = CRoomTable::Find(name);
+    if (!kind)
+        return false;
+
+    // The new room first: if it cannot be made the old one stays.
+    CRoomContext context = m_context;
+    context.view3D = kind->shows3D ? m_view3D.get() : nullptr;
+    std::unique_ptr<CVTRoom> room = m_roomMaker ? m_roomMaker(*kind, context) : kind->make(context);
+    const QPoint corner = m_room ? m_room->pos() : QPoint(0, 0);
+    if (!room->CreateRoom(this, corner)) {
+        qWarning("The room %s could not be made", kind->name);
+        if (m_room)
+            CUiPrompts::Error(this, QStringLiteral("IDS_START_ROOM_FAILED"), QString::fromLatin1(kind->name));
+        return false;
+    }
+
+    QString clip;
+    if (m_room) {
+        clip = TransitionClipPath(m_code, kind->code);
+        m_view3D->Stop();
+        m_view3D->hide();
+        m_view3D->setParent(this);
+        m_room->OnRoomClose();
+        SetContent(nullptr);
+        m_room.reset();
+    }
+    m_room = std::move(room);
+    SetContent(m_room.get());
+    m_view3D->setParent(m_room.get());
+    m_room->Place3DWindow(*m_view3D);
+
+    if (m_transitionsAvailable && !clip.isEmpty())
+        PlayTransition(clip);
+
+    m_view3D->setVisible(kind->shows3D);
+    m_room->show();
+    m_room->Redraw();
+    m_code = kind->code;
+    update();
+    emit RoomSwitched(QString::fromLatin1(kind->name));
+    return true;
+}
+
+bool CVTMainWnd::PlayTransition(const QString& path)
+{
+    if (!QFileInfo::exists(path))
+        return false;
+    if (m_context.settings && m_context.settings->gui.playSound)
+        CKXWavePlayer::Instance().StopAll();
+    if (m_clipHook)
+        return m_clipHook(path);
+    return false;
+}
+
+bool CVTMainWnd::OpenDocument(const QString& commandLine)
+{
+    const QString path = PathOfCommandLine(commandLine);
+    if (path.isEmpty())
+        return false;
+    if (!QFileInfo(path).isFile()) {
+        CUiPrompts::Error(this, QStringLiteral("ERROR_FILE_NOTFOUND"), path);
+        return false;
+    }
+    if (m_code != 'h' && !SwitchRoom("HeadRoom"))
+        return false;
+    if (!m_room || !m_room->MayDropChanges())
+        return false;
+    if (!m_room->OpenProject(path))
+        return false;
+    if (m_recent)
+        m_recent->Add(QFileInfo(path).absoluteFilePath());
+    emit DocumentOpened(path);
+    return true;
+}
+
+void CVTMainWnd::Minimize()
+{
+    if (m_view3D)
+        m_view3D->Stop();
+    showMinimized();
+}
+
+void CVTMainWnd::ShowHelpOverlay()
+{
+    // The skinned help dialog comes with the dialogs; until then F1 says
+    // where help would be.
+    qInfo("Help for %s", m_room ? m_room->RoomName() : "no room");
+}
+
+void CVTMainWnd::RecomposeRoom()
+{
+    if (m_room) {
+        m_room->Redraw();
+        update();
+    }
+}
+
+bool CVTMainWnd::CenterOnScreen()
+{
+    QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
+    if (!screen)
+        return true;
+    const QRect area = screen->geometry();
+    move(area.x() + (area.width() - kWidth) / 2, area.y() + (area.height() - kHeight) / 2);
+    return area.width() >= kWidth && area.height() >= kHeight;
+}
+
+void CVTMainWnd::OnScreenChanged()
+{
+    // A new resolution moves the window to the middle; only a screen too
+    // small for it is worth a word.
+    if (!CenterOnScreen())
+        CUiPrompts::Error(this, QStringLiteral("ScreenResMessage"));
+}
+
+bool CVTMainWnd::event(QEvent* event)
+{
+    if (event->type() == CTSwitchRoomEvent::kType) {
+        SwitchRoom(static_cast<CTSwitchRoomEvent*>(event)->Room());
+        return true;
+    }
+    if (event->type() == QEvent::WinIdChange || event->type() == QEvent::Show) {
+        if (QWindow* window = windowHandle()) {
+            connect(window, &QWindow::screenChanged, this, &CVTMainWnd::OnScreenChanged, Qt::UniqueConnection);
+            if (QScreen* screen = window->screen())
+                connect(screen, &QScreen::geometryChanged, this, &CVTMainWnd::OnScreenChanged,
+                        Qt::UniqueConnection);
+        }
+    }
+    return CTRootWnd::event(event);
+}
+
+void CVTMainWnd::closeEvent(QCloseEvent* event)
+{
+    bool mayClose = true;
+    if (m_room)
+        CTMessageTarget::SendQueryClose(m_room.get(), &mayClose);
+    if (!mayClose) {
+        event->ignore();
+        return;
+    }
+    if (m_view3D)
+        m_view3D->Stop();
+    event->accept();
+}
+
+void CVTMainWnd::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_F1) {
+        if (m_room)
+            m_room->ShowHelp();
+        return;
+    }
+    if (event->key() == Qt::Key_U && (event->modifiers() & Qt::ControlModifier)) {
+        RecomposeRoom();
+        return;
+    }
+    CTRootWnd::keyPressEvent(event);
+}
+
+void CVTMainWnd::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::WindowStateChange && m_view3D && m_code != 'p') {
+        if (isMinimized())
+            m_view3D->Stop();
+    }
+    CTRootWnd::changeEvent(event);
+}

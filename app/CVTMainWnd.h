@@ -1,0 +1,112 @@
+#pragma once
+// The main window: a borderless 800 x 600 top-level window centred on the
+// screen, the skin root of everything inside it. It owns the resource
+// container, the display device, the current room and the shared 3D window,
+// which moves into each room (hidden in the Service room).
+//
+// Rooms switch by posting CTSwitchRoomEvent to this window. A switch makes
+// the new room first and drops the old one only when that worked.
+
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "app/CRoomContext.h"
+#include "skin/CTRootWnd.h"
+
+class C3DWindow;
+class CDisplayDevice;
+class CRecentFiles;
+struct CRoomKind;
+class CVTRoom;
+class CXRFile;
+
+class CVTMainWnd : public CTRootWnd {
+    Q_OBJECT
+public:
+    static constexpr int kWidth = 800;
+    static constexpr int kHeight = 600;
+    static constexpr const char* kStartRoom = "HeadRoom";
+
+    // The window takes the opened container; project and settings belong to
+    // the application and outlive the window.
+    CVTMainWnd(std::unique_ptr<CXRFile> file, CFaceProject* project, CAppSettings* settings);
+    ~CVTMainWnd() override;
+
+    // Makes and shows the named room. False (the present room kept) for an
+    // unknown name or a room that could not be made.
+    virtual bool SwitchRoom(const std::string& name);
+    // Opens the project a command line names (a path, perhaps in double
+    // quotes) in the Head room. False when nothing was opened.
+    virtual bool OpenDocument(const QString& commandLine);
+    // The path of a command line: empty for two characters or fewer; a
+    // leading double quote is dropped with its closing one when present.
+    static QString PathOfCommandLine(const QString& commandLine);
+
+    CVTRoom* Room() const { return m_room.get(); }
+    C3DWindow* View3D() const { return m_view3D.get(); }
+    CXRFile* File() const { return m_file.get(); }
+    char RoomCode() const { return m_code; }
+    CRecentFiles* RecentFiles() const { return m_recent; }
+    void SetRecentFiles(CRecentFiles* recent) { m_recent = recent; }
+
+    // Makes the room object of a kind; replaceable for tests.
+    using RoomMaker = std::function<std::unique_ptr<CVTRoom>(const CRoomKind&, const CRoomContext&)>;
+    void SetRoomMaker(RoomMaker maker) { m_roomMaker = std::move(maker); }
+
+    // Transition clips are played only when the start-up checks allow.
+    void SetTransitionsAvailable(bool available) { m_transitionsAvailable = available; }
+    bool TransitionsAvailable() const { return m_transitionsAvailable; }
+    // Where the clips lie (the program's folder).
+    void SetClipDirectory(const QString& dir) { m_clipDir = dir; }
+    // Plays a clip over the room's rectangle to its end; false when it did
+    // not play. Replaceable for tests; the default uses the clip player.
+    using ClipHook = std::function<bool(const QString& path)>;
+    void SetClipHook(ClipHook hook) { m_clipHook = std::move(hook); }
+    // The path of the clip between two rooms for the present settings, or
+    // empty when clips are off.
+    QString TransitionClipPath(char from, char to) const;
+
+    void Minimize();
+    // F1: the current room's help overlay.
+    void ShowHelpOverlay();
+    // Ctrl+U: recompose the whole room.
+    void RecomposeRoom();
+    // Centres the window on its screen; true when the screen holds it.
+    bool CenterOnScreen();
+    // Set when the renderer could not start: the program must end with 1.
+    bool Failed() const { return m_failed; }
+
+signals:
+    // After the room changed (tests and the benchmark wait for it).
+    void RoomSwitched(const QString& roomName);
+    // A project was opened through OpenDocument.
+    void DocumentOpened(const QString& path);
+
+protected:
+    bool event(QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    bool Ensure3DWindow();
+    bool PlayTransition(const QString& path);
+    void OnScreenChanged();
+
+    // Declared first, destroyed last: rooms read the container to the end.
+    std::unique_ptr<CXRFile> m_file;
+    std::unique_ptr<CDisplayDevice> m_display;
+    std::unique_ptr<C3DWindow> m_view3D;
+    std::unique_ptr<CVTRoom> m_room;
+    CRoomContext m_context;
+    CRecentFiles* m_recent = nullptr;
+    ClipHook m_clipHook;
+    RoomMaker m_roomMaker;
+    QString m_clipDir;
+    char m_code = 0;
+    bool m_transitionsAvailable = false;
+    bool m_failed = false;
+};

@@ -1,0 +1,54 @@
+#pragma once
+// The application: start-up checks in order, the main window, the current
+// project, the settings and the recent files, the single-instance lock.
+// One object, made by main() after the QApplication.
+
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+
+#include "app/CAppSettings.h"
+#include "app/CRecentFiles.h"
+#include "project/CFaceProject.h"
+
+class CInstanceLock;
+class CVTMainWnd;
+class CXRFile;
+
+class CVTPlusApp {
+public:
+    static constexpr const char* kInstanceName = "VULTORAAPPLICATION";
+
+    CVTPlusApp();
+    ~CVTPlusApp();
+
+    // Starts the program with its arguments (without the program name):
+    // the checks, the main window, the first room, the project named.
+    // Returns the exit code when the program must not go on, -1 when the
+    // main window is up and the event loop should run.
+    int Start(const QStringList& arguments);
+    // Start, then the event loop, then the clean-up. The exit code.
+    int Run(const QStringList& arguments);
+
+    CVTMainWnd* MainWnd() const { return m_mainWnd.get(); }
+    CFaceProject& Project() { return m_project; }
+    CAppSettings& Settings() { return m_settings; }
+    CRecentFiles& Recent() { return m_recent; }
+
+    // The container beside the program (VTPLUS_CONTAINER overrides it).
+    static QString ContainerPath();
+
+private:
+    bool OpenContainer(std::unique_ptr<CXRFile>& file);
+    bool CheckMemory(CXRFile& file);
+    bool CheckScreen();
+    bool CheckClips();
+    void Finish();
+
+    CFaceProject m_project;
+    CAppSettings m_settings;
+    CRecentFiles m_recent;
+    std::unique_ptr<CInstanceLock> m_lock;
+    std::unique_ptr<CVTMainWnd> m_mainWnd;
+};

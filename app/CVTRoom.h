@@ -1,0 +1,89 @@
+#pragma once
+// The base of the three rooms. A room is a background window made from the
+// skin record of its name, a child of the main window, 800 x 600. It owns
+// its controls; the main window makes it, gives it the shared 3D window,
+// shows it and deletes it on the next switch.
+//
+// Order of life: construct with the context -> CreateRoom (record, or a
+// plain frame when the record is missing) -> CreateControls -> the main
+// window places the 3D window (Place3DWindow) and shows the room ->
+// ... commands, WM_T_QUERYCLOSE ... -> OnRoomClose -> deleted.
+
+#include <QString>
+
+#include <string>
+
+#include "app/CRoomContext.h"
+#include "skin/CTBackWnd.h"
+
+class CVTRoom : public CTBackWnd {
+    Q_OBJECT
+public:
+    // Commands every room's frame understands.
+    enum Command : int {
+        kMinimize = 1030,
+        kClose = 1032,
+        kToZiruruz = 1043,
+        kToHead = 1044,
+        kToService = 1045,
+    };
+
+    explicit CVTRoom(const CRoomContext& context);
+    ~CVTRoom() override;
+
+    // "HeadRoom", "ZiruruzRoom", "ServiceRoom".
+    virtual const char* RoomName() const = 0;
+    // "h", "l", "p": the letters of the transition clips' names.
+    virtual char Code() const = 0;
+    virtual bool Shows3DWindow() const = 0;
+
+    // Makes the room's window from the record of its name as a hidden child
+    // of parent at the record's place plus offset, then its controls. A
+    // record the container lacks gives a plain frame with the room's title
+    // ("Resource missing" is logged) so the program stays usable. False
+    // when the room cannot be made at all.
+    bool CreateRoom(QWidget* parent, QPoint offset);
+    bool IsPlainFrame() const { return m_plain; }
+
+    // The shared 3D window has become the room's child: place it (by the
+    // record "HR3DWnd", else at a default place). Called before showing.
+    virtual void Place3DWindow(C3DWindow& view);
+    // The close message: the room is about to be deleted.
+    virtual void OnRoomClose() {}
+    // Whether unsaved changes of the project may be dropped ("LoseChangesDlg"
+    // when the project is modified).
+    virtual bool MayDropChanges();
+    // Opens a project (the Head room's job; the default loads it into the
+    // current project). False when it could not be read.
+    virtual bool OpenProject(const QString& path);
+    // Hands the project's object, texture and keyframes to the 3D window.
+    void ShowProject();
+    // F1: the help overlay of this room.
+    virtual void ShowHelp();
+
+    // Asks the main window to switch rooms once the present event is done.
+    void RequestSwitch(const std::string& roomName);
+
+    // WM_T_QUERYCLOSE: may the program close? ("QuitDlg" when modified.)
+    int OnTQueryClose(bool* mayClose) override;
+    // The frame's commands: selectors, minimise, close.
+    void OnTCommand(int id, int code, QWidget* control) override;
+
+    const CRoomContext& Context() const { return m_context; }
+
+protected:
+    // The room's own controls, after its window exists. False fails the room.
+    virtual bool CreateControls() { return true; }
+    // The text of the plain frame.
+    virtual QString PlainTitle() const;
+    // A room made while the main window was hidden composes nothing until
+    // it is really shown: compose it then.
+    void showEvent(QShowEvent* event) override;
+
+    CRoomContext m_context;
+
+private:
+    bool CreatePlainFrame(QWidget* parent, QPoint offset);
+
+    bool m_plain = false;
+};

@@ -1,0 +1,8 @@
+#include "app/CZiruruzRoom.h"
+
+CZiruruzRoom::CZiruruzRoom(const CRoomContext& context)
+    : CVTRoom(context)
+{
+}
+
+CZiruruzRoom::~CZiruruzRoom() = default;

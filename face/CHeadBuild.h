@@ -1,0 +1,52 @@
+#pragma once
+// One build of a head from the project's photos and hints, as the Head room
+// and vtptool run it: each photo is cut to its band of rows, copies of the
+// outline hints move up by the rows cut from the top, and the hairline
+// builder runs when both hairline hints are set (with the crops), else the
+// plain builder. The inputs are only read; the result goes into the texture
+// and object handed in, so a caller can build aside and keep what it had
+// when the build fails.
+//
+// Progress: the builders' own reports, then 40 after the shell and the
+// features, 65 after the texture and 95 after the object.
+
+#include "image/CRect.h"
+
+class C3DObject;
+class CEarHint;
+class CHairHint;
+class CKXDib;
+class CNoseHint;
+class CProgressSink;
+
+class CHeadBuild {
+public:
+    enum Result { kOk = 0, kNoPhotos = 1, kNoHead = 2, kNoTexture = 3 };
+
+    struct Input {
+        const CKXDib* front = nullptr;
+        const CKXDib* side = nullptr;
+        // Photo rows, top down; -1 means the photo's own top or bottom.
+        int frontTop = -1, frontBottom = -1;
+        int sideTop = -1, sideBottom = -1;
+        const CNoseHint* nose = nullptr;
+        const CEarHint* leftEar = nullptr;
+        const CEarHint* rightEar = nullptr;
+        const CHairHint* frontHair = nullptr;
+        const CHairHint* sideHair = nullptr;
+        int curveWidth = 0;
+        bool adjustIllumination = true;
+    };
+
+    // The rows of a photo the build uses: the band clamped into the photo
+    // (bottom included; -1 or a value past the photo takes the photo's own
+    // edge; a top below the bottom takes the bottom). Empty for an empty
+    // photo.
+    static CRect BandRect(const CKXDib& photo, int top, int bottom);
+    // Whether the hairline builder runs for these hints.
+    static bool UsesHairline(const Input& input);
+
+    // Runs the whole build; the texture and the object receive the result
+    // (the object is cleared first). kOk, or why nothing usable came out.
+    Result Run(const Input& input, CKXDib& texture, C3DObject& object, CProgressSink* progress) const;
+};

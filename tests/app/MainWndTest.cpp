@@ -1,0 +1,207 @@
+// The main window: rooms switch by posted event, a failed switch keeps the
+// old room, the 3D window follows the room, closing asks through the
+// prompts, a command line opens a project.
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <fstream>
+
+#include "app/CAppSettings.h"
+#include "app/CHeadRoom.h"
+#include "app/CRecentFiles.h"
+#include "app/CRoomTable.h"
+#include "app/CVTMainWnd.h"
+#include "app/CVTRoom.h"
+#include "container/CXRFile.h"
+#include "project/CFaceProject.h"
+#include "render/qt/C3DWindow.h"
+#include "skin/CScriptedPrompts.h"
+#include "skin/CTSwitchRoomEvent.h"
+#include "tests/app/AppTestUtil.h"
+
+namespace {
+
+// A room that cannot make its controls.
+class BrokenRoom : public CVTRoom {
+public:
+    using CVTRoom::CVTRoom;
+    const char* RoomName() const override { return "ZiruruzRoom"; }
+    char Code() const override { return 'l'; }
+    bool Shows3DWindow() const override { return true; }
+
+protected:
+    bool CreateControls() override { return false; }
+};
+
+class MainWndTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_prompts = new CScriptedPrompts;
+        m_previous = CUiPrompts::Install(std::unique_ptr<CUiPrompts>(m_prompts));
+        m_settings.gui.playVideo = 0;
+        m_project.New(0);
+    }
+    void TearDown() override
+    {
+        m_wnd.reset();
+        CUiPrompts::Install(std::move(m_previous));
+    }
+    void Make(bool rooms)
+    {
+        auto file = apptest::MakeContainer(rooms);
+        ASSERT_TRUE(file);
+        m_wnd = std::make_unique<CVTMainWnd>(std::move(file), &m_project, &m_settings);
+        m_wnd->SetRecentFiles(&m_recent);
+    }
+    void Post(const char* room)
+    {
+        QCoreApplication::postEvent(m_wnd.get(), new CTSwitchRoomEvent(room));
+        QCoreApplication::sendPostedEvents(m_wnd.get());
+    }
+
+    CScriptedPrompts* m_prompts = nullptr;
+    std::unique_ptr<CUiPrompts> m_previous;
+    CFaceProject m_project;
+    CAppSettings m_settings;
+    CRecentFiles m_recent;
+    std::unique_ptr<CVTMainWnd> m_wnd;
+};
+
+} // namespace
+
+TEST_F(MainWndTest, PostedSwitchMovesThe3DWindowWithTheRoom)
+{
+    Make(true);
+    ASSERT_TRUE(m_wnd->SwitchRoom("HeadRoom"));
+    m_wnd->show();
+    struct Step {
+        const char* room;
+        char code;
+        bool view;
+        bool plain;
+    } steps[] = {
+        { "ZiruruzRoom", 'l', true, false },
+        { "ServiceRoom", 'p', false, true },  // no record in this container: plain frame
+        { "HeadRoom", 'h', true, false },
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.room);
+        Post(s.room);
+        CVTRoom* room = m_wnd->Room();
+        ASSERT_NE(room, nullptr);
+        EXPECT_EQ(m_wnd->RoomCode(), s.code);
+        EXPECT_EQ(QString::fromLatin1(room->RoomName()), QString::fromLatin1(s.room));
+        EXPECT_EQ(room->IsPlainFrame(), s.plain);
+        EXPECT_EQ(room->size(), QSize(800, 600));
+        EXPECT_EQ(m_wnd->Content(), room);
+        ASSERT_NE(m_wnd->View3D(), nullptr);
+        EXPECT_EQ(m_wnd->View3D()->parentWidget(), room);
+        EXPECT_EQ(m_wnd->View3D()->isVisible(), s.view);
+        EXPECT_EQ(m_wnd->findChildren<CVTRoom*>().size(), 1);
+    }
+    // The skin's record places the 3D window.
+    EXPECT_EQ(m_wnd->View3D()->geometry(), QRect(20, 30, C3DWindow::kWidth, C3DWindow::kHeight));
+    // An unknown room changes nothing.
+    CVTRoom* before = m_wnd->Room();
+    EXPECT_FALSE(m_wnd->SwitchRoom("Kitchen"));
+    EXPECT_EQ(m_wnd->Room(), before);
+}
+
+TEST_F(MainWndTest, AFailedSwitchKeepsTheOldRoom)
+{
+    Make(true);
+    ASSERT_TRUE(m_wnd->SwitchRoom("HeadRoom"));
+    CVTRoom* head = m_wnd->Room();
+    m_wnd->SetRoomMaker([](const CRoomKind&, const CRoomContext& context) -> std::unique_ptr<CVTRoom> {
+        return std::make_unique<BrokenRoom>(context);
+    });
+    EXPECT_FALSE(m_wnd->SwitchRoom("ZiruruzRoom"));
+    EXPECT_EQ(m_wnd->Room(), head);
+    EXPECT_EQ(m_wnd->RoomCode(), 'h');
+    EXPECT_EQ(m_wnd->View3D()->parentWidget(), head);
+    EXPECT_EQ(m_wnd->findChildren<CVTRoom*>().size(), 1);
+    ASSERT_EQ(m_prompts->Messages().size(), 1u);
+    EXPECT_EQ(m_prompts->Messages()[0].message.textKey, QStringLiteral("IDS_START_ROOM_FAILED"));
+}
+
+TEST_F(MainWndTest, MissingRecordsGiveAPlainFrame)
+{
+    Make(false);
+    ASSERT_TRUE(m_wnd->SwitchRoom("HeadRoom"));
+    ASSERT_TRUE(m_wnd->Room()->IsPlainFrame());
+    m_wnd->show();
+    const QImage shot = m_wnd->grab().toImage();
+    // Painted from the frame's picture: not black, not empty.
+    EXPECT_NE(shot.pixelColor(400, 300), QColor(Qt::black));
+}
+
+TEST_F(MainWndTest, ClosingAsksOnlyForAModifiedProject)
+{
+    Make(true);
+    ASSERT_TRUE(m_wnd->SwitchRoom("HeadRoom"));
+    m_wnd->show();
+    EXPECT_TRUE(m_wnd->close());
+    EXPECT_TRUE(m_prompts->Messages().empty());
+
+    m_wnd->show();
+    m_project.SetModified(1);
+    m_prompts->AnswerMessage(IDNO_RESULT);
+    EXPECT_FALSE(m_wnd->close());
+    EXPECT_TRUE(m_wnd->isVisible());
+    ASSERT_EQ(m_prompts->Messages().size(), 1u);
+    EXPECT_EQ(m_prompts->Messages()[0].message.dialog, QStringLiteral("QuitDlg"));
+    m_prompts->AnswerMessage(IDYES_RESULT);
+    EXPECT_TRUE(m_wnd->close());
+}
+
+TEST_F(MainWndTest, CommandLineOpensTheProjectInTheHeadRoom)
+{
+    Make(true);
+    ASSERT_TRUE(m_wnd->SwitchRoom("ServiceRoom"));
+    CFaceProject saved;
+    saved.New(0);
+    const std::string path = apptest::Scratch("my head.vtp");
+    ASSERT_TRUE(saved.Save(path));
+
+    EXPECT_TRUE(m_wnd->OpenDocument(QString::fromStdString("\"" + path + "\"")));
+    EXPECT_EQ(m_wnd->RoomCode(), 'h');
+    EXPECT_EQ(m_project.GetPathName(), path);
+    ASSERT_FALSE(m_recent.Files().isEmpty());
+    EXPECT_EQ(m_recent.Files().front(), QString::fromStdString(path));
+
+    // A file that is not there says so instead of failing silently.
+    EXPECT_FALSE(m_wnd->OpenDocument(QStringLiteral("/no/such/file.vtp")));
+    ASSERT_EQ(m_prompts->Messages().size(), 1u);
+    EXPECT_EQ(m_prompts->Messages()[0].message.textKey, QStringLiteral("ERROR_FILE_NOTFOUND"));
+
+    // Unsaved changes are asked about; No keeps the project.
+    m_project.SetModified(1);
+    m_prompts->AnswerMessage(IDNO_RESULT);
+    EXPECT_FALSE(m_wnd->OpenDocument(QString::fromStdString(path)));
+    EXPECT_EQ(m_prompts->Messages().back().message.dialog, QStringLiteral("LoseChangesDlg"));
+    EXPECT_TRUE(m_project.IsModified());
+}
+
+TEST_F(MainWndTest, TransitionClipPlaysOnlyWhenOnAndPresent)
+{
+    Make(true);
+    QStringList played;
+    m_wnd->SetClipHook([&](const QString& path) {
+        played << path;
+        return true;
+    });
+    m_wnd->SetClipDirectory(QString::fromStdString(apptest::ScratchDir()));
+    m_wnd->SetTransitionsAvailable(true);
+    std::ofstream(apptest::Scratch("htlf_xlo.vta")) << "x";
+    m_settings.gui.playVideo = 1;
+    m_settings.gui.videoQuality = 0;
+    ASSERT_TRUE(m_wnd->SwitchRoom("HeadRoom"));   // the first room: no clip
+    ASSERT_TRUE(m_wnd->SwitchRoom("ZiruruzRoom"));
+    ASSERT_TRUE(m_wnd->SwitchRoom("HeadRoom"));   // lthf_xlo.vta is missing: skipped
+    m_settings.gui.playVideo = 0;
+    ASSERT_TRUE(m_wnd->SwitchRoom("ZiruruzRoom"));
+    ASSERT_EQ(played.size(), 1);
+    EXPECT_TRUE(played[0].endsWith(QStringLiteral("/htlf_xlo.vta")));
+}

@@ -1,0 +1,396 @@
+// The Head room driven by control id: enabling, building (lock, failure,
+// hints untouched), loading (failure keeps the project), recent files,
+// camera reset.
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <functional>
+#include <fstream>
+#include <sstream>
+
+#include "app/CAppSettings.h"
+#include "app/CCameraState.h"
+#include "app/CHeadRoom.h"
+#include "app/CRecentFiles.h"
+#include "app/CVTMainWnd.h"
+#include "app/CHintDlg.h"
+#include "app/CRoomTable.h"
+#include "skin/CTRootWnd.h"
+#include "face/CEarHint.h"
+#include "face/CHeadBuild.h"
+#include "face/CNoseHint.h"
+#include "image/CKXDib.h"
+#include "model/C3DObject.h"
+#include "project/CFaceProject.h"
+#include "model/CVArray.h"
+#include "render/qt/C3DWindow.h"
+#include "skin/CScriptedPrompts.h"
+#include "skin/CTProgress.h"
+#include "skin/CTXYSlider.h"
+#include "tests/headroom/HeadRoomTestUtil.h"
+
+namespace {
+
+// A Head room whose hints dialog is answered by the test: the dialog's
+// face is made, the test's edit runs on it, and the answer is returned.
+class ScriptedHintsRoom : public CHeadRoom {
+public:
+    using CHeadRoom::CHeadRoom;
+    std::function<void(CHintDlg&)> edit;
+    int answer = 1;
+    int opened = 0;
+
+protected:
+    int RunHintDialog(CHintDlg& dialog) override
+    {
+        ++opened;
+        CTRootWnd root;
+        if (!dialog.CreateFace(m_context.file, &root))
+            return 2;
+        if (edit)
+            edit(dialog);
+        dialog.setParent(nullptr);
+        return answer;
+    }
+};
+
+class HeadRoomTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_prompts = new CScriptedPrompts;
+        m_previous = CUiPrompts::Install(std::unique_ptr<CUiPrompts>(m_prompts));
+        m_settings.gui.playVideo = 0;
+        m_settings.gui.showHelpHelpDlg = 0;
+        m_settings.gui.showSetHintsHelpDlg = 0;
+        m_project.New(0);
+        auto file = headtest::MakeContainer();
+        ASSERT_TRUE(file);
+        m_wnd = std::make_unique<CVTMainWnd>(std::move(file), &m_project, &m_settings);
+        m_wnd->SetRecentFiles(&m_recent);
+        ASSERT_TRUE(m_wnd->SwitchRoom("HeadRoom"));
+    }
+    void TearDown() override
+    {
+        m_wnd.reset();
+        CUiPrompts::Install(std::move(m_previous));
+    }
+    CHeadRoom& Room() { return *static_cast<CHeadRoom*>(m_wnd->Room()); }
+    // A fresh room (no build lock), as after switching rooms.
+    void NewRoom()
+    {
+        ASSERT_TRUE(m_wnd->SwitchRoom("ZiruruzRoom"));
+        ASSERT_TRUE(m_wnd->SwitchRoom("HeadRoom"));
+    }
+    void Command(int id) { Room().OnTCommand(id, 0, nullptr); }
+    void LoadPhotos(bool side = true)
+    {
+        m_prompts->AnswerFile(QString::fromStdString(headtest::DataPath("lps_front.png")));
+        Command(CHeadRoom::kLoadFront);
+        if (side) {
+            m_prompts->AnswerFile(QString::fromStdString(headtest::DataPath("lps_profile_left.png")));
+            Command(CHeadRoom::kLoadSide);
+        }
+    }
+    bool Enabled(int id) { return Room().Control(id) && Room().Control(id)->isEnabled(); }
+
+    CScriptedPrompts* m_prompts = nullptr;
+    std::unique_ptr<CUiPrompts> m_previous;
+    CFaceProject m_project;
+    CAppSettings m_settings;
+    CRecentFiles m_recent;
+    std::unique_ptr<CVTMainWnd> m_wnd;
+};
+
+} // namespace
+
+TEST_F(HeadRoomTest, BuildAndHintsNeedBothPhotosCameraNeedsAHead)
+{
+    EXPECT_FALSE(Enabled(CHeadRoom::kConvert));
+    LoadPhotos(false);
+    EXPECT_FALSE(m_project.GetFrontImage()->IsEmpty());
+    EXPECT_FALSE(Enabled(CHeadRoom::kConvert));
+    EXPECT_FALSE(Enabled(CHeadRoom::kOpenHints));
+    LoadPhotos(true);
+    EXPECT_TRUE(Enabled(CHeadRoom::kConvert));
+    EXPECT_TRUE(Enabled(CHeadRoom::kOpenHints));
+    EXPECT_FALSE(Enabled(CHeadRoom::kCameraRotate));
+    EXPECT_FALSE(Enabled(CHeadRoom::kReset));
+    EXPECT_EQ(m_prompts->Unexpected(), 0);
+}
+
+TEST_F(HeadRoomTest, BuildFromTheBundledPhotosFillsTheHeadOnceWithinASecond)
+{
+    LoadPhotos();
+    headtest::ReadHints(m_project);
+    Command(CHeadRoom::kConvert);
+    ASSERT_TRUE(m_wnd->View3D()->HasGeometry());
+    EXPECT_EQ(static_cast<CTProgress*>(Room().Control(CHeadRoom::kFaceProgress))->GetPos(), 100);
+    EXPECT_TRUE(Enabled(CHeadRoom::kCameraRotate));
+    EXPECT_TRUE(Enabled(CHeadRoom::kReset));
+    EXPECT_TRUE(Enabled(CHeadRoom::kConvert));
+    EXPECT_TRUE(Room().IsBuildLocked());
+    // A second click within the second builds nothing new.
+    C3DObject* first = m_project.GetObject();
+    Command(CHeadRoom::kConvert);
+    EXPECT_EQ(m_project.GetObject(), first);
+    EXPECT_EQ(m_prompts->Unexpected(), 0);
+}
+
+TEST_F(HeadRoomTest, NoHintsAskFirstAndNoLeavesTheProjectAlone)
+{
+    m_settings.gui.showSetHintsHelpDlg = 1;
+    LoadPhotos();
+    std::vector<uint8_t> bytes;
+    ASSERT_TRUE(m_project.SaveToMemory(bytes));
+    m_project.SetModified(0);
+    m_prompts->AnswerMessage(IDNO_RESULT, true);
+    Command(CHeadRoom::kConvert);
+    ASSERT_EQ(m_prompts->Messages().size(), 1u);
+    EXPECT_EQ(m_prompts->Messages()[0].message.dialog, "SetHintHelpDlg");
+    EXPECT_FALSE(m_wnd->View3D()->HasGeometry());
+    EXPECT_FALSE(m_project.IsModified());
+    EXPECT_EQ(m_settings.gui.showSetHintsHelpDlg, 0);
+}
+
+TEST_F(HeadRoomTest, AFailedBuildKeepsTheHeadAndTheKeyframes)
+{
+    LoadPhotos();
+    headtest::ReadHints(m_project);
+    Command(CHeadRoom::kConvert);
+    ASSERT_TRUE(m_wnd->View3D()->HasGeometry());
+    m_project.GetEffectArray().Capture(1, m_project.GetObject(), &m_wnd->View3D()->Camera(), &m_wnd->View3D()->Lights());
+    ASSERT_TRUE(m_project.GetEffectArray().IsFilled(1));
+    C3DObject* head = m_project.GetObject();
+    // Photos of nothing but background: no head can be found.
+    m_project.GetFrontImage()->FillValue(0xffff00ff);
+    m_project.GetSideImage()->FillValue(0xffff00ff);
+    NewRoom();
+    m_prompts->AnswerMessage(IDOK_RESULT);
+    Command(CHeadRoom::kConvert);
+    EXPECT_EQ(m_project.GetObject(), head);
+    EXPECT_TRUE(m_wnd->View3D()->HasGeometry());
+    EXPECT_TRUE(m_project.GetEffectArray().IsFilled(1));
+    EXPECT_EQ(m_prompts->Messages().size(), 1u);
+    EXPECT_TRUE(Enabled(CHeadRoom::kConvert));
+}
+
+TEST_F(HeadRoomTest, BuildingTwiceLeavesTheHintsAndPhotosWhereTheyWere)
+{
+    CFaceProject project;
+    ASSERT_TRUE(headtest::ReadPhoto(headtest::DataPath("lps_front.png"), *project.GetFrontImage()));
+    ASSERT_TRUE(headtest::ReadPhoto(headtest::DataPath("lps_profile_left.png"), *project.GetSideImage()));
+    headtest::ReadHints(project);
+    project.SetFrontBand(20, project.GetFrontImage()->GetHeight() - 10);
+    project.SetSideBand(25, project.GetSideImage()->GetHeight() - 5);
+    CVertex before;
+    ASSERT_TRUE(project.GetNoseHint()->GetPoint(4, before));
+    const int height = project.GetFrontImage()->GetHeight();
+    CHeadBuild::Input input;
+    input.front = project.GetFrontImage();
+    input.side = project.GetSideImage();
+    input.frontTop = project.GetFrontBandTop();
+    input.frontBottom = project.GetFrontBandBottom();
+    input.sideTop = project.GetSideBandTop();
+    input.sideBottom = project.GetSideBandBottom();
+    input.nose = project.GetNoseHint();
+    input.leftEar = project.GetLeftEarHint();
+    input.rightEar = project.GetRightEarHint();
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i);
+        CKXDib texture;
+        C3DObject object;
+        ASSERT_EQ(CHeadBuild().Run(input, texture, object, nullptr), CHeadBuild::kOk);
+        CVertex after;
+        ASSERT_TRUE(project.GetNoseHint()->GetPoint(4, after));
+        EXPECT_EQ(after.y, before.y);
+        EXPECT_EQ(after.sideY, before.sideY);
+        EXPECT_EQ(project.GetFrontImage()->GetHeight(), height);
+    }
+}
+
+TEST_F(HeadRoomTest, BandRowsStayInsideThePhoto)
+{
+    const struct {
+        int height, top, bottom, wantTop, wantBottom;
+    } cases[] = {
+        { 100, -1, -1, 0, 100 }, { 100, 10, 80, 10, 81 }, { 100, 10, 500, 10, 100 },
+        { 100, 90, 20, 20, 21 }, { 1, 0, 0, 0, 1 },       { 1, 5, -1, 0, 1 },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.height << " " << c.top << " " << c.bottom);
+        CKXDib photo(8, c.height, 32);
+        const CRect band = CHeadBuild::BandRect(photo, c.top, c.bottom);
+        EXPECT_EQ(band.top, c.wantTop);
+        EXPECT_EQ(band.bottom, c.wantBottom);
+    }
+    EXPECT_TRUE(CHeadBuild::BandRect(CKXDib(), 0, 10).IsEmpty());
+}
+
+TEST_F(HeadRoomTest, AFailedLoadKeepsTheOpenProjectAndItsPath)
+{
+    LoadPhotos();
+    const std::string good = headtest::Scratch("good.vtp");
+    ASSERT_TRUE(m_project.Save(good));
+    const std::string bad = headtest::Scratch("bad.vtp");
+    std::ofstream(bad, std::ios::binary) << "KX-VULTO1.30 this is not a project";
+    m_prompts->AnswerMessage(IDOK_RESULT);
+    EXPECT_FALSE(Room().LoadProject(QString::fromStdString(bad)));
+    EXPECT_EQ(m_project.GetPathName(), good);
+    EXPECT_FALSE(m_project.GetFrontImage()->IsEmpty());
+    EXPECT_EQ(m_prompts->Messages().size(), 1u);
+    // And a good one is taken over whole.
+    m_project.New(0);
+    EXPECT_TRUE(Room().LoadProject(QString::fromStdString(good)));
+    EXPECT_EQ(m_project.GetPathName(), good);
+    EXPECT_FALSE(m_project.GetSideImage()->IsEmpty());
+}
+
+TEST_F(HeadRoomTest, ARecentFileGoesOnTheListOnlyWhenItOpened)
+{
+    m_settings.current.projectPath = QString::fromStdString(headtest::Scratch("missing.vtp"));
+    const auto entries = Room().FileMenuEntries();
+    ASSERT_FALSE(entries.empty());
+    EXPECT_EQ(entries.back().id, int(CHeadRoom::kRecentFirst));
+    m_prompts->AnswerMessage(IDOK_RESULT);
+    Command(CHeadRoom::kRecentFirst);
+    EXPECT_TRUE(m_recent.Files().isEmpty());
+    EXPECT_EQ(m_prompts->Messages().size(), 1u);
+
+    LoadPhotos();
+    const std::string good = headtest::Scratch("recent.vtp");
+    ASSERT_TRUE(m_project.Save(good));
+    m_settings.current.projectPath = QString::fromStdString(good);
+    Command(CHeadRoom::kRecentFirst);
+    EXPECT_EQ(m_recent.Files(), QStringList { QString::fromStdString(good) });
+}
+
+TEST_F(HeadRoomTest, EmptyRecentListAndNoPathShowNoRecentEntries)
+{
+    m_settings.current.projectPath.clear();
+    for (const auto& entry : Room().FileMenuEntries())
+        EXPECT_FALSE(entry.id >= CHeadRoom::kRecentFirst && entry.id < CHeadRoom::kRecentFirst + CRecentFiles::kSize);
+}
+
+TEST_F(HeadRoomTest, ResetPutsTheDistanceControlAt2900)
+{
+    LoadPhotos();
+    headtest::ReadHints(m_project);
+    Command(CHeadRoom::kConvert);
+    auto* distance = static_cast<CTXYSlider*>(Room().Control(CHeadRoom::kCameraDistance));
+    auto* rotate = static_cast<CTXYSlider*>(Room().Control(CHeadRoom::kCameraRotate));
+    ASSERT_TRUE(distance && rotate);
+    distance->SetY(1000);
+    rotate->SetX(300);
+    Room().OnTXYChanged(0, distance);
+    Command(CHeadRoom::kReset);
+    EXPECT_EQ(distance->GetY(), 2900);
+    EXPECT_EQ(rotate->GetX(), 0);
+    EXPECT_EQ(rotate->GetY(), 0);
+}
+
+TEST_F(HeadRoomTest, ANewPhotoMovesTheHintsIntoItAndResetsItsBand)
+{
+    LoadPhotos();
+    headtest::ReadHints(m_project);
+    m_project.SetFrontBand(30, 400);
+    // A much smaller front photo.
+    QImage small(64, 64, QImage::Format_ARGB32);
+    small.fill(qRgba(200, 150, 120, 255));
+    const QString path = QString::fromStdString(headtest::Scratch("small.png"));
+    small.save(path, "PNG");
+    m_prompts->AnswerFile(path);
+    Command(CHeadRoom::kLoadFront);
+    EXPECT_EQ(m_project.GetFrontBandTop(), -1);
+    EXPECT_EQ(m_project.GetFrontBandBottom(), -1);
+    float minX, minY, maxX, maxY;
+    ASSERT_TRUE(m_project.GetNoseHint()->GetBounds(false, minX, minY, maxX, maxY));
+    EXPECT_LE(maxX, 63.f);
+    EXPECT_LE(maxY, 63.f);
+    EXPECT_GE(minX, 0.f) << minX << " " << minY << " " << maxX << " " << maxY;
+}
+
+TEST_F(HeadRoomTest, DraggingTheTurnControlTurnsTheCamera)
+{
+    LoadPhotos();
+    headtest::ReadHints(m_project);
+    Command(CHeadRoom::kConvert);
+    m_wnd->show();
+    auto* rotate = static_cast<CTXYSlider*>(Room().Control(CHeadRoom::kCameraRotate));
+    ASSERT_TRUE(rotate && rotate->isEnabled());
+    const QPoint centre(rotate->width() / 2, rotate->height() / 2);
+    headtest::Press(rotate, Qt::LeftButton, centre);
+    headtest::Move(rotate, centre + QPoint(200, 0));
+    headtest::Release(rotate, Qt::LeftButton, centre + QPoint(200, 0));
+    EXPECT_NE(rotate->GetX(), 0);
+    EXPECT_EQ(CCameraState::Shared().rotationY, rotate->GetX());
+    Command(CHeadRoom::kReset);
+    EXPECT_EQ(CCameraState::Shared().rotationY, 0);
+}
+
+TEST_F(HeadRoomTest, HintsComeBackOnOkOnlyAndUnchangedHintsStayUnchanged)
+{
+    LoadPhotos();
+    headtest::ReadHints(m_project);
+    std::vector<uint8_t> bytes;
+    ASSERT_TRUE(m_project.SaveToMemory(bytes));
+    ScriptedHintsRoom* room = nullptr;
+    m_wnd->SetRoomMaker([&room](const CRoomKind&, const CRoomContext& context) -> std::unique_ptr<CVTRoom> {
+        auto made = std::make_unique<ScriptedHintsRoom>(context);
+        room = made.get();
+        return made;
+    });
+    NewRoom();
+    ASSERT_TRUE(room);
+    CVertex tip;
+    ASSERT_TRUE(m_project.GetNoseHint()->GetPoint(4, tip));
+
+    // Cancel: the edit is dropped.
+    room->answer = 2;
+    room->edit = [](CHintDlg& dlg) { dlg.Nose().Translate(CVertex(5, 0, 0, 0, 0, 0, 0, 0, 0)); };
+    room->OnTCommand(CHeadRoom::kOpenHints, 0, nullptr);
+    CVertex now;
+    ASSERT_TRUE(m_project.GetNoseHint()->GetPoint(4, now));
+    EXPECT_EQ(now.x, tip.x);
+
+    // OK without edits: no hint is marked changed.
+    room->answer = 1;
+    room->edit = nullptr;
+    room->OnTCommand(CHeadRoom::kOpenHints, 0, nullptr);
+    EXPECT_FALSE(m_project.GetNoseHint()->IsModified());
+    EXPECT_FALSE(m_project.GetLeftEarHint()->IsModified());
+
+    // OK after an edit: it arrives.
+    room->edit = [](CHintDlg& dlg) { dlg.Nose().Translate(CVertex(5, 0, 0, 0, 0, 0, 0, 0, 0)); };
+    room->OnTCommand(CHeadRoom::kOpenHints, 0, nullptr);
+    ASSERT_TRUE(m_project.GetNoseHint()->GetPoint(4, now));
+    EXPECT_EQ(now.x, tip.x + 5);
+    EXPECT_EQ(room->opened, 3);
+}
+
+TEST_F(HeadRoomTest, SaveAsWritesTheProjectAndAWrongExtensionIsRefused)
+{
+    LoadPhotos();
+    const QString wrong = QString::fromStdString(headtest::Scratch("head.txt2"));
+    m_prompts->AnswerFile(wrong);
+    m_prompts->AnswerMessage(IDOK_RESULT);
+    Command(CHeadRoom::kSaveProjectAs);
+    ASSERT_EQ(m_prompts->Messages().size(), 1u);
+    EXPECT_EQ(m_prompts->Messages()[0].message.textKey, "ERROR_FILE_NAME");
+    EXPECT_FALSE(QFileInfo::exists(wrong));
+
+    const QString path = QString::fromStdString(headtest::Scratch("saved.vtp"));
+    m_prompts->AnswerFile(path);
+    Command(CHeadRoom::kSaveProjectAs);
+    EXPECT_TRUE(QFileInfo::exists(path));
+    EXPECT_FALSE(m_project.IsModified());
+    EXPECT_EQ(m_settings.current.projectPath, path);
+    EXPECT_EQ(m_recent.Files(), QStringList { path });
+    // Save now goes to the same file without asking.
+    m_project.SetModified(1);
+    Command(CHeadRoom::kSaveProject);
+    EXPECT_FALSE(m_project.IsModified());
+    EXPECT_EQ(m_prompts->Unexpected(), 0);
+}
