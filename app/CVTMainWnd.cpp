@@ -14,6 +14,7 @@
 #include "app/CRoomTable.h"
 #include "app/CVTRoom.h"
 #include "container/CXRFile.h"
+#include "media/qt/CDSVideoPlayer.h"
 #include "media/qt/CKXWavePlayer.h"
 #include "model/CFaceProject.h"
 #include "render/CDisplayDevice.h"
@@ -23,6 +24,10 @@
 
 // The 3D window's control id in the rooms.
 static constexpr int k3DWindowId = 1008;
+// A transition clip plays at most its length and this, and never longer
+// than the limit.
+static constexpr int kClipGraceMs = 1000;
+static constexpr int kClipLimitMs = 15000;
 
 CVTMainWnd::CVTMainWnd(std::unique_ptr<CXRFile> file, CFaceProject* project, CAppSettings* settings)
     : m_file(std::move(file))
@@ -159,7 +164,21 @@ bool CVTMainWnd::PlayTransition(const QString& path)
         CKXWavePlayer::Instance().StopAll();
     if (m_clipHook)
         return m_clipHook(path);
-    return false;
+    // The clip covers the room; it ends by itself, by a key or click, or
+    // at the latest a little after its own length.
+    CDSVideoPlayer player;
+    const QRect area = m_room ? m_room->geometry() : rect();
+    player.Create(CDSVideoPlayer::kChild, area.x(), area.y(), area.width(), area.height(), this);
+    if (!player.OpenAndCue(path))
+        return false;
+    player.SetSoundOn(m_context.settings && m_context.settings->gui.playSound);
+    player.show();
+    player.raise();
+    const int64_t duration = player.Duration();
+    const int limit = duration > 0 ? int(std::min<int64_t>(duration + kClipGraceMs, kClipLimitMs)) : kClipLimitMs;
+    const bool completed = player.PlayToEnd(limit);
+    player.hide();
+    return completed;
 }
 
 bool CVTMainWnd::OpenDocument(const QString& commandLine)

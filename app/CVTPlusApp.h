@@ -12,7 +12,9 @@
 #include "app/CRecentFiles.h"
 #include "model/CFaceProject.h"
 
+class CInstanceChannel;
 class CInstanceLock;
+class CRecoveryFile;
 class CVTMainWnd;
 class CXRFile;
 
@@ -44,11 +46,16 @@ private:
     bool CheckMemory(CXRFile& file);
     bool CheckScreen();
     bool CheckClips();
+    void ConnectSecondStarts();
+    void RegisterFileType();
+    void OfferRecovery();
     void Finish();
 
     CFaceProject m_project;
     CAppSettings m_settings;
     CRecentFiles m_recent;
     std::unique_ptr<CInstanceLock> m_lock;
+    std::unique_ptr<CInstanceChannel> m_channel;
+    std::unique_ptr<CRecoveryFile> m_recovery;
     std::unique_ptr<CVTMainWnd> m_mainWnd;
 };
