@@ -272,14 +272,20 @@ void CDSVideoPlayer::FeedAudio()
 
 bool CDSVideoPlayer::PlayToEnd(int limitMs)
 {
-    if (!PlayFrom(false))
+    if (!m_ready)
         return false;
     QEventLoop loop;
     bool completed = false;
+    // Connected first: a clip cued at its end completes at once.
     const auto done = connect(this, &CDSVideoPlayer::Completed, &loop, [&] {
         completed = true;
         loop.quit();
     });
+    PlayFrom(false);
+    if (completed) {
+        disconnect(done);
+        return true;
+    }
     QTimer limit;
     limit.setSingleShot(true);
     connect(&limit, &QTimer::timeout, &loop, &QEventLoop::quit);
