@@ -1,7 +1,11 @@
 #include "app/CVTPlusApp.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QTimer>
+
+#include <cstdio>
 #include <QGuiApplication>
 #include <QMessageBox>
 #include <QScreen>
@@ -205,9 +209,12 @@ int CVTPlusApp::Start(const QStringList& arguments)
     if (!CKXWavePlayer::Instance().Init(m_mainWnd.get())) {
         qInfo("No sound output (%s): sounds off", CKXWavePlayer::Instance().LastError().c_str());
         m_settings.gui.playSound = 0;
-        profile.WriteProfileInt(QStringLiteral("GUI"), QStringLiteral("PlaySound"), 0);
+        m_settings.Save(profile, CAppSettings::Gui);
     }
 
+    QObject::connect(m_mainWnd.get(), &CVTMainWnd::DocumentOpened, [](const QString& path) {
+        qInfo("Opened %s", qPrintable(path));
+    });
     if (!m_mainWnd->SwitchRoom(CVTMainWnd::kStartRoom) || !m_mainWnd->Room()) {
         if (m_mainWnd->Failed())
             return 1;
@@ -227,7 +234,6 @@ int CVTPlusApp::Start(const QStringList& arguments)
 void CVTPlusApp::Finish()
 {
     CProfile profile;
-    m_settings.Save(profile);
     m_recent.Save(profile);
     profile.Sync();
     m_mainWnd.reset();
@@ -238,11 +244,40 @@ void CVTPlusApp::Finish()
         m_lock->Unlock();
 }
 
+// With VTPLUS_QUIT_AFTER_START set the program ends as soon as its window
+// has been painted once, saying after how long (scripts and the start-up
+// benchmark use it).
+class CQuitAfterPaint : public QObject {
+public:
+    explicit CQuitAfterPaint(QElapsedTimer started)
+        : m_started(started)
+    {
+    }
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint && !m_done) {
+            m_done = true;
+            std::fprintf(stderr, "first paint after %lld ms\n", static_cast<long long>(m_started.elapsed()));
+            QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QElapsedTimer m_started;
+    bool m_done = false;
+};
+
 int CVTPlusApp::Run(const QStringList& arguments)
 {
+    QElapsedTimer started;
+    started.start();
     const int early = Start(arguments);
     if (early >= 0)
         return early;
+    CQuitAfterPaint quitAfterPaint(started);
+    if (qEnvironmentVariableIsSet("VTPLUS_QUIT_AFTER_START"))
+        m_mainWnd->installEventFilter(&quitAfterPaint);
     const int code = QApplication::exec();
     Finish();
     return code;

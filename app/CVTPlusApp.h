@@ -32,6 +32,9 @@ public:
     int Start(const QStringList& arguments);
     // Start, then the event loop, then the clean-up. The exit code.
     int Run(const QStringList& arguments);
+    // The clean end: settings and recent files stored, the window closed,
+    // the recovery copy removed, the lock given back.
+    void Finish();
 
     CVTMainWnd* MainWnd() const { return m_mainWnd.get(); }
     CFaceProject& Project() { return m_project; }
@@ -49,7 +52,6 @@ private:
     void ConnectSecondStarts();
     void RegisterFileType();
     void OfferRecovery();
-    void Finish();
 
     CFaceProject m_project;
     CAppSettings m_settings;

@@ -253,9 +253,11 @@ void CVideoPreviewDlg::done(int result)
             m_player->Stop();
         m_player.reset();
         if (m_settings) {
+            // Only this value: the rest of the section belongs to the
+            // video export, which may have changed it meanwhile.
             m_settings->video.playRepetetive = m_repeat ? 1 : 0;
-            m_settings->Save();
-        } else {
+        }
+        {
             CProfile profile;
             CVideoSectionSettings video = CVideoSectionSettings::Load(profile);
             video.playRepetetive = m_repeat ? 1 : 0;

@@ -15,6 +15,7 @@
 TEST(Settings, DefaultsFromAnEmptyProfileAndBack)
 {
     QTemporaryDir dir;
+    const QByteArray oldConfig = qgetenv("XDG_CONFIG_HOME");
     qputenv("XDG_CONFIG_HOME", dir.path().toUtf8());
     CAppSettings settings;
     {
@@ -58,7 +59,7 @@ TEST(Settings, DefaultsFromAnEmptyProfileAndBack)
     CAppSettings again;
     again.Load(profile);
     EXPECT_EQ(again.d3d.renderer.cullMode, "NONE");
-    qunsetenv("XDG_CONFIG_HOME");
+    qputenv("XDG_CONFIG_HOME", oldConfig);
 }
 
 TEST(RecentFiles, KeepsFourNewestFirstWithoutDuplicates)
