@@ -100,10 +100,22 @@ QString CVTMainWnd::TransitionClipPath(char from, char to) const
 
 bool CVTMainWnd::SwitchRoom(const std::string& name)
 {
+    // A transition clip runs an event loop; a switch asked for meanwhile
+    // is not started inside the one under way.
+    if (m_switching) {
+        qWarning("Switch to %s ignored: a switch is under way", name.c_str());
+        return false;
+    }
+    m_switching = true;
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    struct CursorBack {
-        ~CursorBack() { QApplication::restoreOverrideCursor(); }
-    } cursorBack;
+    struct Done {
+        bool& switching;
+        ~Done()
+        {
+            QApplication::restoreOverrideCursor();
+            switching = false;
+        }
+    } done { m_switching };
 
     if (!Ensure3DWindow()) {
         CPromptMessage message;
@@ -204,8 +216,6 @@ bool CVTMainWnd::OpenDocument(const QString& commandLine)
 
 void CVTMainWnd::Minimize()
 {
-    if (m_view3D)
-        m_view3D->Stop();
     showMinimized();
 }
 
@@ -259,6 +269,13 @@ bool CVTMainWnd::event(QEvent* event)
     return CTRootWnd::event(event);
 }
 
+void CVTMainWnd::showEvent(QShowEvent* event)
+{
+    CTRootWnd::showEvent(event);
+    // A room made while the window was hidden has not composed itself yet.
+    RecomposeRoom();
+}
+
 void CVTMainWnd::closeEvent(QCloseEvent* event)
 {
     bool mayClose = true;
@@ -289,9 +306,21 @@ void CVTMainWnd::keyPressEvent(QKeyEvent* event)
 
 void CVTMainWnd::changeEvent(QEvent* event)
 {
-    if (event->type() == QEvent::WindowStateChange && m_view3D && m_code != 'p') {
-        if (isMinimized())
-            m_view3D->Stop();
+    if (event->type() == QEvent::WindowStateChange) {
+        const auto* change = static_cast<QWindowStateChangeEvent*>(event);
+        const bool wasMinimized = change->oldState() & Qt::WindowMinimized;
+        if (isMinimized() && !wasMinimized) {
+            // The playback clock rests while nobody sees it.
+            m_resumePlayback = m_view3D && m_view3D->IsPlaying();
+            if (m_view3D)
+                m_view3D->Stop();
+        } else if (!isMinimized() && wasMinimized) {
+            if (m_context.settings && m_context.settings->gui.playSound)
+                CKXWavePlayer::Instance().Play("WAV_MAXIMIZE", false, m_file.get());
+            if (m_resumePlayback && m_view3D)
+                m_view3D->Play(m_view3D->Steps());
+            m_resumePlayback = false;
+        }
     }
     CTRootWnd::changeEvent(event);
 }

@@ -76,6 +76,8 @@ protected:
     virtual bool CreateControls() { return true; }
     // The text of the plain frame.
     virtual QString PlainTitle() const;
+    // The plain frame's top-bar controls.
+    void mousePressEvent(QMouseEvent* event) override;
 
     CRoomContext m_context;
 
