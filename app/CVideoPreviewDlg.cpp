@@ -55,8 +55,12 @@ CVideoPreviewDlg::CVideoPreviewDlg(QWidget* parent, CXRFile* file, const QString
     m_stop = makeButton(kStop, QStyle::SP_MediaStop);
     m_play = makeButton(kPlay, QStyle::SP_MediaPlay);
     m_pause = makeButton(kPause, QStyle::SP_MediaPause);
+    // The repeat switch: a toggle beside the transport buttons, its text
+    // as the tooltip.
     m_repeatButton = new QToolButton(this);
-    m_repeatButton->setText(Text(file, "IDS_VIDDLG_REPETITIVE"));
+    m_repeatButton->setIcon(style()->standardIcon(QStyle::SP_BrowserReload));
+    m_repeatButton->setToolTip(Text(file, "IDS_VIDDLG_REPETITIVE"));
+    m_repeatButton->setFixedSize(kButtonSize, kButtonSize);
     m_repeatButton->setCheckable(true);
     m_repeatButton->setChecked(m_repeat);
     m_repeatButton->setProperty("controlId", int(kRepeat));
@@ -231,8 +235,7 @@ void CVideoPreviewDlg::LayOut()
         button->move(x, buttonsTop);
         x += kButtonSize + kButtonGap;
     }
-    m_repeatButton->adjustSize();
-    m_repeatButton->setGeometry(w - kMargin - m_repeatButton->width(), buttonsTop, m_repeatButton->width(), kButtonSize);
+    m_repeatButton->move(w - kMargin - kButtonSize, buttonsTop);
     const int labelsTop = buttonsTop - kLabelHeight - 2;
     const int third = (w - 2 * kMargin) / 3;
     m_position->setGeometry(kMargin, labelsTop, third, kLabelHeight);
