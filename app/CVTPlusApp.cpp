@@ -14,6 +14,7 @@
 #include "app/CFileTypeRegistrar.h"
 #include "app/CInstanceChannel.h"
 #include "app/CRecoveryFile.h"
+#include "app/CRoomTable.h"
 #include "app/CStartupChecks.h"
 #include "app/CVTMainWnd.h"
 #include "app/CVTRoom.h"
@@ -93,7 +94,7 @@ bool CVTPlusApp::CheckScreen()
     return verdict.proceed;
 }
 
-bool CVTPlusApp::CheckClips()
+QString CVTPlusApp::FindBadClip(const QString& dir, int quality)
 {
     // The clips are looked at through the decoder: the first one present
     // must open and give a picture. Without any clip there is nothing to
@@ -103,20 +104,32 @@ bool CVTPlusApp::CheckClips()
         for (char to : kCodes) {
             if (from == to)
                 continue;
-            const QString path = m_mainWnd->TransitionClipPath(from, to);
-            if (path.isEmpty() || !QFile::exists(path))
+            const std::string name = CRoomTable::ClipFileName(CRoomTable::TransitionName(from, to), quality);
+            const QString path = dir + QLatin1Char('/') + QString::fromStdString(name);
+            if (!QFile::exists(path))
                 continue;
             CClipDecoder decoder;
             QImage picture;
             int64_t time = 0;
             QByteArray sound;
             if (decoder.Open(path) && decoder.NextFrame(picture, time, sound))
-                return true;
-            StartupMessage(QStringLiteral("Install_DXM6_4_Trans"), QStringLiteral("IDS_VT_ERROR"));
-            return false;
+                return {};
+            return path;
         }
     }
-    return true;
+    return {};
+}
+
+bool CVTPlusApp::CheckClips()
+{
+    if (!m_settings.gui.playVideo)
+        return true;
+    const QString bad = FindBadClip(QCoreApplication::applicationDirPath(), m_settings.gui.videoQuality);
+    if (bad.isEmpty())
+        return true;
+    qWarning("The transition clip %s cannot be played: transitions off", qPrintable(bad));
+    StartupMessage(QStringLiteral("Install_DXM6_4_Trans"), QStringLiteral("IDS_VT_ERROR"));
+    return false;
 }
 
 void CVTPlusApp::ConnectSecondStarts()

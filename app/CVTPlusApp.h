@@ -41,6 +41,9 @@ public:
     CAppSettings& Settings() { return m_settings; }
     CRecentFiles& Recent() { return m_recent; }
 
+    // The first transition clip in dir (for the quality) that is there but
+    // gives no picture; empty when every clip present plays.
+    static QString FindBadClip(const QString& dir, int quality);
     // The container beside the program (VTPLUS_CONTAINER overrides it).
     static QString ContainerPath();
 
