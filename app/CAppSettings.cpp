@@ -11,18 +11,24 @@ void CAppSettings::Load(const CProfile& profile)
     video = CVideoSectionSettings::Load(profile);
 }
 
-bool CAppSettings::Save(CProfile& profile) const
+bool CAppSettings::Save(CProfile& profile, unsigned sections) const
 {
-    bool ok = gui.Store(profile);
-    ok &= current.Store(profile);
-    ok &= mail.Store(profile);
-    ok &= d3d.Store(profile);
-    ok &= video.Store(profile);
+    bool ok = true;
+    if (sections & Gui)
+        ok &= gui.Store(profile);
+    if (sections & Current)
+        ok &= current.Store(profile);
+    if (sections & Mail)
+        ok &= mail.Store(profile);
+    if (sections & D3D)
+        ok &= d3d.Store(profile);
+    if (sections & Video)
+        ok &= video.Store(profile);
     return profile.Sync() && ok;
 }
 
-bool CAppSettings::Save() const
+bool CAppSettings::Save(unsigned sections) const
 {
     CProfile profile;
-    return Save(profile);
+    return Save(profile, sections);
 }

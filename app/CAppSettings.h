@@ -1,7 +1,10 @@
 #pragma once
 // Every setting of the program, one member per profile section, read at
-// start-up and written back when the program ends (and whenever a room
-// calls Save). The only place the program's profile is read and written.
+// start-up. Whoever changes a value writes its section back with Save; the
+// program does not write everything at the end, so a section that some
+// other part of the program keeps up to date is never overwritten with the
+// values read at start-up. The only place the program's profile is read
+// and written.
 
 #include "app/CCurrentSettings.h"
 #include "app/CD3DSettings.h"
@@ -19,8 +22,11 @@ public:
     CD3DSettings d3d;
     CVideoSectionSettings video;
 
+    enum Section : unsigned { Gui = 1, Current = 2, Mail = 4, D3D = 8, Video = 16, All = 31 };
+
     void Load(const CProfile& profile);
-    // Writes every section and flushes the file; false when it cannot be written.
-    bool Save(CProfile& profile) const;
-    bool Save() const;
+    // Writes the sections named and flushes the file; false when it cannot
+    // be written.
+    bool Save(CProfile& profile, unsigned sections = All) const;
+    bool Save(unsigned sections = All) const;
 };

@@ -14,6 +14,7 @@
 #include "app/CRoomTable.h"
 #include "app/CVTRoom.h"
 #include "container/CXRFile.h"
+#include "media/qt/CDSVideoPlayer.h"
 #include "media/qt/CKXWavePlayer.h"
 #include "project/CFaceProject.h"
 #include "render/CDisplayDevice.h"
@@ -23,6 +24,10 @@
 
 // The 3D window's control id in the rooms.
 static constexpr int k3DWindowId = 1008;
+// A transition clip plays at most its length and this, and never longer
+// than the limit.
+static constexpr int kClipGraceMs = 1000;
+static constexpr int kClipLimitMs = 15000;
 
 CVTMainWnd::CVTMainWnd(std::unique_ptr<CXRFile> file, CFaceProject* project, CAppSettings* settings)
     : m_file(std::move(file))
@@ -95,10 +100,22 @@ QString CVTMainWnd::TransitionClipPath(char from, char to) const
 
 bool CVTMainWnd::SwitchRoom(const std::string& name)
 {
+    // A transition clip runs an event loop; a switch asked for meanwhile
+    // is not started inside the one under way.
+    if (m_switching) {
+        qWarning("Switch to %s ignored: a switch is under way", name.c_str());
+        return false;
+    }
+    m_switching = true;
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    struct CursorBack {
-        ~CursorBack() { QApplication::restoreOverrideCursor(); }
-    } cursorBack;
+    struct Done {
+        bool& switching;
+        ~Done()
+        {
+            QApplication::restoreOverrideCursor();
+            switching = false;
+        }
+    } done { m_switching };
 
     if (!Ensure3DWindow()) {
         CPromptMessage message;
@@ -159,7 +176,21 @@ bool CVTMainWnd::PlayTransition(const QString& path)
         CKXWavePlayer::Instance().StopAll();
     if (m_clipHook)
         return m_clipHook(path);
-    return false;
+    // The clip covers the room; it ends by itself, by a key or click, or
+    // at the latest a little after its own length.
+    CDSVideoPlayer player;
+    const QRect area = m_room ? m_room->geometry() : rect();
+    player.Create(CDSVideoPlayer::kChild, area.x(), area.y(), area.width(), area.height(), this);
+    if (!player.OpenAndCue(path))
+        return false;
+    player.SetSoundOn(m_context.settings && m_context.settings->gui.playSound);
+    player.show();
+    player.raise();
+    const int64_t duration = player.Duration();
+    const int limit = duration > 0 ? int(std::min<int64_t>(duration + kClipGraceMs, kClipLimitMs)) : kClipLimitMs;
+    const bool completed = player.PlayToEnd(limit);
+    player.hide();
+    return completed;
 }
 
 bool CVTMainWnd::OpenDocument(const QString& commandLine)
@@ -185,8 +216,6 @@ bool CVTMainWnd::OpenDocument(const QString& commandLine)
 
 void CVTMainWnd::Minimize()
 {
-    if (m_view3D)
-        m_view3D->Stop();
     showMinimized();
 }
 
@@ -240,6 +269,13 @@ bool CVTMainWnd::event(QEvent* event)
     return CTRootWnd::event(event);
 }
 
+void CVTMainWnd::showEvent(QShowEvent* event)
+{
+    CTRootWnd::showEvent(event);
+    // A room made while the window was hidden has not composed itself yet.
+    RecomposeRoom();
+}
+
 void CVTMainWnd::closeEvent(QCloseEvent* event)
 {
     bool mayClose = true;
@@ -270,9 +306,21 @@ void CVTMainWnd::keyPressEvent(QKeyEvent* event)
 
 void CVTMainWnd::changeEvent(QEvent* event)
 {
-    if (event->type() == QEvent::WindowStateChange && m_view3D && m_code != 'p') {
-        if (isMinimized())
-            m_view3D->Stop();
+    if (event->type() == QEvent::WindowStateChange) {
+        const auto* change = static_cast<QWindowStateChangeEvent*>(event);
+        const bool wasMinimized = change->oldState() & Qt::WindowMinimized;
+        if (isMinimized() && !wasMinimized) {
+            // The playback clock rests while nobody sees it.
+            m_resumePlayback = m_view3D && m_view3D->IsPlaying();
+            if (m_view3D)
+                m_view3D->Stop();
+        } else if (!isMinimized() && wasMinimized) {
+            if (m_context.settings && m_context.settings->gui.playSound)
+                CKXWavePlayer::Instance().Play("WAV_MAXIMIZE", false, m_file.get());
+            if (m_resumePlayback && m_view3D)
+                m_view3D->Play(m_view3D->Steps());
+            m_resumePlayback = false;
+        }
     }
     CTRootWnd::changeEvent(event);
 }

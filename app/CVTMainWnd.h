@@ -87,6 +87,7 @@ signals:
 
 protected:
     bool event(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void changeEvent(QEvent* event) override;
@@ -109,4 +110,6 @@ private:
     char m_code = 0;
     bool m_transitionsAvailable = false;
     bool m_failed = false;
+    bool m_resumePlayback = false;
+    bool m_switching = false;
 };

@@ -1,15 +1,25 @@
 #include "app/CVTPlusApp.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTimer>
+
+#include <cstdio>
 #include <QGuiApplication>
 #include <QMessageBox>
 #include <QScreen>
 #include <QtDebug>
 
+#include "app/CFileTypeRegistrar.h"
+#include "app/CInstanceChannel.h"
+#include "app/CRecoveryFile.h"
+#include "app/CRoomTable.h"
 #include "app/CStartupChecks.h"
 #include "app/CVTMainWnd.h"
 #include "app/CVTRoom.h"
 #include "container/CXRFile.h"
+#include "media/qt/CClipDecoder.h"
 #include "media/qt/CKXWavePlayer.h"
 #include "platform/CInstanceLock.h"
 #include "platform/CProfile.h"
@@ -25,6 +35,15 @@ CVTPlusApp::~CVTPlusApp()
 {
     // The window (and its rooms) go before the project they show.
     m_mainWnd.reset();
+    m_recovery.reset();
+}
+
+// How long a second start waits for the first to take its file.
+static int HandOverTimeoutMs()
+{
+    bool ok = false;
+    const int ms = qEnvironmentVariableIntValue("VTPLUS_HANDOVER_TIMEOUT_MS", &ok);
+    return ok && ms > 0 ? ms : CInstanceChannel::kDefaultTimeoutMs;
 }
 
 QString CVTPlusApp::ContainerPath()
@@ -75,19 +94,116 @@ bool CVTPlusApp::CheckScreen()
     return verdict.proceed;
 }
 
+QString CVTPlusApp::FindBadClip(const QString& dir, int quality)
+{
+    // The clips are looked at through the decoder: the first one present
+    // must open and give a picture. Without any clip there is nothing to
+    // play, and every switch skips its clip by itself.
+    static const char kCodes[] = { 'h', 'l', 'p' };
+    for (char from : kCodes) {
+        for (char to : kCodes) {
+            if (from == to)
+                continue;
+            const std::string name = CRoomTable::ClipFileName(CRoomTable::TransitionName(from, to), quality);
+            const QString path = dir + QLatin1Char('/') + QString::fromStdString(name);
+            if (!QFile::exists(path))
+                continue;
+            CClipDecoder decoder;
+            QImage picture;
+            int64_t time = 0;
+            QByteArray sound;
+            if (decoder.Open(path) && decoder.NextFrame(picture, time, sound))
+                return {};
+            return path;
+        }
+    }
+    return {};
+}
+
 bool CVTPlusApp::CheckClips()
 {
-    return true;
+    if (!m_settings.gui.playVideo)
+        return true;
+    const QString bad = FindBadClip(QCoreApplication::applicationDirPath(), m_settings.gui.videoQuality);
+    if (bad.isEmpty())
+        return true;
+    qWarning("The transition clip %s cannot be played: transitions off", qPrintable(bad));
+    StartupMessage(QStringLiteral("Install_DXM6_4_Trans"), QStringLiteral("IDS_VT_ERROR"));
+    return false;
+}
+
+void CVTPlusApp::ConnectSecondStarts()
+{
+    if (!m_channel)
+        return;
+    QObject::connect(m_channel.get(), &CInstanceChannel::OpenRequested, m_mainWnd.get(), [this](const QString& path) {
+        CVTMainWnd* wnd = m_mainWnd.get();
+        if (wnd->isMinimized())
+            wnd->showNormal();
+        wnd->raise();
+        wnd->activateWindow();
+        if (!path.isEmpty())
+            wnd->OpenDocument(path);
+    });
+}
+
+void CVTPlusApp::RegisterFileType()
+{
+    if (qEnvironmentVariableIsSet("VTPLUS_NO_FILE_TYPE"))
+        return;
+    std::string description;
+    if (m_mainWnd->File()->LoadText("IDS_VTPLUS_DESCRIPTION", description) != CXRFile::Ok)
+        description = "Vultora Project";
+    QString icon;
+    QFile iconFile(QCoreApplication::applicationDirPath() + QStringLiteral("/vtplus.svg"));
+    if (iconFile.open(QIODevice::ReadOnly))
+        icon = QString::fromUtf8(iconFile.readAll());
+    CFileTypeRegistrar registrar(QCoreApplication::applicationFilePath(), icon, QString::fromStdString(description));
+    const CFileTypeRegistrar::Result result = registrar.Register();
+    if (result == CFileTypeRegistrar::Failed)
+        qWarning("The project file type could not be registered under %s", qPrintable(registrar.DataHome()));
+}
+
+void CVTPlusApp::OfferRecovery()
+{
+    m_recovery = std::make_unique<CRecoveryFile>(m_project);
+    if (m_recovery->Exists()) {
+        CPromptMessage message;
+        message.style = DLG_YES | DLG_NO;
+        message.titleKey = QStringLiteral("IDS_WARNING");
+        message.textKey = QStringLiteral("IDS_RECOVER_PROJECT");
+        message.detail = m_recovery->OriginalPath();
+        const bool restore = CUiPrompts::Current().Message(m_mainWnd.get(), message).result == IDYES_RESULT;
+        if (restore && m_recovery->Restore()) {
+            if (CVTRoom* room = m_mainWnd->Room())
+                room->ShowProject();
+        } else {
+            m_recovery->Remove();
+        }
+    }
+    m_recovery->Start();
 }
 
 int CVTPlusApp::Start(const QStringList& arguments)
 {
+    const QString commandLine = arguments.join(QLatin1Char(' '));
+    m_lock = std::make_unique<CInstanceLock>(kInstanceName);
+    if (!m_lock->TryLock()) {
+        m_lock.reset();
+        // Another start runs: it takes the file and comes forward. One that
+        // does not answer leaves the file to this start.
+        if (CInstanceChannel::HandOver(kInstanceName, CVTMainWnd::PathOfCommandLine(commandLine), HandOverTimeoutMs()))
+            return 0;
+        qWarning("The running program does not answer: opening here");
+    } else {
+        m_channel = std::make_unique<CInstanceChannel>();
+        if (!m_channel->Listen(kInstanceName))
+            qWarning("Later starts cannot reach this one: %s", qPrintable(CInstanceChannel::SocketPath(kInstanceName)));
+    }
+
     CProfile profile;
     m_settings.Load(profile);
     m_recent.Load(profile);
-
-    m_lock = std::make_unique<CInstanceLock>(kInstanceName);
-    m_lock->TryLock();
 
     std::unique_ptr<CXRFile> file;
     if (!OpenContainer(file))
@@ -106,9 +222,12 @@ int CVTPlusApp::Start(const QStringList& arguments)
     if (!CKXWavePlayer::Instance().Init(m_mainWnd.get())) {
         qInfo("No sound output (%s): sounds off", CKXWavePlayer::Instance().LastError().c_str());
         m_settings.gui.playSound = 0;
-        profile.WriteProfileInt(QStringLiteral("GUI"), QStringLiteral("PlaySound"), 0);
+        m_settings.Save(profile, CAppSettings::Gui);
     }
 
+    QObject::connect(m_mainWnd.get(), &CVTMainWnd::DocumentOpened, [](const QString& path) {
+        qInfo("Opened %s", qPrintable(path));
+    });
     if (!m_mainWnd->SwitchRoom(CVTMainWnd::kStartRoom) || !m_mainWnd->Room()) {
         if (m_mainWnd->Failed())
             return 1;
@@ -116,27 +235,62 @@ int CVTPlusApp::Start(const QStringList& arguments)
         return 1;
     }
     m_mainWnd->show();
-    m_mainWnd->OpenDocument(arguments.join(QLatin1Char(' ')));
+    ConnectSecondStarts();
+    RegisterFileType();
+    // The copy of a crashed run belongs to the instance that holds the lock.
+    if (m_lock)
+        OfferRecovery();
+    m_mainWnd->OpenDocument(commandLine);
     return -1;
 }
 
 void CVTPlusApp::Finish()
 {
     CProfile profile;
-    m_settings.Save(profile);
     m_recent.Save(profile);
     profile.Sync();
     m_mainWnd.reset();
+    if (m_recovery)
+        m_recovery->Remove();
     CKXWavePlayer::Instance().Shutdown();
     if (m_lock)
         m_lock->Unlock();
 }
 
+// With VTPLUS_QUIT_AFTER_START set the program ends as soon as its window
+// has been painted once, saying after how long (scripts and the start-up
+// benchmark use it).
+class CQuitAfterPaint : public QObject {
+public:
+    explicit CQuitAfterPaint(QElapsedTimer started)
+        : m_started(started)
+    {
+    }
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint && !m_done) {
+            m_done = true;
+            std::fprintf(stderr, "first paint after %lld ms\n", static_cast<long long>(m_started.elapsed()));
+            QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QElapsedTimer m_started;
+    bool m_done = false;
+};
+
 int CVTPlusApp::Run(const QStringList& arguments)
 {
+    QElapsedTimer started;
+    started.start();
     const int early = Start(arguments);
     if (early >= 0)
         return early;
+    CQuitAfterPaint quitAfterPaint(started);
+    if (qEnvironmentVariableIsSet("VTPLUS_QUIT_AFTER_START"))
+        m_mainWnd->installEventFilter(&quitAfterPaint);
     const int code = QApplication::exec();
     Finish();
     return code;

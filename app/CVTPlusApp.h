@@ -12,7 +12,9 @@
 #include "app/CRecentFiles.h"
 #include "project/CFaceProject.h"
 
+class CInstanceChannel;
 class CInstanceLock;
+class CRecoveryFile;
 class CVTMainWnd;
 class CXRFile;
 
@@ -30,12 +32,18 @@ public:
     int Start(const QStringList& arguments);
     // Start, then the event loop, then the clean-up. The exit code.
     int Run(const QStringList& arguments);
+    // The clean end: settings and recent files stored, the window closed,
+    // the recovery copy removed, the lock given back.
+    void Finish();
 
     CVTMainWnd* MainWnd() const { return m_mainWnd.get(); }
     CFaceProject& Project() { return m_project; }
     CAppSettings& Settings() { return m_settings; }
     CRecentFiles& Recent() { return m_recent; }
 
+    // The first transition clip in dir (for the quality) that is there but
+    // gives no picture; empty when every clip present plays.
+    static QString FindBadClip(const QString& dir, int quality);
     // The container beside the program (VTPLUS_CONTAINER overrides it).
     static QString ContainerPath();
 
@@ -44,11 +52,15 @@ private:
     bool CheckMemory(CXRFile& file);
     bool CheckScreen();
     bool CheckClips();
-    void Finish();
+    void ConnectSecondStarts();
+    void RegisterFileType();
+    void OfferRecovery();
 
     CFaceProject m_project;
     CAppSettings m_settings;
     CRecentFiles m_recent;
     std::unique_ptr<CInstanceLock> m_lock;
+    std::unique_ptr<CInstanceChannel> m_channel;
+    std::unique_ptr<CRecoveryFile> m_recovery;
     std::unique_ptr<CVTMainWnd> m_mainWnd;
 };

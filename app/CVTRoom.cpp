@@ -1,6 +1,7 @@
 #include "app/CVTRoom.h"
 
 #include <QCoreApplication>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QtDebug>
 
@@ -9,6 +10,7 @@
 #include "image/qt/CDibPainter.h"
 #include "project/CFaceProject.h"
 #include "base/ErrorCodes.h"
+#include "model/C3DObject.h"
 #include "render/qt/C3DWindow.h"
 #include "skin/CTSwitchRoomEvent.h"
 #include "skin/CUiPrompts.h"
@@ -49,11 +51,33 @@ bool CVTRoom::CreateRoom(QWidget* parent, QPoint offset)
 
 QString CVTRoom::PlainTitle() const
 {
-    return QString::fromLatin1(RoomName());
+    // "HeadRoom" -> "Head room"
+    QString name = QString::fromLatin1(RoomName());
+    if (name.endsWith(QLatin1String("Room")))
+        name = name.left(name.size() - 4) + QStringLiteral(" room");
+    return name;
 }
 
-// The plain frame: a dark 800 x 600 background with the room's title, made
-// in place of the skin's picture, so the room behaves as a skinned window.
+// The plain frame's own controls along its top bar: the three room
+// selectors, minimise and close, with the commands of the skin's buttons.
+struct PlainControl {
+    QRect rect;
+    int command;
+    const char* label;
+    char room;  // the selector's room code, 0 for the window buttons
+};
+
+static const PlainControl kPlainControls[] = {
+    { QRect(440, 6, 90, 28), CVTRoom::kToHead, "Head", 'h' },
+    { QRect(534, 6, 90, 28), CVTRoom::kToZiruruz, "Ziruruz", 'l' },
+    { QRect(628, 6, 90, 28), CVTRoom::kToService, "Service", 'p' },
+    { QRect(734, 6, 28, 28), CVTRoom::kMinimize, "\u2013", 0 },
+    { QRect(766, 6, 28, 28), CVTRoom::kClose, "\u00d7", 0 },
+};
+
+// The plain frame: a dark 800 x 600 background with the room's title and
+// its top-bar controls, made in place of the skin's picture, so the room
+// behaves as a skinned window and the program stays usable.
 bool CVTRoom::CreatePlainFrame(QWidget* parent, QPoint offset)
 {
     if (!parent)
@@ -76,6 +100,19 @@ bool CVTRoom::CreatePlainFrame(QWidget* parent, QPoint offset)
         font.setPixelSize(18);
         painter.setFont(font);
         painter.drawText(QRect(16, 0, kRoomWidth - 32, 40), Qt::AlignVCenter | Qt::AlignLeft, PlainTitle());
+        font.setPixelSize(13);
+        painter.setFont(font);
+        for (const PlainControl& control : kPlainControls) {
+            const bool current = control.room == Code();
+            painter.setPen(QColor(0x4a, 0x58, 0x6a));
+            painter.setBrush(current ? QColor(0x3d, 0x6f, 0xa3) : QColor(0x2e, 0x38, 0x46));
+            painter.drawRoundedRect(control.rect, 4, 4);
+            painter.setPen(QColor(0xe6, 0xe9, 0xee));
+            painter.drawText(control.rect, Qt::AlignCenter, QString::fromUtf8(control.label));
+        }
+        painter.setPen(QColor(0x8a, 0x96, 0xa6));
+        painter.drawText(QRect(16, kRoomHeight - 32, kRoomWidth - 32, 24), Qt::AlignVCenter | Qt::AlignLeft,
+                         QStringLiteral("The skin of this room is missing from the resource file."));
     }
     for (int y = 0; y < kRoomHeight; ++y) {
         uint8_t* row = background->GetRow(y);
@@ -104,6 +141,19 @@ void CVTRoom::showEvent(QShowEvent* event)
 {
     CTBackWnd::showEvent(event);
     Redraw();
+}
+
+void CVTRoom::mousePressEvent(QMouseEvent* event)
+{
+    if (m_plain && event->button() == Qt::LeftButton) {
+        for (const PlainControl& control : kPlainControls) {
+            if (control.rect.contains(event->position().toPoint())) {
+                OnTCommand(control.command, kClicked, this);
+                return;
+            }
+        }
+    }
+    CTBackWnd::mousePressEvent(event);
 }
 
 void CVTRoom::Place3DWindow(C3DWindow& view)
@@ -146,6 +196,10 @@ bool CVTRoom::OpenProject(const QString& path)
     if (!m_context.project)
         return false;
     if (m_context.project->Load(path.toStdString())) {
+        // The mesh keeps the change flag it had when it was written; a
+        // project just read has no unsaved changes.
+        if (C3DObject* object = m_context.project->GetObject())
+            object->SetModified(false);
         ShowProject();
         return true;
     }

@@ -79,6 +79,8 @@ protected:
     // A room made while the main window was hidden composes nothing until
     // it is really shown: compose it then.
     void showEvent(QShowEvent* event) override;
+    // The plain frame's top-bar controls.
+    void mousePressEvent(QMouseEvent* event) override;
 
     CRoomContext m_context;
 

@@ -10,7 +10,7 @@
 
 class CTSwitchRoomEvent : public QEvent {
 public:
-    static constexpr QEvent::Type kType = QEvent::Type(QEvent::User + WM_T_SWITCHROOM);
+    static constexpr QEvent::Type kType = QEvent::Type(int(QEvent::User) + int(WM_T_SWITCHROOM));
 
     explicit CTSwitchRoomEvent(std::string room)
         : QEvent(kType)

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QTemporaryDir>
 
 #include "app/CAppSettings.h"
@@ -10,11 +11,14 @@
 #include "app/CRoomTable.h"
 #include "app/CStartupChecks.h"
 #include "app/CVTMainWnd.h"
+#include "app/CVTPlusApp.h"
 #include "platform/CProfile.h"
+#include "tests/media/ClipTestUtil.h"
 
 TEST(Settings, DefaultsFromAnEmptyProfileAndBack)
 {
     QTemporaryDir dir;
+    const QByteArray oldConfig = qgetenv("XDG_CONFIG_HOME");
     qputenv("XDG_CONFIG_HOME", dir.path().toUtf8());
     CAppSettings settings;
     {
@@ -58,7 +62,7 @@ TEST(Settings, DefaultsFromAnEmptyProfileAndBack)
     CAppSettings again;
     again.Load(profile);
     EXPECT_EQ(again.d3d.renderer.cullMode, "NONE");
-    qunsetenv("XDG_CONFIG_HOME");
+    qputenv("XDG_CONFIG_HOME", oldConfig);
 }
 
 TEST(RecentFiles, KeepsFourNewestFirstWithoutDuplicates)
@@ -149,4 +153,22 @@ TEST(Startup, FreeMemoryFromMeminfo)
     EXPECT_EQ(CStartupChecks::FreeBytesFromMeminfo("MemFree: 10 kB\nSwapFree: 0 kB\n"), 10u * 1024);
     EXPECT_EQ(CStartupChecks::FreeBytesFromMeminfo("garbage"), 0u);
     EXPECT_GT(CStartupChecks::FreeBytes(), 0u);
+}
+
+TEST(Startup, VideoCheckDecodesTheFirstClipPresent)
+{
+    if (!cliptest::HaveFfmpeg())
+        GTEST_SKIP() << "ffmpeg is needed to make the clip";
+    QTemporaryDir dir;
+    const QString path = dir.path();
+    // No clip at all: nothing to fault.
+    EXPECT_TRUE(CVTPlusApp::FindBadClip(path, 1).isEmpty());
+    const std::string good = cliptest::MakeClip("good.avi", "white", 32, 24, 0.2, false);
+    ASSERT_FALSE(good.empty());
+    ASSERT_TRUE(QFile::copy(QString::fromStdString(good), path + "/htlf_low.vta"));
+    EXPECT_TRUE(CVTPlusApp::FindBadClip(path, 1).isEmpty());
+    // A clip that gives no picture turns the transitions off.
+    ASSERT_TRUE(QFile::copy(QString::fromStdString(cliptest::Garbage("bad.vta", 4000)), path + "/htlf_med.vta"));
+    EXPECT_EQ(CVTPlusApp::FindBadClip(path, 2), path + "/htlf_med.vta");
+    EXPECT_TRUE(CVTPlusApp::FindBadClip(path, 1).isEmpty());
 }

@@ -15,6 +15,7 @@
 #include "app/CVTRoom.h"
 #include "container/CXRFile.h"
 #include "project/CFaceProject.h"
+#include "model/C3DObject.h"
 #include "render/qt/C3DWindow.h"
 #include "skin/CScriptedPrompts.h"
 #include "skin/CTSwitchRoomEvent.h"
@@ -162,12 +163,14 @@ TEST_F(MainWndTest, CommandLineOpensTheProjectInTheHeadRoom)
     ASSERT_TRUE(m_wnd->SwitchRoom("ServiceRoom"));
     CFaceProject saved;
     saved.New(0);
+    saved.GetObject()->SetModified(true);  // stored with the mesh's change flag set
     const std::string path = apptest::Scratch("my head.vtp");
     ASSERT_TRUE(saved.Save(path));
 
     EXPECT_TRUE(m_wnd->OpenDocument(QString::fromStdString("\"" + path + "\"")));
     EXPECT_EQ(m_wnd->RoomCode(), 'h');
     EXPECT_EQ(m_project.GetPathName(), path);
+    EXPECT_FALSE(m_project.IsModified());  // a project just read has nothing to save
     ASSERT_FALSE(m_recent.Files().isEmpty());
     EXPECT_EQ(m_recent.Files().front(), QString::fromStdString(path));
 

@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "tests/app/AppTestUtil.h"
+#include "tests/media/ClipTestUtil.h"
 
 int main(int argc, char** argv)
 {
@@ -18,5 +19,6 @@ int main(int argc, char** argv)
     const int result = RUN_ALL_TESTS();
     std::error_code ignored;
     std::filesystem::remove_all(apptest::ScratchDir(), ignored);
+    std::filesystem::remove_all(cliptest::ScratchDir(), ignored);
     return result;
 }
