@@ -89,7 +89,7 @@ int CScanHelper::Run(const QStringList& arguments, QByteArray* output)
         // Without an application object there is no event loop to wait in
         // (the command-line tools): wait on the child directly.
         if (QCoreApplication::instance())
-            loop.exec(QEventLoop::ExcludeUserInputEvents);
+            loop.exec(QEventLoop::AllEvents);
         else if (!process.waitForFinished(m_timeLimitMs))
             timedOut = true;
     }
