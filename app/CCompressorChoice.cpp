@@ -6,14 +6,6 @@
 
 #include "export/CVideoCompressors.h"
 
-static uint32_t Lower(uint32_t v)
-{
-    uint32_t out = 0;
-    for (int i = 0; i < 4; ++i)
-        out |= uint32_t(std::tolower(int((v >> (8 * i)) & 0xff))) << (8 * i);
-    return out;
-}
-
 std::vector<CCompressorChoice::Option> CCompressorChoice::Options()
 {
     // Uncompressed frames are stored at the depth asked for; the encoders
@@ -34,8 +26,10 @@ std::vector<CCompressorChoice::Option> CCompressorChoice::Options()
 
 int CCompressorChoice::IndexFor(const std::vector<Option>& options, uint32_t fourcc)
 {
-    for (size_t i = 0; i < options.size(); ++i)
-        if (Lower(options[i].fourcc) == Lower(fourcc))
+    // The known entry matches the code in any letter case.
+    const CVideoCompressors::Entry* known = fourcc ? CVideoCompressors::Find(fourcc) : nullptr;
+    for (size_t i = 1; known && i < options.size(); ++i)
+        if (options[i].fourcc == known->fourcc)
             return int(i);
     return 0;
 }

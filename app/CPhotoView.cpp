@@ -79,7 +79,7 @@ void CPhotoView::paintEvent(QPaintEvent*)
         const QRect v = ToView(QRect(c.left, c.top, c.Width(), c.Height()));
         // Darken what falls outside the frame.
         const QRect all = PhotoRect();
-        const QColor shade(0, 0, 0, 110);
+        const QColor shade(0, 0, 0, 140);
         p.fillRect(QRect(all.left(), all.top(), all.width(), v.top() - all.top()), shade);
         p.fillRect(QRect(all.left(), v.bottom() + 1, all.width(), all.bottom() - v.bottom()), shade);
         p.fillRect(QRect(all.left(), v.top(), v.left() - all.left(), v.height()), shade);

@@ -14,14 +14,7 @@
 CPreviewOpenDlg::CPreviewOpenDlg(const CFileChoice& choice, QWidget* parent)
     : QFileDialog(parent, choice.caption, choice.directory)
 {
-    setOption(QFileDialog::DontUseNativeDialog);
-    setAcceptMode(QFileDialog::AcceptOpen);
-    setFileMode(QFileDialog::ExistingFile);
-    if (!choice.filters.isEmpty()) {
-        setNameFilters(choice.filters);
-        if (choice.filterIndex >= 0 && choice.filterIndex < choice.filters.size())
-            selectNameFilter(choice.filters[choice.filterIndex]);
-    }
+    SetUpFileDialog(*this, QFileDialog::AcceptOpen, choice.filters, choice.filterIndex);
     CDialogLook::Apply(this);
 
     auto* side = new QWidget(this);

@@ -17,18 +17,10 @@ static const QString kCurrent = QStringLiteral("Current");
 CPreviewSaveDlg::CPreviewSaveDlg(const CFileChoice& choice, QWidget* parent)
     : QFileDialog(parent, choice.caption, choice.directory)
 {
-    setOption(QFileDialog::DontUseNativeDialog);
-    setAcceptMode(QFileDialog::AcceptSave);
-    setFileMode(QFileDialog::AnyFile);
     CDialogLook::Apply(this);
     CProfile profile;
-
-    if (!choice.filters.isEmpty()) {
-        setNameFilters(choice.filters);
-        const int index = profile.GetProfileInt(kCurrent, QStringLiteral("SaveImageIndex"), choice.filterIndex);
-        if (index >= 0 && index < choice.filters.size())
-            selectNameFilter(choice.filters[index]);
-    }
+    SetUpFileDialog(*this, QFileDialog::AcceptSave, choice.filters,
+                    profile.GetProfileInt(kCurrent, QStringLiteral("SaveImageIndex"), choice.filterIndex));
     QString name = choice.fileName;
     if (name.isEmpty()) {
         // The last path, without its extension (the filter supplies one).

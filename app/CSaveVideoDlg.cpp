@@ -22,11 +22,7 @@ static const QString kVideo = QStringLiteral("Video");
 CSaveVideoDlg::CSaveVideoDlg(const CFileChoice& choice, QWidget* parent)
     : QFileDialog(parent, choice.caption, choice.directory)
 {
-    setOption(QFileDialog::DontUseNativeDialog);
-    setAcceptMode(QFileDialog::AcceptSave);
-    setFileMode(QFileDialog::AnyFile);
-    if (!choice.filters.isEmpty())
-        setNameFilters(choice.filters);
+    SetUpFileDialog(*this, QFileDialog::AcceptSave, choice.filters, choice.filterIndex);
     CDialogLook::Apply(this);
     CProfile profile;
     const QString name = choice.fileName.isEmpty() ? profile.GetProfileString(kVideo, QStringLiteral("SaveVideoPath"))

@@ -21,6 +21,7 @@
 #include "app/CPhotoView.h"
 #include "app/CPreviewOpenDlg.h"
 #include "app/CPreviewPanel.h"
+#include "app/CPreviewPrompts.h"
 #include "app/CPreviewSaveDlg.h"
 #include "app/CSaveVideoDlg.h"
 #include "app/CScannerChooser.h"
@@ -327,4 +328,21 @@ TEST(ScannerChooser, StoresTheChoice)
     Photograph(chooser, "scanner_chooser");
     chooser.accept();
     EXPECT_EQ(CProfile().GetProfileString("Current", "ScanDevice"), "test:1");
+}
+
+// Choices without a preview of ours, and messages, go to the wrapped form.
+TEST(PreviewPrompts, PassesOtherChoicesThrough)
+{
+    auto inner = std::make_unique<CScriptedPrompts>();
+    CScriptedPrompts& scripted = *inner;
+    CPreviewPrompts prompts(std::move(inner));
+    scripted.AnswerFile("/tmp/project.vtp");
+    scripted.AnswerMessage(IDYES_RESULT);
+    CFileChoice choice;
+    choice.purpose = "SaveProject";
+    EXPECT_EQ(prompts.SaveFile(nullptr, choice).path, "/tmp/project.vtp");
+    CPromptMessage message;
+    message.style = DLG_YES | DLG_NO;
+    EXPECT_EQ(prompts.Message(nullptr, message).result, IDYES_RESULT);
+    EXPECT_EQ(scripted.Unexpected(), 0);
 }
