@@ -25,8 +25,10 @@ CScannerChooser::CScannerChooser(const std::vector<CSaneDevice>& devices, QWidge
     m_list = new QListWidget(this);
     const QString current = CProfile().GetProfileString(CBitmapLoader::ScanSection, CBitmapLoader::ScanDeviceValue);
     for (const CSaneDevice& d : m_devices) {
-        auto* item = new QListWidgetItem(QString::fromStdString(d.vendor + " " + d.model) + QStringLiteral("  —  ") +
-                                         QString::fromStdString(d.type), m_list);
+        // Two devices of one model differ only by their name.
+        auto* item = new QListWidgetItem(QString::fromStdString(d.vendor + " " + d.model + " (" + d.name + ")") +
+                                             QStringLiteral("  —  ") + QString::fromStdString(d.type),
+                                         m_list);
         item->setToolTip(QString::fromStdString(d.name));
         if (QString::fromStdString(d.name) == current)
             m_list->setCurrentItem(item);
