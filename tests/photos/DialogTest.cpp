@@ -85,7 +85,10 @@ TEST(PreviewOpenDlg, WildcardsNeverOpenedAndPicturesFitted)
     CPreviewPanel& panel = *dialog.Panel();
     ASSERT_TRUE(dialog.PreviewCheck()->isChecked());
 
+    // The picture is decoded on another thread and arrives through the
+    // event loop: the call itself returns at once.
     dialog.UpdatePreview(picture);
+    EXPECT_NE(panel.Showing(), CPreviewPanel::Shows::Picture);
     QTRY_COMPARE(panel.Showing(), CPreviewPanel::Shows::Picture);
     EXPECT_EQ(panel.PictureRect(), QRect(0, 75, 200, 50));
 
@@ -345,4 +348,30 @@ TEST(PreviewPrompts, PassesOtherChoicesThrough)
     message.style = DLG_YES | DLG_NO;
     EXPECT_EQ(prompts.Message(nullptr, message).result, IDYES_RESULT);
     EXPECT_EQ(scripted.Unexpected(), 0);
+}
+
+// The outside sources follow the settings: "NoTwain" keeps the scanner off
+// without asking for one, "ShowCaptureDialogAnyway" offers the camera.
+TEST(PhotoDialog, SourcesFollowTheSettings)
+{
+    CProfile profile;
+    profile.WriteProfileInt("Current", "NoTwain", 1);
+    profile.WriteProfileInt("Current", "ShowCaptureDialogAnyway", 1);
+    profile.Sync();
+    CScanHelper helper;
+    helper.SetProgram("/nonexistent/vtptool"); // would fail if it were asked
+    CTGetImageDialog::Sources sources = CTGetImageDialog::DetectSources(helper);
+    EXPECT_FALSE(sources.scanner);
+    EXPECT_TRUE(sources.camera);
+    CTGetImageDialog dialog(CTGetImageDialog::Mode::Front, std::move(sources));
+    EXPECT_FALSE(dialog.Control(CTGetImageDialog::IdTwainSelect)->isEnabled());
+    EXPECT_TRUE(dialog.Control(CTGetImageDialog::IdCapture)->isEnabled());
+
+    profile.WriteProfileInt("Current", "ShowCaptureDialogAnyway", 0);
+    profile.WriteProfileInt("Current", "NoVideoCapture", 1);
+    profile.Sync();
+    sources = CTGetImageDialog::DetectSources(helper);
+    EXPECT_FALSE(sources.camera);
+    profile.WriteProfileInt("Current", "NoVideoCapture", 0);
+    profile.WriteProfileInt("Current", "NoTwain", 0);
 }
