@@ -39,7 +39,9 @@ uint32_t ColourOf(const uint8_t* p, int bits, bool useAlpha)
     if (bits == 15 || bits == 16) {
         const uint32_t v = Get16(p);
         const uint32_t r = (v >> 10) & 0x1f, g = (v >> 5) & 0x1f, b = v & 0x1f;
-        return 0xff000000u | ((r << 3) | (r >> 2)) << 16 | ((g << 3) | (g >> 2)) << 8 | ((b << 3) | (b >> 2));
+        // A 16-bit pixel's top bit is its alpha when the file declares one.
+        const uint32_t alpha = bits == 16 && useAlpha && !(v & 0x8000) ? 0u : 0xffu;
+        return alpha << 24 | ((r << 3) | (r >> 2)) << 16 | ((g << 3) | (g >> 2)) << 8 | ((b << 3) | (b >> 2));
     }
     const uint32_t alpha = bits == 32 && useAlpha ? p[3] : 0xffu;
     return alpha << 24 | uint32_t(p[2]) << 16 | uint32_t(p[1]) << 8 | p[0];
@@ -61,11 +63,12 @@ public:
         if (m_type == kTypeTrueColour)
             return ValidColourBits(h.pixelBits);
         if (m_type == kTypeGray)
-            return h.pixelBits == 8;
-        if (m_type != kTypeMapped || h.pixelBits != 8 || h.mapType != 1 || !ValidColourBits(h.mapEntryBits))
+            return h.pixelBits == 8 || h.pixelBits == 16;
+        if (m_type != kTypeMapped || (h.pixelBits != 8 && h.pixelBits != 16) || h.mapType != 1 ||
+            !ValidColourBits(h.mapEntryBits))
             return false;
         // Indices below the map's first entry or past its end read black.
-        m_map.assign(256, 0xff000000u);
+        m_map.assign(h.pixelBits == 8 ? 256 : 65536, 0xff000000u);
         const size_t entryBytes = size_t(h.mapEntryBits + 7) / 8;
         for (size_t i = 0; i < h.mapLength && i * entryBytes < mapBytes; ++i) {
             const size_t index = h.mapFirst + i;
@@ -79,10 +82,13 @@ public:
 
     uint32_t Decode(const uint8_t* p, int bits) const
     {
-        if (m_type == kTypeGray)
-            return 0xff000000u | uint32_t(p[0]) * 0x010101u;
+        if (m_type == kTypeGray) {
+            // 16-bit gray is a gray byte followed by an alpha byte.
+            const uint32_t alpha = bits == 16 && m_useAlpha ? p[1] : 0xffu;
+            return alpha << 24 | uint32_t(p[0]) * 0x010101u;
+        }
         if (m_type == kTypeMapped)
-            return m_map[p[0]];
+            return m_map[bits == 8 ? p[0] : Get16(p)];
         return ColourOf(p, bits, m_useAlpha);
     }
 

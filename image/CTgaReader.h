@@ -1,9 +1,11 @@
 #pragma once
 // Reads TGA files into 32-bit images: true-colour (15, 16, 24 or 32 bits),
-// gray (8 bits) and colour-mapped (8-bit indices into a map of 15, 16, 24
-// or 32-bit entries), each uncompressed or run-length encoded, with either
-// row order and either column order. 32-bit pixels keep their alpha when
-// the file declares alpha bits; every other pixel comes out opaque.
+// gray (8 bits, or 16 as gray and alpha bytes) and colour-mapped (8 or
+// 16-bit indices into a map of 15, 16, 24 or 32-bit entries), each
+// uncompressed or run-length encoded, with either row order and either
+// column order. Pixels keep their alpha when the file declares alpha bits
+// (the top bit of a 16-bit colour, the fourth byte of a 32-bit one, the
+// second byte of 16-bit gray); every other pixel comes out opaque.
 
 #include <cstddef>
 #include <cstdint>

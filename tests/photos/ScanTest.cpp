@@ -1,6 +1,10 @@
 // Scanning through SANE's "test" backend (a virtual scanner that comes with
-// SANE), configured in a scratch directory so that /etc is never used.
+// SANE), configured in a scratch directory so that /etc is never used. The
+// scans run in the helper program, as they do in the program: a backend
+// that hangs is killed there and cannot hang the test.
 #include <QDir>
+#include <QElapsedTimer>
+#include <QTimer>
 #include <QFile>
 #include <cstdlib>
 #include <cstring>
@@ -9,11 +13,12 @@
 #include <string>
 #include <unistd.h>
 
-#include "DibTestUtil.h"
+#include "tests/image/DibTestUtil.h"
 #include "image/CKXDib.h"
 #include "image/ImageResult.h"
 #include "image/qt/CBitmapLoader.h"
 #include "base/CErrorLog.h"
+#include "image/qt/CScanHelper.h"
 #include "platform/CProfile.h"
 #include "image/CSaneSource.h"
 
@@ -54,10 +59,19 @@ protected:
         setenv("SANE_CONFIG_DIR", dir.c_str(), 1);
     }
 
-    static CKXDib Acquire(CBitmapLoader& loader, int expected)
+    static CScanHelper Helper(int timeLimitMs = 60000)
     {
+        CScanHelper helper;
+        helper.SetProgram(QStringLiteral(VT_BINARY_DIR "/tools/vtptool"), {QStringLiteral("scan")});
+        helper.SetTimeLimit(timeLimitMs);
+        return helper;
+    }
+
+    static CKXDib Acquire(const CSaneSource::Settings& settings, int expected)
+    {
+        CScanHelper helper = Helper();
         CKXDib image;
-        EXPECT_EQ(loader.TwainLoad(&image), expected);
+        EXPECT_EQ(helper.Acquire("test:0", settings, image), expected) << helper.LastError().toStdString();
         return image;
     }
 
@@ -83,10 +97,9 @@ bool HasColour(const CKXDib& image)
 // sends it in one pass or three, or with 16-bit samples.
 TEST_F(Scan, AcquiresColourPicture)
 {
-    CBitmapLoader loader;
-    loader.SetScanDevice("test:0");
-    loader.ScanSettings().options = {{"test-picture", "Color pattern"}};
-    const CKXDib picture = Acquire(loader, 0);
+    CSaneSource::Settings settings;
+    settings.options = {{"test-picture", "Color pattern"}};
+    const CKXDib picture = Acquire(settings, CScanHelper::Ok);
     ASSERT_EQ(picture.GetBitsPerPixel(), 32);
     EXPECT_EQ(picture.GetWidth(), 472);
     EXPECT_EQ(picture.GetHeight(), 590);
@@ -99,24 +112,24 @@ TEST_F(Scan, AcquiresColourPicture)
     };
     for (const auto& variant : variants) {
         SCOPED_TRACE(variant.front().first);
-        loader.ScanSettings().options = {{"test-picture", "Color pattern"}};
-        loader.ScanSettings().options.insert(loader.ScanSettings().options.end(), variant.begin(), variant.end());
-        const CKXDib again = Acquire(loader, 0);
+        settings.options = {{"test-picture", "Color pattern"}};
+        settings.options.insert(settings.options.end(), variant.begin(), variant.end());
+        const CKXDib again = Acquire(settings, CScanHelper::Ok);
         ASSERT_EQ(again.GetWidth(), picture.GetWidth());
         ASSERT_EQ(again.GetHeight(), picture.GetHeight());
         EXPECT_EQ(std::memcmp(again.GetBits(), picture.GetBits(), size_t(picture.GetImageSize())), 0);
     }
 
     // 16-bit samples (the backend draws another pattern at that depth).
-    loader.ScanSettings().options = {{"test-picture", "Color pattern"}, {"depth", "16"}};
-    const CKXDib deep = Acquire(loader, 0);
+    settings.options = {{"test-picture", "Color pattern"}, {"depth", "16"}};
+    const CKXDib deep = Acquire(settings, CScanHelper::Ok);
     EXPECT_EQ(deep.GetWidth(), picture.GetWidth());
     EXPECT_EQ(deep.GetHeight(), picture.GetHeight());
     EXPECT_TRUE(HasColour(deep));
 
     // White in gray mode: every channel full.
-    loader.ScanSettings().options = {{"mode", "Gray"}, {"test-picture", "Solid white"}};
-    const CKXDib white = Acquire(loader, 0);
+    settings.options = {{"mode", "Gray"}, {"test-picture", "Solid white"}};
+    const CKXDib white = Acquire(settings, CScanHelper::Ok);
     EXPECT_EQ(PixelAt(white, 0, 0), 0xffffffffu);
     EXPECT_EQ(PixelAt(white, 471, 589), 0xffffffffu);
 }
@@ -135,29 +148,72 @@ TEST_F(Scan, FailureStatusesAreCleanFailures)
     };
     for (const auto& options : cases) {
         SCOPED_TRACE(options.front().second);
-        CBitmapLoader loader;
-        loader.SetScanDevice("test:0");
-        loader.ScanSettings().options = options;
-        // A picture small enough to fit the backend's pipe whole: its reader
-        // thread is then done before the failed scan is cancelled. Cancelling
-        // that thread mid-picture can deadlock inside the test backend
-        // (asynchronous thread cancellation while it holds a malloc lock).
-        loader.ScanSettings().options.push_back({ "br-x", "8" });
-        loader.ScanSettings().options.push_back({ "br-y", "8" });
+        CSaneSource::Settings settings;
+        settings.options = options;
+        // The backend's reader thread can deadlock in its own cancel after
+        // a failed scan; the helper is then stopped at the limit, which is
+        // a failure too.
+        CScanHelper helper = Helper(15000);
         CKXDib image(2, 2, 32);
         image.FillValue(0x01020304);
         const unsigned long logged = CErrorLog::Instance().Count();
-        EXPECT_EQ(loader.TwainLoad(&image), 6);
-        EXPECT_EQ(loader.GetLastResult(), ImageResult::Scanner);
+        const int result = helper.Acquire("test:0", settings, image);
+        EXPECT_TRUE(result == CScanHelper::Failed || result == CScanHelper::TimedOut) << result;
+        EXPECT_FALSE(helper.LastError().isEmpty());
         EXPECT_GT(CErrorLog::Instance().Count(), logged);
         EXPECT_EQ(image.GetWidth(), 2);
         EXPECT_EQ(PixelAt(image, 1, 1), 0x01020304u);
     }
-    CBitmapLoader loader;
-    loader.SetScanDevice("nosuchbackend:0");
+    CScanHelper helper = Helper();
     CKXDib image;
-    EXPECT_EQ(loader.TwainLoad(&image), 6);
-    EXPECT_EQ(loader.TwainLoad(nullptr), 3);
+    EXPECT_EQ(helper.Acquire("nosuchbackend:0", {}, image), CScanHelper::Failed);
+    helper.SetProgram(QStringLiteral("/nonexistent/vtptool"));
+    EXPECT_EQ(helper.Acquire("test:0", {}, image), CScanHelper::NoHelper);
+    EXPECT_EQ(image.GetWidth(), 0);
+}
+
+// A scanner that never finishes (the test backend pausing after every
+// buffer of a large picture) is killed at the time limit, and a Cancel
+// kills it at once; both are reported and nothing is left running.
+TEST_F(Scan, HangingScannerIsKilledAtTheLimitOrOnCancel)
+{
+    CSaneSource::Settings settings;
+    settings.dpi = 600;
+    settings.options = {{"read-delay", "yes"}, {"read-delay-duration", "200000"}};
+    CKXDib image;
+    {
+        CScanHelper helper = Helper(1500);
+        QElapsedTimer clock;
+        clock.start();
+        EXPECT_EQ(helper.Acquire("test:0", settings, image), CScanHelper::TimedOut);
+        EXPECT_LT(clock.elapsed(), 10000);
+        EXPECT_TRUE(helper.LastError().contains("did not answer"));
+    }
+    {
+        CScanHelper helper = Helper(60000);
+        QTimer::singleShot(300, [&helper] { helper.Cancel(); });
+        QElapsedTimer clock;
+        clock.start();
+        EXPECT_EQ(helper.Acquire("test:0", settings, image), CScanHelper::Cancelled);
+        EXPECT_LT(clock.elapsed(), 10000);
+    }
+    EXPECT_EQ(image.GetWidth(), 0);
+}
+
+// The helper lists the devices the configuration names, and none when
+// there is no backend.
+TEST_F(Scan, HelperListsDevices)
+{
+    CScanHelper helper = Helper();
+    std::vector<CSaneDevice> devices;
+    ASSERT_EQ(helper.ListDevices(devices), CScanHelper::Ok) << helper.LastError().toStdString();
+    ASSERT_EQ(devices.size(), 2u);
+    EXPECT_EQ(devices[0].name, "test:0");
+    EXPECT_EQ(devices[1].name, "test:1");
+    EXPECT_EQ(devices[0].type, "virtual device");
+    UseDevices(false);
+    EXPECT_EQ(helper.ListDevices(devices), CScanHelper::Ok);
+    EXPECT_TRUE(devices.empty());
 }
 
 // The answer is asked for once: a scanner that appears later is not seen
@@ -192,8 +248,9 @@ TEST_F(Scan, SelectStoresTheChoiceInTheProfile)
     // Keeping the choice changes nothing; the chosen device is used.
     ASSERT_EQ(loader.TwainSelect([](const std::vector<CSaneDevice>&) { return -1; }), 0);
     EXPECT_EQ(CProfile().GetProfileString(CBitmapLoader::ScanSection, CBitmapLoader::ScanDeviceValue), "test:1");
+    CScanHelper helper = Helper();
     CKXDib image;
-    EXPECT_EQ(loader.TwainLoad(&image), 0);
+    EXPECT_EQ(helper.Acquire({}, {}, image), CScanHelper::Ok) << helper.LastError().toStdString();
 
     UseDevices(false);
     EXPECT_EQ(loader.TwainSelect([](const std::vector<CSaneDevice>&) { return 0; }), 6);

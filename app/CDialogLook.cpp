@@ -1,0 +1,48 @@
+#include "app/CDialogLook.h"
+
+#include <QFont>
+#include <QWidget>
+
+static const char* const kStyle = R"(
+QDialog, QWidget#panel { background: #27303f; color: #e8edf4; }
+QLabel { color: #e8edf4; font-size: 12px; }
+QLabel[role="secondary"] { color: #9aa7b8; font-size: 11px; }
+QLabel[role="title"] { font-size: 15px; font-weight: bold; }
+QPushButton, QToolButton {
+    color: #e8edf4; font-size: 12px; min-height: 24px; padding: 0 12px;
+    border: 1px solid #141a24; border-radius: 6px;
+    background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #3a4a66, stop:1 #2e3a52);
+}
+QToolButton { min-width: 36px; min-height: 36px; padding: 2px; }
+QPushButton:hover, QToolButton:hover {
+    background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #465877, stop:1 #38465f);
+}
+QPushButton:pressed, QToolButton:pressed { background: #263045; padding-top: 1px; }
+QPushButton:checked, QToolButton:checked { background: #4cc2a8; color: #141a24; }
+QPushButton:disabled, QToolButton:disabled { color: #5d6878; background: #2a3345; }
+QPushButton:default { border: 1px solid #4cc2a8; }
+QComboBox, QSpinBox, QLineEdit, QListWidget, QListView, QTreeView {
+    color: #e8edf4; background: #1e2633; border: 1px solid #3d4a60; border-radius: 4px;
+    selection-background-color: #4cc2a8; selection-color: #141a24; font-size: 12px; min-height: 22px;
+}
+QComboBox:disabled, QSpinBox:disabled, QLineEdit:disabled { color: #5d6878; background: #232b38; }
+QCheckBox { color: #e8edf4; font-size: 12px; }
+QCheckBox::indicator:checked { background: #4cc2a8; border: 1px solid #3d4a60; }
+QCheckBox::indicator:unchecked { background: #1e2633; border: 1px solid #3d4a60; }
+QGroupBox { color: #9aa7b8; border: 1px solid #3d4a60; border-radius: 6px; margin-top: 14px; padding-top: 6px; }
+QGroupBox::title { subcontrol-origin: margin; left: 8px; padding: 0 4px; }
+QSlider::groove:horizontal { height: 4px; background: #141a24; border-radius: 2px; }
+QSlider::sub-page:horizontal { background: #4cc2a8; border-radius: 2px; }
+QSlider::handle:horizontal { width: 14px; height: 14px; margin: -5px 0; border-radius: 7px; background: #e8edf4; }
+QProgressBar { background: #141a24; border: none; border-radius: 4px; color: #e8edf4; text-align: center; }
+QProgressBar::chunk { background: #4cc2a8; border-radius: 4px; }
+QHeaderView::section { background: #2e3a52; color: #9aa7b8; border: none; padding: 2px 6px; }
+)";
+
+void CDialogLook::Apply(QWidget* dialog)
+{
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setPixelSize(12);
+    dialog->setFont(font);
+    dialog->setStyleSheet(QString::fromLatin1(kStyle));
+}

@@ -1,0 +1,142 @@
+#include "app/CPhotoEdit.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "app/CPhotoFit.h"
+#include "image/CBitmapProcessor.h"
+
+static CRect Clip(const CRect& r, int w, int h)
+{
+    CRect c{std::max(0, r.left), std::max(0, r.top), std::min(w, r.right), std::min(h, r.bottom)};
+    return c.IsEmpty() ? CRect{} : c;
+}
+
+bool CPhotoEdit::Load(CKXDib&& photo, float gamma)
+{
+    if (photo.IsEmpty())
+        return false;
+    CPhotoFit::Apply(photo);
+    if (gamma > 1.01f)
+        CBitmapProcessor().ApplyGamma(photo, gamma);
+    m_photo = std::move(photo);
+    m_loaded.CopyFrom(m_photo);
+    m_crop = {};
+    m_changed = false;
+    return true;
+}
+
+void CPhotoEdit::SetCrop(const CRect& rect)
+{
+    m_crop = Clip(rect, m_photo.GetWidth(), m_photo.GetHeight());
+}
+
+void CPhotoEdit::Flip()
+{
+    if (!HasPhoto())
+        return;
+    CBitmapProcessor().Mirror(m_photo);
+    if (!m_crop.IsEmpty()) {
+        const int w = m_photo.GetWidth();
+        m_crop = {w - m_crop.right, m_crop.top, w - m_crop.left, m_crop.bottom};
+    }
+    m_changed = true;
+}
+
+void CPhotoEdit::Tilt(double degrees)
+{
+    if (!HasPhoto() || degrees == 0.0)
+        return;
+    CKXDib turned;
+    if (!CBitmapProcessor().Rotate(m_photo, turned, degrees, 0xff00ff, true))
+        return;
+    const int w = m_photo.GetWidth(), h = m_photo.GetHeight();
+    m_photo = std::move(turned);
+    m_changed = true;
+    if (m_crop.IsEmpty())
+        return;
+    // The rotation turns the picture about (w / 2, h / 2) counted in
+    // bottom-up rows; the frame's centre goes where its content went, and
+    // the frame keeps its size.
+    const double a = degrees * 0.017453292;
+    const double cx = w / 2.0, cy = h / 2.0;
+    const double x = (m_crop.left + m_crop.right) / 2.0 - cx;
+    const double y = (h - (m_crop.top + m_crop.bottom) / 2.0) - cy;
+    const double nx = cx + x * std::cos(a) - y * std::sin(a);
+    const double ny = h - (cy + x * std::sin(a) + y * std::cos(a));
+    const int cw = m_crop.Width(), ch = m_crop.Height();
+    const int left = int(std::lround(nx - cw / 2.0)), top = int(std::lround(ny - ch / 2.0));
+    m_crop = Clip(CRect{left, top, left + cw, top + ch}, w, h);
+}
+
+bool CPhotoEdit::Warp(double degrees)
+{
+    if (!HasPhoto() || degrees == 0.0)
+        return false;
+    CKXDib turned;
+    if (!CBitmapProcessor().Turn(m_photo, turned, degrees))
+        return false;
+    m_photo = std::move(turned);
+    m_changed = true;
+    return true;
+}
+
+void CPhotoEdit::MagicWand(int x, int y)
+{
+    if (!HasPhoto() || x < 0 || y < 0 || x >= m_photo.GetWidth() || y >= m_photo.GetHeight())
+        return;
+    CBitmapProcessor().MagicWand(m_photo, x, y);
+    m_changed = true;
+}
+
+void CPhotoEdit::Brush(int x0, int y0, int x1, int y1, int diameter)
+{
+    if (!HasPhoto() || diameter < 1)
+        return;
+    const CBitmapProcessor processor;
+    const double r = diameter / 2.0;
+    const int steps = std::max(std::abs(x1 - x0), std::abs(y1 - y0));
+    for (int s = 0; s <= steps; ++s) {
+        const double cx = steps ? x0 + double(x1 - x0) * s / steps : x0;
+        const double cy = steps ? y0 + double(y1 - y0) * s / steps : y0;
+        // The pixels whose centres lie inside the disc (at least the one
+        // under the point).
+        for (int y = int(std::floor(cy - r)); y <= int(std::ceil(cy + r)); ++y)
+            for (int x = int(std::floor(cx - r)); x <= int(std::ceil(cx + r)); ++x) {
+                const double dx = x + 0.5 - (cx + 0.5), dy = y + 0.5 - (cy + 0.5);
+                if (dx * dx + dy * dy <= r * r || (x == int(cx) && y == int(cy)))
+                    processor.SetPixelQuad(m_photo, x, y, kMask);
+            }
+    }
+    m_changed = true;
+}
+
+void CPhotoEdit::Reset()
+{
+    if (m_loaded.IsEmpty())
+        return;
+    m_photo.CopyFrom(m_loaded);
+    m_crop = {};
+    m_changed = false;
+}
+
+bool CPhotoEdit::Result(CKXDib& out) const
+{
+    if (!HasPhoto())
+        return false;
+    CKXDib copy;
+    if (!copy.CopyFrom(m_photo))
+        return false;
+    if (!m_crop.IsEmpty() && !copy.Crop(m_crop))
+        return false;
+    out = std::move(copy);
+    return true;
+}
+
+int CPhotoEdit::BrushDiameter(int pictureSet)
+{
+    // Sets 0, 1, 2 are the large, middle and small brush.
+    static constexpr int kDiameters[] = {18, 12, 6};
+    return kDiameters[std::clamp(pictureSet, 0, 2)];
+}

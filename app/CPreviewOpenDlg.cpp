@@ -1,0 +1,76 @@
+#include "app/CPreviewOpenDlg.h"
+
+#include <QCheckBox>
+#include <QFileInfo>
+#include <QLabel>
+#include <QVBoxLayout>
+
+#include "app/CDialogLook.h"
+#include "app/FileDialogStart.h"
+#include "app/CPreviewLoader.h"
+#include "app/CPreviewPanel.h"
+#include "platform/CProfile.h"
+
+CPreviewOpenDlg::CPreviewOpenDlg(const CFileChoice& choice, QWidget* parent)
+    : QFileDialog(parent, choice.caption, choice.directory)
+{
+    SetUpFileDialog(*this, QFileDialog::AcceptOpen, choice.filters, choice.filterIndex);
+    CDialogLook::Apply(this);
+
+    auto* side = new QWidget(this);
+    side->setObjectName(QStringLiteral("panel"));
+    auto* column = new QVBoxLayout(side);
+    column->setContentsMargins(8, 0, 0, 0);
+    auto* title = new QLabel(tr("Preview"), side);
+    title->setProperty("role", "secondary");
+    m_panel = new CPreviewPanel(QSize(kPanelWidth, kPanelHeight), side);
+    m_check = new QCheckBox(tr("Show preview"), side);
+    column->addWidget(title);
+    column->addWidget(m_panel);
+    column->addWidget(m_check);
+    column->addStretch(1);
+    CPreviewPanel::AttachTo(*this, side);
+
+    m_loader = new CPreviewLoader(this);
+    connect(m_loader, &CPreviewLoader::Ready, this, [this](const QString& path, const QImage& image) {
+        if (path == m_current && m_check->isChecked())
+            m_panel->ShowImage(image); // a null image shows "no preview"
+    });
+
+    const bool on = CProfile().GetProfileInt(QStringLiteral("Current"), QStringLiteral("FramePreview"), 1) != 0;
+    m_check->setChecked(on);
+    if (on)
+        m_panel->ShowNoPreview();
+    connect(m_check, &QCheckBox::toggled, this, [this](bool checked) {
+        CProfile profile;
+        profile.WriteProfileInt(QStringLiteral("Current"), QStringLiteral("FramePreview"), checked ? 1 : 0);
+        UpdatePreview(m_current);
+    });
+    connect(this, &QFileDialog::currentChanged, this, &CPreviewOpenDlg::UpdatePreview);
+    SelectStartName(*this, choice.fileName);
+}
+
+CPreviewOpenDlg::~CPreviewOpenDlg() = default;
+
+void CPreviewOpenDlg::UpdatePreview(const QString& path)
+{
+    m_current = path;
+    m_loader->Cancel();
+    // A pattern is never looked up: it may name many files or none.
+    if (path.contains(QLatin1Char('*')))
+        return m_panel->ShowNoPreview();
+    if (!m_check->isChecked())
+        return m_panel->ShowEmpty();
+    if (path.isEmpty() || !QFileInfo(path).isFile())
+        return m_panel->ShowNoPreview();
+    m_loader->Request(path, m_panel->size());
+}
+
+void CPreviewOpenDlg::done(int result)
+{
+    m_loader->Cancel();
+    CProfile profile;
+    profile.WriteProfileInt(QStringLiteral("Current"), QStringLiteral("FramePreview"), m_check->isChecked() ? 1 : 0);
+    profile.Sync();
+    QFileDialog::done(result);
+}

@@ -1,0 +1,28 @@
+#pragma once
+// File choices with our preview panels, over any form of the prompts: the
+// open dialog shows a preview of the picture under the cursor, "SavePicture"
+// choices get the picture-save dialog (with the picture given beforehand by
+// SetSaveImage) and "SaveVideo" choices the video settings. Messages and
+// the printer go to the wrapped form.
+
+#include <QImage>
+#include <memory>
+
+#include "skin/CUiPrompts.h"
+
+class CPreviewPrompts : public CUiPrompts {
+public:
+    explicit CPreviewPrompts(std::unique_ptr<CUiPrompts> inner);
+
+    CPromptAnswer Message(QWidget* parent, const CPromptMessage& message) override;
+    CFileAnswer OpenFile(QWidget* parent, const CFileChoice& choice) override;
+    CFileAnswer SaveFile(QWidget* parent, const CFileChoice& choice) override;
+    bool ChoosePrinter(QWidget* parent, QPrinter& printer) override;
+
+    // The picture the next "SavePicture" choice shows.
+    void SetSaveImage(const QImage& image) { m_saveImage = image; }
+
+private:
+    std::unique_ptr<CUiPrompts> m_inner;
+    QImage m_saveImage;
+};

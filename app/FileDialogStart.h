@@ -1,0 +1,13 @@
+#pragma once
+// How our file dialogs are set up, and where they start: a remembered name may carry a folder (which
+// may be gone by now); the dialog opens in that folder when it still
+// exists and proposes the bare name.
+
+#include <QFileDialog>
+#include <QStringList>
+
+// Qt's own dialog (not the desktop's), for opening an existing file or
+// saving under any name, with the file types and the one to start with.
+void SetUpFileDialog(QFileDialog& dialog, QFileDialog::AcceptMode mode, const QStringList& filters, int filterIndex);
+
+void SelectStartName(QFileDialog& dialog, const QString& name);
