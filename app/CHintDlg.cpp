@@ -11,7 +11,7 @@
 
 #include "app/CHintView.h"
 #include "container/CXRFile.h"
-#include "image/CBitmapProcessor.h"
+#include "face/CFaceBitmapProcessor.h"
 #include "image/CKXDib.h"
 #include "image/qt/CDibPainter.h"
 #include "skin/CTButton.h"
@@ -313,7 +313,7 @@ void CHintDlg::CreateControls()
 
 void CHintDlg::SetUpSliders()
 {
-    CBitmapProcessor processor;
+    CFaceBitmapProcessor processor;
     for (int side = 0; side < 2; ++side) {
         const CKXDib* photo = side ? m_side : m_front;
         auto* top = static_cast<CTSlider*>(Control(side ? kSideTop : kFrontTop));

@@ -5,7 +5,7 @@
 
 #include <algorithm>
 
-#include "image/CBitmapProcessor.h"
+#include "face/CFaceBitmapProcessor.h"
 #include "face/CEarHint.h"
 #include "face/CHairHint.h"
 #include "face/CNoseHint.h"
@@ -402,7 +402,7 @@ void CHintView::SetHairMode(bool on)
             m_hair->ToMask(*m_mask, false);
             m_maskPainted = true;
         } else {
-            m_hair->SetSplitColumn(CBitmapProcessor().FindCenterColumn(*m_photo));
+            m_hair->SetSplitColumn(CFaceBitmapProcessor().FindCenterColumn(*m_photo));
             m_mask->Fill(0);
             m_maskPainted = false;
         }

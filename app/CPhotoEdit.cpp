@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "app/CPhotoFit.h"
-#include "image/CBitmapProcessor.h"
+#include "face/CFaceBitmapProcessor.h"
 
 static CRect Clip(const CRect& r, int w, int h)
 {
@@ -19,7 +19,7 @@ bool CPhotoEdit::Load(CKXDib&& photo, float gamma)
         return false;
     CPhotoFit::Apply(photo);
     if (gamma > 1.01f)
-        CBitmapProcessor().ApplyGamma(photo, gamma);
+        CFaceBitmapProcessor().ApplyGamma(photo, gamma);
     m_photo = std::move(photo);
     m_loaded.CopyFrom(m_photo);
     m_crop = {};
@@ -36,7 +36,7 @@ void CPhotoEdit::Flip()
 {
     if (!HasPhoto())
         return;
-    CBitmapProcessor().Mirror(m_photo);
+    CFaceBitmapProcessor().Mirror(m_photo);
     if (!m_crop.IsEmpty()) {
         const int w = m_photo.GetWidth();
         m_crop = {w - m_crop.right, m_crop.top, w - m_crop.left, m_crop.bottom};
@@ -49,7 +49,7 @@ void CPhotoEdit::Tilt(double degrees)
     if (!HasPhoto() || degrees == 0.0)
         return;
     CKXDib turned;
-    if (!CBitmapProcessor().Rotate(m_photo, turned, degrees, 0xff00ff, true))
+    if (!CFaceBitmapProcessor().Rotate(m_photo, turned, degrees, 0xff00ff, true))
         return;
     const int w = m_photo.GetWidth(), h = m_photo.GetHeight();
     m_photo = std::move(turned);
@@ -75,7 +75,7 @@ bool CPhotoEdit::Warp(double degrees)
     if (!HasPhoto() || degrees == 0.0)
         return false;
     CKXDib turned;
-    if (!CBitmapProcessor().Turn(m_photo, turned, degrees))
+    if (!CFaceBitmapProcessor().Turn(m_photo, turned, degrees))
         return false;
     m_photo = std::move(turned);
     m_changed = true;
@@ -86,7 +86,7 @@ void CPhotoEdit::MagicWand(int x, int y)
 {
     if (!HasPhoto() || x < 0 || y < 0 || x >= m_photo.GetWidth() || y >= m_photo.GetHeight())
         return;
-    CBitmapProcessor().MagicWand(m_photo, x, y);
+    CFaceBitmapProcessor().MagicWand(m_photo, x, y);
     m_changed = true;
 }
 
@@ -94,7 +94,7 @@ void CPhotoEdit::Brush(int x0, int y0, int x1, int y1, int diameter)
 {
     if (!HasPhoto() || diameter < 1)
         return;
-    const CBitmapProcessor processor;
+    const CFaceBitmapProcessor processor;
     const double r = diameter / 2.0;
     const int steps = std::max(std::abs(x1 - x0), std::abs(y1 - y0));
     for (int s = 0; s <= steps; ++s) {

@@ -1,6 +1,6 @@
 #include "app/CPhotoFit.h"
 
-#include "image/CBitmapProcessor.h"
+#include "face/CFaceBitmapProcessor.h"
 #include "image/CKXDib.h"
 
 bool CPhotoFit::Target(int w, int h, int& tw, int& th)
@@ -49,5 +49,5 @@ bool CPhotoFit::Apply(CKXDib& photo)
     const int w = photo.GetWidth(), h = photo.GetHeight();
     if (!Target(w, h, tw, th) || (w + h) - (tw + th) <= 3)
         return false;
-    return CBitmapProcessor().Resample(photo, tw, th) != 0;
+    return CFaceBitmapProcessor().Resample(photo, tw, th) != 0;
 }

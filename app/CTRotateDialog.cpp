@@ -8,7 +8,7 @@
 #include <QVBoxLayout>
 
 #include "app/CDialogLook.h"
-#include "image/CBitmapProcessor.h"
+#include "face/CFaceBitmapProcessor.h"
 #include "image/FitRect.h"
 #include "image/qt/CDibPainter.h"
 
@@ -35,7 +35,7 @@ CTRotateDialog::CTRotateDialog(CRotateSlider::Mode mode, const CKXDib& photo, QW
         m_unrotated.CopyFrom(photo);
         const CRect fit = FitRect(CRect{0, 0, photo.GetWidth(), photo.GetHeight()}, CRect{0, 0, kPreviewWidth, kPreviewHeight});
         if (fit.Width() >= 4 && fit.Height() >= 4 && fit.Width() < photo.GetWidth())
-            CBitmapProcessor().Resample(m_unrotated, fit.Width(), fit.Height());
+            CFaceBitmapProcessor().Resample(m_unrotated, fit.Width(), fit.Height());
     }
 
     auto* column = new QVBoxLayout(this);
@@ -101,7 +101,7 @@ void CTRotateDialog::Rebuild()
     QImage shown = Tiles(QSize(kPreviewWidth, kPreviewHeight));
     if (!m_unrotated.IsEmpty()) {
         CKXDib turned;
-        const CBitmapProcessor processor;
+        const CFaceBitmapProcessor processor;
         const bool ok = m_mode == CRotateSlider::Tilt ? processor.Rotate(m_unrotated, turned, m_angle, 0xff00ff, true) != 0
                                                       : processor.Turn(m_unrotated, turned, m_angle) != 0;
         const CKXDib& source = ok && !turned.IsEmpty() ? turned : m_unrotated;
