@@ -44,6 +44,8 @@ const std::vector<Command>& AllCommands()
         { "view", "IN.vtp [--steps N]", "show a project in the 3D window and play its keyframes (needs a display)",
           RunView },
         { "xrf", "list|text|class|check|png FILE [NAME [OUT]]", "list or check a resource container, print a text or an object's class, save a bitmap", RunXrf },
+        { "clips", "PROJECT.vtp WHOOSH.wav FOLDER", "write the room transition clips (three sizes, every pair of rooms)", RunClips },
+        { "progress-frames", "PROJECT.vtp FOLDER", "render the progress display's turning-head pictures and their manifest", RunProgressFrames },
         { "skin-demo", "CONTAINER RECORD OUT.png",
           "compose a small skinned room (RECORD and its Label, Button1-3, Caption, Slider, Progress records) into a picture",
           RunSkinDemo },
