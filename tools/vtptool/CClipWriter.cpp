@@ -53,6 +53,8 @@ bool CClipWriter::Fail(const std::string& why)
 
 bool CClipWriter::Open(const std::string& path, int width, int height, int frameRate, int quality, int sampleRate)
 {
+    // The JPEG pixel format's range warning says nothing for this use.
+    av_log_set_level(AV_LOG_ERROR);
     m_state = std::make_unique<State>();
     State& s = *m_state;
     s.width = width;
