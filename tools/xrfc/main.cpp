@@ -285,6 +285,14 @@ const Kind kKinds[] = {
         AddFont },
 };
 
+// Qt's note that no runtime folder is set says nothing about the drawings;
+// every other message goes through.
+void QuietMessages(QtMsgType type, const QMessageLogContext&, const QString& message)
+{
+    if (type != QtDebugMsg && !message.startsWith(QLatin1String("QStandardPaths:")))
+        std::fprintf(stderr, "xrfc: %s\n", qPrintable(message));
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -319,6 +327,7 @@ int main(int argc, char** argv)
     // SVG text and paths are drawn by Qt without a display.
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    qInstallMessageHandler(QuietMessages);
     int qtArgc = 1;
     QGuiApplication app(qtArgc, argv);
 
