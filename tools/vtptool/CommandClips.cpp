@@ -136,6 +136,11 @@ std::unique_ptr<QGuiApplication> GuiForText()
         return nullptr;
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Without a runtime folder Qt says so; the pictures do not care.
+    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& message) {
+        if (type != QtDebugMsg && !message.startsWith(QLatin1String("QStandardPaths:")))
+            std::fprintf(stderr, "vtptool: %s\n", qPrintable(message));
+    });
     static int argc = 1;
     static char name[] = "vtptool";
     static char* argv[] = { name, nullptr };
@@ -200,6 +205,9 @@ int RunClips(const CommandArgs& args)
                 for (int i = 0; i < kClipFrames; ++i) {
                     const double t = Ease(double(i) / (kClipFrames - 1));
                     QImage frame(size.width, size.height, QImage::Format_ARGB32);
+                    // The rooms meet at a fraction of a pixel; the seam blends
+                    // with what is below, so start from a known colour.
+                    frame.fill(QColor(0x1b, 0x22, 0x31));
                     {
                         QPainter p(&frame);
                         p.setRenderHint(QPainter::Antialiasing);
