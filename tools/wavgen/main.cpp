@@ -167,7 +167,7 @@ const std::vector<Sound>& Sounds()
          } },
         { "WAV_HELP_POPUP", "a tooltip or help appearing", [] { return Chime({ 1318.5 }, 0.0, 0.14); } },
         { "WAV_MAXIMIZE", "the window restored from the task bar", [] { return Chime({ 659.3, 987.8 }, 0.09, 0.3); } },
-        { "WAV_MESSAGE", "a message box opening", [] { return Chime({ 880.0, 1108.7 }, 0.07, 0.22); } },
+        { "WAV_DLG_OPEN", "a dialog or message box opening", [] { return Chime({ 880.0, 1108.7 }, 0.07, 0.22); } },
         { "WAV_ERROR", "an error message opening", [] { return Chime({ 392.0, 329.6 }, 0.1, 0.25); } },
         { "WAV_PROGRESS", "the progress display's loop", [] {
              Samples s = Silence(0.4);
