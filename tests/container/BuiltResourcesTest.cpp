@@ -9,7 +9,7 @@
 #include <iterator>
 
 #include "container/CXRFile.h"
-#include "export/CImgGenAvi.h"
+#include "video/CImgGenAvi.h"
 #include "media/CWaveImage.h"
 
 namespace {
