@@ -56,6 +56,7 @@ struct CImgGenAvi::Decoder {
     bool flushed = false;   // the end of the file was handed to the decoder
     bool resync = false;    // after a seek: number the next packet by its time
     long converted = -1;    // frame number now in the buffer
+    std::vector<uint8_t> scratch; // converted rows, with room for swscale to overrun
 
     ~Decoder()
     {
@@ -373,9 +374,16 @@ bool CImgGenAvi::Convert(const AVFrame* frame)
                                  m_height, OutputFormat(m_bitCount), SWS_BILINEAR, nullptr, nullptr, nullptr);
     if (!d.sws)
         return Fail("cannot convert the decoded frame");
-    // Bottom-up rows: write from the last row backwards.
-    uint8_t* dst[4] = { pixels + (m_height - 1) * stride, nullptr, nullptr, nullptr };
-    int dstStride[4] = { -int(stride), 0, 0, 0 };
+    // swscale's vector code may write past the end of a row, which for the
+    // top row of a bottom-up picture is past the end of the buffer: convert
+    // into padded rows first, then copy them bottom-up.
+    const size_t padded = (stride + 63) / 64 * 64 + 64;
+    d.scratch.resize(padded * size_t(m_height));
+    uint8_t* dst[4] = { d.scratch.data(), nullptr, nullptr, nullptr };
+    int dstStride[4] = { int(padded), 0, 0, 0 };
     sws_scale(d.sws, frame->data, frame->linesize, 0, frame->height, dst, dstStride);
+    const size_t rowBytes = size_t(m_width) * size_t(m_bitCount / 8);
+    for (int y = 0; y < m_height; ++y)
+        std::memcpy(pixels + size_t(m_height - 1 - y) * stride, d.scratch.data() + size_t(y) * padded, rowBytes);
     return true;
 }
