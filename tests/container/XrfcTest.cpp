@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sys/wait.h>
 
@@ -204,4 +205,143 @@ TEST(Vtptool, XrfAndUnpackCommands)
     EXPECT_EQ(ExitCode(kVtptool + " unpack 20 '" + Scratch("b.lzss") + "' '" + Scratch("b.out") + "'"), 2);
     EXPECT_EQ(ExitCode(kVtptool + " unpack 1 '" + Scratch("none") + "' '" + Scratch("b.out") + "'"), 10);
     EXPECT_EQ(ExitCode(kVtptool + " unpack x a b"), 64);
+}
+
+namespace {
+
+// A small resource tree: a root manifest globbing two area fragments, each
+// with its own files, one with a text table.
+struct ResourceTree {
+    std::string root = Scratch("tree");
+
+    ResourceTree()
+    {
+        std::filesystem::remove_all(root);
+        std::filesystem::create_directories(root + "/a/art");
+        std::filesystem::create_directories(root + "/b");
+        std::filesystem::create_directories(root + "/nofragment");
+        Write("manifest.txt", "# root\ninclude */manifest.txt\n");
+        Write("a/manifest.txt",
+            "dib  Half  lzss  file=art/half.svg width=40 height=20\n"
+            "texts texts.txt\n");
+        Write("a/art/half.svg",
+            "<svg xmlns='http://www.w3.org/2000/svg' width='4' height='2' viewBox='0 0 4 2'>"
+            "<rect x='0' y='0' width='2' height='2' fill='#ff0000'/>"
+            "<rect x='2' y='0' width='2' height='2' fill='#0000ff' fill-opacity='0.5'/></svg>\n");
+        Write("a/texts.txt",
+            "# texts of area a\n"
+            "IDS_ONE\tThe first text.\n"
+            "\n"
+            "IDS_TWO     Two lines:\\nthe second, with a tab\\there and a backslash \\\\.   \n"
+            "IDS_UTF8 Gr\xC3\xBC\xC3\x9F" "e \xE2\x80\x94 fine\n"
+            "\"Key with blanks\"  quoted key\n");
+        Write("b/manifest.txt", "text  IDS_B  stored  value=\"from b\"\n");
+    }
+    void Write(const std::string& path, const std::string& text) const { WriteText(root + "/" + path, text); }
+    // xrfc's exit code and what it printed on stderr.
+    int Compile(const std::string& out, std::string* message = nullptr) const
+    {
+        const std::string command = kXrfc + " '" + root + "/manifest.txt' '" + out + "'";
+        if (message)
+            *message = Output(command + " 2>&1 >/dev/null");
+        return ExitCode(command);
+    }
+};
+
+std::string FileBytes(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+} // namespace
+
+TEST(Xrfc, FragmentsTextTablesAndSvgMergeIntoOneContainer)
+{
+    ResourceTree tree;
+    const std::string out = Scratch("tree.xrf");
+    ASSERT_EQ(tree.Compile(out), 0);
+    CXRFile file;
+    ASSERT_EQ(file.Open(out), CXRFile::Ok);
+    EXPECT_EQ(file.Entries().size(), 6u);
+
+    std::string text;
+    ASSERT_EQ(file.LoadText("IDS_ONE", text), CXRFile::Ok);
+    EXPECT_EQ(text, "The first text.");
+    ASSERT_EQ(file.LoadText("IDS_TWO", text), CXRFile::Ok);
+    EXPECT_EQ(text, "Two lines:\nthe second, with a tab\there and a backslash \\.");
+    ASSERT_EQ(file.LoadText("IDS_UTF8", text), CXRFile::Ok);
+    EXPECT_EQ(text, "Gr\xC3\xBC\xC3\x9F" "e \xE2\x80\x94 fine");
+    ASSERT_EQ(file.LoadText("Key with blanks", text), CXRFile::Ok);
+    EXPECT_EQ(text, "quoted key");
+    ASSERT_EQ(file.LoadText("IDS_B", text), CXRFile::Ok);
+    EXPECT_EQ(text, "from b");
+
+    // The 4 x 2 drawing scaled to 40 x 20: opaque red on the left half, blue
+    // at half opacity (straight alpha) on the right.
+    std::shared_ptr<CKXDibObject> half;
+    ASSERT_EQ(file.LoadObjectOf<CKXDibObject>("Half", half), CXRFile::Ok);
+    const CKXDib& dib = half->Dib();
+    ASSERT_EQ(dib.GetWidth(), 40);
+    ASSERT_EQ(dib.GetHeight(), 20);
+    ASSERT_EQ(dib.GetBitsPerPixel(), 32);
+    auto pixel = [&](int x, int yFromTop) {
+        const uint8_t* p = dib.GetRow(dib.GetHeight() - 1 - yFromTop) + 4 * x;
+        return std::vector<int>(p, p + 4);
+    };
+    EXPECT_EQ(pixel(3, 2), (std::vector<int> { 0, 0, 255, 255 }));
+    EXPECT_EQ(pixel(19, 19), (std::vector<int> { 0, 0, 255, 255 }));
+    const auto blue = pixel(30, 10);
+    EXPECT_NEAR(blue[0], 255, 2);
+    EXPECT_NEAR(blue[3], 128, 1);
+}
+
+TEST(Xrfc, SameSourcesGiveTheSameBytes)
+{
+    ResourceTree tree;
+    ASSERT_EQ(tree.Compile(Scratch("same1.xrf")), 0);
+    ASSERT_EQ(tree.Compile(Scratch("same2.xrf")), 0);
+    const std::string first = FileBytes(Scratch("same1.xrf"));
+    EXPECT_GT(first.size(), 100u);
+    EXPECT_TRUE(first == FileBytes(Scratch("same2.xrf")));
+}
+
+TEST(Xrfc, ErrorsNameTheFragmentAndLine)
+{
+    struct Case {
+        const char* what;
+        const char* file;     // rewritten in the tree
+        const char* text;
+        const char* expected; // in the message, with ROOT for the tree
+    };
+    const Case cases[] = {
+        { "missing svg", "b/manifest.txt", "\ndib Pic stored file=gone.svg width=4 height=4\n", "ROOT/b/manifest.txt:2: Pic: ROOT/b/gone.svg" },
+        { "missing sound", "b/manifest.txt", "raw WAV_X stored file=x.wav\n", "ROOT/b/manifest.txt:1: WAV_X: ROOT/b/x.wav" },
+        { "missing text table", "b/manifest.txt", "# t\ntexts nothing.txt\n", "ROOT/b/manifest.txt:2: ROOT/b/nothing.txt" },
+        { "name in two fragments", "b/manifest.txt", "text Half stored value=x\n",
+            "ROOT/b/manifest.txt:1: \"Half\" is defined twice (first at ROOT/a/manifest.txt:1)" },
+        { "name in a table and a fragment", "b/manifest.txt", "text IDS_UTF8 stored value=x\n",
+            "ROOT/b/manifest.txt:1: \"IDS_UTF8\" is defined twice (first at ROOT/a/texts.txt:5)" },
+        { "name twice in a table", "a/texts.txt", "IDS_ONE x\nIDS_ONE y\n", "ROOT/a/texts.txt:2: \"IDS_ONE\" is defined twice" },
+        { "malformed fragment line", "b/manifest.txt", "text\n", "ROOT/b/manifest.txt:1: expected KIND NAME PACKER" },
+        { "malformed table line", "a/texts.txt", "IDS_ONE x\n  IDS_LATE indented\n", "ROOT/a/texts.txt:2: a line starts with its key" },
+        { "table key without text", "a/texts.txt", "IDS_ONE x\nIDS_EMPTY\n", "ROOT/a/texts.txt:2: \"IDS_EMPTY\" has no text" },
+        { "table text not UTF-8", "a/texts.txt", "IDS_ONE caf\xE9\n", "ROOT/a/texts.txt:1: \"IDS_ONE\" is not UTF-8" },
+        { "svg without size", "b/manifest.txt", "dib P stored file=../a/art/half.svg\n", "ROOT/b/manifest.txt:1: P: " },
+        { "not an svg", "b/manifest.txt", "dib P stored file=manifest.txt.svg width=2 height=2\n", "not a readable SVG" },
+        { "include of a missing file", "b/manifest.txt", "include ../c/manifest.txt\n", "ROOT/b/manifest.txt:1: ROOT/c/manifest.txt: no such fragment" },
+        { "include loop", "b/manifest.txt", "include manifest.txt\n", "include each other more than" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ResourceTree tree;
+        tree.Write(c.file, c.text);
+        tree.Write("b/manifest.txt.svg", "this is not a drawing");
+        std::string message;
+        EXPECT_EQ(tree.Compile(Scratch("bad.xrf"), &message), 1);
+        std::string expected = c.expected;
+        for (size_t at; (at = expected.find("ROOT")) != std::string::npos;)
+            expected.replace(at, 4, tree.root);
+        EXPECT_NE(message.find(expected), std::string::npos) << message;
+    }
 }

@@ -12,7 +12,9 @@ static int Usage()
     std::fprintf(stderr,
         "usage: vtptool xrf list FILE          name kind packer size, sorted by name\n"
         "       vtptool xrf text FILE NAME     print a text entry\n"
-        "       vtptool xrf class FILE NAME    print the class of an object entry\n");
+        "       vtptool xrf class FILE NAME    print the class of an object entry\n"
+        "       vtptool xrf check FILE         open every entry; list those that fail\n"
+        "       vtptool xrf png FILE NAME OUT  save a bitmap entry as PNG\n");
     return kUsageExit;
 }
 
@@ -27,6 +29,10 @@ int RunXrf(const CommandArgs& args)
     if (args.size() < 2)
         return Usage();
     const std::string& verb = args[0];
+    if (verb == "check" && args.size() == 2)
+        return RunXrfCheck(args[1]);
+    if (verb == "png" && args.size() == 4)
+        return RunXrfPng(args[1], args[2], args[3]);
     const bool needsName = verb == "text" || verb == "class";
     if (!(verb == "list" || needsName) || args.size() != (needsName ? 3u : 2u))
         return Usage();

@@ -22,6 +22,8 @@ constexpr int kUsageExit = 64;
 
 // The subcommands, each in its own Command<Name>.cpp.
 int RunXrf(const CommandArgs& args);
+int RunXrfCheck(const std::string& path);
+int RunXrfPng(const std::string& path, const std::string& name, const std::string& out);
 int RunUnpack(const CommandArgs& args);
 int RunMail(const CommandArgs& args);
 int RunRender(const CommandArgs& args);

@@ -43,7 +43,7 @@ const std::vector<Command>& AllCommands()
           "the head as OBJ with OUT.mtl and OUT.png beside it, metres, y up; exit code = error code", RunExportObj },
         { "view", "IN.vtp [--steps N]", "show a project in the 3D window and play its keyframes (needs a display)",
           RunView },
-        { "xrf", "list|text|class FILE [NAME]", "list a resource container, print a text or an object's class", RunXrf },
+        { "xrf", "list|text|class|check|png FILE [NAME [OUT]]", "list or check a resource container, print a text or an object's class, save a bitmap", RunXrf },
         { "skin-demo", "CONTAINER RECORD OUT.png",
           "compose a small skinned room (RECORD and its Label, Button1-3, Caption, Slider, Progress records) into a picture",
           RunSkinDemo },

@@ -1,10 +1,12 @@
 // xrfc: compiles a resource folder into a container file.
 //
-//   xrfc MANIFEST OUTPUT
+//   xrfc MANIFEST... OUTPUT
 //
-// Source files named in the manifest are relative to the manifest's folder.
-// See CManifest.h for the line format; the keys of each kind are listed in
-// the table below.
+// Several manifests are read in order as if one included the next (the
+// build adds the fragment of generated sounds and pictures this way).
+// Source files named in a manifest fragment are relative to the fragment's
+// folder. See CManifest.h for the line format and CTextTable.h for text
+// tables; the keys of each kind are listed in the table below.
 
 #include <cerrno>
 #include <limits>
@@ -15,7 +17,10 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <set>
+
+#include <QGuiApplication>
 
 #include "container/CKXDibObject.h"
 #include "container/CKXFont.h"
@@ -23,24 +28,30 @@
 #include "container/CXRWriter.h"
 #include "tools/xrfc/CManifest.h"
 #include "tools/xrfc/CPngReader.h"
+#include "tools/xrfc/CSvgReader.h"
 
 namespace {
 
 using Line = CManifest::Line;
 
 struct Context {
-    std::filesystem::path folder;
     CXRWriter writer;
 };
 
 std::string Where(const Line& line)
 {
-    return "line " + std::to_string(line.number) + " (" + line.name + "): ";
+    return line.source + ":" + std::to_string(line.number) + ": " + line.name + ": ";
+}
+
+std::filesystem::path SourcePath(const Line& line, const std::string& file)
+{
+    return std::filesystem::path(line.folder) / file;
 }
 
 bool ReadSource(const Context& ctx, const Line& line, const std::string& file, std::vector<uint8_t>& bytes, std::string& error)
 {
-    const std::filesystem::path path = ctx.folder / file;
+    (void)ctx;
+    const std::filesystem::path path = SourcePath(line, file);
     std::ifstream in(path, std::ios::binary);
     if (!in) {
         error = Where(line) + path.string() + ": " + std::strerror(errno);
@@ -126,13 +137,88 @@ bool AddRaw(Context& ctx, const Line& line, std::string& error)
     return ctx.writer.AddRaw(line.name, bytes, line.packer, error);
 }
 
+// The state pictures of a control made from its normal picture: lighten=P
+// and darken=P move every colour P percent towards white or black, opacity=P
+// scales alpha to P percent, offset=X,Y moves the picture's content (the
+// uncovered edge becomes transparent).
+bool ApplyTone(const Line& line, CKXDib& dib, std::string& error)
+{
+    long long lighten = 0, darken = 0, opacity = 100;
+    if (!GetInt(line, "lighten", 0, 100, lighten, error) || !GetInt(line, "darken", 0, 100, darken, error)
+        || !GetInt(line, "opacity", 0, 100, opacity, error))
+        return false;
+    long long dx = 0, dy = 0;
+    const auto offset = GetList(line, "offset");
+    if (!offset.empty()) {
+        Line xy = line;
+        if (offset.size() == 2) {
+            xy.fields["x"] = offset[0];
+            xy.fields["y"] = offset[1];
+        }
+        if (offset.size() != 2 || !GetInt(xy, "x", -64, 64, dx, error) || !GetInt(xy, "y", -64, 64, dy, error)) {
+            if (error.empty())
+                error = Where(line) + "offset=X,Y with X and Y from -64 to 64";
+            return false;
+        }
+    }
+    const int w = dib.GetWidth(), h = dib.GetHeight();
+    if (dx || dy) {
+        CKXDib moved(w, h, 32);
+        for (int y = 0; y < h; ++y) {
+            uint8_t* out = moved.GetRow(h - 1 - y);
+            std::memset(out, 0, size_t(w) * 4);
+            const int sy = y - int(dy);
+            if (sy < 0 || sy >= h)
+                continue;
+            const uint8_t* in = dib.GetRow(h - 1 - sy);
+            for (int x = 0; x < w; ++x) {
+                const int sx = x - int(dx);
+                if (sx >= 0 && sx < w)
+                    std::memcpy(out + 4 * x, in + 4 * sx, 4);
+            }
+        }
+        dib = std::move(moved);
+    }
+    for (int y = 0; y < h; ++y) {
+        uint8_t* p = dib.GetRow(y);
+        for (int x = 0; x < w; ++x, p += 4) {
+            for (int c = 0; c < 3; ++c) {
+                int v = p[c];
+                v += int((255 - v) * lighten + 50) / 100;
+                v -= int(v * darken + 50) / 100;
+                p[c] = uint8_t(v);
+            }
+            p[3] = uint8_t((p[3] * opacity + 50) / 100);
+        }
+    }
+    return true;
+}
+
 bool AddDib(Context& ctx, const Line& line, std::string& error)
 {
     CKXDib dib;
-    if (!CPngReader::Read((ctx.folder / GetText(line, "file")).string(), dib, error)) {
+    const std::filesystem::path path = SourcePath(line, GetText(line, "file"));
+    long long width = 0, height = 0;
+    if (!GetInt(line, "width", 1, CSvgReader::kMaxSide, width, error) || !GetInt(line, "height", 1, CSvgReader::kMaxSide, height, error))
+        return false;
+    if (!std::filesystem::is_regular_file(path)) {
+        error = Where(line) + path.string() + ": no such file";
+        return false;
+    }
+    const bool svg = path.extension() == ".svg";
+    const bool read = svg ? CSvgReader::Read(path.string(), int(width), int(height), dib, error) : CPngReader::Read(path.string(), dib, error);
+    if (!read) {
         error = Where(line) + error;
         return false;
     }
+    // A PNG keeps its own size; width= and height= then only check it.
+    if (!svg && ((width && width != dib.GetWidth()) || (height && height != dib.GetHeight()))) {
+        error = Where(line) + path.string() + " is " + std::to_string(dib.GetWidth()) + " x " + std::to_string(dib.GetHeight())
+            + ", not the size the manifest gives";
+        return false;
+    }
+    if (!ApplyTone(line, dib, error))
+        return false;
     return ctx.writer.AddObject(line.name, CKXDibObject(std::move(dib)), line.packer, error);
 }
 
@@ -192,7 +278,7 @@ struct Kind {
 const Kind kKinds[] = {
     { "text", { "value", "file" }, AddText },
     { "raw", { "file" }, AddRaw },
-    { "dib", { "file" }, AddDib },
+    { "dib", { "file", "width", "height", "lighten", "darken", "opacity", "offset" }, AddDib },
     { "wnd", { "text", "title", "rect", "left", "top", "width", "height", "user1", "user2", "images", "sounds" }, AddWnd },
     { "font", { "face", "height", "width", "weight", "italic", "underline", "strikeout", "charset", "quality", "pitch", "color", "back",
                   "smooth", "shadow", "edge" },
@@ -203,51 +289,80 @@ const Kind kKinds[] = {
 
 int main(int argc, char** argv)
 {
-    if (argc != 3 || !std::strcmp(argv[1], "--help")) {
+    if (argc < 3 || !std::strcmp(argv[1], "--help")) {
         std::fprintf(argc == 2 ? stdout : stderr,
-            "usage: xrfc MANIFEST OUTPUT\n\n"
+            "usage: xrfc MANIFEST... OUTPUT\n\n"
             "Manifest lines: KIND NAME PACKER [key=value ...]\n"
             "  text  value=TEXT | file=PATH\n"
             "  raw   file=PATH                (sounds: keep them stored)\n"
-            "  dib   file=PNG                 (32-bit with alpha)\n"
+            "  dib   file=PNG [width= height=]  (32-bit with alpha; a PNG keeps its size)\n"
+            "  dib   file=SVG width=W height=H  (rendered at W x H)\n"
+            "        lighten=P darken=P opacity=P offset=X,Y  (state pictures: colours P %%\n"
+            "        towards white or black, alpha to P %%, content moved X,Y pixels)\n"
             "  wnd   text= title= rect=L,T,W,H user1= user2= images=a,b sounds=a,b\n"
             "  font  face= height= width= weight= italic= underline= strikeout= charset=\n"
             "        quality= pitch= color=0xAARRGGBB back= smooth= shadow= edge=\n"
-            "Packers: stored, lzss, lzw0..lzw3, gzip, or a number 0..15.\n");
+            "Packers: stored, lzss, lzw0..lzw3, gzip, or a number 0..15.\n"
+            "Values may be \"quoted\" (escapes \\\" \\\\ \\n \\t \\r); # starts a comment line.\n\n"
+            "Directives:\n"
+            "  include PATTERN      read another manifest fragment; * ? [..] match inside\n"
+            "                       one path segment, matches in name order\n"
+            "                       (the root manifest says: include */manifest.txt)\n"
+            "  texts FILE [PACKER]  a UTF-8 text table, one entry per line:\n"
+            "                       KEY<blanks>text to the end of the line\n"
+            "                       (KEY: letters digits _ - . or \"any key in quotes\")\n"
+            "                       (# comments, blank lines skipped; \\n \\t \\\\ escapes)\n"
+            "Paths are relative to the folder of the file that names them.\n"
+            "Every name is defined once across all fragments and tables.\n");
         return argc == 2 ? 0 : 2;
     }
-    const std::string manifestPath = argv[1];
-    CManifest manifest;
+    // SVG text and paths are drawn by Qt without a display.
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    int qtArgc = 1;
+    QGuiApplication app(qtArgc, argv);
+
+    std::vector<CManifest::Line> lines;
     std::string error;
-    if (!manifest.Read(manifestPath, error)) {
-        std::fprintf(stderr, "xrfc: %s\n", error.c_str());
-        return 1;
+    for (int i = 1; i + 1 < argc; ++i) {
+        CManifest manifest;
+        if (!manifest.Read(argv[i], error)) {
+            std::fprintf(stderr, "xrfc: %s\n", error.c_str());
+            return 1;
+        }
+        lines.insert(lines.end(), manifest.Lines().begin(), manifest.Lines().end());
     }
     Context ctx;
-    ctx.folder = std::filesystem::path(manifestPath).parent_path();
-    for (const Line& line : manifest.Lines()) {
+    std::map<std::string, std::string> defined; // name -> where
+    for (const Line& line : lines) {
+        const std::string where = line.source + ":" + std::to_string(line.number);
         const Kind* kind = nullptr;
         for (const Kind& k : kKinds) {
             if (line.kind == k.name)
                 kind = &k;
         }
         if (!kind) {
-            std::fprintf(stderr, "xrfc: %s:%d: unknown kind \"%s\" (text, raw, dib, wnd, font)\n", manifestPath.c_str(), line.number,
-                line.kind.c_str());
+            std::fprintf(stderr, "xrfc: %s: unknown kind \"%s\" (text, raw, dib, wnd, font)\n", where.c_str(), line.kind.c_str());
             return 1;
         }
         for (const auto& [key, value] : line.fields) {
             if (!kind->keys.count(key)) {
-                std::fprintf(stderr, "xrfc: %s:%d: a %s entry has no key \"%s\"\n", manifestPath.c_str(), line.number, kind->name, key.c_str());
+                std::fprintf(stderr, "xrfc: %s: a %s entry has no key \"%s\"\n", where.c_str(), kind->name, key.c_str());
                 return 1;
             }
         }
+        if (auto [it, added] = defined.emplace(line.name, where); !added) {
+            std::fprintf(stderr, "xrfc: %s: \"%s\" is defined twice (first at %s)\n", where.c_str(), line.name.c_str(), it->second.c_str());
+            return 1;
+        }
         if (!kind->add(ctx, line, error)) {
-            std::fprintf(stderr, "xrfc: %s: %s\n", manifestPath.c_str(), error.c_str());
+            if (error.rfind(line.source, 0) != 0)
+                error = Where(line) + error;
+            std::fprintf(stderr, "xrfc: %s\n", error.c_str());
             return 1;
         }
     }
-    if (!ctx.writer.Write(argv[2], error)) {
+    if (!ctx.writer.Write(argv[argc - 1], error)) {
         std::fprintf(stderr, "xrfc: %s\n", error.c_str());
         return 1;
     }
