@@ -143,7 +143,7 @@ bool CZiruruzRoom::CreateControls()
     m_fpsSlider->SetControlPoints(kFpsCurve);
     m_fpsSlider->SetLayout(CTSlider::kVerticalCurve, QMargins());
     m_fpsSlider->SetRange(5, 100);
-    m_fpsSlider->SetPos(kFpsDefault, false);
+    m_fpsSlider->SetPos(kFpsDefault, true);
     m_effectSlider->SetControlPoints(kEffectCurve);
     m_effectSlider->SetLayout(CTSlider::kHorizontalCurve, QMargins());
     m_effectSlider->SetRange(0, 100);
@@ -651,6 +651,16 @@ void CZiruruzRoom::keyPressEvent(QKeyEvent* event)
     if (event->key() == Qt::Key_Escape && m_exports)
         m_exports->Cancel();
     CVTRoom::keyPressEvent(event);
+}
+
+void CZiruruzRoom::showEvent(QShowEvent* event)
+{
+    CVTRoom::showEvent(event);
+    // A slider composes itself only while visible: once the room shows,
+    // both have their track and knob.
+    for (CTSlider* slider : { m_fpsSlider.get(), m_effectSlider.get() })
+        if (slider)
+            slider->Redraw();
 }
 
 void CZiruruzRoom::OnRoomClose()

@@ -83,6 +83,7 @@ public:
 protected:
     bool CreateControls() override;
     void keyPressEvent(QKeyEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     CTButton* AddButton(const char* record, int id, std::unique_ptr<CTButton> button = nullptr);

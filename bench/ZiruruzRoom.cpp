@@ -90,7 +90,8 @@ void EffectButtonToFrame(benchmark::State& state)
     for (auto _ : state) {
         const int id = CZiruruzRoom::EffectButtonId(k % 10 + 1, 1);
         CTMessageTarget::SendCommand(r.room, id, CTMessageTarget::kClicked, r.room->Control(id));
-        r.wnd->View3D()->repaint();
+        // The 3D window's paint of the new shape (grab runs its paint event).
+        benchmark::DoNotOptimize(r.wnd->View3D()->grab());
         ++k;
     }
 }
