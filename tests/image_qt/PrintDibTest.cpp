@@ -11,11 +11,14 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <regex>
 #include <string>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "image/CKXDib.h"
 #include "image/qt/CPrintDib.h"
+#include "tests/export/VideoTestHead.h"
 
 namespace {
 
@@ -150,4 +153,35 @@ TEST(PrintDib, FailuresAreReported)
     bool number = false;
     a.mid(5).toLong(&number);
     EXPECT_TRUE(number) << a.toStdString();
+}
+
+// vtptool print, as scripts run it: one A4 page, and exit codes for an empty
+// keyframe, a missing file and a wrong option.
+TEST(PrintDib, VtptoolPrintsAProject)
+{
+    VideoTestHead head;  // keyframes in slots 1, 4 and 9
+    std::string why;
+    ASSERT_TRUE(head.Build(why)) << why;
+    const std::string vtp = Scratch("print.vtp"), pdf = Scratch("tool.pdf");
+    ASSERT_TRUE(head.project.Save(vtp));
+    auto run = [](const std::string& arguments) {
+        const std::string command = "'" + std::string(VT_BINARY_DIR) + "/tools/vtptool' print " + arguments + " 2>/dev/null";
+        const int status = std::system(command.c_str());
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    };
+    EXPECT_EQ(run("'" + vtp + "' '" + pdf + "' --keyframe 4 --fit --centre"), 0);
+    FILE* info = ::popen(("pdfinfo '" + pdf + "' 2>/dev/null").c_str(), "r");
+    ASSERT_TRUE(info);
+    std::string text;
+    char buffer[512];
+    while (std::fgets(buffer, sizeof buffer, info))
+        text += buffer;
+    ::pclose(info);
+    EXPECT_TRUE(std::regex_search(text, std::regex("Pages: +1\n"))) << text;
+    EXPECT_NE(text.find("(A4)"), std::string::npos) << text;
+    EXPECT_TRUE(std::regex_search(text, std::regex("Title: +Image[0-9]+\n"))) << text;
+
+    EXPECT_EQ(run("'" + vtp + "' '" + pdf + "' --keyframe 5"), 1);  // an empty slot
+    EXPECT_EQ(run("'" + Scratch("none.vtp") + "' '" + pdf + "'"), 1);
+    EXPECT_EQ(run("'" + vtp + "' '" + pdf + "' --sideways"), 64);
 }
