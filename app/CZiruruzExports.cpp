@@ -144,7 +144,7 @@ void CZiruruzExports::FillFileMenu(QMenu& menu) const
     };
     add("IDR_SAVESENDPRINT_SAVE_IMAGE", "Save picture...", CZiruruzRoom::kSaveImage, object);
     add("IDR_SAVESENDPRINT_WRITE_VIDEO", "Save video...", CZiruruzRoom::kWriteVideo, frames >= 2);
-    add("IDR_MENU_SAVE_VRML", "Save VRML world...", CZiruruzRoom::kSaveVrml, object);
+    add("IDR_MENU_SAVE_VRML", "Save VRML world...", CZiruruzRoom::kSaveVrml, true);
     menu.addSeparator();
     add("IDR_SAVE_PROJECT", "Save project", CZiruruzRoom::kSaveProject, modified && named);
     add("IDR_SAVEAS_PROJECT", "Save project as...", CZiruruzRoom::kSaveProjectAs, named || modified);

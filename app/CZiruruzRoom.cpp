@@ -568,7 +568,10 @@ void CZiruruzRoom::Reset()
     C3DWindow* view = m_context.view3D;
     m_camera->Reset(view);
     ChooseSet(1);
+    // Amounts, copies, effect and set start again; the film-strip cursor stays.
+    const int slot = values.slot;
     values.ResetEffects();
+    values.slot = slot;
     for (auto& b : m_effects)
         b->Unlock(true);
     EffectButton(1)->Lock(EffectButton(1)->Base() + CTButton::kPressed, true);

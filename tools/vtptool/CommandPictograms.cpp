@@ -25,6 +25,7 @@
 #include "model/CFaceProject.h"
 #include "tools/glb/GlbMesh.h"
 #include "tools/vtptool/Commands.h"
+#include "tools/vtptool/OffscreenArgs.h"
 
 namespace {
 
@@ -129,12 +130,8 @@ int RunPictograms(const CommandArgs& args)
         return kUsageExit;
     }
     // Fonts and the PDF writer need a GUI application; no display is used.
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    int argc = 1;
-    char name[] = "vtptool";
-    char* argv[] = { name, nullptr };
-    QGuiApplication app(argc, argv);
+    OffscreenArgs qtArgs;
+    QGuiApplication app(qtArgs.argc, qtArgs.argv);
     const std::string& dir = args[2];
     GlbMesh::Mesh mesh;
     const std::string error = GlbMesh::Read(args[0], mesh);

@@ -17,6 +17,7 @@
 #include "model/CFaceProject.h"
 #include "model/ErrorCodes.h"
 #include "tools/vtptool/Commands.h"
+#include "tools/vtptool/OffscreenArgs.h"
 #include "tools/vtptool/SceneOptions.h"
 
 int RunPrint(const CommandArgs& args)
@@ -26,12 +27,8 @@ int RunPrint(const CommandArgs& args)
         return kUsageExit;
     }
     // Fonts and the PDF writer need a GUI application; no display is used.
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    int argc = 1;
-    char name[] = "vtptool";
-    char* argv[] = { name, nullptr };
-    QGuiApplication app(argc, argv);
+    OffscreenArgs qtArgs;
+    QGuiApplication app(qtArgs.argc, qtArgs.argv);
     CPrintDib print;
     print.m_fit = 0;
     print.m_centre = 0;
