@@ -1,8 +1,672 @@
 #include "app/CZiruruzRoom.h"
 
+#include <QCursor>
+#include <QKeyEvent>
+#include <QMenu>
+
+#include "app/CAppSettings.h"
+#include "app/CCameraControls.h"
+#include "app/CZiruruzValues.h"
+#include "app/CZiruruzExports.h"
+#include "container/CXRFile.h"
+#include "image/CKXDib.h"
+#include "project/C3DEffectArray.h"
+#include "model/C3DObject.h"
+#include "project/CFaceProject.h"
+#include "render/qt/C3DWindow.h"
+#include "skin/CTButton.h"
+#include "skin/CTSlider.h"
+#include "skin/CTStatic.h"
+#include "skin/CTToggleButton.h"
+#include "skin/CTVTProgress.h"
+#include "skin/CTXYSlider.h"
+#include "container/CWndInfo.h"
+#include "skin/SkinResources.h"
+
+static constexpr int kButtons = 10;
+static constexpr int kFpsDefault = 50;
+// The film strip's labels: left, right, middle preview, slot number.
+static const QRect kPreviewPlaces[4] = {
+    QRect(620, 510, 28, 21), QRect(725, 510, 29, 21), QRect(660, 491, 50, 42), QRect(684, 545, 19, 12)
+};
+static const int kPreviewIds[4] = { CZiruruzRoom::kPreviewLeft, CZiruruzRoom::kPreviewRight,
+                                    CZiruruzRoom::kPreviewMiddle, CZiruruzRoom::kSlotNumber };
+static const char* const kPreviewTips[4] = { "TIP_LEFT_PREVIEW", "TIP_RIGHT_PREVIEW", "TIP_MID_PREVIEW",
+                                             "TIP_PREVIEW_NO" };
+static const std::vector<QPoint> kFpsCurve = { { 561, 425 }, { 562, 454 }, { 563, 472 }, { 541, 507 } };
+static const std::vector<QPoint> kEffectCurve = { { 147, 456 }, { 208, 471 }, { 250, 447 }, { 258, 443 } };
+
 CZiruruzRoom::CZiruruzRoom(const CRoomContext& context)
     : CVTRoom(context)
+    , m_camera(std::make_unique<CCameraControls>())
 {
 }
 
 CZiruruzRoom::~CZiruruzRoom() = default;
+
+bool CZiruruzRoom::DecodeEffectId(int id, int& button, int& set)
+{
+    const int offset = id - kEffectBase;
+    if (offset < 0 || offset >= 5 * kButtons || offset % 5 > 2)
+        return false;
+    button = offset / 5 + 1;
+    set = offset % 5 + 1;
+    return true;
+}
+
+bool CZiruruzRoom::MailAvailable()
+{
+    // Sending goes through the program's mail route, which is not part of
+    // the program yet; until it is, the e-mail commands stay off.
+    return false;
+}
+
+bool CZiruruzRoom::HasGeometry() const
+{
+    return m_context.view3D && m_context.view3D->HasGeometry();
+}
+
+CTButton* CZiruruzRoom::AddButton(const char* record, int id, std::unique_ptr<CTButton> button)
+{
+    if (!button)
+        button = std::make_unique<CTButton>();
+    if (button->Create(m_pFile, record, CTWnd::kVisible, this, id) != CTButton::kOk) {
+        qWarning("Resource missing: %s", record);
+        return nullptr;
+    }
+    m_buttons.push_back(std::move(button));
+    return m_buttons.back().get();
+}
+
+bool CZiruruzRoom::CreateControls()
+{
+    CZiruruzValues& values = CZiruruzValues::Shared();
+    values.InitialiseOnce();
+    if (IsPlainFrame())
+        return true;  // no skin: the plain frame says so, nothing to press
+    StampBitmap("MScreenPos", "MainScreen");
+    StampBitmap("LRSelectButton", "01SLRSelectButton");
+    StampBitmap("SysMenuPos", "SysMenuBack");
+    if (!LoadSkinRecord(m_pFile, "LREffect1")) {
+        // A container without this room's controls: the bare room, usable
+        // for switching on.
+        qWarning("Resource missing: LREffect1 (the Ziruruz room is shown without its controls)");
+        return true;
+    }
+
+    // The effect buttons: one radio group, the pictures of the current set.
+    for (int k = 1; k <= kButtons; ++k) {
+        auto button = std::make_unique<CTButton>();
+        const std::string record = "LREffect" + std::to_string(k);
+        if (button->Create(m_pFile, record, CTWnd::kVisible, this, EffectButtonId(k, 1), true) != CTButton::kOk) {
+            qWarning("Resource missing: %s", record.c_str());
+            return false;
+        }
+        m_effects.push_back(std::move(button));
+    }
+    for (auto& a : m_effects)
+        for (auto& b : m_effects)
+            if (a != b)
+                a->AddToGroup(b.get(), false);
+    for (auto& button : m_effects)
+        button->SelectSet(values.effectSet - 1, false);
+
+    static const char* const kSetRecords[3] = { "Set1Button", "Set2button", "Set3Button" };
+    for (int s = 0; s < 3; ++s) {
+        auto button = std::make_unique<CTButton>();
+        if (button->Create(m_pFile, kSetRecords[s], CTWnd::kVisible, this, kSet1 + s) != CTButton::kOk) {
+            qWarning("Resource missing: %s", kSetRecords[s]);
+            return false;
+        }
+        m_sets.push_back(std::move(button));
+    }
+    for (auto& a : m_sets)
+        for (auto& b : m_sets)
+            if (a != b)
+                a->AddToGroup(b.get(), false);
+    CTButton* setButton = m_sets[size_t(values.effectSet - 1)].get();
+    setButton->Lock(setButton->Base() + CTButton::kPressed, false);
+    if (CZiruruzValues::SetOfEffect(values.effect) == values.effectSet) {
+        CTButton* held = EffectButton((values.effect - 1) % 10 + 1);
+        held->Lock(held->Base() + CTButton::kPressed, false);
+    }
+
+    AddButton("MinimizeButton", kMinimize);
+    AddButton("CloseButton", kClose);
+    m_fpsSlider = std::make_unique<CTSlider>();
+    m_effectSlider = std::make_unique<CTSlider>();
+    if (m_fpsSlider->Create(m_pFile, "FPSSlider", CTWnd::kVisible, this, kFpsSlider) != CTWnd::kOk
+        || m_effectSlider->Create(m_pFile, "EffectSlider", CTWnd::kVisible, this, kEffectSlider) != CTWnd::kOk) {
+        qWarning("Resource missing: FPSSlider or EffectSlider");
+        return false;
+    }
+    m_fpsSlider->SetControlPoints(kFpsCurve);
+    m_fpsSlider->SetLayout(CTSlider::kVerticalCurve, QMargins());
+    m_fpsSlider->SetRange(5, 100);
+    m_fpsSlider->SetPos(kFpsDefault, true);
+    m_effectSlider->SetControlPoints(kEffectCurve);
+    m_effectSlider->SetLayout(CTSlider::kHorizontalCurve, QMargins());
+    m_effectSlider->SetRange(0, 100);
+    if (!m_camera->Create(m_pFile, this)) {
+        qWarning("Resource missing: camera controls");
+        return false;
+    }
+    AddButton("HRSelectButton", kToHead);
+    AddButton("SRSelectButton", kToService);
+    AddButton("FileButton", kFile);
+    AddButton("PrintButton", kPrint);
+    AddButton("LReMail", kMail);
+    auto play = std::make_unique<CTToggleButton>();
+    play->m_bCycleOnClick = false;
+    m_play = play.get();
+    if (!AddButton("PlayButton", kPlay, std::move(play))) {
+        m_play = nullptr;
+        return false;
+    }
+    if (!CreateFilmStrip())
+        return false;
+    if (m_context.view3D)
+        m_context.view3D->show();
+
+    m_effectSlider->SetPos(std::clamp(int(values.CurrentAmount()), 0, 100), true);
+    if (C3DWindow* view = m_context.view3D; view && view->Object()) {
+        view->ApplyEffectAmount(values.CurrentAmount());
+        view->Object()->SetEffectAmountValue(values.CurrentAmount());
+    }
+    ShowStripSlot(values.slot);
+
+    AddButton("HRReset", kReset);
+    m_progress = std::make_unique<CTVTProgress>();
+    if (m_progress->Create(m_pFile, "VTProgress", 0, this, kProgress) != CTWnd::kOk)
+        m_progress.reset();  // exports then run without the display
+    else
+        m_progress->hide();
+    AddButton("HRAbout", kAbout);
+    AddButton("HelpButton", kHelp);
+    EnableControls(HasGeometry());
+    SetTips();
+    UpdateScrollLimits();
+    UpdatePlayEnable();
+    CCameraControls::ApplyToView(m_context.view3D);
+    m_exports = std::make_unique<CZiruruzExports>(*this);
+    return true;
+}
+
+bool CZiruruzRoom::CreateFilmStrip()
+{
+    AddButton("FilmImageIn", kFilmIn);
+    AddButton("FilmImageOut", kFilmOut);
+    AddButton("FilmImageDelete", kFilmDelete);
+    AddButton("FilmScrollLeft", kScrollLeft);
+    AddButton("FilmScrollRight", kScrollRight);
+    for (int i = 0; i < 4; ++i) {
+        auto label = std::make_unique<CTStatic>();
+        if (label->Create(m_pFile, "EmptyStatic", CTWnd::kVisible | CTWnd::kNotify, this, kPreviewIds[i])
+            != CTWnd::kOk) {
+            qWarning("Resource missing: EmptyStatic");
+            return false;
+        }
+        label->setGeometry(kPreviewPlaces[i]);
+        m_previews[i] = std::move(label);
+    }
+    return true;
+}
+
+// Tooltips: the text of the key at the chosen level (1 the name, 2 a
+// sentence, 3 the explanation); level 0 shows none.
+void CZiruruzRoom::SetTip(QWidget* control, const char* key)
+{
+    if (!control || !m_pFile)
+        return;
+    const int level = m_context.settings ? m_context.settings->current.toolTipLevel : 1;
+    if (level <= 0) {
+        control->setToolTip({});
+        return;
+    }
+    std::string name = key;
+    if (level >= 2)
+        name += "_" + std::to_string(std::min(level, 3) - 1);
+    std::string text;
+    if (m_pFile->LoadText(name, text) != CXRFile::Ok && m_pFile->LoadText(key, text) != CXRFile::Ok)
+        return;
+    control->setToolTip(QString::fromStdString(text));
+}
+
+void CZiruruzRoom::SetTips()
+{
+    static const char* const kSetSuffix[3] = { "", "_B", "_C" };
+    const int set = CZiruruzValues::Shared().effectSet;
+    for (int k = 1; k <= kButtons; ++k) {
+        const std::string key = "TIP_EFFECT_" + std::to_string(k) + "_BUTTON" + kSetSuffix[set - 1];
+        SetTip(EffectButton(k), key.c_str());
+    }
+    for (int s = 0; s < int(m_sets.size()); ++s)
+        SetTip(m_sets[size_t(s)].get(), ("TIP_EFFECTSET_" + std::to_string(s + 1)).c_str());
+    static const std::pair<int, const char*> kTips[] = {
+        { kFile, "TIP_LRFILE_BUTTON" }, { kPrint, "TIP_PRINT_BUTTON" }, { kMail, "TIP_EMAIL_BUTTON" },
+        { kEffectSlider, "TIP_EFFECT_SLIDER" }, { kFpsSlider, "TIP_FPS_SLIDER" }, { kPlay, "TIP_PLAY_BUTTON" },
+        { kFilmIn, "TIP_GET_FILMSTRIP" }, { kFilmOut, "TIP_SET_FILMSTRIP" }, { kFilmDelete, "TIP_CLEAR_FILMSTRIP" },
+        { kScrollLeft, "TIP_SCROLL_LEFT" }, { kScrollRight, "TIP_SCROLL_RIGHT" },
+        { CCameraControls::kRotateId, "TIP_CAMERA_ROTATE" }, { CCameraControls::kDistanceId, "TIP_CAMERA_DISTANCE" },
+        { CCameraControls::kMoveId, "TIP_CAMERA_MOVE" }, { kReset, "TIP_HR_RESET" },
+        { kToHead, "TIP_HEAD_ROOM" }, { kToService, "TIP_SERVICE_ROOM" }, { kAbout, "TIP_ABOUT" },
+        { kHelp, "TIP_KX_HELP" }, { kMinimize, "TIP_MINIMIZE_BUTTON" }, { kClose, "TIP_CLOSE_BUTTON" },
+    };
+    for (const auto& [id, key] : kTips)
+        SetTip(Control(id), key);
+    for (int i = 0; i < 4; ++i)
+        SetTip(m_previews[i].get(), kPreviewTips[i]);
+}
+
+QWidget* CZiruruzRoom::Control(int id) const
+{
+    for (const auto& b : m_effects)
+        if (b->ControlId() == id)
+            return b.get();
+    for (const auto& b : m_sets)
+        if (b->ControlId() == id)
+            return b.get();
+    for (const auto& b : m_buttons)
+        if (b->ControlId() == id)
+            return b.get();
+    for (const auto& label : m_previews)
+        if (label && label->ControlId() == id)
+            return label.get();
+    if (m_effectSlider && id == kEffectSlider)
+        return m_effectSlider.get();
+    if (m_fpsSlider && id == kFpsSlider)
+        return m_fpsSlider.get();
+    if (m_progress && id == kProgress)
+        return m_progress.get();
+    switch (id) {
+    case CCameraControls::kRotateId: return m_camera->Rotate();
+    case CCameraControls::kDistanceId: return m_camera->Distance();
+    case CCameraControls::kMoveId: return m_camera->Move();
+    default: return nullptr;
+    }
+}
+
+CTButton* CZiruruzRoom::EffectButton(int button) const
+{
+    if (button < 1 || button > int(m_effects.size()))
+        return nullptr;
+    return m_effects[size_t(button - 1)].get();
+}
+
+static void Enable(QWidget* control, bool on)
+{
+    if (control)
+        control->setEnabled(on);
+}
+
+void CZiruruzRoom::EnableControls(bool on)
+{
+    for (auto& b : m_effects)
+        b->setEnabled(on);
+    for (auto& b : m_sets)
+        b->setEnabled(on);
+    Enable(m_effectSlider.get(), on);
+    Enable(m_fpsSlider.get(), on);
+    m_camera->SetEnabled(on);
+    for (int id : { int(kFilmIn), int(kFilmOut), int(kFilmDelete), int(kScrollLeft), int(kScrollRight),
+                    int(kFile), int(kPrint), int(kReset) })
+        Enable(Control(id), on);
+    Enable(Control(kMail), on && MailAvailable());
+    if (on)
+        UpdateScrollLimits();
+}
+
+void CZiruruzRoom::UpdateScrollLimits()
+{
+    if (!HasGeometry() || m_playing)
+        return;
+    const int slot = CZiruruzValues::Shared().slot;
+    Enable(Control(kScrollLeft), slot > 1);
+    Enable(Control(kScrollRight), slot < CZiruruzValues::kSlots);
+}
+
+void CZiruruzRoom::UpdatePlayEnable()
+{
+    if (m_play && !m_playing)
+        m_play->setEnabled(m_context.project && m_context.project->GetEffectArray().CountKeyframes() > 1);
+}
+
+// An empty slot shows a fully transparent picture, so the strip's art shows.
+static std::unique_ptr<CKXDib> SlotPicture(CFaceProject* project, int slot)
+{
+    const CKXDib* thumb = project ? project->GetEffectArray().GetThumbnail(slot) : nullptr;
+    if (!thumb || thumb->IsEmpty())
+        return nullptr;
+    auto copy = std::make_unique<CKXDib>();
+    if (!copy->CopyFrom(*thumb))
+        return nullptr;
+    return copy;
+}
+
+void CZiruruzRoom::ShowStripSlot(int slot)
+{
+    if (slot < 1 || slot > CZiruruzValues::kSlots || !m_previews[0])
+        return;
+    CFaceProject* project = m_context.project;
+    m_previews[2]->SetImage(SlotPicture(project, slot), true, true);
+    m_previews[0]->SetImage(slot > 1 ? SlotPicture(project, slot - 1) : nullptr, true, true);
+    m_previews[1]->SetImage(slot < CZiruruzValues::kSlots ? SlotPicture(project, slot + 1) : nullptr, true, true);
+    for (int i = 0; i < 3; ++i)
+        m_previews[i]->setGeometry(kPreviewPlaces[i]);
+    m_previews[3]->SetImage(LoadSkinBitmap(m_pFile, "LRCounter" + std::to_string(slot)), true, true);
+    m_previews[3]->setGeometry(kPreviewPlaces[3]);
+    Redraw();
+}
+
+void CZiruruzRoom::ChooseEffect(int button)
+{
+    CZiruruzValues& values = CZiruruzValues::Shared();
+    values.effect = EffectNumber(button, values.effectSet);
+    const int amount = values.CurrentAmount();
+    m_effectSlider->SetPos(std::clamp(amount, 0, 100), true);
+    C3DWindow* view = m_context.view3D;
+    if (!view)
+        return;
+    if (view->Object())
+        view->Object()->SetEffectAmountValue(amount);
+    if (values.effect <= 20)
+        view->ComputeEffect(values.effect - 1);
+    else
+        view->SetLightType(values.effect - 21, amount);
+}
+
+void CZiruruzRoom::ChooseSet(int set)
+{
+    CZiruruzValues& values = CZiruruzValues::Shared();
+    setUpdatesEnabled(false);
+    if (CTButton* held = EffectButton((values.effect - 1) % 10 + 1))
+        held->Unlock(true);
+    values.effectSet = set;
+    for (auto& b : m_effects)
+        b->SelectSet(set - 1, true);
+    if (CZiruruzValues::SetOfEffect(values.effect) == set) {
+        CTButton* held = EffectButton((values.effect - 1) % 10 + 1);
+        held->Lock(held->Base() + CTButton::kPressed, true);
+    }
+    CTButton* setButton = m_sets[size_t(set - 1)].get();
+    for (auto& b : m_sets)
+        if (b.get() != setButton)
+            b->Unlock(true);
+    setButton->Lock(setButton->Base() + CTButton::kPressed, true);
+    SetTips();
+    setUpdatesEnabled(true);
+}
+
+void CZiruruzRoom::OnEffectStrength()
+{
+    CZiruruzValues& values = CZiruruzValues::Shared();
+    values.CurrentAmount() = m_effectSlider->GetPos();
+    if (C3DWindow* view = m_context.view3D) {
+        if (values.effect > 20)
+            view->SetLightType(values.effect - 21, values.CurrentAmount());
+        else
+            view->ApplyEffectAmount(values.CurrentAmount());
+    }
+    if (m_context.project)
+        m_context.project->SetModified(1);
+}
+
+int CZiruruzRoom::OnTSliderChanged(int /*wParam*/, QWidget* control)
+{
+    if (control == m_effectSlider.get() && !m_playing)
+        OnEffectStrength();
+    return 0;
+}
+
+int CZiruruzRoom::OnTXYChanged(int /*wParam*/, QWidget* control)
+{
+    if (!m_playing)
+        m_camera->OnXYChanged(control, m_context.view3D);
+    return 0;
+}
+
+void CZiruruzRoom::ScrollLeft()
+{
+    CZiruruzValues& values = CZiruruzValues::Shared();
+    if (values.slot > 1) {
+        --values.slot;
+        Enable(Control(kScrollRight), true);
+    }
+    ShowStripSlot(values.slot);
+    if (values.slot == 1)
+        Enable(Control(kScrollLeft), false);
+}
+
+void CZiruruzRoom::ScrollRight()
+{
+    CZiruruzValues& values = CZiruruzValues::Shared();
+    if (values.slot < CZiruruzValues::kSlots) {
+        ++values.slot;
+        Enable(Control(kScrollLeft), true);
+    }
+    ShowStripSlot(values.slot);
+    if (values.slot == CZiruruzValues::kSlots)
+        Enable(Control(kScrollRight), false);
+}
+
+void CZiruruzRoom::StoreKeyframe()
+{
+    C3DWindow* view = m_context.view3D;
+    CFaceProject* project = m_context.project;
+    if (!view || !project)
+        return;
+    CZiruruzValues& values = CZiruruzValues::Shared();
+    C3DEffectArray& strip = project->GetEffectArray();
+    strip.Capture(values.slot, view->Object(), &view->Camera(), &view->Lights());
+    if (CKXDib* thumb = strip.GetThumbnail(values.slot)) {
+        if (thumb->IsEmpty())
+            thumb->Create(C3DWindow::kWidth / 4, C3DWindow::kHeight / 4, 32);
+        view->RenderToBitmap(thumb, 0);
+    }
+    project->SetModified(1);
+    values.slotAmounts[size_t(values.slot - 1)] = values.amounts;
+    ScrollRight();
+    UpdatePlayEnable();
+}
+
+void CZiruruzRoom::RestoreSlotAmounts(int slot)
+{
+    CZiruruzValues& values = CZiruruzValues::Shared();
+    if (slot >= 1 && slot <= CZiruruzValues::kSlots)
+        values.amounts = values.slotAmounts[size_t(slot - 1)];
+    m_effectSlider->SetPos(std::clamp(int(values.CurrentAmount()), 0, 100), true);
+    StoreSliderAsObjectAmount();
+}
+
+void CZiruruzRoom::StoreSliderAsObjectAmount()
+{
+    if (C3DWindow* view = m_context.view3D; view && view->Object() && m_effectSlider)
+        view->Object()->SetEffectAmountValue(m_effectSlider->GetPos());
+}
+
+void CZiruruzRoom::TakeKeyframe()
+{
+    C3DWindow* view = m_context.view3D;
+    if (!view || !m_context.project)
+        return;
+    const int slot = CZiruruzValues::Shared().slot;
+    m_context.project->GetEffectArray().ApplyKeyframe(slot, view->Object(), &view->Camera(), &view->Lights());
+    RestoreSlotAmounts(slot);
+    m_camera->TakeFromView(view);
+    view->update();
+}
+
+void CZiruruzRoom::DeleteKeyframe()
+{
+    CFaceProject* project = m_context.project;
+    if (!project)
+        return;
+    const int slot = CZiruruzValues::Shared().slot;
+    C3DEffectArray& strip = project->GetEffectArray();
+    strip.ClearSlot(slot);
+    if (CKXDib* thumb = strip.GetThumbnail(slot); thumb && !thumb->IsEmpty())
+        thumb->FillValue(0);
+    ShowStripSlot(slot);
+    project->SetModified(1);
+    UpdatePlayEnable();
+}
+
+void CZiruruzRoom::ShowLastKeyframe()
+{
+    C3DWindow* view = m_context.view3D;
+    if (!view || !m_context.project)
+        return;
+    const int last = m_context.project->GetEffectArray().LastKeyframe();
+    m_context.project->GetEffectArray().ApplyKeyframe(last, view->Object(), &view->Camera(), &view->Lights());
+    if (last > 0)
+        RestoreSlotAmounts(last);
+    else
+        StoreSliderAsObjectAmount();
+    view->update();
+}
+
+void CZiruruzRoom::StartPlay()
+{
+    C3DWindow* view = m_context.view3D;
+    if (!view || m_playing)
+        return;
+    setUpdatesEnabled(false);
+    EnableControls(false);
+    for (int id : { int(kAbout), int(kHelp), int(kToHead), int(kToService) })
+        Enable(Control(id), false);
+    view->Play(m_fpsSlider->GetPos());
+    CZiruruzValues::Shared().idle = false;
+    m_playing = true;
+    m_play->SelectSet(1, true);
+    setUpdatesEnabled(true);
+}
+
+void CZiruruzRoom::StopPlay()
+{
+    C3DWindow* view = m_context.view3D;
+    if (!m_playing)
+        return;
+    setUpdatesEnabled(false);
+    if (view)
+        view->Stop();
+    CZiruruzValues::Shared().idle = true;
+    m_playing = false;
+    EnableControls(HasGeometry());
+    for (int id : { int(kAbout), int(kHelp) })
+        Enable(Control(id), true);
+    ShowLastKeyframe();
+    Enable(Control(kToHead), true);
+    Enable(Control(kToService), true);
+    m_play->SelectSet(0, true);
+    UpdatePlayEnable();
+    setUpdatesEnabled(true);
+}
+
+void CZiruruzRoom::Reset()
+{
+    CZiruruzValues& values = CZiruruzValues::Shared();
+    C3DWindow* view = m_context.view3D;
+    m_camera->Reset(view);
+    ChooseSet(1);
+    // Amounts, copies, effect and set start again; the film-strip cursor stays.
+    const int slot = values.slot;
+    values.ResetEffects();
+    values.slot = slot;
+    for (auto& b : m_effects)
+        b->Unlock(true);
+    EffectButton(1)->Lock(EffectButton(1)->Base() + CTButton::kPressed, true);
+    m_effectSlider->SetPos(0, true);
+    ShowStripSlot(values.slot);
+    UpdateScrollLimits();
+    if (view) {
+        view->ResetObject();
+        view->ComputeEffect(0);
+        view->SetLightType(0, 0);
+        view->update();
+    }
+}
+
+void CZiruruzRoom::ShowFileMenu()
+{
+    if (!m_exports)
+        return;
+    QMenu menu(this);
+    m_exports->FillFileMenu(menu);
+    if (QAction* chosen = menu.exec(QCursor::pos()))
+        OnTCommand(chosen->data().toInt(), kClicked, nullptr);
+}
+
+void CZiruruzRoom::ShowMailMenu()
+{
+    if (!m_exports)
+        return;
+    QMenu menu(this);
+    m_exports->FillMailMenu(menu);
+    if (QAction* chosen = menu.exec(QCursor::pos()))
+        OnTCommand(chosen->data().toInt(), kClicked, nullptr);
+}
+
+void CZiruruzRoom::OnTCommand(int id, int code, QWidget* control)
+{
+    if (m_playing && id != kPlay && id != kMinimize && id != kClose)
+        return;  // while playing only play, minimise and close react
+    int button = 0, set = 0;
+    if (DecodeEffectId(id, button, set)) {
+        ChooseEffect(button);
+        return;
+    }
+    switch (id) {
+    case kSet1: case kSet2: case kSet3: ChooseSet(id - kSet1 + 1); return;
+    case kPlay:
+        if (m_playing)
+            StopPlay();
+        else
+            StartPlay();
+        return;
+    case kScrollLeft: ScrollLeft(); return;
+    case kScrollRight: ScrollRight(); return;
+    case kPreviewLeft:
+        if (code == kNotifyClick && HasGeometry())
+            ScrollLeft();
+        return;
+    case kPreviewRight:
+        if (code == kNotifyClick && HasGeometry())
+            ScrollRight();
+        return;
+    case kFilmOut: StoreKeyframe(); return;
+    case kFilmIn: TakeKeyframe(); return;
+    case kFilmDelete: DeleteKeyframe(); return;
+    case kReset: Reset(); return;
+    case kFile: ShowFileMenu(); return;
+    case kMail: ShowMailMenu(); return;
+    case kHelp: ShowHelp(); return;
+    case kMinimize: case kClose: StopPlay(); break;
+    default:
+        if (m_exports && m_exports->OnCommand(id))
+            return;
+        break;
+    }
+    CVTRoom::OnTCommand(id, code, control);
+}
+
+void CZiruruzRoom::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Escape && m_exports)
+        m_exports->Cancel();
+    CVTRoom::keyPressEvent(event);
+}
+
+void CZiruruzRoom::showEvent(QShowEvent* event)
+{
+    CVTRoom::showEvent(event);
+    // A slider composes itself only while visible: once the room shows,
+    // both have their track and knob.
+    for (CTSlider* slider : { m_fpsSlider.get(), m_effectSlider.get() })
+        if (slider)
+            slider->Redraw();
+}
+
+void CZiruruzRoom::OnRoomClose()
+{
+    StopPlay();
+}

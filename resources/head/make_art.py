@@ -171,38 +171,3 @@ for name, path in (('hint-nose-on.svg', 'M20 9 C20 16 26 22 26 26 C26 29 22 30 2
     icon_button(name, 40, 40, f'<path d="{path}" {STROKE.replace(TEXT, "#10231f")}/>', 'A held outline switch.',
                 fill='url(#accent)')
 
-# ---- the animated progress display (loading and saving) -----------------
-# Frame 0 is never shown; 1-6 open the display (the dial grows in), 7-26
-# follow the position: the accent arc fills and the percentage counts up.
-import math
-HEAD = ('M15 27 V22 C9 21 6 16 6 11 C6 5 10 1 16 1 C22 1 26 5 26 10 L28 15 L25.5 16 V20 '
-        'C25.5 22 24 23 22 23 H20 V27')
-
-
-def dial(scale, opacity, share, percent):
-    r = 40
-    body = (f'<g transform="translate(60 60) scale({scale:.3f})" opacity="{opacity:.2f}">'
-            f'<circle r="54" fill="#27303f" stroke="#141a24"/>'
-            f'<circle r="{r}" fill="none" stroke="#141a24" stroke-width="8"/>')
-    if share > 0:
-        a = 2 * math.pi * min(share, 0.9999)
-        x, y = r * math.sin(a), -r * math.cos(a)
-        large = 1 if share > 0.5 else 0
-        body += (f'<path d="M0 {-r} A{r} {r} 0 {large} 1 {x:.2f} {y:.2f}" fill="none" stroke="{ACCENT}" '
-                 f'stroke-width="8" stroke-linecap="round"/>')
-    body += (f'<g transform="translate(-16 -26)" fill="none" stroke="{ACCENT}" stroke-width="2" '
-             f'stroke-linecap="round" stroke-linejoin="round"><path d="{HEAD}"/></g>')
-    if percent is not None:
-        body += f'<text y="22" {FONT} font-size="14" font-weight="bold" fill="{TEXT}" text-anchor="middle">{percent} %</text>'
-    return body + '</g>'
-
-
-for i in range(27):
-    if i == 0:
-        body = ''
-    elif i < 7:
-        body = dial(0.4 + 0.1 * i, 0.25 + 0.125 * i, 0, None)
-    else:
-        share = (i - 7) / 19
-        body = dial(1, 1, share, round(share * 100))
-    svg(f'progress-{i:02d}.svg', 120, 120, body, f'Frame {i} of the animated progress display.')

@@ -18,6 +18,7 @@
 #include "skin/CTSlider.h"
 #include "skin/CTStatic.h"
 #include "tools/vtptool/Commands.h"
+#include "tools/vtptool/OffscreenArgs.h"
 
 namespace {
 
@@ -80,12 +81,8 @@ int RunSkinDemo(const CommandArgs& args)
         return kUsageExit;
     }
     // No display is needed: the picture is what the root would paint.
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    int argc = 1;
-    char name[] = "vtptool";
-    char* argv[] = { name, nullptr };
-    QApplication app(argc, argv);
+    OffscreenArgs qtArgs;
+    QApplication app(qtArgs.argc, qtArgs.argv);
 
     CXRFile file;
     if (int rc = file.Open(args[0]); rc != CXRFile::Ok) {

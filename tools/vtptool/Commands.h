@@ -44,3 +44,5 @@ int RunDialogDemo(const CommandArgs& args);
 int RunExportVrml(const CommandArgs& args);
 int RunExportGltf(const CommandArgs& args);
 int RunExportObj(const CommandArgs& args);
+int RunPictograms(const CommandArgs& args);
+int RunPrint(const CommandArgs& args);

@@ -58,6 +58,11 @@ const std::vector<Command>& AllCommands()
           "the keyframe animation as a video (settings from \"Video\"); exit code = result code", RunExportVideo },
         { "convert", "IN OUT [--quality 2..255] [--bmp32]",
           "read an image file and write it in the format of OUT's extension; exit code = loader result", RunConvert },
+        { "pictograms", "HEAD.glb TEXTURE OUTDIR",
+          "render the Ziruruz room's effect and light buttons and progress frames from a head (PNG files and a manifest fragment)",
+          RunPictograms },
+        { "print", "IN.vtp OUT.pdf [--keyframe N] [--fit] [--centre]",
+          "print the head's view on one A4 page at 300 dpi into a PDF file; exit code 0 printed, 1 failed", RunPrint },
         { "scan", "[--device NAME] [--dpi N] [--gray] [--option NAME=VALUE]... OUT | --list",
           "acquire one picture from a scanner (SANE) and save it; exit code = loader result", RunScan },
     };

@@ -1,0 +1,133 @@
+#include "app/CCameraControls.h"
+
+#include <cmath>
+
+#include "app/CCameraState.h"
+#include "render/qt/C3DWindow.h"
+#include "skin/CTWnd.h"
+#include "skin/CTXYSlider.h"
+
+// The distance control shows 5500 - distance, so up brings the head nearer.
+static constexpr int kDistanceBase = 5500;
+
+CCameraControls::CCameraControls() = default;
+CCameraControls::~CCameraControls() = default;
+
+static std::unique_ptr<CTXYSlider> MakeControl(CXRFile* file, QWidget* room, const char* name, int id)
+{
+    auto control = std::make_unique<CTXYSlider>();
+    if (control->Create(file, name, CTWnd::kVisible, room, id) != CTWnd::kOk)
+        return nullptr;
+    return control;
+}
+
+bool CCameraControls::Create(CXRFile* file, QWidget* room)
+{
+    m_rotate = MakeControl(file, room, "CameraRotate", kRotateId);
+    m_distance = MakeControl(file, room, "CameraDistance", kDistanceId);
+    m_move = MakeControl(file, room, "CameraMove", kMoveId);
+    if (!m_rotate || !m_distance || !m_move)
+        return false;
+    m_rotate->SetRangeXY(-7200000, 7200000, -7200000, 7200000);
+    m_rotate->SetScale(10, 10);
+    m_distance->SetRangeXY(0, 0, 500, 5000);
+    m_distance->SetScale(1, 1);
+    m_move->SetRangeXY(-300, 300, -300, 300);
+    m_move->SetScale(10, 10);
+    ShowValues();
+    return true;
+}
+
+void CCameraControls::ShowValues()
+{
+    const CCameraState& c = CCameraState::Shared();
+    if (m_rotate) {
+        m_rotate->SetX(c.rotationY);
+        m_rotate->SetY(c.rotationX);
+    }
+    if (m_distance) {
+        m_distance->SetX(0);
+        m_distance->SetY(kDistanceBase - c.distance);
+    }
+    if (m_move) {
+        m_move->SetX(c.panX);
+        m_move->SetY(-c.panY);
+    }
+}
+
+bool CCameraControls::OnXYChanged(QWidget* control, C3DWindow* view)
+{
+    CCameraState& c = CCameraState::Shared();
+    if (control && control == m_rotate.get()) {
+        c.rotationX = m_rotate->GetY();
+        c.rotationY = m_rotate->GetX();
+        if (view) {
+            view->SetRotationX(float(c.rotationX));
+            view->SetRotationY(float(c.rotationY));
+        }
+    } else if (control && (control == m_move.get() || control == m_distance.get())) {
+        if (control == m_move.get()) {
+            c.panX = m_move->GetX();
+            c.panY = -m_move->GetY();
+        } else {
+            c.distance = kDistanceBase - m_distance->GetY();
+        }
+        if (view)
+            view->SetPosition(float(c.panX), float(c.panY), float(c.distance));
+    } else {
+        return false;
+    }
+    if (view)
+        view->update();
+    return true;
+}
+
+void CCameraControls::ApplyToView(C3DWindow* view)
+{
+    if (!view)
+        return;
+    const CCameraState& c = CCameraState::Shared();
+    view->SetRotationX(float(c.rotationX));
+    view->SetRotationY(float(c.rotationY));
+    view->SetPosition(float(c.panX), float(c.panY), float(c.distance));
+    view->update();
+}
+
+void CCameraControls::TakeFromView(C3DWindow* view)
+{
+    if (!view)
+        return;
+    CCameraState& c = CCameraState::Shared();
+    const C3DCamera& camera = view->Camera();
+    c.panX = int(std::lround(camera.Position().x));
+    c.panY = int(std::lround(camera.Position().y));
+    c.distance = int(std::lround(camera.Position().z));
+    c.rotationX = int(std::lround(camera.RotationX()));
+    c.rotationY = int(std::lround(camera.RotationY()));
+    ShowValues();
+}
+
+void CCameraControls::Reset(C3DWindow* view)
+{
+    CCameraState::Shared().Reset();
+    ShowValues();
+    if (!view)
+        return;
+    const CCameraState& c = CCameraState::Shared();
+    view->SetRotationX(float(c.rotationX));
+    view->SetRotationY(float(c.rotationY));
+    view->SetPositionY(float(c.panY));
+    view->SetPositionX(float(c.panX));
+    view->Zoom(float(c.distance));
+}
+
+void CCameraControls::SetEnabled(bool on)
+{
+    for (CTXYSlider* control : { m_rotate.get(), m_distance.get(), m_move.get() })
+        if (control)
+            control->setEnabled(on);
+}
+
+CTXYSlider* CCameraControls::Rotate() const { return m_rotate.get(); }
+CTXYSlider* CCameraControls::Distance() const { return m_distance.get(); }
+CTXYSlider* CCameraControls::Move() const { return m_move.get(); }

@@ -1,0 +1,361 @@
+#include "app/CZiruruzExports.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QPrinter>
+
+#include "app/CAppSettings.h"
+#include "app/CZiruruzRoom.h"
+#include "container/CXRFile.h"
+#include "video/CVideoWriter.h"
+#include "mesh/CVrmlWriter.h"
+#include "video/qt/C3DWindowScene.h"
+#include "image/CKXDib.h"
+#include "image/qt/CBitmapLoader.h"
+#include "image/qt/CPrintDib.h"
+#include "project/C3DEffectArray.h"
+#include "project/CFaceProject.h"
+#include "base/CFileTarget.h"
+#include "base/CProgressSink.h"
+#include "base/ErrorCodes.h"
+#include "render/qt/C3DWindow.h"
+#include "skin/CTSlider.h"
+#include "skin/CTVTProgress.h"
+#include "skin/CUiPrompts.h"
+
+namespace {
+
+// The room's progress display as the exports' progress sink. Every step
+// lets the event loop run so the display moves and Escape is seen.
+class RoomProgress : public CProgressSink {
+public:
+    explicit RoomProgress(CTVTProgress* display) : m_display(display) {}
+    void SetRange(int low, int high) override
+    {
+        if (m_display)
+            m_display->SetRange(low, high);
+    }
+    void SetPos(int pos) override
+    {
+        if (m_display)
+            m_display->SetPos(pos, true);
+        QCoreApplication::processEvents();
+    }
+    void StepIt() override
+    {
+        if (m_display)
+            m_display->StepIt(true);
+        QCoreApplication::processEvents();
+    }
+
+private:
+    CTVTProgress* m_display;
+};
+
+// Escape anywhere in the program while an export runs sets the flag.
+class EscapeWatch : public QObject {
+public:
+    explicit EscapeWatch(std::atomic<bool>& flag) : m_flag(flag) { qApp->installEventFilter(this); }
+    ~EscapeWatch() override { qApp->removeEventFilter(this); }
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+            m_flag = true;
+            return true;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::atomic<bool>& m_flag;
+};
+
+struct WaitCursor {
+    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
+};
+
+QString Text(CXRFile* file, const char* key, const char* fallback)
+{
+    std::string text;
+    if (file && file->LoadText(key, text) == CXRFile::Ok && !text.empty())
+        return QString::fromStdString(text);
+    return QString::fromUtf8(fallback);
+}
+
+// "Name (*.a)|*.a|Other (*.b)|*.b||" as the file dialog's filters.
+QStringList Filters(const QString& table)
+{
+    QStringList filters;
+    const QStringList parts = table.split(QLatin1Char('|'));
+    for (int i = 0; i + 1 < parts.size(); i += 2) {
+        if (parts[i].isEmpty())
+            break;
+        QString name = parts[i];
+        if (!name.contains(QLatin1Char('(')))
+            name += QStringLiteral(" (") + QString(parts[i + 1]).replace(QLatin1Char(';'), QLatin1Char(' '))
+                + QLatin1Char(')');
+        filters << name;
+    }
+    return filters;
+}
+
+void ShowCode(QWidget* parent, int code, const QString& detail = {})
+{
+    const char* name = ErrorCodeName(code);
+    CUiPrompts::Error(parent, QString::fromLatin1(name ? name : "ERROR_UNKNOWN"), detail);
+}
+
+} // namespace
+
+bool CZiruruzExports::OnCommand(int id)
+{
+    switch (id) {
+    case CZiruruzRoom::kSaveImage: SaveImage(); return true;
+    case CZiruruzRoom::kWriteVideo: WriteVideo(); return true;
+    case CZiruruzRoom::kSaveVrml: SaveVrml(); return true;
+    case CZiruruzRoom::kPrint: Print(); return true;
+    case CZiruruzRoom::kSaveProject: SaveProject(false); return true;
+    case CZiruruzRoom::kSaveProjectAs: SaveProject(true); return true;
+    case CZiruruzRoom::kMailImage:
+    case CZiruruzRoom::kMailVrml:
+        // Mail goes only through the program's mail route (its dispatch
+        // picks the configured way of sending); without it nothing is sent.
+        return true;
+    default: return false;
+    }
+}
+
+void CZiruruzExports::FillFileMenu(QMenu& menu) const
+{
+    const CRoomContext& c = m_room.Context();
+    CXRFile* file = c.file;
+    const bool modified = c.project && c.project->IsModified();
+    const bool named = c.project && !c.project->GetPathName().empty();
+    const bool object = c.view3D && c.view3D->Object();
+    const int frames = c.project ? c.project->GetEffectArray().CountKeyframes() : 0;
+    auto add = [&](const char* key, const char* fallback, int id, bool enabled) {
+        QAction* action = menu.addAction(Text(file, key, fallback));
+        action->setData(id);
+        action->setEnabled(enabled);
+    };
+    add("IDR_SAVESENDPRINT_SAVE_IMAGE", "Save picture...", CZiruruzRoom::kSaveImage, object);
+    add("IDR_SAVESENDPRINT_WRITE_VIDEO", "Save video...", CZiruruzRoom::kWriteVideo, frames >= 2);
+    add("IDR_MENU_SAVE_VRML", "Save VRML world...", CZiruruzRoom::kSaveVrml, true);
+    menu.addSeparator();
+    add("IDR_SAVE_PROJECT", "Save project", CZiruruzRoom::kSaveProject, modified && named);
+    add("IDR_SAVEAS_PROJECT", "Save project as...", CZiruruzRoom::kSaveProjectAs, named || modified);
+}
+
+void CZiruruzExports::FillMailMenu(QMenu& menu) const
+{
+    const CRoomContext& c = m_room.Context();
+    const bool on = c.view3D && c.view3D->Object() && CZiruruzRoom::MailAvailable();
+    for (auto [key, fallback, id] : { std::tuple { "IDR_SENDMAIL_JPG", "Send picture by e-mail...", int(CZiruruzRoom::kMailImage) },
+                                      std::tuple { "IDR_SENDMAIL_VRML", "Send VRML world by e-mail...", int(CZiruruzRoom::kMailVrml) } }) {
+        QAction* action = menu.addAction(Text(c.file, key, fallback));
+        action->setData(id);
+        action->setEnabled(on);
+    }
+}
+
+void CZiruruzExports::SaveImage()
+{
+    const CRoomContext& c = m_room.Context();
+    C3DWindow* view = c.view3D;
+    if (!view || !view->Object())
+        return;
+    CFileChoice choice;
+    choice.purpose = QStringLiteral("SavePicture");
+    choice.caption = Text(c.file, "IDR_SAVESENDPRINT_SAVE_IMAGE", "Save picture...");
+    choice.filters = Filters(Text(c.file, "ImageOutputFilter",
+                                  "JPEG pictures (*.jpg)|*.jpg|PNG pictures (*.png)|*.png|Windows bitmaps (*.bmp)|*.bmp|"
+                                  "TGA pictures (*.tga)|*.tga|TIFF pictures (*.tif)|*.tif||"));
+    if (c.settings) {
+        choice.directory = c.settings->current.saveImagePath;
+        choice.filterIndex = c.settings->current.saveImageIndex;
+    }
+    choice.fileName = QStringLiteral("head.jpg");
+    const CFileAnswer answer = CUiPrompts::Current().SaveFile(&m_room, choice);
+    if (answer.path.isEmpty())
+        return;
+    QString path = answer.path;
+    if (QFileInfo(path).suffix().isEmpty())
+        path += QStringLiteral(".jpg");
+    if (c.settings) {
+        c.settings->current.saveImagePath = QFileInfo(path).absolutePath();
+        c.settings->current.saveImageIndex = answer.filterIndex;
+    }
+    WaitCursor wait;
+    view->update();
+    const int width = c.settings ? c.settings->current.fileResX : 640;
+    const int height = c.settings ? c.settings->current.fileResY : 480;
+    CKXDib picture;
+    picture.Create(width, height, 24);
+    if (picture.IsEmpty()) {
+        ShowCode(&m_room, ERR_INSUFFICIENT_MEMORY);
+        return;
+    }
+    view->RenderToBitmap(&picture, 0);
+    // Checks before writing: a folder that takes no file (19), then room
+    // for at least the picture's bytes (10).
+    const int code = CFileTarget::Check(path.toStdString(), (unsigned long long)picture.GetImageSize());
+    if (code != 0) {
+        ShowCode(&m_room, code, path);
+        return;
+    }
+    CBitmapLoader writer;
+    if (writer.SaveAs(&picture, path.toStdString(), 2) != 0)
+        ShowCode(&m_room, ERR_FILE_WRITE, path);
+}
+
+void CZiruruzExports::WriteVideo()
+{
+    const CRoomContext& c = m_room.Context();
+    C3DWindow* view = c.view3D;
+    if (!view || !c.project || c.project->GetEffectArray().CountKeyframes() < 2)
+        return;
+    CFileChoice choice;
+    choice.purpose = QStringLiteral("SaveVideo");
+    choice.caption = Text(c.file, "IDR_SAVESENDPRINT_WRITE_VIDEO", "Save video...");
+    choice.filters = Filters(Text(c.file, "VideoOutputFilter", "AVI videos (*.avi)|*.avi||"));
+    choice.fileName = QStringLiteral("head.avi");
+    const CFileAnswer answer = CUiPrompts::Current().SaveFile(&m_room, choice);
+    if (answer.path.isEmpty())
+        return;
+    QString path = answer.path;
+    if (QFileInfo(path).suffix().isEmpty())
+        path += QStringLiteral(".avi");
+    view->update();
+    m_room.StoreSliderAsObjectAmount();
+    CTVTProgress* display = m_room.Progress();
+    if (display) {
+        display->SetPos(0, false, nullptr, true);
+        display->show();
+        display->Open();
+    }
+    int result = CVideoWriter::kNoStream;
+    {
+        WaitCursor wait;
+        m_room.EnableControls(false);
+        m_cancel = false;
+        EscapeWatch escape(m_cancel);
+        RoomProgress progress(display);
+        C3DWindowScene scene(*view, m_room.FpsSlider() ? m_room.FpsSlider()->GetPos() : 0);
+        const CVideoSettings settings = c.settings ? c.settings->video.export_ : CVideoSettings();
+        result = CVideoWriter::WriteVideo(path.toStdString(), c.project->GetEffectArray(), &scene, settings, &progress,
+                                          &m_cancel);
+        m_room.EnableControls(view->HasGeometry());
+    }
+    if (display) {
+        display->Close();
+        display->hide();
+    }
+    static const char* const kErrors[] = { nullptr, nullptr, "IDS_VIDEO_WRITE_ERROR", "ERROR_INSUFFICIENT_DISKSPACE",
+                                           "ERROR_WRITE_PROTECT" };
+    if (result >= 2 && result <= 4)
+        CUiPrompts::Error(&m_room, QString::fromLatin1(kErrors[result]), path, QStringLiteral("IDS_ERROR"));
+    else if (result == CVideoWriter::kWritten)
+        qInfo("Video written to %s (the preview dialog is not part of the program yet)", qPrintable(path));
+    m_room.ShowLastKeyframe();
+}
+
+void CZiruruzExports::SaveVrml()
+{
+    const CRoomContext& c = m_room.Context();
+    CFileChoice choice;
+    choice.purpose = QStringLiteral("SaveVRML");
+    choice.caption = Text(c.file, "IDR_MENU_SAVE_VRML", "Save VRML world...");
+    choice.filters = QStringList { QStringLiteral("VRML97 Files (*.wrl)") };
+    if (c.settings && !c.settings->current.saveVRMLPath.isEmpty()) {
+        const QFileInfo last(c.settings->current.saveVRMLPath);
+        choice.directory = last.absolutePath();
+        choice.fileName = last.fileName();
+    }
+    const CFileAnswer answer = CUiPrompts::Current().SaveFile(&m_room, choice);
+    if (answer.path.isEmpty())
+        return;
+    QString path = answer.path;
+    if (QFileInfo(path).suffix().isEmpty())
+        path += QStringLiteral(".wrl");
+    if (c.settings)
+        c.settings->current.saveVRMLPath = path;
+    C3DWindow* view = c.view3D;
+    if (!view || !view->Object())
+        return;
+    view->update();
+    WaitCursor wait;
+    CTVTProgress* display = m_room.Progress();
+    if (display) {
+        display->SetPos(0, false, nullptr, true);
+        display->show();
+    }
+    RoomProgress progress(display);
+    const int code = CVrmlWriter::ExportToFile(path.toStdString(), view->Object(),
+                                               c.project ? c.project->GetTexture() : nullptr, &progress);
+    if (display)
+        display->hide();
+    if (code == ERR_WRONG_ARGUMENT)
+        CUiPrompts::Error(&m_room, QStringLiteral("IDS_EXPORT_VRML_FAILED"), {}, QStringLiteral("IDS_ERROR"));
+    else if (code != 0)
+        ShowCode(&m_room, code, path);
+}
+
+void CZiruruzExports::Print()
+{
+    const CRoomContext& c = m_room.Context();
+    C3DWindow* view = c.view3D;
+    if (!view)
+        return;
+    CKXDib picture(640, 480, 24);
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setPrintRange(QPrinter::AllPages);
+    if (!CUiPrompts::Current().ChoosePrinter(&m_room, printer))
+        return;
+    bool printed = false;
+    {
+        WaitCursor wait;
+        if (!view->RenderToBitmap(&picture, 0)) {
+            picture.Create(400, 300, 24);
+            if (!view->RenderToBitmap(&picture, 0))
+                picture.Destroy();
+        }
+        CPrintDib print;
+        printed = !picture.IsEmpty() && print.Print(&picture, &printer) == 1;
+    }
+    if (!printed)
+        CUiPrompts::Error(&m_room, QStringLiteral("Unknown Printer Error"));
+}
+
+void CZiruruzExports::SaveProject(bool askName)
+{
+    const CRoomContext& c = m_room.Context();
+    CFaceProject* project = c.project;
+    if (!project)
+        return;
+    QString path = QString::fromStdString(project->GetPathName());
+    if (askName || path.isEmpty()) {
+        CFileChoice choice;
+        choice.purpose = QStringLiteral("SaveProject");
+        choice.caption = Text(c.file, "IDR_SAVEAS_PROJECT", "Save project as...");
+        choice.filters = QStringList { Text(c.file, "IDS_VTPLUS_DESCRIPTION", "Vultora Project") + QStringLiteral(" (*.vtp)") };
+        choice.directory = c.settings ? QFileInfo(c.settings->current.projectPath).absolutePath() : QString();
+        choice.fileName = path.isEmpty() ? QStringLiteral("head.vtp") : QFileInfo(path).fileName();
+        const CFileAnswer answer = CUiPrompts::Current().SaveFile(&m_room, choice);
+        if (answer.path.isEmpty())
+            return;
+        path = answer.path;
+        if (QFileInfo(path).suffix().isEmpty())
+            path += QStringLiteral(".vtp");
+    }
+    WaitCursor wait;
+    if (!project->Save(path.toStdString())) {
+        ShowCode(&m_room, project->GetStatus(), path);
+        return;
+    }
+    if (c.settings)
+        c.settings->current.projectPath = path;
+}

@@ -1,0 +1,34 @@
+#pragma once
+// What the Ziruruz room sends out: the current view as a picture or a
+// print, the animation as a video, the head as a VRML world, and the
+// project itself. The room hands its menu commands here; every question
+// goes through CUiPrompts and every failure is reported to the user.
+
+#include <atomic>
+
+class CZiruruzRoom;
+class QMenu;
+
+class CZiruruzExports {
+public:
+    explicit CZiruruzExports(CZiruruzRoom& room) : m_room(room) {}
+
+    // Runs a menu or print command; false for other ids.
+    bool OnCommand(int id);
+    // The room's file menu and e-mail menu, greyed as the state asks; each
+    // action's data is its command id.
+    void FillFileMenu(QMenu& menu) const;
+    void FillMailMenu(QMenu& menu) const;
+    // Escape: stops a running video export before its next frame.
+    void Cancel() { m_cancel = true; }
+
+    void SaveImage();
+    void WriteVideo();
+    void SaveVrml();
+    void Print();
+    void SaveProject(bool askName);
+
+private:
+    CZiruruzRoom& m_room;
+    std::atomic<bool> m_cancel { false };
+};

@@ -1,0 +1,379 @@
+// The Ziruruz room in the program's own container, driven by control id:
+// effect ids and numbers, set switching, the strength slider against the
+// object's own effect, the film strip and playback, and the exports.
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+
+#include <cmath>
+#include <filesystem>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "app/CAppSettings.h"
+#include "app/CCameraControls.h"
+#include "app/CCameraState.h"
+#include "app/CZiruruzValues.h"
+#include "app/CVTMainWnd.h"
+#include "app/CZiruruzRoom.h"
+#include "container/CXRFile.h"
+#include "project/C3DEffectArray.h"
+#include "model/C3DObject.h"
+#include "render/qt/C3DWindow.h"
+#include "skin/CScriptedPrompts.h"
+#include "skin/CTButton.h"
+#include "skin/CTMessageTarget.h"
+#include "skin/CTSlider.h"
+#include "skin/CTXYSlider.h"
+#include "tests/app/AppTestUtil.h"
+#include "tests/export/VideoTestHead.h"
+
+namespace {
+
+class ZiruruzRoomTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        auto file = std::make_unique<CXRFile>();
+        ASSERT_EQ(file->Open(VT_BINARY_DIR "/app/VTPlus.xrf"), CXRFile::Ok) << "the program's container";
+        std::string why;
+        ASSERT_TRUE(m_head.Build(why)) << why;
+        m_head.project.GetEffectArray().ClearAll();
+        m_prompts = new CScriptedPrompts;
+        m_previous = CUiPrompts::Install(std::unique_ptr<CUiPrompts>(m_prompts));
+        m_settings.gui.playVideo = 0;
+        m_settings.gui.playSound = 0;
+        CZiruruzValues::Shared().InitialiseOnce();
+        CZiruruzValues::Shared().ResetEffects();
+        CCameraState::Shared().Reset();
+        m_wnd = std::make_unique<CVTMainWnd>(std::move(file), &m_head.project, &m_settings);
+        ASSERT_TRUE(m_wnd->SwitchRoom("ZiruruzRoom"));
+        m_room = dynamic_cast<CZiruruzRoom*>(m_wnd->Room());
+        ASSERT_TRUE(m_room);
+        ASSERT_FALSE(m_room->IsPlainFrame());
+        m_room->ShowProject();
+        // The room decides its tools from the object it finds when made.
+        ASSERT_TRUE(m_wnd->SwitchRoom("ZiruruzRoom"));
+        m_room = dynamic_cast<CZiruruzRoom*>(m_wnd->Room());
+        ASSERT_TRUE(m_room && View()->HasGeometry());
+    }
+    void TearDown() override
+    {
+        m_wnd.reset();
+        CUiPrompts::Install(std::move(m_previous));
+    }
+
+    C3DWindow* View() { return m_wnd->View3D(); }
+    void Command(int id) { CTMessageTarget::SendCommand(m_room, id, CTMessageTarget::kClicked, m_room->Control(id)); }
+    void Click(int id)
+    {
+        auto* button = dynamic_cast<CTButton*>(m_room->Control(id));
+        ASSERT_TRUE(button) << id;
+        ASSERT_TRUE(button->isEnabled()) << id;
+        button->ClickSelf();
+    }
+    void Slide(int value)
+    {
+        ASSERT_EQ(m_room->EffectSlider()->SetPos(value, true), 0);
+        CTMessageTarget::SendSliderChanged(m_room, m_room->EffectSlider());
+    }
+    bool Enabled(int id) { return m_room->Control(id) && m_room->Control(id)->isEnabled(); }
+    std::vector<Vektor_3> Positions(const C3DObject& object)
+    {
+        std::vector<Vektor_3> out;
+        const auto& vertices = object.ModelVertices();
+        for (size_t i = 0; i < vertices.GetSize(); ++i)
+            out.push_back(vertices[i].position);
+        return out;
+    }
+
+    VideoTestHead m_head;
+    CAppSettings m_settings;
+    CScriptedPrompts* m_prompts = nullptr;
+    std::unique_ptr<CUiPrompts> m_previous;
+    std::unique_ptr<CVTMainWnd> m_wnd;
+    CZiruruzRoom* m_room = nullptr;
+};
+
+} // namespace
+
+TEST_F(ZiruruzRoomTest, EffectButtonsFollowTheirSet)
+{
+    struct Case {
+        int set, button, id, effect;
+    } cases[] = {
+        { 1, 1, 40100, 1 }, { 1, 10, 40145, 10 }, { 2, 3, 40111, 13 }, { 2, 10, 40146, 20 },
+        { 3, 1, 40102, 21 }, { 3, 4, 40117, 24 }, { 3, 10, 40147, 30 },
+    };
+    CZiruruzValues& values = CZiruruzValues::Shared();
+    for (int e = 0; e < 30; ++e)
+        values.amounts[size_t(e)] = e + 1;  // a distinct amount per effect
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "set " << c.set << " button " << c.button);
+        EXPECT_EQ(CZiruruzRoom::EffectButtonId(c.button, c.set), c.id);
+        int button = 0, set = 0;
+        ASSERT_TRUE(CZiruruzRoom::DecodeEffectId(c.id, button, set));
+        EXPECT_EQ(button, c.button);
+        EXPECT_EQ(set, c.set);
+        Click(CZiruruzRoom::kSet1 + c.set - 1);
+        EXPECT_EQ(m_room->EffectButton(c.button)->ControlId(), c.id);
+        Click(c.id);
+        EXPECT_EQ(values.effect, c.effect);
+        EXPECT_EQ(m_room->EffectSlider()->GetPos(), c.effect);  // that effect's remembered amount
+        EXPECT_EQ(View()->Object()->EffectAmount(), c.effect);
+    }
+    int button = 0, set = 0;
+    EXPECT_FALSE(CZiruruzRoom::DecodeEffectId(40103, button, set));  // between two buttons' ids
+    EXPECT_FALSE(CZiruruzRoom::DecodeEffectId(40150, button, set));
+}
+
+TEST_F(ZiruruzRoomTest, SwitchingSetsHoldsTheEffectOnlyInItsOwnSet)
+{
+    auto held = [&] {
+        std::vector<int> buttons;
+        for (int k = 1; k <= 10; ++k)
+            if (m_room->EffectButton(k)->IsHeld())
+                buttons.push_back(k);
+        return buttons;
+    };
+    Click(CZiruruzRoom::EffectButtonId(3, 1));
+    EXPECT_EQ(held(), std::vector<int> { 3 });
+    Click(CZiruruzRoom::kSet2);
+    EXPECT_TRUE(held().empty());
+    EXPECT_EQ(CZiruruzValues::Shared().effect, 3);  // the effect stays
+    EXPECT_TRUE(dynamic_cast<CTButton*>(m_room->Control(CZiruruzRoom::kSet2))->IsHeld());
+    EXPECT_FALSE(dynamic_cast<CTButton*>(m_room->Control(CZiruruzRoom::kSet1))->IsHeld());
+    Click(CZiruruzRoom::kSet1);
+    EXPECT_EQ(held(), std::vector<int> { 3 });
+    // The choice survives a room switch.
+    Click(CZiruruzRoom::kSet2);
+    ASSERT_TRUE(m_wnd->SwitchRoom("ZiruruzRoom"));
+    m_room = dynamic_cast<CZiruruzRoom*>(m_wnd->Room());
+    EXPECT_TRUE(held().empty());
+    EXPECT_EQ(m_room->EffectButton(1)->ControlId(), CZiruruzRoom::EffectButtonId(1, 2));
+}
+
+TEST_F(ZiruruzRoomTest, StrengthIsThePercentageOfTheObjectsOwnEffect)
+{
+    std::string why;
+    VideoTestHead reference;
+    ASSERT_TRUE(reference.Build(why)) << why;
+    C3DObject& own = *reference.project.GetObject();
+    own.ResetMorph();
+    own.ComputeEffect(4);
+    own.ApplyEffectAmount(40);
+
+    Click(CZiruruzRoom::EffectButtonId(5, 1));
+    Slide(40);
+    EXPECT_EQ(CZiruruzValues::Shared().amounts[4], 40);
+    EXPECT_TRUE(m_head.project.IsModified());
+    const std::vector<Vektor_3> room = Positions(*View()->Object()), expected = Positions(own);
+    ASSERT_EQ(room.size(), expected.size());
+    double worst = 0;
+    for (size_t i = 0; i < room.size(); ++i)
+        worst = std::max({ worst, double(std::fabs(room[i].x - expected[i].x)),
+                           double(std::fabs(room[i].y - expected[i].y)), double(std::fabs(room[i].z - expected[i].z)) });
+    EXPECT_LT(worst, 1e-3);
+
+    // A light preset's slider sets only the light's strength.
+    Click(CZiruruzRoom::kSet3);
+    Click(CZiruruzRoom::EffectButtonId(4, 3));
+    Slide(60);
+    C3DLights lights;
+    lights.SetLightPreset(3, 60);
+    ASSERT_EQ(View()->Lights().GetCount(), lights.GetCount());
+    EXPECT_EQ(std::memcmp(&View()->Lights()[0], &lights[0], sizeof(Light)), 0);
+    const std::vector<Vektor_3> after = Positions(*View()->Object());
+    ASSERT_EQ(after.size(), room.size());
+    EXPECT_EQ(std::memcmp(after.data(), room.data(), room.size() * sizeof(Vektor_3)), 0);
+}
+
+TEST_F(ZiruruzRoomTest, StoringAtSlotSixteenKeepsTheCursorThere)
+{
+    EXPECT_FALSE(Enabled(CZiruruzRoom::kScrollLeft));
+    for (int i = 1; i < 16; ++i)
+        Click(CZiruruzRoom::kScrollRight);
+    EXPECT_EQ(CZiruruzValues::Shared().slot, 16);
+    EXPECT_FALSE(Enabled(CZiruruzRoom::kScrollRight));
+    Click(CZiruruzRoom::EffectButtonId(2, 1));
+    Slide(70);
+    Click(CZiruruzRoom::kFilmOut);
+    const C3DEffectArray& strip = m_head.project.GetEffectArray();
+    EXPECT_TRUE(strip.IsFilled(16));
+    EXPECT_EQ(strip.CountKeyframes(), 1);
+    EXPECT_FALSE(strip.GetThumbnail(16)->IsEmpty());
+    EXPECT_EQ(CZiruruzValues::Shared().slot, 16);
+    EXPECT_EQ(CZiruruzValues::Shared().slotAmounts[15][1], 70);
+    EXPECT_FALSE(Enabled(CZiruruzRoom::kPlay));  // one keyframe cannot play
+    // Deleting it empties the slot and its thumbnail.
+    Click(CZiruruzRoom::kFilmDelete);
+    EXPECT_FALSE(strip.IsFilled(16));
+}
+
+TEST_F(ZiruruzRoomTest, StopShowsTheHighestFilledSlot)
+{
+    Click(CZiruruzRoom::kScrollRight);  // slot 2
+    Click(CZiruruzRoom::EffectButtonId(1, 1));
+    Slide(20);
+    Click(CZiruruzRoom::kFilmOut);      // slot 2 stored, cursor at 3
+    Click(CZiruruzRoom::kScrollRight);
+    Click(CZiruruzRoom::kScrollRight);  // slot 5
+    View()->SetRotationY(35);
+    Slide(80);
+    Click(CZiruruzRoom::kFilmOut);      // slot 5 stored
+    for (int i = 0; i < 5; ++i)
+        Click(CZiruruzRoom::kScrollLeft);
+    EXPECT_EQ(CZiruruzValues::Shared().slot, 1);
+    Slide(5);
+    View()->SetRotationY(-10);
+
+    ASSERT_TRUE(Enabled(CZiruruzRoom::kPlay));
+    Click(CZiruruzRoom::kPlay);
+    EXPECT_TRUE(m_room->IsPlaying());
+    EXPECT_TRUE(View()->IsPlaying());
+    EXPECT_EQ(View()->Steps(), 50);  // the speed slider's start value
+    EXPECT_FALSE(CZiruruzValues::Shared().idle);
+    for (int id : { int(CZiruruzRoom::kEffectSlider), CZiruruzRoom::EffectButtonId(1, 1), int(CZiruruzRoom::kSet2),
+                    int(CZiruruzRoom::kFilmOut), int(CZiruruzRoom::kFile), int(CVTRoom::kToHead), int(CZiruruzRoom::kReset) })
+        EXPECT_FALSE(Enabled(id)) << id;
+    EXPECT_TRUE(Enabled(CVTRoom::kClose));
+    View()->Tick();
+    Click(CZiruruzRoom::kPlay);
+    EXPECT_FALSE(m_room->IsPlaying());
+    EXPECT_FALSE(View()->IsPlaying());
+    EXPECT_NEAR(View()->Camera().RotationY(), 35, 1e-4);  // slot 5, not the cursor's slot 1
+    EXPECT_EQ(m_room->EffectSlider()->GetPos(), 80);
+    EXPECT_EQ(View()->Object()->EffectAmount(), 80);
+    EXPECT_TRUE(Enabled(CVTRoom::kToHead));
+    EXPECT_TRUE(Enabled(CZiruruzRoom::kEffectSlider));
+    EXPECT_FALSE(Enabled(CZiruruzRoom::kScrollLeft));  // the cursor limits hold again
+}
+
+TEST_F(ZiruruzRoomTest, VideoExportWritesKTimesSFrames)
+{
+    const std::string path = apptest::Scratch("room.avi");
+    std::filesystem::remove(path);
+    Click(CZiruruzRoom::kFilmOut);
+    View()->SetRotationY(30);
+    Click(CZiruruzRoom::kFilmOut);
+    ASSERT_EQ(m_room->FpsSlider()->SetPos(5, false), 0);
+    m_settings.video.export_.width = 160;
+    m_settings.video.export_.height = 120;
+    m_prompts->AnswerFile(QString::fromStdString(path));
+    Command(CZiruruzRoom::kWriteVideo);
+    EXPECT_TRUE(m_prompts->Messages().empty());
+    const auto probe = Probe(path);
+    ASSERT_FALSE(probe.empty()) << "no video at " << path;
+    EXPECT_EQ(probe.at("nb_read_frames"), "10");  // 2 keyframes x 5 steps
+    EXPECT_TRUE(Enabled(CZiruruzRoom::kFilmOut));
+}
+
+TEST_F(ZiruruzRoomTest, VrmlExportWritesTheWorldAndRemembersThePath)
+{
+    const std::string path = apptest::Scratch("head.wrl");
+    std::filesystem::remove(path);
+    m_prompts->AnswerFile(QString::fromStdString(path));
+    Command(CZiruruzRoom::kSaveVrml);
+    QFile world(QString::fromStdString(path));
+    ASSERT_TRUE(world.open(QIODevice::ReadOnly));
+    const QByteArray head = world.read(2);
+    EXPECT_EQ(head, QByteArray("\x1f\x8b", 2));  // gzip
+    EXPECT_EQ(m_settings.current.saveVRMLPath, QString::fromStdString(path));
+    // Cancelling keeps the remembered path.
+    m_prompts->AnswerFile(QString());
+    Command(CZiruruzRoom::kSaveVrml);
+    EXPECT_EQ(m_settings.current.saveVRMLPath, QString::fromStdString(path));
+    EXPECT_EQ(m_prompts->FileChoices().back().fileName, QStringLiteral("head.wrl"));
+}
+
+TEST_F(ZiruruzRoomTest, StillImageChecksAndReports)
+{
+    m_settings.current.fileResX = 320;
+    m_settings.current.fileResY = 240;
+    const std::string good = apptest::Scratch("still.png");
+    std::filesystem::remove(good);
+    m_prompts->AnswerFile(QString::fromStdString(good));
+    Command(CZiruruzRoom::kSaveImage);
+    ASSERT_TRUE(m_prompts->Messages().empty()) << m_prompts->Messages()[0].message.textKey.toStdString();
+    EXPECT_EQ(QImage(QString::fromStdString(good)).size(), QSize(320, 240));
+
+    const std::string dir = apptest::Scratch("readonly");
+    std::filesystem::create_directories(dir);
+    ::chmod(dir.c_str(), 0555);
+    std::string target = dir + "/still.jpg";
+    if (::access(dir.c_str(), W_OK) == 0)
+        target = "/proc/self/still.jpg";  // the superuser writes anywhere else
+    m_prompts->AnswerFile(QString::fromStdString(target));
+    Command(CZiruruzRoom::kSaveImage);
+    ::chmod(dir.c_str(), 0755);
+    ASSERT_EQ(m_prompts->Messages().size(), 1u);
+    EXPECT_EQ(m_prompts->Messages()[0].message.dialog, QStringLiteral("ErrorDlg"));
+    EXPECT_EQ(m_prompts->Messages()[0].message.textKey, QStringLiteral("ERROR_WRITE_PROTECT"));  // code 19
+    EXPECT_FALSE(std::filesystem::exists(target));
+}
+
+TEST_F(ZiruruzRoomTest, PrintGoesToThePrinterAndReportsARefusal)
+{
+    const std::string pdf = apptest::Scratch("room.pdf");
+    std::filesystem::remove(pdf);
+    m_prompts->AnswerPrinter(true, QString::fromStdString(pdf));
+    Click(CZiruruzRoom::kPrint);
+    EXPECT_TRUE(m_prompts->Messages().empty());
+    EXPECT_GT(std::filesystem::file_size(pdf), 1000u);
+    // A printer that cannot start the document (a PDF in a missing folder).
+    m_prompts->AnswerPrinter(true, QString::fromStdString(apptest::Scratch("missing/dir/room.pdf")));
+    Click(CZiruruzRoom::kPrint);
+    ASSERT_EQ(m_prompts->Messages().size(), 1u);
+    EXPECT_EQ(m_prompts->Messages()[0].message.textKey, QStringLiteral("Unknown Printer Error"));
+    std::string text;
+    EXPECT_EQ(m_wnd->File()->LoadText("Unknown Printer Error", text), CXRFile::Ok);
+}
+
+TEST_F(ZiruruzRoomTest, ResetBringsCameraAndEffectsBack)
+{
+    Click(CZiruruzRoom::kSet2);
+    Click(CZiruruzRoom::EffectButtonId(6, 2));
+    Slide(50);
+    auto* move = dynamic_cast<CTXYSlider*>(m_room->Control(CCameraControls::kMoveId));
+    ASSERT_TRUE(move);
+    move->SetX(120);
+    CTMessageTarget::SendXYChanged(m_room, move);
+    EXPECT_EQ(CCameraState::Shared().panX, 120);
+    Click(CZiruruzRoom::kReset);
+    const CZiruruzValues& values = CZiruruzValues::Shared();
+    EXPECT_EQ(values.effect, 1);
+    EXPECT_EQ(values.effectSet, 1);
+    EXPECT_EQ(values.amounts[15], 0);
+    EXPECT_EQ(CCameraState::Shared().panX, 0);
+    EXPECT_EQ(CCameraState::Shared().distance, 2600);
+    EXPECT_TRUE(m_room->EffectButton(1)->IsHeld());
+    EXPECT_EQ(m_room->EffectSlider()->GetPos(), 0);
+    EXPECT_EQ(dynamic_cast<CTXYSlider*>(m_room->Control(CCameraControls::kDistanceId))->GetY(), 2900);
+}
+
+// Pictures of the room with each button set, for looking at: run with
+// --gtest_also_run_disabled_tests; the files go to $VT_SCREENSHOT_DIR (the
+// scratch folder, removed at the end, when unset).
+TEST_F(ZiruruzRoomTest, DISABLED_Screenshots)
+{
+    m_wnd->show();
+    Click(CZiruruzRoom::EffectButtonId(4, 1));
+    Slide(60);
+    Click(CZiruruzRoom::kFilmOut);
+    View()->SetRotationY(25);
+    Click(CZiruruzRoom::kFilmOut);
+    Click(CZiruruzRoom::kScrollLeft);
+    for (int set = 1; set <= 3; ++set) {
+        Click(CZiruruzRoom::kSet1 + set - 1);
+        QCoreApplication::processEvents();
+        const std::string name = "ziruruz-set" + std::to_string(set) + ".png";
+        const QString dir = qEnvironmentVariable("VT_SCREENSHOT_DIR");
+        const QString path = dir.isEmpty() ? QString::fromStdString(apptest::Scratch(name))
+                                           : dir + QLatin1Char('/') + QString::fromStdString(name);
+        ASSERT_TRUE(m_wnd->grab().save(path));
+        std::printf("%s\n", qPrintable(path));
+    }
+}

@@ -1,0 +1,145 @@
+// vtptool pictograms: the pictures of the Ziruruz room that show the head
+// itself, rendered from the sample head with our own renderer: a 44 x 44
+// button per shape effect (at full strength) and per light preset (at
+// half strength), plain and held (accent ring). Writes PNG files and a
+// manifest fragment
+// (manifest.txt) naming them, for the resource compiler.
+
+#include <QColor>
+#include <QGuiApplication>
+#include <QFont>
+#include <QImage>
+#include <QPainter>
+#include <QPainterPath>
+
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <string>
+
+#include "video/COffscreenScene.h"
+#include "image/CKXDib.h"
+#include "image/qt/CBitmapLoader.h"
+#include "image/qt/CDibPainter.h"
+#include "model/C3DObject.h"
+#include "project/CFaceProject.h"
+#include "tools/glb/GlbMesh.h"
+#include "tools/vtptool/Commands.h"
+#include "tools/vtptool/OffscreenArgs.h"
+
+namespace {
+
+constexpr int kButton = 44;     // the button's face
+constexpr int kPicture = 40;    // the head inside it
+constexpr int kRender = 160;    // rendered this big, then reduced smoothly
+
+const QColor kFaceTop(0x3a, 0x4a, 0x66), kFaceBottom(0x2e, 0x3a, 0x52), kShade(0x14, 0x1a, 0x24);
+const QColor kAccent(0x4c, 0xc2, 0xa8), kText(0xe8, 0xed, 0xf4), kPanel(0x27, 0x30, 0x3f);
+
+// One frame of the head as it stands, over black, as an upright image.
+QImage RenderHead(COffscreenScene& scene, int size)
+{
+    CKXDib frame(size, size, 32);
+    scene.RenderToBitmap(&frame, 0);
+    return CDibPainter::ToQImage(frame, false).convertToFormat(QImage::Format_ARGB32);
+}
+
+// The button: rounded face, the picture inside, an accent ring when held.
+QImage Button(const QImage& head, bool held)
+{
+    QImage button(kButton, kButton, QImage::Format_ARGB32);
+    button.fill(Qt::transparent);
+    QPainter p(&button);
+    p.setRenderHint(QPainter::Antialiasing);
+    QLinearGradient face(0, 0, 0, kButton);
+    face.setColorAt(0, kFaceTop);
+    face.setColorAt(1, kFaceBottom);
+    p.setPen(QPen(held ? kAccent : kShade, held ? 2 : 1));
+    p.setBrush(face);
+    p.drawRoundedRect(QRectF(held ? 1 : 0.5, held ? 1 : 0.5, held ? kButton - 2 : kButton - 1,
+                             held ? kButton - 2 : kButton - 1), 6, 6);
+    QPainterPath clip;
+    const int inset = (kButton - kPicture) / 2;
+    clip.addRoundedRect(QRectF(inset, inset, kPicture, kPicture), 4, 4);
+    p.setClipPath(clip);
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    p.drawImage(QRect(inset, inset, kPicture, kPicture), head);
+    return button;
+}
+
+bool Save(const QImage& image, const std::string& dir, const std::string& name)
+{
+    if (image.save(QString::fromStdString(dir + "/" + name), "PNG"))
+        return true;
+    std::fprintf(stderr, "pictograms: cannot write %s/%s\n", dir.c_str(), name.c_str());
+    return false;
+}
+
+} // namespace
+
+int RunPictograms(const CommandArgs& args)
+{
+    if (args.size() != 3) {
+        std::fprintf(stderr, "pictograms: needs HEAD.glb TEXTURE OUTDIR\n");
+        return kUsageExit;
+    }
+    // Fonts and the PDF writer need a GUI application; no display is used.
+    OffscreenArgs qtArgs;
+    QGuiApplication app(qtArgs.argc, qtArgs.argv);
+    const std::string& dir = args[2];
+    GlbMesh::Mesh mesh;
+    const std::string error = GlbMesh::Read(args[0], mesh);
+    if (!error.empty()) {
+        std::fprintf(stderr, "pictograms: %s: %s\n", args[0].c_str(), error.c_str());
+        return 1;
+    }
+    CFaceProject project;
+    project.New(0);
+    C3DObject& head = *project.GetObject();
+    GlbMesh::Fill(mesh, head);
+    CKXDib texture;
+    if (CBitmapLoader().Load(args[1], &texture) != 0) {
+        std::fprintf(stderr, "pictograms: cannot read the texture %s\n", args[1].c_str());
+        return 1;
+    }
+    COffscreenScene scene;
+    if (!scene.IsReady()) {
+        std::fprintf(stderr, "pictograms: the renderer did not start\n");
+        return 1;
+    }
+    scene.SetObject(&head);
+    scene.SetTexture(texture);
+    // Close enough that the face fills the button, the head in the middle.
+    scene.Camera().SetPosition(0, -70, 1250);
+
+    std::ofstream manifest(dir + "/manifest.txt", std::ios::binary | std::ios::trunc);
+    manifest << "# Made by vtptool pictograms from the sample head; do not edit.\n";
+    // Set s (1..3), button k (1..10): LREffectK_S with the four states.
+    for (int set = 1; set <= 3; ++set) {
+        for (int k = 1; k <= 10; ++k) {
+            head.ResetMorph();
+            scene.Lights() = C3DLights();
+            if (set < 3) {
+                head.ComputeEffect((set - 1) * 10 + k - 1);
+                head.ApplyEffectAmount(100);
+            } else {
+                // Half strength: the darkest preset would show no head at all.
+                scene.Lights().SetLightPreset(k - 1, 50);
+            }
+            const QImage picture = RenderHead(scene, kRender);
+            const std::string base = "LREffect" + std::to_string(k) + "_" + std::to_string(set);
+            if (!Save(Button(picture, false), dir, base + ".png") || !Save(Button(picture, true), dir, base + "_on.png"))
+                return 1;
+            manifest << "dib " << base << "_n lzss file=" << base << ".png\n"
+                     << "dib " << base << "_p lzss file=" << base << "_on.png\n"
+                     << "dib " << base << "_h lzss file=" << base << ".png lighten=8\n"
+                     << "dib " << base << "_d lzss file=" << base << ".png opacity=40\n";
+        }
+    }
+    manifest.close();
+    if (!manifest) {
+        std::fprintf(stderr, "pictograms: cannot write %s/manifest.txt\n", dir.c_str());
+        return 1;
+    }
+    return 0;
+}
