@@ -23,9 +23,9 @@ static std::unique_ptr<CTXYSlider> MakeControl(CXRFile* file, QWidget* room, con
 
 bool CCameraControls::Create(CXRFile* file, QWidget* room)
 {
-    m_rotate = MakeControl(file, room, "CameraRotate", kRotateId);
-    m_distance = MakeControl(file, room, "CameraDistance", kDistanceId);
-    m_move = MakeControl(file, room, "CameraMove", kMoveId);
+    m_rotate = MakeControl(file, room, "LRCameraRotate", kRotateId);
+    m_distance = MakeControl(file, room, "LRCameraDistance", kDistanceId);
+    m_move = MakeControl(file, room, "LRCameraMove", kMoveId);
     if (!m_rotate || !m_distance || !m_move)
         return false;
     m_rotate->SetRangeXY(-7200000, 7200000, -7200000, 7200000);

@@ -84,9 +84,9 @@ bool CZiruruzRoom::CreateControls()
     values.InitialiseOnce();
     if (IsPlainFrame())
         return true;  // no skin: the plain frame says so, nothing to press
-    StampBitmap("MScreenPos", "MainScreen");
+    StampBitmap("LRMScreenPos", "LRMainScreen");
     StampBitmap("LRSelectButton", "01SLRSelectButton");
-    StampBitmap("SysMenuPos", "SysMenuBack");
+    StampBitmap("LRSysMenuPos", "LRSysMenuBack");
     if (!LoadSkinRecord(m_pFile, "LREffect1")) {
         // A container without this room's controls: the bare room, usable
         // for switching on.
@@ -153,7 +153,7 @@ bool CZiruruzRoom::CreateControls()
     }
     AddButton("HRSelectButton", kToHead);
     AddButton("SRSelectButton", kToService);
-    AddButton("FileButton", kFile);
+    AddButton("LRFileButton", kFile);
     AddButton("PrintButton", kPrint);
     AddButton("LReMail", kMail);
     auto play = std::make_unique<CTToggleButton>();
@@ -175,14 +175,14 @@ bool CZiruruzRoom::CreateControls()
     }
     ShowStripSlot(values.slot);
 
-    AddButton("HRReset", kReset);
+    AddButton("LRHRReset", kReset);
     m_progress = std::make_unique<CTVTProgress>();
     if (m_progress->Create(m_pFile, "VTProgress", 0, this, kProgress) != CTWnd::kOk)
         m_progress.reset();  // exports then run without the display
     else
         m_progress->hide();
-    AddButton("HRAbout", kAbout);
-    AddButton("HelpButton", kHelp);
+    AddButton("LRHRAbout", kAbout);
+    AddButton("LRHelpButton", kHelp);
     EnableControls(HasGeometry());
     SetTips();
     UpdateScrollLimits();
