@@ -29,7 +29,7 @@
 #include "skin/CTSlider.h"
 #include "skin/CTXYSlider.h"
 #include "tests/app/AppTestUtil.h"
-#include "tests/export/VideoTestHead.h"
+#include "tests/video/VideoTestHead.h"
 
 namespace {
 

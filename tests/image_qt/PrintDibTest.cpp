@@ -18,7 +18,7 @@
 
 #include "image/CKXDib.h"
 #include "image/qt/CPrintDib.h"
-#include "tests/export/VideoTestHead.h"
+#include "tests/video/VideoTestHead.h"
 
 namespace {
 
