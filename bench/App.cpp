@@ -24,7 +24,7 @@
 #include "app/CVTMainWnd.h"
 #include "container/CXRFile.h"
 #include "media/qt/CDSVideoPlayer.h"
-#include "model/CFaceProject.h"
+#include "project/CFaceProject.h"
 #include "skin/CScriptedPrompts.h"
 
 static QApplication& App()

@@ -15,7 +15,7 @@
 #include "app/CVTRoom.h"
 #include "container/CXRFile.h"
 #include "model/C3DObject.h"
-#include "model/CFaceProject.h"
+#include "project/CFaceProject.h"
 #include "render/qt/C3DWindow.h"
 #include "skin/CScriptedPrompts.h"
 #include "skin/CTSwitchRoomEvent.h"
