@@ -19,6 +19,7 @@
 #include "project/CFaceProject.h"
 #include "render/CDisplayDevice.h"
 #include "render/qt/C3DWindow.h"
+#include "skin/CTHelpDialog.h"
 #include "skin/CTSwitchRoomEvent.h"
 #include "skin/CUiPrompts.h"
 
@@ -221,9 +222,10 @@ void CVTMainWnd::Minimize()
 
 void CVTMainWnd::ShowHelpOverlay()
 {
-    // The skinned help dialog comes with the dialogs; until then F1 says
-    // where help would be.
-    qInfo("Help for %s", m_room ? m_room->RoomName() : "no room");
+    if (!m_room || !m_room->isVisible())
+        return;
+    CTHelpDialog help(m_room.get(), m_file.get(), "HelpDialog");
+    help.exec();
 }
 
 void CVTMainWnd::RecomposeRoom()

@@ -24,6 +24,8 @@
 #include "platform/CInstanceLock.h"
 #include "platform/CProfile.h"
 #include "skin/CPlainPrompts.h"
+#include "skin/CSkinPrompts.h"
+#include "skin/CSplashWnd.h"
 #include "skin/CUiPrompts.h"
 
 CVTPlusApp::CVTPlusApp()
@@ -208,9 +210,10 @@ int CVTPlusApp::Start(const QStringList& arguments)
     std::unique_ptr<CXRFile> file;
     if (!OpenContainer(file))
         return 1;
-    // Until the skinned prompts are installed, messages use the container's texts.
+    // Messages from now on: the skinned message box with the container's
+    // texts (unless prompts of another kind, a script, are in force).
     if (dynamic_cast<CPlainPrompts*>(&CUiPrompts::Current()))
-        CUiPrompts::Install(std::make_unique<CPlainPrompts>(file.get()));
+        CUiPrompts::Install(std::make_unique<CSkinPrompts>(file.get()));
     if (!CheckMemory(*file))
         return 1;
 
@@ -228,7 +231,12 @@ int CVTPlusApp::Start(const QStringList& arguments)
     QObject::connect(m_mainWnd.get(), &CVTMainWnd::DocumentOpened, [](const QString& path) {
         qInfo("Opened %s", qPrintable(path));
     });
-    if (!m_mainWnd->SwitchRoom(CVTMainWnd::kStartRoom) || !m_mainWnd->Room()) {
+    // The splash covers the making of the first room.
+    CSplashWnd::EnableSplash(true);
+    CSplashWnd::ShowSplash(m_mainWnd->File(), "AboutBmp", m_mainWnd.get());
+    const bool started = m_mainWnd->SwitchRoom(CVTMainWnd::kStartRoom);
+    CSplashWnd::EnableSplash(false);
+    if (!started || !m_mainWnd->Room()) {
         if (m_mainWnd->Failed())
             return 1;
         StartupMessage(QStringLiteral("IDS_START_ROOM_FAILED"), QStringLiteral("IDS_CRITICAL_ERROR"));
