@@ -4,7 +4,7 @@
 #include <cstring>
 #include <iterator>
 
-#include "export/CVideoCompressors.h"
+#include "video/CVideoCompressors.h"
 
 std::vector<CCompressorChoice::Option> CCompressorChoice::Options()
 {

@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "app/CPhotoFit.h"
-#include "face/CBitmapProcessor.h"
+#include "face/CFaceBitmapProcessor.h"
 
 static CRect Clip(const CRect& r, int w, int h)
 {
@@ -75,7 +75,7 @@ bool CPhotoEdit::Warp(double degrees)
     if (!HasPhoto() || degrees == 0.0)
         return false;
     CKXDib turned;
-    if (!CBitmapProcessor().Turn(m_photo, turned, degrees))
+    if (!CFaceBitmapProcessor().Turn(m_photo, turned, degrees))
         return false;
     m_photo = std::move(turned);
     m_changed = true;
@@ -86,7 +86,7 @@ void CPhotoEdit::MagicWand(int x, int y)
 {
     if (!HasPhoto() || x < 0 || y < 0 || x >= m_photo.GetWidth() || y >= m_photo.GetHeight())
         return;
-    CBitmapProcessor().MagicWand(m_photo, x, y);
+    CFaceBitmapProcessor().MagicWand(m_photo, x, y);
     m_changed = true;
 }
 

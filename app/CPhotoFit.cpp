@@ -1,6 +1,6 @@
 #include "app/CPhotoFit.h"
 
-#include "face/CBitmapProcessor.h"
+#include "image/CBitmapProcessor.h"
 #include "image/CKXDib.h"
 
 bool CPhotoFit::Target(int w, int h, int& tw, int& th)

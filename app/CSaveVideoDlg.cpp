@@ -14,7 +14,7 @@
 #include "app/FileDialogStart.h"
 #include "app/CPreviewPanel.h"
 #include "app/CResolutionTable.h"
-#include "export/qt/CVideoProfile.h"
+#include "video/qt/CVideoProfile.h"
 #include "platform/CProfile.h"
 
 static const QString kVideo = QStringLiteral("Video");

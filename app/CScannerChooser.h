@@ -5,7 +5,7 @@
 #include <QDialog>
 #include <vector>
 
-#include "platform/CSaneSource.h"
+#include "image/CSaneSource.h"
 
 class QListWidget;
 

@@ -8,7 +8,7 @@
 #include <QVBoxLayout>
 
 #include "app/CDialogLook.h"
-#include "face/CBitmapProcessor.h"
+#include "face/CFaceBitmapProcessor.h"
 #include "image/FitRect.h"
 #include "image/qt/CDibPainter.h"
 
@@ -101,7 +101,7 @@ void CTRotateDialog::Rebuild()
     QImage shown = Tiles(QSize(kPreviewWidth, kPreviewHeight));
     if (!m_unrotated.IsEmpty()) {
         CKXDib turned;
-        const CBitmapProcessor processor;
+        const CFaceBitmapProcessor processor;
         const bool ok = m_mode == CRotateSlider::Tilt ? processor.Rotate(m_unrotated, turned, m_angle, 0xff00ff, true) != 0
                                                       : processor.Turn(m_unrotated, turned, m_angle) != 0;
         const CKXDib& source = ok && !turned.IsEmpty() ? turned : m_unrotated;

@@ -5,8 +5,8 @@
 #include <memory>
 #include <vector>
 
-#include "export/CVideoFrameFormat.h"
-#include "export/CVideoOutput.h"
+#include "video/CVideoFrameFormat.h"
+#include "video/CVideoOutput.h"
 #include "image/CKXDib.h"
 #include "media/CCaptureSource.h"
 

@@ -2,8 +2,8 @@
 
 #include <cstring>
 
-#include "export/CImgGenAvi.h"
-#include "export/CVideoFrameFormat.h"
+#include "video/CImgGenAvi.h"
+#include "video/CVideoFrameFormat.h"
 
 CFrameCapStrip::CFrameCapStrip() = default;
 CFrameCapStrip::~CFrameCapStrip() = default;

@@ -10,8 +10,8 @@
 
 #include "image/CKXDib.h"
 #include "image/qt/CBitmapLoader.h"
-#include "model/CErrorLog.h"
-#include "model/ErrorCodes.h"
+#include "base/CErrorLog.h"
+#include "base/ErrorCodes.h"
 
 static QString DefaultProgram()
 {

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/CSaneSource.h"
+#include "image/CSaneSource.h"
 
 class CKXDib;
 class QProcess;

@@ -27,7 +27,7 @@
 #include "app/CScannerChooser.h"
 #include "app/CTGetImageDialog.h"
 #include "app/CTRotateDialog.h"
-#include "export/CVideoCompressors.h"
+#include "video/CVideoCompressors.h"
 #include "platform/CProfile.h"
 #include "skin/CScriptedPrompts.h"
 #include "tests/image/DibTestUtil.h"

@@ -7,7 +7,7 @@
 #include "app/CPhotoFit.h"
 #include "app/CResolutionTable.h"
 #include "app/CRotateSlider.h"
-#include "export/CVideoCompressors.h"
+#include "video/CVideoCompressors.h"
 #include "image/FitRect.h"
 #include "tests/image/DibTestUtil.h"
 

@@ -17,10 +17,10 @@
 #include "image/CKXDib.h"
 #include "image/ImageResult.h"
 #include "image/qt/CBitmapLoader.h"
+#include "base/CErrorLog.h"
 #include "image/qt/CScanHelper.h"
-#include "model/CErrorLog.h"
 #include "platform/CProfile.h"
-#include "platform/CSaneSource.h"
+#include "image/CSaneSource.h"
 
 namespace {
 
