@@ -173,18 +173,27 @@ bool CHeadRoom::CreateControls()
 
     if (!g_helpShown && m_context.settings && m_context.settings->gui.showHelpHelpDlg) {
         g_helpShown = true;
-        QTimer::singleShot(kHelpDelayMs, this, [this] {
-            CPromptMessage message;
-            message.dialog = QStringLiteral("HelpHelpDlg");
-            message.style = DLG_OK | DLG_DONTSHOW;
-            message.titleKey = QStringLiteral("IDS_QUESTION");
-            message.textKey = QStringLiteral("HelpHelpDlg");
-            if (CUiPrompts::Current().Message(this, message).dontShowAgain && m_context.settings)
-                m_context.settings->gui.showHelpHelpDlg = 0;
-        });
+        QTimer::singleShot(kHelpDelayMs, this, &CHeadRoom::ShowHelpIntroduction);
     }
     g_helpShown = true;
     return true;
+}
+
+// The introduction waits until the room is on screen and nothing else (a
+// project loading, another dialog) holds the user's attention.
+void CHeadRoom::ShowHelpIntroduction()
+{
+    if (m_loading || !isVisible() || QApplication::activeModalWidget()) {
+        QTimer::singleShot(kHelpDelayMs, this, &CHeadRoom::ShowHelpIntroduction);
+        return;
+    }
+    CPromptMessage message;
+    message.dialog = QStringLiteral("HelpHelpDlg");
+    message.style = DLG_OK | DLG_DONTSHOW;
+    message.titleKey = QStringLiteral("IDS_QUESTION");
+    message.textKey = QStringLiteral("HelpHelpDlg");
+    if (CUiPrompts::Current().Message(this, message).dontShowAgain && m_context.settings)
+        m_context.settings->gui.showHelpHelpDlg = 0;
 }
 
 void CHeadRoom::showEvent(QShowEvent* event)
@@ -601,15 +610,19 @@ void CHeadRoom::ShowProjectError(int status, const QString& path, const char* fa
 
 void CHeadRoom::ShowLoadingDisplay(bool show)
 {
-    if (!m_vtProgress)
-        return;
-    if (show) {
-        m_vtProgress->show();
-        m_vtProgress->Open();
-    } else {
-        m_vtProgress->Close();
-        m_vtProgress->hide();
+    if (show)
+        m_loading = true;
+    if (m_vtProgress) {
+        if (show) {
+            m_vtProgress->show();
+            m_vtProgress->Open();
+        } else {
+            m_vtProgress->Close();
+            m_vtProgress->hide();
+        }
     }
+    if (!show)
+        m_loading = false;
 }
 
 bool CHeadRoom::LoadProject(const QString& path)
@@ -644,6 +657,10 @@ bool CHeadRoom::LoadProject(const QString& path)
         if (view)
             view->Stop();
         project->Swap(loaded);
+        // The mesh keeps the change flag it was written with; a project just
+        // read has no unsaved changes.
+        if (C3DObject* object = project->GetObject())
+            object->SetModified(false);
         // The old parts leave with `loaded`: the window lets go of them first.
         if (view)
             view->SetObject(project->GetObject());

@@ -90,6 +90,7 @@ private:
     void AfterOpen();
     // The animated display while a project is read or written.
     void ShowLoadingDisplay(bool show);
+    void ShowHelpIntroduction();
     void ShowProjectError(int status, const QString& path, const char* fallback);
     QStringList RecentPaths() const;
     QString Text(const char* key) const;
@@ -98,6 +99,7 @@ private:
 
     std::vector<std::unique_ptr<QWidget>> m_controls;
     CTVTProgress* m_vtProgress = nullptr;
+    bool m_loading = false; // a project is being read
     CTProgress* m_faceProgress = nullptr;
     bool m_buildLock = false;
     QTimer m_lockTimer;

@@ -276,12 +276,23 @@ public:
     }
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (event->type() == QEvent::Paint && !m_done) {
+        if (event->type() == QEvent::Paint && !m_done && watched->inherits("CVTMainWnd")) {
             m_done = true;
             std::fprintf(stderr, "first paint after %lld ms\n", static_cast<long long>(m_started.elapsed()));
-            QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
+            QuitSoon();
         }
         return QObject::eventFilter(watched, event);
+    }
+    bool Done() const { return m_done; }
+    // A dialog the first room opened (the help introduction, say) runs a
+    // loop of its own: close it so the program can end.
+    static void QuitSoon()
+    {
+        QTimer::singleShot(0, qApp, [] {
+            if (QWidget* modal = QApplication::activeModalWidget())
+                modal->close();
+            QCoreApplication::exit(0);
+        });
     }
 
 private:
@@ -293,12 +304,17 @@ int CVTPlusApp::Run(const QStringList& arguments)
 {
     QElapsedTimer started;
     started.start();
+    // Installed before start-up: the window may first be painted while a
+    // project named on the command line is still being read.
+    CQuitAfterPaint quitAfterPaint(started);
+    const bool quitAfterStart = qEnvironmentVariableIsSet("VTPLUS_QUIT_AFTER_START");
+    if (quitAfterStart)
+        qApp->installEventFilter(&quitAfterPaint);
     const int early = Start(arguments);
     if (early >= 0)
         return early;
-    CQuitAfterPaint quitAfterPaint(started);
-    if (qEnvironmentVariableIsSet("VTPLUS_QUIT_AFTER_START"))
-        m_mainWnd->installEventFilter(&quitAfterPaint);
+    if (quitAfterStart && quitAfterPaint.Done())
+        CQuitAfterPaint::QuitSoon();
     const int code = QApplication::exec();
     Finish();
     return code;
