@@ -34,6 +34,7 @@
 #include "model/ErrorCodes.h"
 #include "platform/CProfile.h"
 #include "tools/vtptool/Commands.h"
+#include "tools/vtptool/HeadBuild.h"
 
 namespace {
 
@@ -147,11 +148,6 @@ int RunBuildHead(const CommandArgs& args)
         std::fprintf(stderr, "build-head: cannot read the photos %s and %s\n", args[0].c_str(), args[1].c_str());
         return 1;
     }
-    // The builder evens out the lighting of the photos in place; the
-    // project keeps the photos as they were read.
-    CKXDib frontWork, sideWork;
-    frontWork.CopyFrom(*front);
-    sideWork.CopyFrom(*side);
     if (hints["nose"])
         project.GetNoseHint()->SetPointList(std::move(hints["nose"]));
     if (hints["ear1"])
@@ -161,28 +157,12 @@ int RunBuildHead(const CommandArgs& args)
     const bool hair = !hairFront.empty();
     if (hair && (!ReadHair(hairFront, *front, *project.GetFrontHairHint()) || !ReadHair(hairSide, *side, *project.GetSideHairHint())))
         return 1;
-    CFaceBuilder plain;
-    CLHFaceBuilder hairline;
-    CFaceBuilder& builder = hair ? hairline : plain;
-    builder.SetImages(&frontWork, &sideWork, nullptr);
-    if (hair)
-        hairline.SetHints(project.GetNoseHint(), project.GetLeftEarHint(), project.GetRightEarHint(),
-                          project.GetFrontHairHint(), project.GetSideHairHint());
-    else
-        plain.SetHints(project.GetNoseHint(), project.GetLeftEarHint(), project.GetRightEarHint());
-    builder.SetShapeType(curveWidth);
-    builder.SetAdjustIllumination(CProfile().GetProfileInt("Current", "AdjustIllumination", 1) != 0);
-    CFaceDescription description;
-    if (!builder.BuildShell(&description, nullptr) || description.RowCount() == 0) {
-        std::fprintf(stderr, "build-head: no head found in the photos\n");
+    // The builder works on copies: the project keeps the photos as read.
+    std::string error;
+    if (!BuildProjectHead(project, curveWidth, CProfile().GetProfileInt("Current", "AdjustIllumination", 1) != 0, error)) {
+        std::fprintf(stderr, "build-head: %s\n", error.c_str());
         return 1;
     }
-    builder.AddFeatures(&description);
-    if (!builder.BuildTexture(&description, project.GetTexture(), nullptr)) {
-        std::fprintf(stderr, "build-head: the texture could not be made\n");
-        return 1;
-    }
-    builder.BuildObject(&description, project.GetObject(), nullptr);
     project.SetCurveWidth(curveWidth);
     front->SetModified(1);
     side->SetModified(1);

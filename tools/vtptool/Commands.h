@@ -39,3 +39,5 @@ int RunSkinDemo(const CommandArgs& args);
 int RunExportVrml(const CommandArgs& args);
 int RunExportGltf(const CommandArgs& args);
 int RunExportObj(const CommandArgs& args);
+int RunFitReport(const CommandArgs& args);
+int RunContactSheet(const CommandArgs& args);

@@ -1,0 +1,87 @@
+#include "tools/vtptool/HeadBuild.h"
+
+#include <algorithm>
+#include <limits>
+
+#include "face/CFaceBuilder.h"
+#include "face/CHairHint.h"
+#include "face/CLHFaceBuilder.h"
+#include "image/CKXDib.h"
+#include "model/C3DObject.h"
+#include "model/CFaceDescription.h"
+#include "model/CFaceProject.h"
+
+namespace {
+
+// One build on copies of the project's photos; texture and object only when
+// given.
+bool Run(CFaceProject& project, int curveWidth, bool adjustIllumination, CFaceDescription& description, bool full,
+    std::string& error)
+{
+    CKXDib* front = project.GetFrontImage();
+    CKXDib* side = project.GetSideImage();
+    if (!front || !side || front->IsEmpty() || side->IsEmpty()) {
+        error = "the project has no front and side photos";
+        return false;
+    }
+    CKXDib frontWork, sideWork;
+    frontWork.CopyFrom(*front);
+    sideWork.CopyFrom(*side);
+    const bool hair = project.GetFrontHairHint() && project.GetSideHairHint() && project.GetFrontHairHint()->IsSet()
+        && project.GetSideHairHint()->IsSet();
+    CFaceBuilder plain;
+    CLHFaceBuilder hairline;
+    CFaceBuilder& builder = hair ? hairline : plain;
+    builder.SetImages(&frontWork, &sideWork, nullptr);
+    if (hair)
+        hairline.SetHints(project.GetNoseHint(), project.GetLeftEarHint(), project.GetRightEarHint(),
+                          project.GetFrontHairHint(), project.GetSideHairHint());
+    else
+        plain.SetHints(project.GetNoseHint(), project.GetLeftEarHint(), project.GetRightEarHint());
+    builder.SetShapeType(curveWidth);
+    builder.SetAdjustIllumination(adjustIllumination);
+    if (!builder.BuildShell(&description, nullptr) || description.RowCount() == 0) {
+        error = "no head found in the photos";
+        return false;
+    }
+    builder.AddFeatures(&description);
+    if (!full)
+        return true;
+    if (!builder.BuildTexture(&description, project.GetTexture(), nullptr)) {
+        error = "the texture could not be made";
+        return false;
+    }
+    builder.BuildObject(&description, project.GetObject(), nullptr);
+    return true;
+}
+
+} // namespace
+
+bool BuildProjectHead(CFaceProject& project, int curveWidth, bool adjustIllumination, std::string& error)
+{
+    CFaceDescription description;
+    return Run(project, curveWidth, adjustIllumination, description, true, error);
+}
+
+bool BuildProjectShell(CFaceProject& project, CFaceDescription& description, float offset[3], std::string& error)
+{
+    if (!Run(project, project.GetCurveWidth(), false, description, false, error))
+        return false;
+    float lo[3], hi[3];
+    std::fill(lo, lo + 3, std::numeric_limits<float>::infinity());
+    std::fill(hi, hi + 3, -std::numeric_limits<float>::infinity());
+    for (int r = 0; r < description.RowCount(); ++r) {
+        const CFaceDescription::Row* row = description.GetRow(r);
+        if (!row)
+            continue;
+        for (const CFaceTriangle& t : *row)
+            for (const CVertex& c : t.corners) {
+                const float p[3] = { c.x, c.y, c.z };
+                for (int k = 0; k < 3; ++k)
+                    lo[k] = std::min(lo[k], p[k]), hi[k] = std::max(hi[k], p[k]);
+            }
+    }
+    for (int k = 0; k < 3; ++k)
+        offset[k] = lo[k] + (hi[k] - lo[k]) * 0.5f;
+    return true;
+}

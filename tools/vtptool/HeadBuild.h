@@ -1,0 +1,18 @@
+#pragma once
+// The face builder run over a project's photos and hints, as the Build
+// command does: the hairline builder when both hairline hints are set, else
+// the plain one. Shared by build-head and the commands that measure a head.
+
+#include <string>
+
+class CFaceDescription;
+class CFaceProject;
+
+// Builds the head into the project's object and texture (the photos stay as
+// they are: the builder works on copies). False with error set when the
+// photos show no head or the texture cannot be made.
+bool BuildProjectHead(CFaceProject& project, int curveWidth, bool adjustIllumination, std::string& error);
+
+// The shell and features alone, and the offset the object's vertices were
+// moved by when it was centred (the middle of the description's box).
+bool BuildProjectShell(CFaceProject& project, CFaceDescription& description, float offset[3], std::string& error);
