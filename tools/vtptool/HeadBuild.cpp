@@ -1,7 +1,6 @@
 #include "tools/vtptool/HeadBuild.h"
 
 #include <algorithm>
-#include <limits>
 
 #include "face/CFaceBuilder.h"
 #include "face/CHairHint.h"
@@ -67,9 +66,8 @@ bool BuildProjectShell(CFaceProject& project, CFaceDescription& description, flo
 {
     if (!Run(project, project.GetCurveWidth(), false, description, false, error))
         return false;
-    float lo[3], hi[3];
-    std::fill(lo, lo + 3, std::numeric_limits<float>::infinity());
-    std::fill(hi, hi + 3, -std::numeric_limits<float>::infinity());
+    // The object's box always holds the origin (C3DObject::ComputeBounds).
+    float lo[3] = { 0, 0, 0 }, hi[3] = { 0, 0, 0 };
     for (int r = 0; r < description.RowCount(); ++r) {
         const CFaceDescription::Row* row = description.GetRow(r);
         if (!row)
