@@ -286,36 +286,56 @@ int CFaceBuilder::BuildShell(CFaceDescription* description, CProgressSink* progr
                 list[i] = int(sum / (2 * half + 1));
         }
     };
-    smooth(left, 20);
-    smooth(right, 20);
+    // Nine rows, as for the side: a wider window pulls a round outline
+    // inward by a few pixels (the mean of a convex curve lies inside it).
+    smooth(left, 4);
+    smooth(right, 4);
     smooth(ahead, 4);
     smooth(behind, 4);
 
     auto at = [](const std::vector<int>& list, int y) { return y >= 0 && y < int(list.size()) ? list[y] : 0; };
+    auto ring = [&](float t, float shape, bool closed) {
+        const int yF = int(std::floor(t * float(hF))), yS = int(std::floor(t * float(hS)));
+        RingSpec r { float(hF - yF), float(at(left, yF)), float(at(right, yF)), float(int(float(at(ahead, yS)) * m_ratio)),
+                     float(int(float(at(behind, yS)) * m_ratio)), shape };
+        if (closed)
+            r.leftWidth = r.rightWidth = r.frontDepth = r.backDepth = 0;
+        return r;
+    };
+    auto shapeAt = [&](float t) { return m_shape - 1.65f * std::max(t - 0.6f, 0.0f); };
+    auto hasHead = [&](float t) {
+        const int yF = int(std::floor(t * float(hF))), yS = int(std::floor(t * float(hS)));
+        return (at(left, yF) || at(right, yF)) && (at(ahead, yS) || at(behind, yS));
+    };
+
+    // The heights of the rings from the top down. The crown closes in a
+    // point on the first row that shows the head in both photos, and the
+    // first step below it is split at quadratic distances so the top of
+    // the skull stays round; then one ring every 1/64 of the photo height.
+    std::vector<float> heights;
     float t = 0;
-    int slice = 0;
-    while (t < 1) {
-        Report(progress, 10 + int(30 * t));
-        const float t1 = t + 0.015625f;
-        const int yF = int(std::floor(t * hF)), yF1 = int(std::floor(t1 * hF));
-        const int yS = int(std::floor(t * hS)), yS1 = int(std::floor(t1 * hS));
-        int lw = at(left, yF), rw = at(right, yF), lw1 = at(left, yF1), rw1 = at(right, yF1);
-        int fd = at(ahead, yS), bd = at(behind, yS), fd1 = at(ahead, yS1), bd1 = at(behind, yS1);
-        if ((lw || rw || lw1 || rw1) && (fd || bd || fd1 || bd1)) {
-            if (t >= 0.984375f)
-                lw1 = rw1 = fd1 = bd1 = 0;
-            const float na = m_shape - 1.65f * std::max(t - 0.6f, 0.0f);
-            const float nb = m_shape - 1.65f * std::max(t1 - 0.6f, 0.0f);
-            const RingSpec upper { float(hF - yF), float(lw), float(rw), float(int(fd * m_ratio)),
-                                   float(int(bd * m_ratio)), na };
-            const RingSpec lower { float(hF - yF1), float(lw1), float(rw1), float(int(fd1 * m_ratio)),
-                                   float(int(bd1 * m_ratio)), nb };
-            AddBand(*description, BuildRing(upper), BuildRing(lower), slice);
-            ++slice;
-            t = t1;
-        } else {
-            t += 0.001f;
+    while (t < 1 && !hasHead(t))
+        t += 0.001f;
+    if (t < 1) {
+        constexpr float kStep = 0.015625f;
+        for (float k : { 0.0f, 1.0f / 16, 4.0f / 16, 9.0f / 16 })
+            heights.push_back(t + kStep * k);
+        t += kStep;
+        while (t < 1 && hasHead(t)) {
+            heights.push_back(t);
+            t += kStep;
         }
+        // The bottom closes in a point one step below the last row.
+        heights.push_back(t);
+    }
+    int slice = 0;
+    for (size_t k = 0; k + 1 < heights.size(); ++k) {
+        Report(progress, 10 + int(30 * heights[k]));
+        const float ta = heights[k], tb = heights[k + 1];
+        const RingSpec upper = ring(ta, shapeAt(ta), k == 0);
+        const RingSpec lower = ring(tb, shapeAt(tb), k + 2 == heights.size());
+        AddBand(*description, BuildRing(upper), BuildRing(lower), slice);
+        ++slice;
     }
     return 1;
 }
@@ -399,6 +419,7 @@ int CFaceBuilder::BuildTexture(CFaceDescription* description, CKXDib* texture, C
     const float q = 256.0f / float(rows);
     if (!texture->Create(256, 256, 32))
         return 0;
+    RecordPainting(*description);
     const CBitmapProcessor bp;
     if (m_adjustIllumination) {
         Report(progress, 42);
@@ -464,8 +485,10 @@ int CFaceBuilder::BuildTexture(CFaceDescription* description, CKXDib* texture, C
         }
     }
 
-    // The shell's corners now point into their cells' blocks; the seam
-    // column is pulled back a little so it keeps its own u in the mesh.
+    // The shell's corners now point into their cells' blocks. (Cell 0 is
+    // not pulled back: BuildObject gives every corner its own column's u,
+    // so cells 0 and 1 share their corners like all others and the back of
+    // the head has no crease.)
     for (int r = 0; r < rows; ++r) {
         CFaceDescription::Row* row = description->GetRow(r);
         if (!row)
@@ -475,8 +498,6 @@ int CFaceBuilder::BuildTexture(CFaceDescription* description, CKXDib* texture, C
                 for (CVertex& c : (*row)[n].corners) {
                     c.u = float(std::min(64, j + 1)) / 64;
                     c.v = c.f[2];
-                    if (j == 0)
-                        c.z -= 0.0001f;
                 }
     }
 
@@ -492,10 +513,110 @@ void CFaceBuilder::BuildObject(CFaceDescription* description, C3DObject* object,
 {
     if (!description || !object)
         return;
+    const int rows = description->RowCount();
+    if (int(m_painted.size()) == rows && rows > 0) {
+        // The texture's rows are shared out evenly over the description's
+        // rows, so a ring's v is its row's edge in the texture, not its
+        // height in the photo; and every corner takes its own column's u
+        // (the corners of one cell are not all at the cell's right edge).
+        for (int r = 0; r < rows; ++r) {
+            CFaceDescription::Row* row = description->GetRow(r);
+            if (!row)
+                continue;
+            int index[4][3];
+            bool upper[4][3];
+            BandCorners(r % 2 != 0, 0, 1, 2, 0, 1, 2, index, upper);
+            for (size_t n = 0; n < row->size(); ++n) {
+                CFaceTriangle& t = (*row)[n];
+                if (n >= 2 * kRingPoints) {
+                    for (CVertex& c : t.corners)
+                        PlaceFeatureCorner(c);
+                    continue;
+                }
+                const int k = int(n % 4), first = int(n / 4) * 2;
+                for (int c = 0; c < 3; ++c) {
+                    t.corners[c].u = float(first + index[k][c]) / kRingPoints;
+                    t.corners[c].v = 1 - (float(r) + (upper[k][c] ? 0 : 1)) / float(rows);
+                }
+            }
+        }
+    }
     object->Clear();
     description->BuildMesh(*object, progress);
     object->ComputeNormals();
     Report(progress, 95);
+}
+
+void CFaceBuilder::RecordPainting(const CFaceDescription& description)
+{
+    const int rows = description.RowCount();
+    m_painted.assign(size_t(std::max(rows, 0)), PaintedRow {});
+    for (int r = 0; r < rows; ++r) {
+        PaintedRow& out = m_painted[size_t(r)];
+        out.top = -1e30f;
+        out.bottom = 1e30f;
+        out.frontLeft = 1e30f;
+        out.frontRight = -1e30f;
+        for (int j = 0; j < kRingPoints; ++j) {
+            const CFaceTriangle* first = nullptr;
+            const CFaceTriangle* second = nullptr;
+            PaintedCell& cell = out.cells[j];
+            if (!description.GetQuad(j, r, first, second) || !first || !second)
+                continue;
+            cell = { 2, -1, 2, -1 };
+            for (const CFaceTriangle* tri : { first, second })
+                for (const CVertex& c : tri->corners) {
+                    cell.frontU0 = std::min(cell.frontU0, c.u), cell.frontU1 = std::max(cell.frontU1, c.u);
+                    cell.sideU0 = std::min(cell.sideU0, c.f[1]), cell.sideU1 = std::max(cell.sideU1, c.f[1]);
+                    out.top = std::max(out.top, c.y);
+                    out.bottom = std::min(out.bottom, c.y);
+                    if (j >= kFrontSectorFirst && j < kFrontSectorEnd)
+                        out.frontLeft = std::min(out.frontLeft, c.x), out.frontRight = std::max(out.frontRight, c.x);
+                }
+        }
+    }
+}
+
+bool CFaceBuilder::PlaceFeatureCorner(CVertex& corner) const
+{
+    if (m_painted.empty())
+        return false;
+    const int rows = int(m_painted.size());
+    int r = 0;
+    while (r + 1 < rows && corner.y < m_painted[size_t(r)].bottom)
+        ++r;
+    const PaintedRow& row = m_painted[size_t(r)];
+    const float b = row.top > row.bottom ? Clamp01((row.top - corner.y) / (row.top - row.bottom)) : 0;
+
+    // Where the corner lies in both photos, as a shell corner there would.
+    CVertex photo = corner;
+    SetPhotoCoordinates(photo, 32, 1);
+    const bool front = corner.z >= 0 && corner.x >= row.frontLeft && corner.x <= row.frontRight;
+    const float want = front ? photo.u : photo.f[1];
+    int from = kFrontSectorFirst, to = kFrontSectorEnd;   // cells [from, to)
+    if (!front && corner.x < 0)
+        from = 0, to = kFrontSectorFirst;
+    else if (!front)
+        from = kFrontSectorEnd, to = kRingPoints;
+    // The cell whose painted range holds the corner, else the nearest.
+    int best = from;
+    float bestMiss = 1e30f, a = 0;
+    for (int j = from; j < to; ++j) {
+        const PaintedCell& c = row.cells[j];
+        const float lo = front ? c.frontU0 : c.sideU0, hi = front ? c.frontU1 : c.sideU1;
+        const float miss = want < lo ? lo - want : want > hi ? want - hi : 0;
+        if (miss < bestMiss) {
+            bestMiss = miss;
+            best = j;
+            a = hi > lo ? Clamp01((want - lo) / (hi - lo)) : 0;
+        }
+    }
+    // The side photo runs the other way round the image-left half.
+    if (!front && best <= 32)
+        a = 1 - a;
+    corner.u = (4 * float(best) + 4 * a + 0.5f) / 256;
+    corner.v = 1 - (float(r) + b) / float(rows);
+    return true;
 }
 
 int CFaceBuilder::AddFeatures(CFaceDescription* description)
@@ -519,10 +640,18 @@ void CFaceBuilder::AddNose(CFaceDescription& description) const
     CVArray points;
     if (!m_nose->GetPoints(points, 1, m_frontHeight, m_sideHeight) || points.GetSize() < 5)
         return;
+    // The profile points (top, bottom, tip) take their heights from the
+    // side photo, where the nose shows in outline, and their full depth, so
+    // the nose stands as far out as the side photo shows it and where its
+    // picture is painted; the wings keep the front photo's heights. (Front
+    // heights and 0.95 of the depth put the tip several pixels low and
+    // short of the photo's profile.)
     CVertex v[5];
     for (int i = 0; i < 5; ++i) {
         const CVertex& p = points[i];
-        v[i] = CVertex(p.x - float(m_frontCentre), p.y, (float(m_sideCentre) - p.z) * 0.95f * m_ratio, 0, 0, 0, 0, 0, 0);
+        const bool profile = i == 0 || i == 2 || i == 4;
+        v[i] = CVertex(p.x - float(m_frontCentre), profile ? p.sideY * m_ratio : p.y, (float(m_sideCentre) - p.z) * m_ratio,
+            0, 0, 0, 0, 0, 0);
     }
     v[3].z = v[1].z;
     const CVertex ridgePts[4] = { v[0], Lerp(v[0], v[4], 0.25f), v[4], v[2] };

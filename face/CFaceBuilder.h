@@ -57,7 +57,11 @@ public:
     // texture coordinates to point into it; progress 42 -> 65. 0, with the
     // texture untouched, for missing images or a description without rows.
     int BuildTexture(CFaceDescription* description, CKXDib* texture, CProgressSink* progress);
-    // Fills the object from the description; progress 65 -> 95.
+    // Fills the object from the description; progress 65 -> 95. After
+    // BuildTexture the corners' texture coordinates are set to where the
+    // texture shows them first: shell corners by ring column and row
+    // block, nose and ear corners at the texels painted from the photo
+    // pixels they lie on.
     void BuildObject(CFaceDescription* description, C3DObject* object, CProgressSink* progress);
 
     // The colour painted where the photos show mask; it follows the last
@@ -89,6 +93,23 @@ protected:
     void AddNose(CFaceDescription& description) const;
     void AddEar(CFaceDescription& description, const CEarHint& hint, bool first) const;
     static void Report(CProgressSink* progress, int percent);
+
+    // Where BuildTexture painted what: per description row the heights of
+    // its two rings, the x span of its front-sector cells, and per cell the
+    // ranges of front and side photo u it was painted from.
+    struct PaintedCell {
+        float frontU0 = 0, frontU1 = 0, sideU0 = 0, sideU1 = 0;
+    };
+    struct PaintedRow {
+        float top = 0, bottom = 0;
+        float frontLeft = 0, frontRight = 0;
+        PaintedCell cells[kRingPoints];
+    };
+    void RecordPainting(const CFaceDescription& description);
+    // The texture coordinates showing the photo pixel under a feature
+    // corner (mesh position); false before BuildTexture.
+    bool PlaceFeatureCorner(CVertex& corner) const;
+    std::vector<PaintedRow> m_painted;
 
     CKXDib* m_front = nullptr;
     CKXDib* m_side = nullptr;

@@ -271,19 +271,6 @@ bool CFitReport::Measure(const CKXDib& front, const CKXDib& side, const C3DObjec
         sideMesh.Triangle(s, tu, tv);
     }
 
-    if (getenv("FIT_DEBUG")) {
-        for (int view = 0; view < 2; ++view) {
-            const Silhouette& ph = view ? sidePhoto : frontPhoto;
-            const Raster& m = view ? sideMesh : frontMesh;
-            FILE* f = fopen(view ? "/tmp/fid/dbg_side.ppm" : "/tmp/fid/dbg_front.ppm", "wb");
-            fprintf(f, "P6 %d %d 255\n", ph.width, ph.height);
-            for (size_t i = 0; i < ph.inside.size(); ++i) {
-                unsigned char rgb[3] = { (unsigned char)(ph.inside[i] ? 200 : 0), (unsigned char)(m.covered[i] ? 200 : 0), 0 };
-                fwrite(rgb, 1, 3, f);
-            }
-            fclose(f);
-        }
-    }
     const int frontTop = frontPhoto.Top(), sideTop = sidePhoto.Top();
     const int neck = NeckRow(frontPhoto, frontTop);
     Compare(frontPhoto, frontMesh, texture, frontTop, neck, m_front);

@@ -26,6 +26,7 @@ constexpr int kPanel = 320;
 
 struct Pose {
     float rotX, rotY;
+    float distance, raise;
     float lightX, lightY, lightZ;   // one white light, seen from the camera; the rest is ambient
     const char* label;
 };
@@ -68,10 +69,11 @@ int RunContactSheet(const CommandArgs& args)
     object->ComputeNormals();
 
     const Pose poses[] = {
-        { 0, -35, -500, 150, 150, "three quarters, lit from the side" },
-        { 0, -90, -150, 150, 500, "side" },
-        { 0, 180, 150, 150, 500, "back" },
-        { 0, 0, 500, 100, 50, "front, lit from the side" },
+        { 0, -35, kDistance, kHeadRaise, -500, 150, 150, "three quarters, lit from the side" },
+        { 0, -90, kDistance, kHeadRaise, -150, 150, 500, "side" },
+        { 0, 180, kDistance, kHeadRaise, 150, 150, 500, "back" },
+        { 0, 0, kDistance, kHeadRaise, 500, 100, 50, "front, lit from the side" },
+        { 0, -35, kDistance * 0.5f, kHeadRaise + 70, -500, 150, 150, "face at three quarters, close" },
     };
     const int count = int(sizeof poses / sizeof poses[0]);
     QImage sheet(kPanel * (2 + count), kPanel + 24, QImage::Format_RGB32);
@@ -95,7 +97,7 @@ int RunContactSheet(const CommandArgs& args)
         lights.SetRed(0.35f, 0.75f, 0, 0);
         lights.SetGreen(0.35f, 0.75f, 0, 0);
         lights.SetBlue(0.35f, 0.75f, 0, 0);
-        camera.SetPosition(0, kHeadRaise, kDistance);
+        camera.SetPosition(0, pose.raise, pose.distance);
         camera.SetRotationX(pose.rotX);
         camera.SetRotationY(pose.rotY);
         CKXDib frame;

@@ -36,10 +36,6 @@ int RunFitReport(const CommandArgs& args)
         && project.GetTexture() && project.GetObject()
         && report.Measure(*project.GetFrontImage(), *project.GetSideImage(), *project.GetObject(), offset,
             *project.GetTexture(), project.GetNoseHint());
-    if (getenv("FIT_DEBUG")) {
-        const float* b = project.GetObject()->Bounds();
-        fprintf(stderr, "offset %f %f %f bounds %f %f %f %f %f %f\n", offset[0], offset[1], offset[2], b[0], b[1], b[2], b[3], b[4], b[5]);
-    }
     if (!measured) {
         std::fprintf(stderr, "fit-report: %s: %s\n", args[0].c_str(), error.empty() ? report.Error().c_str() : error.c_str());
         return ERR_WRONG_ARGUMENT;
