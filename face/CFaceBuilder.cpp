@@ -454,6 +454,10 @@ int CFaceBuilder::BuildTexture(CFaceDescription* description, CKXDib* texture, C
                     }
                 // The side photo shows the image-left half of the head
                 // mirrored: its columns run the other way round the ring.
+                if (r < int(m_painted.size()) && (j < 16 || j >= 48)) {
+                    su0 = m_painted[size_t(r)].cells[j].sideU0;
+                    su1 = m_painted[size_t(r)].cells[j].sideU1;
+                }
                 const bool flip = (!frontCell && j <= 32) || (frontCell && j >= 23 && j < 25);
                 const float sa = flip ? 1 - a : a;
                 const uint32_t F = bp.GetTexel(*m_front, Clamp01(fu0 + a * (fu1 - fu0)), Clamp01(fv0 + (fv1 - fv0) * (1 - b)));
@@ -574,6 +578,52 @@ void CFaceBuilder::RecordPainting(const CFaceDescription& description)
                         out.frontLeft = std::min(out.frontLeft, c.x), out.frontRight = std::max(out.frontRight, c.x);
                 }
         }
+        SpreadBack(out);
+    }
+}
+
+// Toward the back of the head the side photo sees the surface edge-on: the
+// projection of a back cell is a sliver of a column or two at the
+// silhouette's edge, which painted every back row as one smeared colour
+// (a mole became a dash). Along each back quadrant the photo range moves
+// from the projection at the side column to an even share of the visible
+// span at the back column, weighted by the square of the distance from the
+// side, and stops two pixels inside the silhouette's edge.
+void CFaceBuilder::SpreadBack(PaintedRow& row) const
+{
+    const float margin = m_sideProfile.frame.Width() > 0 ? 2.0f / float(m_sideProfile.frame.Width()) : 0;
+    float mapped[17];
+    // Right half: columns 48 .. 64, side photo u growing toward the back.
+    {
+        float proj[17];
+        for (int c = 0; c < 16; ++c)
+            proj[c] = row.cells[48 + c].sideU0;
+        proj[16] = row.cells[63].sideU1;
+        const float back = std::max(proj[0], proj[16] - margin);
+        for (int c = 0; c <= 16; ++c) {
+            const float f = float(c) / 16;
+            mapped[c] = (1 - f * f) * std::min(proj[c], back) + f * f * (proj[0] + (back - proj[0]) * f);
+        }
+        for (int c = 0; c < 16; ++c) {
+            row.cells[48 + c].sideU0 = mapped[c];
+            row.cells[48 + c].sideU1 = mapped[c + 1];
+        }
+    }
+    // Left half: columns 16 .. 0, the same toward column 0.
+    {
+        float proj[17];
+        proj[0] = row.cells[15].sideU0;
+        for (int c = 1; c <= 16; ++c)
+            proj[c] = row.cells[16 - c].sideU1;
+        const float back = std::max(proj[0], proj[16] - margin);
+        for (int c = 0; c <= 16; ++c) {
+            const float f = float(c) / 16;
+            mapped[c] = (1 - f * f) * std::min(proj[c], back) + f * f * (proj[0] + (back - proj[0]) * f);
+        }
+        for (int c = 0; c < 16; ++c) {
+            row.cells[15 - c].sideU0 = mapped[c];
+            row.cells[15 - c].sideU1 = mapped[c + 1];
+        }
     }
 }
 
@@ -693,6 +743,28 @@ void CFaceBuilder::AddNose(CFaceDescription& description) const
     description.MergeFace(nose);
 }
 
+void CFaceBuilder::SnapToShell(const CFaceDescription& description, std::vector<CVertex>& points)
+{
+    for (CVertex& p : points) {
+        float best = 1e30f;
+        const CVertex* nearest = nullptr;
+        for (int r = 0; r < description.RowCount(); ++r) {
+            const CFaceDescription::Row* row = description.GetRow(r);
+            for (size_t n = 0; row && n < row->size() && n < 2 * size_t(kRingPoints); ++n)
+                for (const CVertex& c : (*row)[n].corners) {
+                    const float d = (c.x - p.x) * (c.x - p.x) + (c.y - p.y) * (c.y - p.y) + (c.z - p.z) * (c.z - p.z);
+                    if (d < best)
+                        best = d, nearest = &c;
+                }
+        }
+        if (nearest) {
+            p.x = nearest->x;
+            p.y = nearest->y;
+            p.z = nearest->z;
+        }
+    }
+}
+
 void CFaceBuilder::AddEar(CFaceDescription& description, const CEarHint& hint, bool first) const
 {
     CVArray points;
@@ -742,16 +814,24 @@ void CFaceBuilder::AddEar(CFaceDescription& description, const CEarHint& hint, b
     float h = std::max({ frontEdge.Length(), topEdge.Length(), bottomEdge.Length() }) / 8;
     if (first)
         h = -h;
-    std::vector<CVertex> ring1(20), ring2(20), cap(20, centre);
+    // The cap is a bowl: its centre sits one thickness toward the head, so
+    // the ear is not a flat paddle. The rim bulges to the sides (in depth)
+    // but keeps the hint's height, so the ear is as tall as the hint.
+    CVertex bowl = centre;
+    bowl.x -= h;
+    std::vector<CVertex> ring1(20), ring2(20), cap(20, bowl);
     for (int i = 0; i < 20; ++i) {
         ring1[i] = outline[i];
         ring1[i].x -= h / 2;
-        ring1[i].y = centre.y + (outline[i].y - centre.y) * 1.1f;
         ring1[i].z = centre.z + (outline[i].z - centre.z) * 1.1f;
         ring2[i] = outline[i];
         ring2[i].x -= 1.5f * h;
-        ring2[i].sideY = -1;
     }
+    // The base ring lands on the nearest corner of the head's surface
+    // around it. (Pushing it 30 back before snapping, as the ear merge
+    // would, stretches the ear into a block behind it.) Unmarked, the
+    // merge then appends the ear as it is.
+    SnapToShell(description, ring2);
     const float sideWidth = float(m_side->GetWidth());
     auto texture = [&](std::vector<CVertex>& ring) {
         for (CVertex& v : ring) {

@@ -92,6 +92,8 @@ protected:
     void SetPhotoCoordinates(CVertex& v, int cell, int column) const;
     void AddNose(CFaceDescription& description) const;
     void AddEar(CFaceDescription& description, const CEarHint& hint, bool first) const;
+    // Moves each point onto the nearest corner of the shell.
+    static void SnapToShell(const CFaceDescription& description, std::vector<CVertex>& points);
     static void Report(CProgressSink* progress, int percent);
 
     // Where BuildTexture painted what: per description row the heights of
@@ -106,6 +108,7 @@ protected:
         PaintedCell cells[kRingPoints];
     };
     void RecordPainting(const CFaceDescription& description);
+    void SpreadBack(PaintedRow& row) const;
     // The texture coordinates showing the photo pixel under a feature
     // corner (mesh position); false before BuildTexture.
     bool PlaceFeatureCorner(CVertex& corner) const;
