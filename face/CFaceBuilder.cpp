@@ -325,8 +325,17 @@ int CFaceBuilder::BuildShell(CFaceDescription* description, CProgressSink* progr
             heights.push_back(t);
             t += kStep;
         }
-        // The bottom closes in a point one step below the last row.
-        heights.push_back(t);
+        // The bottom closes in a point on the row below the last one that
+        // shows the head (not a step further down, which hangs a cone under
+        // the head), with the last step split as the first.
+        float end = heights.back();
+        while (end < 1 && hasHead(end))
+            end += 0.001f;
+        const float last = heights.back();
+        if (end - last > kStep / 4)
+            for (float k : { 9.0f / 16, 4.0f / 16, 1.0f / 16 })
+                heights.push_back(end - (end - last) * k);
+        heights.push_back(end);
     }
     int slice = 0;
     for (size_t k = 0; k + 1 < heights.size(); ++k) {

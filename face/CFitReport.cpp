@@ -10,6 +10,7 @@
 #include "face/CNoseHint.h"
 #include "image/CKXDib.h"
 #include "model/C3DObject.h"
+#include "model/CFaceDescription.h"
 #include "model/CVArray.h"
 
 namespace {
@@ -297,6 +298,25 @@ bool CFitReport::Measure(const CKXDib& front, const CKXDib& side, const C3DObjec
             m_noseTip = std::hypot(double(bestX - tipX), double(bestY - tipY));
     }
     return true;
+}
+
+void CFitReport::CentreOffset(const CFaceDescription& description, float offset[3])
+{
+    // The object's box always holds the origin (C3DObject::ComputeBounds).
+    float lo[3] = { 0, 0, 0 }, hi[3] = { 0, 0, 0 };
+    for (int r = 0; r < description.RowCount(); ++r) {
+        const CFaceDescription::Row* row = description.GetRow(r);
+        if (!row)
+            continue;
+        for (const CFaceTriangle& t : *row)
+            for (const CVertex& c : t.corners) {
+                const float p[3] = { c.x, c.y, c.z };
+                for (int k = 0; k < 3; ++k)
+                    lo[k] = std::min(lo[k], p[k]), hi[k] = std::max(hi[k], p[k]);
+            }
+    }
+    for (int k = 0; k < 3; ++k)
+        offset[k] = lo[k] + (hi[k] - lo[k]) * 0.5f;
 }
 
 std::string CFitReport::Json() const

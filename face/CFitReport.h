@@ -21,6 +21,7 @@
 #include <string>
 
 class C3DObject;
+class CFaceDescription;
 class CKXDib;
 class CNoseHint;
 
@@ -41,6 +42,10 @@ public:
     // texture, or photos without a head.
     bool Measure(const CKXDib& front, const CKXDib& side, const C3DObject& object, const float offset[3],
         const CKXDib& texture, const CNoseHint* nose);
+
+    // The offset C3DObject::Center moves a mesh built from this description
+    // by: the middle of the box around its corners and the origin.
+    static void CentreOffset(const CFaceDescription& description, float offset[3]);
 
     const View& Front() const { return m_front; }
     const View& Side() const { return m_side; }

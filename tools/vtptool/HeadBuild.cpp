@@ -1,8 +1,7 @@
 #include "tools/vtptool/HeadBuild.h"
 
-#include <algorithm>
-
 #include "face/CFaceBuilder.h"
+#include "face/CFitReport.h"
 #include "face/CHairHint.h"
 #include "face/CLHFaceBuilder.h"
 #include "image/CKXDib.h"
@@ -66,20 +65,6 @@ bool BuildProjectShell(CFaceProject& project, CFaceDescription& description, flo
 {
     if (!Run(project, project.GetCurveWidth(), false, description, false, error))
         return false;
-    // The object's box always holds the origin (C3DObject::ComputeBounds).
-    float lo[3] = { 0, 0, 0 }, hi[3] = { 0, 0, 0 };
-    for (int r = 0; r < description.RowCount(); ++r) {
-        const CFaceDescription::Row* row = description.GetRow(r);
-        if (!row)
-            continue;
-        for (const CFaceTriangle& t : *row)
-            for (const CVertex& c : t.corners) {
-                const float p[3] = { c.x, c.y, c.z };
-                for (int k = 0; k < 3; ++k)
-                    lo[k] = std::min(lo[k], p[k]), hi[k] = std::max(hi[k], p[k]);
-            }
-    }
-    for (int k = 0; k < 3; ++k)
-        offset[k] = lo[k] + (hi[k] - lo[k]) * 0.5f;
+    CFitReport::CentreOffset(description, offset);
     return true;
 }
