@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "face/CBitmapProcessor.h"
+#include "face/CHeadOutline.h"
 #include "face/CNoseHint.h"
 #include "image/CKXDib.h"
 #include "model/C3DObject.h"
@@ -69,39 +70,6 @@ struct Raster {
     }
 };
 
-// The photo's head pixels: not mask after the background connected to the
-// top-left corner has been masked, as the builder does.
-struct Silhouette {
-    int width = 0, height = 0;
-    std::vector<uint8_t> inside;
-    CKXDib masked;
-
-    bool Make(const CKXDib& photo)
-    {
-        const CBitmapProcessor bp;
-        if (!masked.CopyFrom(photo))
-            return false;
-        bp.MagicWand(masked, 10, 10);
-        width = masked.GetWidth();
-        height = masked.GetHeight();
-        inside.assign(size_t(width) * size_t(height), 0);
-        bool any = false;
-        for (int r = 0; r < height; ++r)
-            for (int c = 0; c < width; ++c)
-                if (!CBitmapProcessor::IsMask(bp.GetPixelQuad(masked, c, r)))
-                    inside[size_t(r) * size_t(width) + size_t(c)] = 1, any = true;
-        return any;
-    }
-    int Top() const
-    {
-        for (int r = 0; r < height; ++r)
-            for (int c = 0; c < width; ++c)
-                if (inside[size_t(r) * size_t(width) + size_t(c)])
-                    return r;
-        return -1;
-    }
-};
-
 // Outermost set columns of row r; false when the row is empty.
 bool RowSpan(const std::vector<uint8_t>& set, int width, int r, int& left, int& right)
 {
@@ -122,36 +90,6 @@ bool RowSpan(const std::vector<uint8_t>& set, int width, int r, int& left, int& 
     return true;
 }
 
-// The neck: below the widest row of the head, the narrowest row before
-// the silhouette widens to half again the head's width (the shoulders).
-int NeckRow(const Silhouette& s, int top)
-{
-    int widest = 0, widestRow = top, neck = -1, neckWidth = 0;
-    for (int r = top; r < s.height; ++r) {
-        int left, right;
-        if (!RowSpan(s.inside, s.width, r, left, right))
-            break;
-        const int w = right - left + 1;
-        if (neck < 0) {
-            if (w >= widest) {
-                widest = w;
-                widestRow = r;
-            } else if (r > widestRow + 2 && w < widest * 0.9) {
-                neck = r;
-                neckWidth = w;
-            }
-            continue;
-        }
-        if (w > widest * 1.5)
-            break;
-        if (w < neckWidth) {
-            neck = r;
-            neckWidth = w;
-        }
-    }
-    return neck < 0 ? s.height - 1 : neck;
-}
-
 // The texel the renderer shows for (u, v): nearest, v = 0 the top row,
 // both coordinates wrapping.
 uint32_t Sample(const CKXDib& texture, float u, float v)
@@ -162,23 +100,23 @@ uint32_t Sample(const CKXDib& texture, float u, float v)
     return CBitmapProcessor().GetPixelColor(texture, c, r);
 }
 
-void Compare(const Silhouette& photo, const Raster& mesh, const CKXDib& texture, int top, int bottom, CFitReport::View& out)
+void Compare(const CHeadOutline& photo, const Raster& mesh, const CKXDib& texture, int top, int bottom, CFitReport::View& out)
 {
     const CBitmapProcessor bp;
     long long both = 0, either = 0, colours = 0;
     double squares = 0, deviation = 0, worst = 0;
     int sides = 0;
     top = std::max(top, 0);
-    bottom = std::min(bottom, photo.height - 1);
+    bottom = std::min(bottom, photo.Height() - 1);
     for (int r = top; r <= bottom; ++r) {
-        for (int c = 0; c < photo.width; ++c) {
-            const size_t i = size_t(r) * size_t(photo.width) + size_t(c);
-            const bool a = photo.inside[i] != 0, b = mesh.covered[i] != 0;
+        for (int c = 0; c < photo.Width(); ++c) {
+            const size_t i = size_t(r) * size_t(photo.Width()) + size_t(c);
+            const bool a = photo.Inside(c, r), b = mesh.covered[i] != 0;
             both += a && b;
             either += a || b;
             if (!a || !b)
                 continue;
-            const uint32_t p = bp.GetPixelColor(photo.masked, c, r);
+            const uint32_t p = bp.GetPixelColor(photo.Masked(), c, r);
             const uint32_t t = Sample(texture, mesh.u[i], mesh.v[i]);
             for (int shift = 0; shift < 24; shift += 8) {
                 const double d = double((p >> shift) & 0xff) - double((t >> shift) & 0xff);
@@ -186,8 +124,9 @@ void Compare(const Silhouette& photo, const Raster& mesh, const CKXDib& texture,
             }
             colours += 3;
         }
-        int pl, pr, ml, mr;
-        const bool inPhoto = RowSpan(photo.inside, photo.width, r, pl, pr);
+        int ml, mr;
+        const int pl = photo.Left(r), pr = photo.Right(r);
+        const bool inPhoto = pl >= 0;
         const bool inMesh = RowSpan(mesh.covered, mesh.width, r, ml, mr);
         if (!inPhoto && !inMesh)
             continue;
@@ -235,17 +174,17 @@ bool CFitReport::Measure(const CKXDib& front, const CKXDib& side, const C3DObjec
         m_error = "the project holds no head";
         return false;
     }
-    Silhouette frontPhoto, sidePhoto;
+    CHeadOutline frontPhoto, sidePhoto;
     if (!frontPhoto.Make(front) || !sidePhoto.Make(side)) {
         m_error = "a photo shows no head (nothing but background)";
         return false;
     }
     const CBitmapProcessor bp;
-    const float cF = float(bp.FindCenterColumn(frontPhoto.masked)), cS = float(bp.FindCenterColumn(sidePhoto.masked));
+    const float cF = float(bp.FindCenterColumn(frontPhoto.Masked())), cS = float(bp.FindCenterColumn(sidePhoto.Masked()));
     const float hF = float(front.GetHeight()), hS = float(side.GetHeight());
     const float ratio = hF / hS;
 
-    Raster frontMesh(frontPhoto.width, frontPhoto.height), sideMesh(sidePhoto.width, sidePhoto.height);
+    Raster frontMesh(frontPhoto.Width(), frontPhoto.Height()), sideMesh(sidePhoto.Width(), sidePhoto.Height());
     float topY = -std::numeric_limits<float>::infinity();
     const size_t vertices = positions.GetSize();
     std::vector<float> px(vertices), py(vertices), pz(vertices);
@@ -273,7 +212,7 @@ bool CFitReport::Measure(const CKXDib& front, const CKXDib& side, const C3DObjec
     }
 
     const int frontTop = frontPhoto.Top(), sideTop = sidePhoto.Top();
-    const int neck = NeckRow(frontPhoto, frontTop);
+    const int neck = frontPhoto.Neck();
     Compare(frontPhoto, frontMesh, texture, frontTop, neck, m_front);
     Compare(sidePhoto, sideMesh, texture, sideTop, int(std::lround(float(neck) / ratio)), m_side);
 
