@@ -48,14 +48,6 @@ void Build(const CKXDib& front, const CKXDib& side, CNoseHint* nose, CEarHint* f
     builder.BuildObject(&d, &out.object, nullptr);
 }
 
-std::unique_ptr<CVArray> Points(const std::vector<std::array<float, 4>>& list)
-{
-    auto points = std::make_unique<CVArray>();
-    for (const auto& p : list)
-        points->Add(CVertex(p[0], p[1], p[2], p[3], 0, 0, 0, 0, 0));
-    return points;
-}
-
 // An ellipsoid head (semi-axes 50 wide, 70 tall, 60 deep, centred at
 // column 128, row 120) on the mask colour, with a box nose standing 12
 // pixels out of the profile over rows 110..130; colours change smoothly
@@ -76,28 +68,6 @@ void Ellipsoid(CKXDib& front, CKXDib& side)
         }
 }
 
-// The hints of the bundled renders, as placed by hand (tests/data/head).
-bool ReadHints(CNoseHint& nose, CEarHint& first, CEarHint& second)
-{
-    std::ifstream file(std::string(VT_TEST_DATA_DIR) + "/head/lps_hints.txt");
-    std::vector<std::array<float, 4>> lists[3];
-    std::string line;
-    while (std::getline(file, line)) {
-        std::istringstream in(line);
-        std::string name;
-        float p[4];
-        if (line.empty() || line[0] == '#' || !(in >> name >> p[0] >> p[1] >> p[2] >> p[3]))
-            continue;
-        lists[name == "nose" ? 0 : name == "ear1" ? 1 : 2].push_back({ p[0], p[1], p[2], p[3] });
-    }
-    if (lists[0].size() != 5 || lists[1].size() != 9 || lists[2].size() != 9)
-        return false;
-    nose.SetPointList(Points(lists[0]));
-    first.SetPointList(Points(lists[1]));
-    second.SetPointList(Points(lists[2]));
-    return true;
-}
-
 } // namespace
 
 TEST(FitReport, EllipsoidWithBoxNoseMeetsItsKnownShape)
@@ -107,7 +77,7 @@ TEST(FitReport, EllipsoidWithBoxNoseMeetsItsKnownShape)
     CNoseHint nose;
     // Front: top, right wing, bottom, left wing, tip; side: the box's back
     // edge at top and bottom, its front face for the tip.
-    nose.SetPointList(Points({ { 128, 110, 71, 110 }, { 134, 126, 71, 126 }, { 128, 130, 71, 130 },
+    nose.SetPointList(facetest::Points({ { 128, 110, 71, 110 }, { 134, 126, 71, 126 }, { 128, 130, 71, 130 },
                                { 122, 126, 71, 126 }, { 128, 120, 56, 120 } }));
     Built built;
     Build(front, side, &nose, nullptr, nullptr, built);
@@ -139,7 +109,7 @@ TEST(FitReport, BundledHeadFollowsItsPhotos)
     ASSERT_FALSE(front.IsEmpty());
     CNoseHint nose;
     CEarHint first, second;
-    ASSERT_TRUE(ReadHints(nose, first, second));
+    ASSERT_TRUE(facetest::ReadHandHints(nose, first, second));
     Built built;
     Build(front, side, &nose, &first, &second, built);
     CFitReport report;

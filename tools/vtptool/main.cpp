@@ -31,7 +31,7 @@ const std::vector<Command>& AllCommands()
         { "build", "--front F.png --side S.png [--hints H.txt] [--hair-front M.png --hair-side M.png] [--curve-width 0|1|2] OUT.vtp",
           "the same as build-head, with the photos named", RunBuild },
         { "build-head", "FRONT.png SIDE.png OUT.vtp [--hints H.txt] [--hair-front M.png --hair-side M.png] [--curve-width 0|1|2]",
-          "build a textured head from a front and a left-facing side photo (nose and ears from the hints)", RunBuildHead },
+          "build a textured head from a front and a left-facing side photo (nose and ears from the hints, else placed from the photos)", RunBuildHead },
         { "keyframe", "IN.vtp OUT.vtp SLOT [--keyframe N] [--effect TYPE --amount P] [--light PRESET STRENGTH] [--rotate X Y] [--zoom Z]",
           "pose the head and store the pose, with its thumbnail, as keyframe SLOT (1-16)", RunKeyframe },
         { "export-vrml", "IN.vtp OUT.wrl [--keyframe N] [--effect TYPE --amount P]",
