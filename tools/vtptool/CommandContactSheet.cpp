@@ -74,6 +74,7 @@ int RunContactSheet(const CommandArgs& args)
         { 0, 180, kDistance, kHeadRaise, 150, 150, 500, "back" },
         { 0, 0, kDistance, kHeadRaise, 500, 100, 50, "front, lit from the side" },
         { 0, -35, kDistance * 0.5f, kHeadRaise + 20, -500, 150, 150, "face at three quarters, close" },
+        { 0, -35, kDistance * 0.5f, kHeadRaise + 20, 500, 150, 150, "the same, lit from the other side" },
         { 0, -120, kDistance * 0.4f, kHeadRaise + 20, -300, 150, 300, "ear from behind, close" },
     };
     const int count = int(sizeof poses / sizeof poses[0]);
