@@ -425,8 +425,9 @@ int CFaceBuilder::BuildTexture(CFaceDescription* description, CKXDib* texture, C
     if (!description || !texture || !Usable(m_front) || !Usable(m_side) || description->RowCount() == 0)
         return 0;
     const int rows = description->RowCount();
-    const float q = 256.0f / float(rows);
-    if (!texture->Create(256, 256, 32))
+    const int size = m_textureSize, block = size / kRingPoints;
+    const float q = float(size) / float(rows);
+    if (!texture->Create(size, size, 32))
         return 0;
     RecordPainting(*description);
     const CBitmapProcessor bp;
@@ -438,16 +439,16 @@ int CFaceBuilder::BuildTexture(CFaceDescription* description, CKXDib* texture, C
     }
 
     int lastRow = -1;
-    for (int i = 0; i < 256; ++i) {
+    for (int i = 0; i < size; ++i) {
         const int r = std::min(rows - 1, int(float(i) / q));
         if (r != lastRow) {
             lastRow = r;
             Report(progress, 45 + 20 * r / rows);
         }
         const float b = std::fmod(float(i), q) / q;
-        for (int x = 0; x < 256; ++x) {
-            const int j = x / 4;
-            const float a = float(x % 4) / 4;
+        for (int x = 0; x < size; ++x) {
+            const int j = x / block;
+            const float a = float(x % block) / float(block);
             const CFaceTriangle* first = nullptr;
             const CFaceTriangle* second = nullptr;
             uint32_t colour = Remembered();
@@ -479,7 +480,7 @@ int CFaceBuilder::BuildTexture(CFaceDescription* description, CKXDib* texture, C
                 } else if (IsMaskTexel(S)) {
                     colour = F;
                 } else {
-                    const float m = float(x % 4) / 16;
+                    const float m = float(x % block) / float(4 * block);
                     const float w = band1 ? Clamp01(1 - (m + float(j - 22) * 0.25f)) : Clamp01(m + float(j - 38) * 0.25f);
                     colour = 0;
                     for (int shift = 0; shift < 24; shift += 8) {
@@ -494,7 +495,7 @@ int CFaceBuilder::BuildTexture(CFaceDescription* description, CKXDib* texture, C
                 colour = Remembered();
             else
                 Remembered() = colour;
-            bp.SetPixelColor(*texture, x, 255 - i, 0xff000000 | (colour & 0xffffff));
+            bp.SetPixelColor(*texture, x, size - 1 - i, 0xff000000 | (colour & 0xffffff));
         }
     }
 
@@ -515,9 +516,9 @@ int CFaceBuilder::BuildTexture(CFaceDescription* description, CKXDib* texture, C
     }
 
     // The crown: one flat colour over the top rows.
-    const uint32_t crown = bp.GetPixelColor(*texture, 64, 10);
-    for (int y = 0; y <= 5; ++y)
-        for (int x = 0; x < 256; ++x)
+    const uint32_t crown = bp.GetPixelColor(*texture, size / 4, 10 * size / 256);
+    for (int y = 0; y <= int(float(size) * 0.02f); ++y)
+        for (int x = 0; x < size; ++x)
             bp.SetPixelColor(*texture, x, y, crown);
     return 1;
 }
@@ -673,7 +674,9 @@ bool CFaceBuilder::PlaceFeatureCorner(CVertex& corner) const
     // The side photo runs the other way round the image-left half.
     if (!front && best <= 32)
         a = 1 - a;
-    corner.u = (4 * float(best) + 4 * a + 0.5f) / 256;
+    // The middle of the texel painted nearest a (at 0, 1/4, 2/4, 3/4 of
+    // the cell in a 256-texel texture).
+    corner.u = (float(best) + a + 0.125f) / kRingPoints;
     corner.v = 1 - (float(r) + b) / float(rows);
     return true;
 }

@@ -46,6 +46,10 @@ public:
     // Whether BuildTexture evens out the lighting of the photos first (in
     // place); the caller passes the user's setting.
     void SetAdjustIllumination(bool adjust) { m_adjustIllumination = adjust; }
+    // The side of the square texture BuildTexture paints: 256 for the
+    // project (the default), 512 or 1024 for exports that carry more
+    // detail; the layout scales with it (every cell owns size / 64 columns).
+    void SetTextureSize(int size) { m_textureSize = size >= 64 ? size / 64 * 64 : 256; }
 
     // Clears the description and adds the head's rings; progress 5 -> 40.
     // 0, with the description untouched, when it or a photo is missing.
@@ -53,7 +57,7 @@ public:
     // Builds the nose and both ears and merges them in; a hint that is not
     // set skips its feature. 0 for a missing description or photo.
     virtual int AddFeatures(CFaceDescription* description);
-    // Paints the texture (created 256 x 256 x 32) and rewrites the shell's
+    // Paints the texture (created 256 x 256 x 32 unless set otherwise) and rewrites the shell's
     // texture coordinates to point into it; progress 42 -> 65. 0, with the
     // texture untouched, for missing images or a description without rows.
     int BuildTexture(CFaceDescription* description, CKXDib* texture, CProgressSink* progress);
@@ -124,6 +128,7 @@ protected:
     float m_baseShape = 1.75f;
     float m_shape = 1.75f;
     bool m_adjustIllumination = true;
+    int m_textureSize = 256;
 
     int m_frontHeight = 0, m_sideHeight = 0;
     int m_frontCentre = 0, m_sideCentre = 0;

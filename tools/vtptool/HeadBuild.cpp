@@ -14,7 +14,7 @@ namespace {
 // One build on copies of the project's photos; texture and object only when
 // given.
 bool Run(CFaceProject& project, int curveWidth, bool adjustIllumination, CFaceDescription& description, bool full,
-    std::string& error)
+    std::string& error, CKXDib* paintOnly = nullptr, int textureSize = 256)
 {
     CKXDib* front = project.GetFrontImage();
     CKXDib* side = project.GetSideImage();
@@ -43,6 +43,14 @@ bool Run(CFaceProject& project, int curveWidth, bool adjustIllumination, CFaceDe
         return false;
     }
     builder.AddFeatures(&description);
+    if (paintOnly) {
+        builder.SetTextureSize(textureSize);
+        if (!builder.BuildTexture(&description, paintOnly, nullptr)) {
+            error = "the texture could not be made";
+            return false;
+        }
+        return true;
+    }
     if (!full)
         return true;
     if (!builder.BuildTexture(&description, project.GetTexture(), nullptr)) {
@@ -59,6 +67,12 @@ bool BuildProjectHead(CFaceProject& project, int curveWidth, bool adjustIllumina
 {
     CFaceDescription description;
     return Run(project, curveWidth, adjustIllumination, description, true, error);
+}
+
+bool PaintProjectTexture(CFaceProject& project, int size, CKXDib& texture, std::string& error)
+{
+    CFaceDescription description;
+    return Run(project, project.GetCurveWidth(), true, description, false, error, &texture, size);
 }
 
 bool BuildProjectShell(CFaceProject& project, CFaceDescription& description, float offset[3], std::string& error)

@@ -6,12 +6,17 @@
 #include <string>
 
 class CFaceDescription;
+class CKXDib;
 class CFaceProject;
 
 // Builds the head into the project's object and texture (the photos stay as
 // they are: the builder works on copies). False with error set when the
 // photos show no head or the texture cannot be made.
 bool BuildProjectHead(CFaceProject& project, int curveWidth, bool adjustIllumination, std::string& error);
+
+// The texture the builder paints from the project's photos and hints, at
+// size x size (the project keeps 256 x 256; exports may carry more).
+bool PaintProjectTexture(CFaceProject& project, int size, CKXDib& texture, std::string& error);
 
 // The shell and features alone, and the offset the object's vertices were
 // moved by when it was centred (the middle of the description's box).
