@@ -722,7 +722,12 @@ void CFaceBuilder::AddNose(CFaceDescription& description) const
     const COverhauserSpline ridge(ridgePts, 4), right(rightPts, 4), left(leftPts, 4);
     const float width = float(m_front->GetWidth());
 
-    auto crossRow = [&](float s) {
+    // The splines pass the tip and the wings at 2/3 of the way down; the
+    // strip edges at tenths would cut the tip off by a pixel or two, so
+    // the eighth edge (0.7) is moved onto 2/3 and the others follow.
+    auto along = [](float s) { return s <= 0.7f ? s * (2.0f / 3) / 0.7f : 2.0f / 3 + (s - 0.7f) * (1.0f / 3) / 0.3f; };
+    auto crossRow = [&](float edge) {
+        const float s = std::min(along(edge), 1.0f);
         const CVertex control[3] = { left.Evaluate(s), ridge.Evaluate(s), right.Evaluate(s) };
         const COverhauserSpline cross(control, 3);
         std::vector<CVertex> row(9);

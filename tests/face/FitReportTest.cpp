@@ -97,7 +97,7 @@ TEST(FitReport, EllipsoidWithBoxNoseMeetsItsKnownShape)
     EXPECT_LE(report.Front().contourMax, 3.0);
     EXPECT_LE(report.Crown(), 0.5);
     ASSERT_TRUE(report.HasNoseTip());
-    EXPECT_LE(report.NoseTip(), 2.0);
+    EXPECT_LE(report.NoseTip(), 1.0);
     EXPECT_GE(report.Front().psnr, 30.0);
     EXPECT_GE(report.Side().psnr, 30.0);
 }
@@ -124,7 +124,7 @@ TEST(FitReport, BundledHeadFollowsItsPhotos)
     EXPECT_GE(report.Front().psnr, 27.0);
     EXPECT_GE(report.Side().psnr, 28.0);
     ASSERT_TRUE(report.HasNoseTip());
-    EXPECT_LE(report.NoseTip(), 3.0);
+    EXPECT_LE(report.NoseTip(), 1.0);
     EXPECT_LE(report.Crown(), 1.0);
     // The head band stops at the neck, above the shoulders.
     EXPECT_GT(report.Front().bandBottom, 250);
