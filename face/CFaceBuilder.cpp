@@ -8,11 +8,16 @@
 #include "face/CNoseHint.h"
 #include "face/COverhauserSpline.h"
 #include "face/CPolyQuadBezierCurve.h"
+#include "face/CTexturePlacement.h"
 #include "image/CKXDib.h"
 #include "model/C3DObject.h"
 #include "model/CFaceDescription.h"
 #include "model/CProgressSink.h"
 #include "model/CVArray.h"
+
+static_assert(CTexturePlacement::kCells == CFaceBuilder::kRingPoints && CTexturePlacement::kFrontFirst == CFaceBuilder::kFrontSectorFirst
+        && CTexturePlacement::kFrontEnd == CFaceBuilder::kFrontSectorEnd,
+    "the texture placement reads the builder's layout");
 
 namespace {
 
@@ -429,7 +434,7 @@ int CFaceBuilder::BuildTexture(CFaceDescription* description, CKXDib* texture, C
     const float q = float(size) / float(rows);
     if (!texture->Create(size, size, 32))
         return 0;
-    RecordPainting(*description);
+    m_placement.Record(*description, float(m_sideProfile.frame.Width()));
     const CBitmapProcessor bp;
     if (m_adjustIllumination) {
         Report(progress, 42);
@@ -464,10 +469,8 @@ int CFaceBuilder::BuildTexture(CFaceDescription* description, CKXDib* texture, C
                     }
                 // The side photo shows the image-left half of the head
                 // mirrored: its columns run the other way round the ring.
-                if (r < int(m_painted.size()) && (j < 16 || j >= 48)) {
-                    su0 = m_painted[size_t(r)].cells[j].sideU0;
-                    su1 = m_painted[size_t(r)].cells[j].sideU1;
-                }
+                if (r < m_placement.Rows() && (j < 16 || j >= 48))
+                    m_placement.SideRange(r, j, su0, su1);
                 const bool flip = (!frontCell && j <= 32) || (frontCell && j >= 23 && j < 25);
                 const float sa = flip ? 1 - a : a;
                 const uint32_t F = bp.GetTexel(*m_front, Clamp01(fu0 + a * (fu1 - fu0)), Clamp01(fv0 + (fv1 - fv0) * (1 - b)));
@@ -528,7 +531,7 @@ void CFaceBuilder::BuildObject(CFaceDescription* description, C3DObject* object,
     if (!description || !object)
         return;
     const int rows = description->RowCount();
-    if (int(m_painted.size()) == rows && rows > 0) {
+    if (m_placement.Rows() == rows && rows > 0) {
         // The texture's rows are shared out evenly over the description's
         // rows, so a ring's v is its row's edge in the texture, not its
         // height in the photo; and every corner takes its own column's u
@@ -543,8 +546,13 @@ void CFaceBuilder::BuildObject(CFaceDescription* description, C3DObject* object,
             for (size_t n = 0; n < row->size(); ++n) {
                 CFaceTriangle& t = (*row)[n];
                 if (n >= 2 * kRingPoints) {
-                    for (CVertex& c : t.corners)
-                        PlaceFeatureCorner(c);
+                    for (CVertex& c : t.corners) {
+                        // Where the corner lies in both photos, as a shell
+                        // corner there would.
+                        CVertex photo = c;
+                        SetPhotoCoordinates(photo, 32, 1);
+                        m_placement.Place(c, photo);
+                    }
                     continue;
                 }
                 const int k = int(n % 4), first = int(n / 4) * 2;
@@ -559,126 +567,6 @@ void CFaceBuilder::BuildObject(CFaceDescription* description, C3DObject* object,
     description->BuildMesh(*object, progress);
     object->ComputeNormals();
     Report(progress, 95);
-}
-
-void CFaceBuilder::RecordPainting(const CFaceDescription& description)
-{
-    const int rows = description.RowCount();
-    m_painted.assign(size_t(std::max(rows, 0)), PaintedRow {});
-    for (int r = 0; r < rows; ++r) {
-        PaintedRow& out = m_painted[size_t(r)];
-        out.top = -1e30f;
-        out.bottom = 1e30f;
-        out.frontLeft = 1e30f;
-        out.frontRight = -1e30f;
-        for (int j = 0; j < kRingPoints; ++j) {
-            const CFaceTriangle* first = nullptr;
-            const CFaceTriangle* second = nullptr;
-            PaintedCell& cell = out.cells[j];
-            if (!description.GetQuad(j, r, first, second) || !first || !second)
-                continue;
-            cell = { 2, -1, 2, -1 };
-            for (const CFaceTriangle* tri : { first, second })
-                for (const CVertex& c : tri->corners) {
-                    cell.frontU0 = std::min(cell.frontU0, c.u), cell.frontU1 = std::max(cell.frontU1, c.u);
-                    cell.sideU0 = std::min(cell.sideU0, c.f[1]), cell.sideU1 = std::max(cell.sideU1, c.f[1]);
-                    out.top = std::max(out.top, c.y);
-                    out.bottom = std::min(out.bottom, c.y);
-                    if (j >= kFrontSectorFirst && j < kFrontSectorEnd)
-                        out.frontLeft = std::min(out.frontLeft, c.x), out.frontRight = std::max(out.frontRight, c.x);
-                }
-        }
-        SpreadBack(out);
-    }
-}
-
-// Toward the back of the head the side photo sees the surface edge-on: the
-// projection of a back cell is a sliver of a column or two at the
-// silhouette's edge, which painted every back row as one smeared colour
-// (a mole became a dash). Along each back quadrant the photo range moves
-// from the projection at the side column to an even share of the visible
-// span at the back column, weighted by the square of the distance from the
-// side, and stops two pixels inside the silhouette's edge.
-void CFaceBuilder::SpreadBack(PaintedRow& row) const
-{
-    const float margin = m_sideProfile.frame.Width() > 0 ? 2.0f / float(m_sideProfile.frame.Width()) : 0;
-    float mapped[17];
-    // Right half: columns 48 .. 64, side photo u growing toward the back.
-    {
-        float proj[17];
-        for (int c = 0; c < 16; ++c)
-            proj[c] = row.cells[48 + c].sideU0;
-        proj[16] = row.cells[63].sideU1;
-        const float back = std::max(proj[0], proj[16] - margin);
-        for (int c = 0; c <= 16; ++c) {
-            const float f = float(c) / 16;
-            mapped[c] = (1 - f * f) * std::min(proj[c], back) + f * f * (proj[0] + (back - proj[0]) * f);
-        }
-        for (int c = 0; c < 16; ++c) {
-            row.cells[48 + c].sideU0 = mapped[c];
-            row.cells[48 + c].sideU1 = mapped[c + 1];
-        }
-    }
-    // Left half: columns 16 .. 0, the same toward column 0.
-    {
-        float proj[17];
-        proj[0] = row.cells[15].sideU0;
-        for (int c = 1; c <= 16; ++c)
-            proj[c] = row.cells[16 - c].sideU1;
-        const float back = std::max(proj[0], proj[16] - margin);
-        for (int c = 0; c <= 16; ++c) {
-            const float f = float(c) / 16;
-            mapped[c] = (1 - f * f) * std::min(proj[c], back) + f * f * (proj[0] + (back - proj[0]) * f);
-        }
-        for (int c = 0; c < 16; ++c) {
-            row.cells[15 - c].sideU0 = mapped[c];
-            row.cells[15 - c].sideU1 = mapped[c + 1];
-        }
-    }
-}
-
-bool CFaceBuilder::PlaceFeatureCorner(CVertex& corner) const
-{
-    if (m_painted.empty())
-        return false;
-    const int rows = int(m_painted.size());
-    int r = 0;
-    while (r + 1 < rows && corner.y < m_painted[size_t(r)].bottom)
-        ++r;
-    const PaintedRow& row = m_painted[size_t(r)];
-    const float b = row.top > row.bottom ? Clamp01((row.top - corner.y) / (row.top - row.bottom)) : 0;
-
-    // Where the corner lies in both photos, as a shell corner there would.
-    CVertex photo = corner;
-    SetPhotoCoordinates(photo, 32, 1);
-    const bool front = corner.z >= 0 && corner.x >= row.frontLeft && corner.x <= row.frontRight;
-    const float want = front ? photo.u : photo.f[1];
-    int from = kFrontSectorFirst, to = kFrontSectorEnd;   // cells [from, to)
-    if (!front && corner.x < 0)
-        from = 0, to = kFrontSectorFirst;
-    else if (!front)
-        from = kFrontSectorEnd, to = kRingPoints;
-    // The cell whose painted range holds the corner, else the nearest.
-    int best = from;
-    float bestMiss = 1e30f, a = 0;
-    for (int j = from; j < to; ++j) {
-        const PaintedCell& c = row.cells[j];
-        const float lo = front ? c.frontU0 : c.sideU0, hi = front ? c.frontU1 : c.sideU1;
-        const float miss = want < lo ? lo - want : want > hi ? want - hi : 0;
-        if (miss < bestMiss) {
-            bestMiss = miss;
-            best = j;
-            a = hi > lo ? Clamp01((want - lo) / (hi - lo)) : 0;
-        }
-    }
-    // The side photo runs the other way round the image-left half.
-    if (!front && best <= 32)
-        a = 1 - a;
-    // The middle of the texel painted nearest a (at 0, 1/4, 2/4, 3/4 of
-    // the cell in a 256-texel texture).
-    corner.u = (float(best) + a + 0.125f) / kRingPoints;
-    corner.v = 1 - (float(r) + b) / float(rows);
-    return true;
 }
 
 int CFaceBuilder::AddFeatures(CFaceDescription* description)

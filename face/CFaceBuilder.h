@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "face/CTexturePlacement.h"
 #include "face/SilhouetteProfile.h"
 #include "model/CVertex.h"
 
@@ -100,23 +101,6 @@ protected:
     static void SnapToShell(const CFaceDescription& description, std::vector<CVertex>& points);
     static void Report(CProgressSink* progress, int percent);
 
-    // Where BuildTexture painted what: per description row the heights of
-    // its two rings, the x span of its front-sector cells, and per cell the
-    // ranges of front and side photo u it was painted from.
-    struct PaintedCell {
-        float frontU0 = 0, frontU1 = 0, sideU0 = 0, sideU1 = 0;
-    };
-    struct PaintedRow {
-        float top = 0, bottom = 0;
-        float frontLeft = 0, frontRight = 0;
-        PaintedCell cells[kRingPoints];
-    };
-    void RecordPainting(const CFaceDescription& description);
-    void SpreadBack(PaintedRow& row) const;
-    // The texture coordinates showing the photo pixel under a feature
-    // corner (mesh position); false before BuildTexture.
-    bool PlaceFeatureCorner(CVertex& corner) const;
-    std::vector<PaintedRow> m_painted;
 
     CKXDib* m_front = nullptr;
     CKXDib* m_side = nullptr;
@@ -129,6 +113,8 @@ protected:
     float m_shape = 1.75f;
     bool m_adjustIllumination = true;
     int m_textureSize = 256;
+    // Where BuildTexture painted what, for BuildObject.
+    CTexturePlacement m_placement;
 
     int m_frontHeight = 0, m_sideHeight = 0;
     int m_frontCentre = 0, m_sideCentre = 0;
