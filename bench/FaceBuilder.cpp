@@ -1,11 +1,12 @@
 // The whole head build (shell, nose and ears, texture, object) from the
 // bundled head renders at their own 512 x 512 and scaled to 2000 x 2000,
-// the hints scaled with them.
+// the hints scaled with them; and the automatic placement of the hints.
 #include <QImage>
 #include <benchmark/benchmark.h>
 #include <cstring>
 #include <string>
 
+#include "face/CAutoHints.h"
 #include "face/CEarHint.h"
 #include "face/CFaceBuilder.h"
 #include "face/CNoseHint.h"
@@ -65,5 +66,23 @@ void BM_BuildHead(benchmark::State& state)
     }
 }
 BENCHMARK(BM_BuildHead)->Arg(512)->Arg(2000)->Unit(benchmark::kMillisecond);
+
+// Placing the nose and ear hints from the two photos, which a build without
+// hand-placed hints adds to the build.
+void BM_AutoHints(benchmark::State& state)
+{
+    const int size = int(state.range(0));
+    const CKXDib front = Load("lps_front.png", size), side = Load("lps_profile_left.png", size);
+    if (front.IsEmpty() || side.IsEmpty()) {
+        state.SkipWithError("head renders missing");
+        return;
+    }
+    for (auto _ : state) {
+        CNoseHint nose;
+        CEarHint first, second;
+        benchmark::DoNotOptimize(CAutoHints().Place(front, side, nose, first, second));
+    }
+}
+BENCHMARK(BM_AutoHints)->Arg(512)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -8,11 +8,16 @@
 #include "face/CNoseHint.h"
 #include "face/COverhauserSpline.h"
 #include "face/CPolyQuadBezierCurve.h"
+#include "face/CTexturePlacement.h"
 #include "image/CKXDib.h"
 #include "model/C3DObject.h"
 #include "model/CFaceDescription.h"
 #include "base/CProgressSink.h"
 #include "model/CVArray.h"
+
+static_assert(CTexturePlacement::kCells == CFaceBuilder::kRingPoints && CTexturePlacement::kFrontFirst == CFaceBuilder::kFrontSectorFirst
+        && CTexturePlacement::kFrontEnd == CFaceBuilder::kFrontSectorEnd,
+    "the texture placement reads the builder's layout");
 
 namespace {
 
@@ -286,36 +291,65 @@ int CFaceBuilder::BuildShell(CFaceDescription* description, CProgressSink* progr
                 list[i] = int(sum / (2 * half + 1));
         }
     };
-    smooth(left, 20);
-    smooth(right, 20);
+    // Nine rows, as for the side: a wider window pulls a round outline
+    // inward by a few pixels (the mean of a convex curve lies inside it).
+    smooth(left, 4);
+    smooth(right, 4);
     smooth(ahead, 4);
     smooth(behind, 4);
 
     auto at = [](const std::vector<int>& list, int y) { return y >= 0 && y < int(list.size()) ? list[y] : 0; };
+    auto ring = [&](float t, float shape, bool closed) {
+        const int yF = int(std::floor(t * float(hF))), yS = int(std::floor(t * float(hS)));
+        RingSpec r { float(hF - yF), float(at(left, yF)), float(at(right, yF)), float(int(float(at(ahead, yS)) * m_ratio)),
+                     float(int(float(at(behind, yS)) * m_ratio)), shape };
+        if (closed)
+            r.leftWidth = r.rightWidth = r.frontDepth = r.backDepth = 0;
+        return r;
+    };
+    auto shapeAt = [&](float t) { return m_shape - 1.65f * std::max(t - 0.6f, 0.0f); };
+    auto hasHead = [&](float t) {
+        const int yF = int(std::floor(t * float(hF))), yS = int(std::floor(t * float(hS)));
+        return (at(left, yF) || at(right, yF)) && (at(ahead, yS) || at(behind, yS));
+    };
+
+    // The heights of the rings from the top down. The crown closes in a
+    // point on the first row that shows the head in both photos, and the
+    // first step below it is split at quadratic distances so the top of
+    // the skull stays round; then one ring every 1/64 of the photo height.
+    std::vector<float> heights;
     float t = 0;
-    int slice = 0;
-    while (t < 1) {
-        Report(progress, 10 + int(30 * t));
-        const float t1 = t + 0.015625f;
-        const int yF = int(std::floor(t * hF)), yF1 = int(std::floor(t1 * hF));
-        const int yS = int(std::floor(t * hS)), yS1 = int(std::floor(t1 * hS));
-        int lw = at(left, yF), rw = at(right, yF), lw1 = at(left, yF1), rw1 = at(right, yF1);
-        int fd = at(ahead, yS), bd = at(behind, yS), fd1 = at(ahead, yS1), bd1 = at(behind, yS1);
-        if ((lw || rw || lw1 || rw1) && (fd || bd || fd1 || bd1)) {
-            if (t >= 0.984375f)
-                lw1 = rw1 = fd1 = bd1 = 0;
-            const float na = m_shape - 1.65f * std::max(t - 0.6f, 0.0f);
-            const float nb = m_shape - 1.65f * std::max(t1 - 0.6f, 0.0f);
-            const RingSpec upper { float(hF - yF), float(lw), float(rw), float(int(fd * m_ratio)),
-                                   float(int(bd * m_ratio)), na };
-            const RingSpec lower { float(hF - yF1), float(lw1), float(rw1), float(int(fd1 * m_ratio)),
-                                   float(int(bd1 * m_ratio)), nb };
-            AddBand(*description, BuildRing(upper), BuildRing(lower), slice);
-            ++slice;
-            t = t1;
-        } else {
-            t += 0.001f;
+    while (t < 1 && !hasHead(t))
+        t += 0.001f;
+    if (t < 1) {
+        constexpr float kStep = 0.015625f;
+        for (float k : { 0.0f, 1.0f / 16, 4.0f / 16, 9.0f / 16 })
+            heights.push_back(t + kStep * k);
+        t += kStep;
+        while (t < 1 && hasHead(t)) {
+            heights.push_back(t);
+            t += kStep;
         }
+        // The bottom closes in a point on the row below the last one that
+        // shows the head (not a step further down, which hangs a cone under
+        // the head), with the last step split as the first.
+        float end = heights.back();
+        while (end < 1 && hasHead(end))
+            end += 0.001f;
+        const float last = heights.back();
+        if (end - last > kStep / 4)
+            for (float k : { 9.0f / 16, 4.0f / 16, 1.0f / 16 })
+                heights.push_back(end - (end - last) * k);
+        heights.push_back(end);
+    }
+    int slice = 0;
+    for (size_t k = 0; k + 1 < heights.size(); ++k) {
+        Report(progress, 10 + int(30 * heights[k]));
+        const float ta = heights[k], tb = heights[k + 1];
+        const RingSpec upper = ring(ta, shapeAt(ta), k == 0);
+        const RingSpec lower = ring(tb, shapeAt(tb), k + 2 == heights.size());
+        AddBand(*description, BuildRing(upper), BuildRing(lower), slice);
+        ++slice;
     }
     return 1;
 }
@@ -396,9 +430,11 @@ int CFaceBuilder::BuildTexture(CFaceDescription* description, CKXDib* texture, C
     if (!description || !texture || !Usable(m_front) || !Usable(m_side) || description->RowCount() == 0)
         return 0;
     const int rows = description->RowCount();
-    const float q = 256.0f / float(rows);
-    if (!texture->Create(256, 256, 32))
+    const int size = m_textureSize, block = size / kRingPoints;
+    const float q = float(size) / float(rows);
+    if (!texture->Create(size, size, 32))
         return 0;
+    m_placement.Record(*description, float(m_sideProfile.frame.Width()));
     const CFaceBitmapProcessor bp;
     if (m_adjustIllumination) {
         Report(progress, 42);
@@ -408,16 +444,16 @@ int CFaceBuilder::BuildTexture(CFaceDescription* description, CKXDib* texture, C
     }
 
     int lastRow = -1;
-    for (int i = 0; i < 256; ++i) {
+    for (int i = 0; i < size; ++i) {
         const int r = std::min(rows - 1, int(float(i) / q));
         if (r != lastRow) {
             lastRow = r;
             Report(progress, 45 + 20 * r / rows);
         }
         const float b = std::fmod(float(i), q) / q;
-        for (int x = 0; x < 256; ++x) {
-            const int j = x / 4;
-            const float a = float(x % 4) / 4;
+        for (int x = 0; x < size; ++x) {
+            const int j = x / block;
+            const float a = float(x % block) / float(block);
             const CFaceTriangle* first = nullptr;
             const CFaceTriangle* second = nullptr;
             uint32_t colour = Remembered();
@@ -433,6 +469,8 @@ int CFaceBuilder::BuildTexture(CFaceDescription* description, CKXDib* texture, C
                     }
                 // The side photo shows the image-left half of the head
                 // mirrored: its columns run the other way round the ring.
+                if (r < m_placement.Rows() && (j < 16 || j >= 48))
+                    m_placement.SideRange(r, j, su0, su1);
                 const bool flip = (!frontCell && j <= 32) || (frontCell && j >= 23 && j < 25);
                 const float sa = flip ? 1 - a : a;
                 const uint32_t F = bp.GetTexel(*m_front, Clamp01(fu0 + a * (fu1 - fu0)), Clamp01(fv0 + (fv1 - fv0) * (1 - b)));
@@ -445,7 +483,7 @@ int CFaceBuilder::BuildTexture(CFaceDescription* description, CKXDib* texture, C
                 } else if (IsMaskTexel(S)) {
                     colour = F;
                 } else {
-                    const float m = float(x % 4) / 16;
+                    const float m = float(x % block) / float(4 * block);
                     const float w = band1 ? Clamp01(1 - (m + float(j - 22) * 0.25f)) : Clamp01(m + float(j - 38) * 0.25f);
                     colour = 0;
                     for (int shift = 0; shift < 24; shift += 8) {
@@ -460,12 +498,14 @@ int CFaceBuilder::BuildTexture(CFaceDescription* description, CKXDib* texture, C
                 colour = Remembered();
             else
                 Remembered() = colour;
-            bp.SetPixelColor(*texture, x, 255 - i, 0xff000000 | (colour & 0xffffff));
+            bp.SetPixelColor(*texture, x, size - 1 - i, 0xff000000 | (colour & 0xffffff));
         }
     }
 
-    // The shell's corners now point into their cells' blocks; the seam
-    // column is pulled back a little so it keeps its own u in the mesh.
+    // The shell's corners now point into their cells' blocks. (Cell 0 is
+    // not pulled back: BuildObject gives every corner its own column's u,
+    // so cells 0 and 1 share their corners like all others and the back of
+    // the head has no crease.)
     for (int r = 0; r < rows; ++r) {
         CFaceDescription::Row* row = description->GetRow(r);
         if (!row)
@@ -475,15 +515,13 @@ int CFaceBuilder::BuildTexture(CFaceDescription* description, CKXDib* texture, C
                 for (CVertex& c : (*row)[n].corners) {
                     c.u = float(std::min(64, j + 1)) / 64;
                     c.v = c.f[2];
-                    if (j == 0)
-                        c.z -= 0.0001f;
                 }
     }
 
     // The crown: one flat colour over the top rows.
-    const uint32_t crown = bp.GetPixelColor(*texture, 64, 10);
-    for (int y = 0; y <= 5; ++y)
-        for (int x = 0; x < 256; ++x)
+    const uint32_t crown = bp.GetPixelColor(*texture, size / 4, 10 * size / 256);
+    for (int y = 0; y <= int(float(size) * 0.02f); ++y)
+        for (int x = 0; x < size; ++x)
             bp.SetPixelColor(*texture, x, y, crown);
     return 1;
 }
@@ -492,6 +530,39 @@ void CFaceBuilder::BuildObject(CFaceDescription* description, C3DObject* object,
 {
     if (!description || !object)
         return;
+    const int rows = description->RowCount();
+    if (m_placement.Rows() == rows && rows > 0) {
+        // The texture's rows are shared out evenly over the description's
+        // rows, so a ring's v is its row's edge in the texture, not its
+        // height in the photo; and every corner takes its own column's u
+        // (the corners of one cell are not all at the cell's right edge).
+        for (int r = 0; r < rows; ++r) {
+            CFaceDescription::Row* row = description->GetRow(r);
+            if (!row)
+                continue;
+            int index[4][3];
+            bool upper[4][3];
+            BandCorners(r % 2 != 0, 0, 1, 2, 0, 1, 2, index, upper);
+            for (size_t n = 0; n < row->size(); ++n) {
+                CFaceTriangle& t = (*row)[n];
+                if (n >= 2 * kRingPoints) {
+                    for (CVertex& c : t.corners) {
+                        // Where the corner lies in both photos, as a shell
+                        // corner there would.
+                        CVertex photo = c;
+                        SetPhotoCoordinates(photo, 32, 1);
+                        m_placement.Place(c, photo);
+                    }
+                    continue;
+                }
+                const int k = int(n % 4), first = int(n / 4) * 2;
+                for (int c = 0; c < 3; ++c) {
+                    t.corners[c].u = float(first + index[k][c]) / kRingPoints;
+                    t.corners[c].v = 1 - (float(r) + (upper[k][c] ? 0 : 1)) / float(rows);
+                }
+            }
+        }
+    }
     object->Clear();
     description->BuildMesh(*object, progress);
     object->ComputeNormals();
@@ -519,10 +590,18 @@ void CFaceBuilder::AddNose(CFaceDescription& description) const
     CVArray points;
     if (!m_nose->GetPoints(points, 1, m_frontHeight, m_sideHeight) || points.GetSize() < 5)
         return;
+    // The profile points (top, bottom, tip) take their heights from the
+    // side photo, where the nose shows in outline, and their full depth, so
+    // the nose stands as far out as the side photo shows it and where its
+    // picture is painted; the wings keep the front photo's heights. (Front
+    // heights and 0.95 of the depth put the tip several pixels low and
+    // short of the photo's profile.)
     CVertex v[5];
     for (int i = 0; i < 5; ++i) {
         const CVertex& p = points[i];
-        v[i] = CVertex(p.x - float(m_frontCentre), p.y, (float(m_sideCentre) - p.z) * 0.95f * m_ratio, 0, 0, 0, 0, 0, 0);
+        const bool profile = i == 0 || i == 2 || i == 4;
+        v[i] = CVertex(p.x - float(m_frontCentre), profile ? p.sideY * m_ratio : p.y, (float(m_sideCentre) - p.z) * m_ratio,
+            0, 0, 0, 0, 0, 0);
     }
     v[3].z = v[1].z;
     const CVertex ridgePts[4] = { v[0], Lerp(v[0], v[4], 0.25f), v[4], v[2] };
@@ -531,7 +610,12 @@ void CFaceBuilder::AddNose(CFaceDescription& description) const
     const COverhauserSpline ridge(ridgePts, 4), right(rightPts, 4), left(leftPts, 4);
     const float width = float(m_front->GetWidth());
 
-    auto crossRow = [&](float s) {
+    // The splines pass the tip and the wings at 2/3 of the way down; the
+    // strip edges at tenths would cut the tip off by a pixel or two, so
+    // the eighth edge (0.7) is moved onto 2/3 and the others follow.
+    auto along = [](float s) { return s <= 0.7f ? s * (2.0f / 3) / 0.7f : 2.0f / 3 + (s - 0.7f) * (1.0f / 3) / 0.3f; };
+    auto crossRow = [&](float edge) {
+        const float s = std::min(along(edge), 1.0f);
         const CVertex control[3] = { left.Evaluate(s), ridge.Evaluate(s), right.Evaluate(s) };
         const COverhauserSpline cross(control, 3);
         std::vector<CVertex> row(9);
@@ -562,6 +646,28 @@ void CFaceBuilder::AddNose(CFaceDescription& description) const
         }
     }
     description.MergeFace(nose);
+}
+
+void CFaceBuilder::SnapToShell(const CFaceDescription& description, std::vector<CVertex>& points)
+{
+    for (CVertex& p : points) {
+        float best = 1e30f;
+        const CVertex* nearest = nullptr;
+        for (int r = 0; r < description.RowCount(); ++r) {
+            const CFaceDescription::Row* row = description.GetRow(r);
+            for (size_t n = 0; row && n < row->size() && n < 2 * size_t(kRingPoints); ++n)
+                for (const CVertex& c : (*row)[n].corners) {
+                    const float d = (c.x - p.x) * (c.x - p.x) + (c.y - p.y) * (c.y - p.y) + (c.z - p.z) * (c.z - p.z);
+                    if (d < best)
+                        best = d, nearest = &c;
+                }
+        }
+        if (nearest) {
+            p.x = nearest->x;
+            p.y = nearest->y;
+            p.z = nearest->z;
+        }
+    }
 }
 
 void CFaceBuilder::AddEar(CFaceDescription& description, const CEarHint& hint, bool first) const
@@ -613,16 +719,24 @@ void CFaceBuilder::AddEar(CFaceDescription& description, const CEarHint& hint, b
     float h = std::max({ frontEdge.Length(), topEdge.Length(), bottomEdge.Length() }) / 8;
     if (first)
         h = -h;
-    std::vector<CVertex> ring1(20), ring2(20), cap(20, centre);
+    // The cap is a bowl: its centre sits one thickness toward the head, so
+    // the ear is not a flat paddle. The rim bulges to the sides (in depth)
+    // but keeps the hint's height, so the ear is as tall as the hint.
+    CVertex bowl = centre;
+    bowl.x -= h;
+    std::vector<CVertex> ring1(20), ring2(20), cap(20, bowl);
     for (int i = 0; i < 20; ++i) {
         ring1[i] = outline[i];
         ring1[i].x -= h / 2;
-        ring1[i].y = centre.y + (outline[i].y - centre.y) * 1.1f;
         ring1[i].z = centre.z + (outline[i].z - centre.z) * 1.1f;
         ring2[i] = outline[i];
         ring2[i].x -= 1.5f * h;
-        ring2[i].sideY = -1;
     }
+    // The base ring lands on the nearest corner of the head's surface
+    // around it. (Pushing it 30 back before snapping, as the ear merge
+    // would, stretches the ear into a block behind it.) Unmarked, the
+    // merge then appends the ear as it is.
+    SnapToShell(description, ring2);
     const float sideWidth = float(m_side->GetWidth());
     auto texture = [&](std::vector<CVertex>& ring) {
         for (CVertex& v : ring) {

@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "face/CTexturePlacement.h"
 #include "face/SilhouetteProfile.h"
 #include "model/CVertex.h"
 
@@ -46,6 +47,10 @@ public:
     // Whether BuildTexture evens out the lighting of the photos first (in
     // place); the caller passes the user's setting.
     void SetAdjustIllumination(bool adjust) { m_adjustIllumination = adjust; }
+    // The side of the square texture BuildTexture paints: 256 for the
+    // project (the default), 512 or 1024 for exports that carry more
+    // detail; the layout scales with it (every cell owns size / 64 columns).
+    void SetTextureSize(int size) { m_textureSize = size >= 64 ? size / 64 * 64 : 256; }
 
     // Clears the description and adds the head's rings; progress 5 -> 40.
     // 0, with the description untouched, when it or a photo is missing.
@@ -53,11 +58,15 @@ public:
     // Builds the nose and both ears and merges them in; a hint that is not
     // set skips its feature. 0 for a missing description or photo.
     virtual int AddFeatures(CFaceDescription* description);
-    // Paints the texture (created 256 x 256 x 32) and rewrites the shell's
+    // Paints the texture (created 256 x 256 x 32 unless set otherwise) and rewrites the shell's
     // texture coordinates to point into it; progress 42 -> 65. 0, with the
     // texture untouched, for missing images or a description without rows.
     int BuildTexture(CFaceDescription* description, CKXDib* texture, CProgressSink* progress);
-    // Fills the object from the description; progress 65 -> 95.
+    // Fills the object from the description; progress 65 -> 95. After
+    // BuildTexture the corners' texture coordinates are set to where the
+    // texture shows them first: shell corners by ring column and row
+    // block, nose and ear corners at the texels painted from the photo
+    // pixels they lie on.
     void BuildObject(CFaceDescription* description, C3DObject* object, CProgressSink* progress);
 
     // The colour painted where the photos show mask; it follows the last
@@ -88,7 +97,10 @@ protected:
     void SetPhotoCoordinates(CVertex& v, int cell, int column) const;
     void AddNose(CFaceDescription& description) const;
     void AddEar(CFaceDescription& description, const CEarHint& hint, bool first) const;
+    // Moves each point onto the nearest corner of the shell.
+    static void SnapToShell(const CFaceDescription& description, std::vector<CVertex>& points);
     static void Report(CProgressSink* progress, int percent);
+
 
     CKXDib* m_front = nullptr;
     CKXDib* m_side = nullptr;
@@ -100,6 +112,9 @@ protected:
     float m_baseShape = 1.75f;
     float m_shape = 1.75f;
     bool m_adjustIllumination = true;
+    int m_textureSize = 256;
+    // Where BuildTexture painted what, for BuildObject.
+    CTexturePlacement m_placement;
 
     int m_frontHeight = 0, m_sideHeight = 0;
     int m_frontCentre = 0, m_sideCentre = 0;

@@ -3,12 +3,19 @@
 // top-down row, images drawn from text, and PNG files read through QImage.
 
 #include <QImage>
+#include <sstream>
+#include <memory>
+#include <fstream>
+#include <array>
 #include <cstdint>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "face/CEarHint.h"
+#include "face/CNoseHint.h"
 #include "image/CKXDib.h"
+#include "model/CVArray.h"
 
 namespace facetest {
 
@@ -57,6 +64,38 @@ inline CKXDib LoadPng(const std::string& name)
     for (int y = 0; y < argb.height(); ++y)
         std::memcpy(image.GetRow(argb.height() - 1 - y), argb.constScanLine(y), size_t(argb.width()) * 4);
     return image;
+}
+
+
+// Hint points (x, y, z, side-view y each) as a hint's point list.
+inline std::unique_ptr<CVArray> Points(const std::vector<std::array<float, 4>>& list)
+{
+    auto points = std::make_unique<CVArray>();
+    for (const auto& p : list)
+        points->Add(CVertex(p[0], p[1], p[2], p[3], 0, 0, 0, 0, 0));
+    return points;
+}
+
+// The hints of the bundled renders, as placed by hand (tests/data/head).
+inline bool ReadHandHints(CNoseHint& nose, CEarHint& first, CEarHint& second)
+{
+    std::ifstream file(std::string(VT_TEST_DATA_DIR) + "/head/lps_hints.txt");
+    std::vector<std::array<float, 4>> lists[3];
+    std::string line;
+    while (std::getline(file, line)) {
+        std::istringstream in(line);
+        std::string name;
+        float p[4];
+        if (line.empty() || line[0] == '#' || !(in >> name >> p[0] >> p[1] >> p[2] >> p[3]))
+            continue;
+        lists[name == "nose" ? 0 : name == "ear1" ? 1 : 2].push_back({ p[0], p[1], p[2], p[3] });
+    }
+    if (lists[0].size() != 5 || lists[1].size() != 9 || lists[2].size() != 9)
+        return false;
+    nose.SetPointList(Points(lists[0]));
+    first.SetPointList(Points(lists[1]));
+    second.SetPointList(Points(lists[2]));
+    return true;
 }
 
 } // namespace facetest

@@ -1,6 +1,7 @@
 // vtptool build-head: a textured head from a front and a side photo (head
 // facing left, background in the mask colour or plain enough for the magic
-// wand), saved as a project; with a hints file also the nose and ears.
+// wand), saved as a project, with the nose and ears from a hints file or,
+// without one, placed from the photos.
 //
 // Hints file: text, one point per line "NAME FX FY SX SY" (NAME nose, ear1
 // for the image-left ear, ear2; front x, y and side x, y in photo pixels, y
@@ -20,6 +21,7 @@
 #include <sstream>
 #include <string>
 
+#include "face/CAutoHints.h"
 #include "face/CEarHint.h"
 #include "face/CFaceBitmapProcessor.h"
 #include "face/CFaceBuilder.h"
@@ -143,6 +145,9 @@ int RunBuildHead(const CommandArgs& args)
         std::fprintf(stderr, "build-head: cannot read the photos %s and %s\n", args[0].c_str(), args[1].c_str());
         return 1;
     }
+    // Without a hints file the nose and ears are placed from the photos.
+    if (hintsPath.empty())
+        CAutoHints().Place(*front, *side, *project.GetNoseHint(), *project.GetLeftEarHint(), *project.GetRightEarHint());
     if (hints["nose"])
         project.GetNoseHint()->SetPointList(std::move(hints["nose"]));
     if (hints["ear1"])

@@ -14,7 +14,9 @@
 #include "base/ErrorCodes.h"
 #include "math/C3DCamera.h"
 #include "math/C3DLights.h"
+#include "image/CKXDib.h"
 #include "tools/vtptool/Commands.h"
+#include "tools/vtptool/HeadBuild.h"
 #include "tools/vtptool/SceneOptions.h"
 #include "render/C3DPipeline.h"
 
@@ -37,8 +39,17 @@ int RunExport(const char* command, const char* usage, const CommandArgs& args, E
         return kUsageExit;
     }
     SceneOptions scene;
+    int textureSize = 0;
     for (size_t i = 2; i < args.size(); ++i) {
         const std::string& a = args[i];
+        if (a == "--texture-size" && exporter != ExportVrml) {
+            if (i + 1 >= args.size() || (args[i + 1] != "512" && args[i + 1] != "1024")) {
+                std::fprintf(stderr, "%s: --texture-size takes 512 or 1024\n", command);
+                return kUsageExit;
+            }
+            textureSize = std::stoi(args[++i]);
+            continue;
+        }
         // Only what changes the mesh: the camera and lights do not travel.
         const bool shapes = a == "--keyframe" || a == "--effect" || a == "--amount";
         const int taken = shapes ? scene.Parse(command, args, i) : 0;
@@ -61,13 +72,23 @@ int RunExport(const char* command, const char* usage, const CommandArgs& args, E
         std::fprintf(stderr, "%s: %s holds no head\n", command, args[0].c_str());
         return ERR_WRONG_ARGUMENT;
     }
+    // A larger texture is painted again from the stored photos and hints,
+    // with the layout the head's texture coordinates point into.
+    CKXDib large;
+    if (textureSize) {
+        std::string error;
+        if (!PaintProjectTexture(project, textureSize, large, error)) {
+            std::fprintf(stderr, "%s: %s: %s\n", command, args[0].c_str(), error.c_str());
+            return ERR_WRONG_ARGUMENT;
+        }
+    }
     C3DCamera camera;
     C3DLights lights;
     if (!scene.Apply(command, project.GetEffectArray(), *object, camera, lights))
         return ERR_WRONG_ARGUMENT;
     C3DPipeline::Run(*object, camera, lights);
 
-    const int status = exporter(args[1], object, project.GetTexture());
+    const int status = exporter(args[1], object, textureSize ? &large : project.GetTexture());
     if (status == ERR_WRONG_ARGUMENT)
         std::fprintf(stderr, "%s: nothing to export: the head or its texture is missing or damaged\n", command);
     else if (status != 0)
@@ -84,12 +105,12 @@ int RunExportVrml(const CommandArgs& args)
 
 int RunExportGltf(const CommandArgs& args)
 {
-    return RunExport("export-gltf", "IN.vtp OUT.glb [--keyframe N] [--effect TYPE --amount P]", args,
+    return RunExport("export-gltf", "IN.vtp OUT.glb [--keyframe N] [--effect TYPE --amount P] [--texture-size 512|1024]", args,
                      CGltfWriter::ExportToFile);
 }
 
 int RunExportObj(const CommandArgs& args)
 {
-    return RunExport("export-obj", "IN.vtp OUT.obj [--keyframe N] [--effect TYPE --amount P]", args,
+    return RunExport("export-obj", "IN.vtp OUT.obj [--keyframe N] [--effect TYPE --amount P] [--texture-size 512|1024]", args,
                      CObjWriter::ExportToFile);
 }

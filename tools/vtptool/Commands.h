@@ -46,3 +46,5 @@ int RunExportGltf(const CommandArgs& args);
 int RunExportObj(const CommandArgs& args);
 int RunPictograms(const CommandArgs& args);
 int RunPrint(const CommandArgs& args);
+int RunFitReport(const CommandArgs& args);
+int RunContactSheet(const CommandArgs& args);

@@ -1,0 +1,152 @@
+#include "face/CAutoHints.h"
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+
+#include "image/CBitmapProcessor.h"
+#include "face/CEarHint.h"
+#include "face/CHeadOutline.h"
+#include "face/CNoseHint.h"
+#include "model/CVArray.h"
+
+namespace {
+
+struct Ear {
+    bool found = false;
+    int top = 0, bottom = 0;    // front rows
+    int outer = 0, inner = 0;   // front columns
+};
+
+// An ear on one side of the front outline (sign -1: the image-left side,
+// whose outward direction is toward smaller columns): the first jump out by
+// at least three pixels between the given rows, and the first jump back in
+// below it; the bump's outermost column, and the skull outline's column
+// interpolated between the rows just above and below.
+Ear FindEar(const CHeadOutline& o, int from, int to, int sign)
+{
+    auto edge = [&](int r) { return sign < 0 ? -o.Left(r) : o.Right(r); };   // larger = further out
+    Ear ear;
+    for (int r = std::max(from, o.Top() + 2); r < to && !ear.found; ++r) {
+        if (o.Left(r) < 0 || o.Left(r - 2) < 0 || edge(r) - edge(r - 2) < 3)
+            continue;
+        for (int b = r + 4; b < to + 40 && b + 2 < o.Height(); ++b) {
+            if (o.Left(b + 2) < 0 || edge(b) - edge(b + 2) < 3)
+                continue;
+            ear.found = true;
+            ear.top = r - 1;
+            ear.bottom = b + 1;
+            break;
+        }
+    }
+    if (!ear.found)
+        return ear;
+    int out = edge(ear.top + 1);
+    for (int r = ear.top; r <= ear.bottom; ++r)
+        out = std::max(out, edge(r));
+    const int above = edge(ear.top - 1), below = edge(ear.bottom + 1);
+    ear.outer = sign < 0 ? -out : out;
+    const int skull = (above + below) / 2;
+    ear.inner = sign < 0 ? -skull : skull;
+    return ear;
+}
+
+std::unique_ptr<CVArray> EarPoints(const Ear& ear, const CHeadOutline& side, float sideCentre, float ratio)
+{
+    const float left = float(std::min(ear.outer, ear.inner)), right = float(std::max(ear.outer, ear.inner));
+    const float top = float(ear.top), bottom = float(ear.bottom);
+    // Side rows of the front rows, and the ear's depth about the centre.
+    const float sTop = top / ratio, sBottom = bottom / ratio, h = sBottom - sTop;
+    // A little in front of the head's centre column, by a twenty-fifth of
+    // the head's depth at the ear.
+    const int middle = std::clamp(int((sTop + sBottom) / 2), 0, side.Height() - 1);
+    const float depth = side.Left(middle) >= 0 ? float(side.Right(middle) - side.Left(middle)) : 0;
+    const float centre = sideCentre - 0.04f * depth;
+    const float front = centre - 0.25f * h, back = centre + 0.25f * h;
+    auto points = std::make_unique<CVArray>();
+    for (const auto& [x, y] : { std::pair { left, top }, { right, top }, { right, bottom }, { left, bottom } })
+        points->Add(CVertex(x, y, 0, 0, 0, 0, 0, 0, 0));
+    const float third = h / 3;
+    const float mid = (front + back) / 2;
+    for (const auto& [z, sy] : { std::pair { front, sTop + third }, { mid, sTop }, { back, sTop + third }, { mid, sBottom },
+                                 { front, sBottom - third } })
+        points->Add(CVertex(0, 0, z, sy, 0, 0, 0, 0, 0));
+    return points;
+}
+
+} // namespace
+
+bool CAutoHints::Place(const CKXDib& front, const CKXDib& side, CNoseHint& nose, CEarHint& firstEar, CEarHint& secondEar) const
+{
+    CHeadOutline f, s;
+    if (!f.Make(front) || !s.Make(side))
+        return false;
+    const CBitmapProcessor bp;
+    const float ratio = float(front.GetHeight()) / float(side.GetHeight());
+    const int top = f.Top(), neck = f.Neck();
+    const int span = neck - top;
+    if (span < 20)
+        return false;
+    auto sideRow = [&](float frontRow) { return std::clamp(int(std::lround(frontRow / ratio)), 0, s.Height() - 1); };
+    auto profile = [&](int row) { return s.Left(row) < 0 ? s.Width() : s.Left(row); };   // smaller = further forward
+
+    // The nose tip: the most forward profile point in the middle of the face.
+    int tip = -1;
+    for (int r = sideRow(float(top) + 0.35f * float(span)); r <= sideRow(float(top) + 0.7f * float(span)); ++r)
+        if (s.Left(r) >= 0 && (tip < 0 || profile(r) < profile(tip)))
+            tip = r;
+    if (tip < 0)
+        return false;
+    const int sideSpan = std::max(1, int(float(span) / ratio));
+    // The bridge and the base: the deepest profile points above and below.
+    int bridge = tip, base = tip;
+    for (int r = tip - 8; r >= std::max(0, tip - sideSpan / 5); --r)
+        if (profile(r) > profile(bridge))
+            bridge = r;
+    for (int r = tip + 4; r <= std::min(s.Height() - 1, tip + sideSpan / 8); ++r)
+        if (profile(r) > profile(base))
+            base = r;
+    if (bridge == tip || base == tip)
+        return false;
+
+    // Across: the front outline's middle over the face rows.
+    long long sum = 0;
+    int rows = 0;
+    for (int r = int(float(bridge) * ratio); r <= int(float(base) * ratio); ++r)
+        if (f.Left(r) >= 0) {
+            sum += f.Left(r) + f.Right(r);
+            rows += 2;
+        }
+    const float axis = rows ? float(sum) / float(rows) : float(bp.FindCenterColumn(f.Masked()));
+    const float fTop = float(bridge) * ratio, fBottom = float(base) * ratio, fTip = float(tip) * ratio;
+    const float half = 0.28f * (fBottom - fTop);
+    const float wingZ = float(profile(bridge)) + 0.8f * float(profile(base) - profile(bridge));
+    const float wingSide = float(bridge) + 0.8f * float(base - bridge);
+    const float wingFront = wingSide * ratio;
+    auto nosePoints = std::make_unique<CVArray>();
+    nosePoints->Add(CVertex(axis, fTop, float(profile(bridge)), float(bridge), 0, 0, 0, 0, 0));
+    nosePoints->Add(CVertex(axis + half, wingFront, wingZ, wingSide, 0, 0, 0, 0, 0));
+    nosePoints->Add(CVertex(axis, fBottom, float(profile(base)), float(base), 0, 0, 0, 0, 0));
+    nosePoints->Add(CVertex(axis - half, wingFront, wingZ, wingSide, 0, 0, 0, 0, 0));
+    nosePoints->Add(CVertex(axis, fTip, float(profile(tip)), float(tip), 0, 0, 0, 0, 0));
+
+    // Ears: bumps of the front outline between the brow and the mouth.
+    const int from = int(fTop) - int(0.15f * float(span)), to = int(fBottom) + int(0.1f * float(span));
+    Ear ears[2] = { FindEar(f, from, to, -1), FindEar(f, from, to, +1) };
+    for (int k = 0; k < 2; ++k) {
+        if (ears[k].found)
+            continue;
+        // Beside the nose, just outside the outline.
+        Ear& e = ears[k];
+        e.top = int(fTop);
+        e.bottom = int(fBottom) + 5;
+        const int mid = (e.top + e.bottom) / 2;
+        e.inner = k == 0 ? f.Left(mid) + 4 : f.Right(mid) - 4;
+        e.outer = k == 0 ? f.Left(mid) - 12 : f.Right(mid) + 12;
+    }
+    const float sideCentre = float(bp.FindCenterColumn(s.Masked()));
+    nose.SetPointList(std::move(nosePoints));
+    firstEar.SetPointList(EarPoints(ears[0], s, sideCentre, ratio));
+    secondEar.SetPointList(EarPoints(ears[1], s, sideCentre, ratio));
+    return true;
+}

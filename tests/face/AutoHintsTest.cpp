@@ -1,0 +1,75 @@
+// Hints placed automatically from the bundled head scan renders (credit in
+// tests/data/SOURCES.md) against the hints placed there by hand.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "FaceTestUtil.h"
+#include "face/CAutoHints.h"
+#include "face/CEarHint.h"
+#include "face/CNoseHint.h"
+#include "model/CVArray.h"
+
+namespace {
+
+// The largest distance between matching points, in the views the points
+// are placed in: front (x, y) for the nose and an ear's quadrilateral,
+// side (z, side-view y) for the nose's profile points and an ear's
+// pentagon. The hand-placed nose tip and wings' front heights are where the
+// hand guessed them; the builder reads the profile's heights instead.
+double Distance(const CVArray& a, const CVArray& b, bool nose)
+{
+    double worst = 0;
+    for (size_t i = 0; i < a.GetSize() && i < b.GetSize(); ++i) {
+        const bool front = nose || i < 4;
+        const bool side = nose ? (i == 0 || i == 2 || i == 4) : i >= 4;
+        if (front) {
+            const double dy = nose && i != 0 && i != 2 ? 0 : a[i].y - b[i].y;
+            worst = std::max(worst, std::hypot(double(a[i].x - b[i].x), dy));
+        }
+        if (side)
+            worst = std::max(worst, std::hypot(double(a[i].z - b[i].z), double(a[i].sideY - b[i].sideY)));
+    }
+    return worst;
+}
+
+} // namespace
+
+TEST(AutoHints, PlacesNoseAndEarsNearTheHandPlacedOnes)
+{
+    const CKXDib front = facetest::LoadPng("head/lps_front.png");
+    const CKXDib side = facetest::LoadPng("head/lps_profile_left.png");
+    CNoseHint handNose, autoNose;
+    CEarHint handFirst, handSecond, autoFirst, autoSecond;
+    ASSERT_TRUE(facetest::ReadHandHints(handNose, handFirst, handSecond));
+    ASSERT_TRUE(CAutoHints().Place(front, side, autoNose, autoFirst, autoSecond));
+    struct {
+        const char* name;
+        const CHint& hand;
+        const CHint& placed;
+        bool nose;
+    } cases[] = { { "nose", handNose, autoNose, true }, { "first ear", handFirst, autoFirst, false },
+                  { "second ear", handSecond, autoSecond, false } };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CVArray hand, placed;
+        ASSERT_EQ(1, c.hand.GetPoints(hand, 0, front.GetHeight(), side.GetHeight()));
+        ASSERT_EQ(1, c.placed.GetPoints(placed, 0, front.GetHeight(), side.GetHeight()));
+        // The hand is not exact either: its ear bottoms sit 4 to 7 pixels
+        // below the lobe the front photo shows, where the placement puts
+        // them; the nose's top and bottom differ by up to 7 pixels along
+        // the profile.
+        EXPECT_LE(Distance(hand, placed, c.nose), 10.0);
+    }
+}
+
+TEST(AutoHints, RefusesPhotosWithoutAHead)
+{
+    CKXDib background(64, 64, 32);
+    background.FillValue(0xffff00ffu);
+    CNoseHint nose;
+    CEarHint first, second;
+    EXPECT_FALSE(CAutoHints().Place(background, background, nose, first, second));
+    EXPECT_FALSE(nose.IsSet());
+}

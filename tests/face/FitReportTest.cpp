@@ -1,0 +1,168 @@
+// The fit report: a synthetic head whose ideal answers are known exactly,
+// the bundled head scan renders (credit in tests/data/SOURCES.md) as a
+// regression bound on how well the builder follows its photos, and the
+// report's refusals.
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+
+#include "FaceTestUtil.h"
+#include "image/CBitmapProcessor.h"
+#include "face/CEarHint.h"
+#include "face/CFaceBuilder.h"
+#include "face/CFitReport.h"
+#include "face/CNoseHint.h"
+#include "model/C3DObject.h"
+#include "model/CFaceDescription.h"
+#include "model/CVArray.h"
+
+namespace {
+
+struct Built {
+    C3DObject object;
+    CKXDib texture;
+    float offset[3] = { 0, 0, 0 };
+};
+
+// Builds as the Build command does, on copies of the photos.
+void Build(const CKXDib& front, const CKXDib& side, CNoseHint* nose, CEarHint* first, CEarHint* second, Built& out)
+{
+    CKXDib frontWork, sideWork;
+    frontWork.CopyFrom(front);
+    sideWork.CopyFrom(side);
+    CFaceBuilder builder;
+    builder.SetImages(&frontWork, &sideWork, nullptr);
+    builder.SetHints(nose, first, second);
+    builder.SetAdjustIllumination(false);
+    CFaceDescription d;
+    ASSERT_EQ(1, builder.BuildShell(&d, nullptr));
+    ASSERT_EQ(1, builder.AddFeatures(&d));
+    CFitReport::CentreOffset(d, out.offset);
+    ASSERT_EQ(1, builder.BuildTexture(&d, &out.texture, nullptr));
+    builder.BuildObject(&d, &out.object, nullptr);
+}
+
+// An ellipsoid head (semi-axes 50 wide, 70 tall, 60 deep, centred at
+// column 128, row 120) on the mask colour, with a box nose standing 12
+// pixels out of the profile over rows 110..130; colours change smoothly
+// with position so the texture can be compared.
+void Ellipsoid(CKXDib& front, CKXDib& side)
+{
+    const CBitmapProcessor bp;
+    front.Create(256, 256, 32);
+    side.Create(256, 256, 32);
+    for (int y = 0; y < 256; ++y)
+        for (int x = 0; x < 256; ++x) {
+            const float dy = (float(y) + 0.5f - 120) / 70;
+            const float fx = (float(x) + 0.5f - 128) / 50, sx = (float(x) + 0.5f - 128) / 60;
+            const uint32_t skin = 0xff000000u | uint32_t(120 + y / 4) << 16 | uint32_t(90 + x / 5) << 8 | 70u;
+            bp.SetPixelQuad(front, x, y, fx * fx + dy * dy <= 1 ? skin : 0xffff00ffu);
+            const bool nose = y >= 110 && y <= 130 && x >= 56 && x < 72;
+            bp.SetPixelQuad(side, x, y, sx * sx + dy * dy <= 1 || nose ? skin : 0xffff00ffu);
+        }
+}
+
+} // namespace
+
+TEST(FitReport, EllipsoidWithBoxNoseMeetsItsKnownShape)
+{
+    CKXDib front, side;
+    Ellipsoid(front, side);
+    CNoseHint nose;
+    // Front: top, right wing, bottom, left wing, tip; side: the box's back
+    // edge at top and bottom, its front face for the tip.
+    nose.SetPointList(facetest::Points({ { 128, 110, 71, 110 }, { 134, 126, 71, 126 }, { 128, 130, 71, 130 },
+                               { 122, 126, 71, 126 }, { 128, 120, 56, 120 } }));
+    Built built;
+    Build(front, side, &nose, nullptr, nullptr, built);
+    CFitReport report;
+    ASSERT_TRUE(report.Measure(front, side, built.object, built.offset, built.texture, &nose)) << report.Error();
+    SCOPED_TRACE(report.Json());
+    // The whole ellipse is the head band (it has no shoulders).
+    EXPECT_EQ(50, report.Front().bandTop);
+    EXPECT_EQ(50, report.Side().bandTop);
+    // Ideal: overlap 1, outline and crown 0, tip 0.
+    EXPECT_GE(report.Front().iou, 0.98);
+    EXPECT_GE(report.Side().iou, 0.97);
+    EXPECT_LE(report.Front().contourMean, 1.0);
+    // The box's square corners stand out of the rounded nose the hint
+    // describes; elsewhere the profile follows the ellipse.
+    EXPECT_LE(report.Side().contourMean, 1.5);
+    EXPECT_LE(report.Front().contourMax, 3.0);
+    EXPECT_LE(report.Crown(), 0.5);
+    ASSERT_TRUE(report.HasNoseTip());
+    EXPECT_LE(report.NoseTip(), 1.0);
+    EXPECT_GE(report.Front().psnr, 30.0);
+    EXPECT_GE(report.Side().psnr, 30.0);
+}
+
+TEST(FitReport, BundledHeadFollowsItsPhotos)
+{
+    const CKXDib front = facetest::LoadPng("head/lps_front.png");
+    const CKXDib side = facetest::LoadPng("head/lps_profile_left.png");
+    ASSERT_FALSE(front.IsEmpty());
+    CNoseHint nose;
+    CEarHint first, second;
+    ASSERT_TRUE(facetest::ReadHandHints(nose, first, second));
+    Built built;
+    Build(front, side, &nose, &first, &second, built);
+    CFitReport report;
+    ASSERT_TRUE(report.Measure(front, side, built.object, built.offset, built.texture, &nose)) << report.Error();
+    SCOPED_TRACE(report.Json());
+    // A little below what the builder reaches on these renders.
+    EXPECT_GE(report.Front().iou, 0.97);
+    EXPECT_GE(report.Side().iou, 0.985);
+    EXPECT_LE(report.Front().contourMean, 2.0);
+    EXPECT_LE(report.Side().contourMean, 1.0);
+    EXPECT_LE(report.Side().contourMax, 7.0);
+    EXPECT_GE(report.Front().psnr, 27.0);
+    EXPECT_GE(report.Side().psnr, 28.0);
+    ASSERT_TRUE(report.HasNoseTip());
+    EXPECT_LE(report.NoseTip(), 1.0);
+    EXPECT_LE(report.Crown(), 1.0);
+    // The head band stops at the neck, above the shoulders.
+    EXPECT_GT(report.Front().bandBottom, 250);
+    EXPECT_LT(report.Front().bandBottom, 320);
+}
+
+TEST(FitReport, RefusesWhatCannotBeMeasured)
+{
+    CKXDib front, side;
+    Ellipsoid(front, side);
+    Built built;
+    Build(front, side, nullptr, nullptr, nullptr, built);
+    const CKXDib empty;
+    CKXDib background(64, 64, 32);
+    background.FillValue(0xffff00ffu);
+    C3DObject none;
+    struct Case {
+        const char* name;
+        const CKXDib& front;
+        const CKXDib& side;
+        const C3DObject& object;
+        const CKXDib& texture;
+    } cases[] = {
+        { "no front photo", empty, side, built.object, built.texture },
+        { "no side photo", front, empty, built.object, built.texture },
+        { "no texture", front, side, built.object, empty },
+        { "no mesh", front, side, none, built.texture },
+        { "only background", background, side, built.object, built.texture },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CFitReport report;
+        EXPECT_FALSE(report.Measure(c.front, c.side, c.object, built.offset, c.texture, nullptr));
+        EXPECT_FALSE(report.Error().empty());
+    }
+    // Without a nose hint the nose figure is missing, the rest measured.
+    CFitReport report;
+    ASSERT_TRUE(report.Measure(front, side, built.object, built.offset, built.texture, nullptr));
+    EXPECT_FALSE(report.HasNoseTip());
+    EXPECT_NE(std::string::npos, report.Json().find("\"nose_tip_px\": null"));
+}

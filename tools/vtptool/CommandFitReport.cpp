@@ -1,0 +1,45 @@
+// vtptool fit-report: how well a project's head matches its own photos, as
+// one JSON object (figures of face/CFitReport). The head is measured as
+// stored; the builder runs once on the stored photos and hints only to learn
+// where the stored (centred) mesh sat in the photos.
+
+#include <cstdio>
+#include <string>
+
+#include "face/CFitReport.h"
+#include "model/C3DObject.h"
+#include "model/CFaceDescription.h"
+#include "project/CFaceProject.h"
+#include "base/ErrorCodes.h"
+#include "tools/vtptool/Commands.h"
+#include "tools/vtptool/HeadBuild.h"
+
+int RunFitReport(const CommandArgs& args)
+{
+    if (args.size() != 1) {
+        std::fprintf(stderr, "fit-report: needs IN.vtp\n");
+        return kUsageExit;
+    }
+    CFaceProject project;
+    project.New(0);
+    if (!project.Load(args[0])) {
+        std::fprintf(stderr, "fit-report: cannot load %s (%s)\n", args[0].c_str(), ErrorCodeName(project.GetStatus()));
+        return project.GetStatus() ? project.GetStatus() : ERR_FILE_READ;
+    }
+    CFaceDescription description;
+    float offset[3] = { 0, 0, 0 };
+    std::string error;
+    CFitReport report;
+    if (project.GetObject())
+        project.GetObject()->ResetMorph();
+    const bool measured = BuildProjectShell(project, description, offset, error)
+        && project.GetTexture() && project.GetObject()
+        && report.Measure(*project.GetFrontImage(), *project.GetSideImage(), *project.GetObject(), offset,
+            *project.GetTexture(), project.GetNoseHint());
+    if (!measured) {
+        std::fprintf(stderr, "fit-report: %s: %s\n", args[0].c_str(), error.empty() ? report.Error().c_str() : error.c_str());
+        return ERR_WRONG_ARGUMENT;
+    }
+    std::printf("%s\n", report.Json().c_str());
+    return 0;
+}

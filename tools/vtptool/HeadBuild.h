@@ -1,0 +1,18 @@
+#pragma once
+// The face builder run over a project's photos and hints for the commands
+// that measure or repaint a head: the hairline builder when both hairline
+// hints are set, else the plain one.
+
+#include <string>
+
+class CFaceDescription;
+class CKXDib;
+class CFaceProject;
+
+// The texture the builder paints from the project's photos and hints, at
+// size x size (the project keeps 256 x 256; exports may carry more).
+bool PaintProjectTexture(CFaceProject& project, int size, CKXDib& texture, std::string& error);
+
+// The shell and features alone, and the offset the object's vertices were
+// moved by when it was centred (the middle of the description's box).
+bool BuildProjectShell(CFaceProject& project, CFaceDescription& description, float offset[3], std::string& error);
