@@ -4,7 +4,7 @@
 #include <cmath>
 #include <memory>
 
-#include "image/CBitmapProcessor.h"
+#include "face/CFaceBitmapProcessor.h"
 #include "face/CEarHint.h"
 #include "face/CHeadOutline.h"
 #include "face/CNoseHint.h"
@@ -81,7 +81,7 @@ bool CAutoHints::Place(const CKXDib& front, const CKXDib& side, CNoseHint& nose,
     CHeadOutline f, s;
     if (!f.Make(front) || !s.Make(side))
         return false;
-    const CBitmapProcessor bp;
+    const CFaceBitmapProcessor bp;
     const float ratio = float(front.GetHeight()) / float(side.GetHeight());
     const int top = f.Top(), neck = f.Neck();
     const int span = neck - top;

@@ -6,7 +6,7 @@
 #include <limits>
 #include <vector>
 
-#include "image/CBitmapProcessor.h"
+#include "face/CFaceBitmapProcessor.h"
 #include "face/CHeadOutline.h"
 #include "face/CNoseHint.h"
 #include "image/CKXDib.h"
@@ -97,12 +97,12 @@ uint32_t Sample(const CKXDib& texture, float u, float v)
     const int w = texture.GetWidth(), h = texture.GetHeight();
     const int c = ((int(std::floor(u * float(w))) % w) + w) % w;
     const int r = ((int(std::floor(v * float(h))) % h) + h) % h;
-    return CBitmapProcessor().GetPixelColor(texture, c, r);
+    return CFaceBitmapProcessor().GetPixelColor(texture, c, r);
 }
 
 void Compare(const CHeadOutline& photo, const Raster& mesh, const CKXDib& texture, int top, int bottom, CFitReport::View& out)
 {
-    const CBitmapProcessor bp;
+    const CFaceBitmapProcessor bp;
     long long both = 0, either = 0, colours = 0;
     double squares = 0, deviation = 0, worst = 0;
     int sides = 0;
@@ -179,7 +179,7 @@ bool CFitReport::Measure(const CKXDib& front, const CKXDib& side, const C3DObjec
         m_error = "a photo shows no head (nothing but background)";
         return false;
     }
-    const CBitmapProcessor bp;
+    const CFaceBitmapProcessor bp;
     const float cF = float(bp.FindCenterColumn(frontPhoto.Masked())), cS = float(bp.FindCenterColumn(sidePhoto.Masked()));
     const float hF = float(front.GetHeight()), hS = float(side.GetHeight());
     const float ratio = hF / hS;

@@ -1,10 +1,10 @@
 #include "face/CHeadOutline.h"
 
-#include "image/CBitmapProcessor.h"
+#include "face/CFaceBitmapProcessor.h"
 
 bool CHeadOutline::Make(const CKXDib& photo)
 {
-    const CBitmapProcessor bp;
+    const CFaceBitmapProcessor bp;
     if (photo.IsEmpty() || photo.GetBitsPerPixel() != 32 || !m_masked.CopyFrom(photo))
         return false;
     bp.MagicWand(m_masked, 10, 10);
@@ -16,7 +16,7 @@ bool CHeadOutline::Make(const CKXDib& photo)
     m_top = -1;
     for (int r = 0; r < m_height; ++r)
         for (int c = 0; c < m_width; ++c) {
-            if (CBitmapProcessor::IsMask(bp.GetPixelQuad(m_masked, c, r)))
+            if (CFaceBitmapProcessor::IsMask(bp.GetPixelQuad(m_masked, c, r)))
                 continue;
             m_inside[size_t(r) * size_t(m_width) + size_t(c)] = 1;
             if (m_left[size_t(r)] < 0)

@@ -13,7 +13,7 @@
 #include <string>
 
 #include "FaceTestUtil.h"
-#include "image/CBitmapProcessor.h"
+#include "face/CFaceBitmapProcessor.h"
 #include "face/CEarHint.h"
 #include "face/CFaceBuilder.h"
 #include "face/CFitReport.h"
@@ -54,7 +54,7 @@ void Build(const CKXDib& front, const CKXDib& side, CNoseHint* nose, CEarHint* f
 // with position so the texture can be compared.
 void Ellipsoid(CKXDib& front, CKXDib& side)
 {
-    const CBitmapProcessor bp;
+    const CFaceBitmapProcessor bp;
     front.Create(256, 256, 32);
     side.Create(256, 256, 32);
     for (int y = 0; y < 256; ++y)

@@ -8,7 +8,7 @@
 #include <cstdlib>
 
 #include "FaceTestUtil.h"
-#include "image/CBitmapProcessor.h"
+#include "face/CFaceBitmapProcessor.h"
 #include "face/CFaceBuilder.h"
 #include "model/CFaceDescription.h"
 
@@ -39,7 +39,7 @@ TEST(FaceBuilder, LargerTexturesKeepTheLayout)
 {
     const CKXDib small = Paint(0);
     ASSERT_EQ(256, small.GetWidth());
-    const CBitmapProcessor bp;
+    const CFaceBitmapProcessor bp;
     for (int size : { 512, 1024 }) {
         SCOPED_TRACE(size);
         const CKXDib large = Paint(size);

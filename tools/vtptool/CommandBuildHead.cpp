@@ -25,7 +25,6 @@
 #include "face/CEarHint.h"
 #include "face/CFaceBitmapProcessor.h"
 #include "face/CFaceBuilder.h"
-#include "image/CBitmapProcessor.h"
 #include "face/CHeadBuild.h"
 #include "face/CHairHint.h"
 #include "face/CNoseHint.h"
