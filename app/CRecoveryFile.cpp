@@ -6,7 +6,7 @@
 
 #include <vector>
 
-#include "model/CFaceProject.h"
+#include "project/CFaceProject.h"
 
 static QString StateDir()
 {

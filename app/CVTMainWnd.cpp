@@ -16,7 +16,7 @@
 #include "container/CXRFile.h"
 #include "media/qt/CDSVideoPlayer.h"
 #include "media/qt/CKXWavePlayer.h"
-#include "model/CFaceProject.h"
+#include "project/CFaceProject.h"
 #include "render/CDisplayDevice.h"
 #include "render/qt/C3DWindow.h"
 #include "skin/CTSwitchRoomEvent.h"

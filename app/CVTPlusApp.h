@@ -10,7 +10,7 @@
 
 #include "app/CAppSettings.h"
 #include "app/CRecentFiles.h"
-#include "model/CFaceProject.h"
+#include "project/CFaceProject.h"
 
 class CInstanceChannel;
 class CInstanceLock;

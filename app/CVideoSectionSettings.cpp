@@ -1,6 +1,6 @@
 #include "app/CVideoSectionSettings.h"
 
-#include "export/qt/CVideoProfile.h"
+#include "video/qt/CVideoProfile.h"
 #include "platform/CProfile.h"
 
 static const QString kSection = QStringLiteral("Video");

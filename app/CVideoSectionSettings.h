@@ -2,7 +2,7 @@
 // The "Video" section of the profile: the video export's values (read and
 // written through CVideoProfile) and the preview's repeat switch.
 
-#include "export/CVideoSettings.h"
+#include "video/CVideoSettings.h"
 
 class CProfile;
 

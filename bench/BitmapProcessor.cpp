@@ -8,7 +8,7 @@
 #include <cstring>
 #include <random>
 
-#include "face/CBitmapProcessor.h"
+#include "face/CFaceBitmapProcessor.h"
 #include "image/CKXDib.h"
 
 namespace {
@@ -59,7 +59,7 @@ void BM_MagicWand(benchmark::State& state)
     const CKXDib photo = HeadPhoto(w, h, false);
     CKXDib work;
     work.CopyFrom(photo);
-    CBitmapProcessor processor;
+    CFaceBitmapProcessor processor;
     for (auto _ : state) {
         state.PauseTiming();
         work.CopyBits(photo);
@@ -69,7 +69,7 @@ void BM_MagicWand(benchmark::State& state)
     long masked = 0;
     for (int row = 0; row < h; ++row)
         for (int x = 0; x < w; ++x)
-            masked += reinterpret_cast<const uint32_t*>(work.GetRow(row))[x] == CBitmapProcessor::kMaskQuad;
+            masked += reinterpret_cast<const uint32_t*>(work.GetRow(row))[x] == CFaceBitmapProcessor::kMaskQuad;
     state.counters["masked %"] = 100.0 * double(masked) / (double(w) * h);
 }
 BENCHMARK(BM_MagicWand)->Args({640, 480})->Args({2000, 1500})->Apply(Milliseconds);
@@ -78,7 +78,7 @@ void BM_Resample(benchmark::State& state)
 {
     const CKXDib photo = HeadPhoto(2000, 1500, false);
     CKXDib work;
-    CBitmapProcessor processor;
+    CFaceBitmapProcessor processor;
     for (auto _ : state) {
         state.PauseTiming();
         work.CopyFrom(photo);
@@ -93,7 +93,7 @@ void BM_AdjustIllumination(benchmark::State& state)
     const CKXDib head = HeadPhoto(640, 480, true);
     CKXDib work;
     work.CopyFrom(head);
-    CBitmapProcessor processor;
+    CFaceBitmapProcessor processor;
     for (auto _ : state) {
         state.PauseTiming();
         work.CopyBits(head);

@@ -21,16 +21,18 @@
 #include <unistd.h>
 
 #include "container/CZipPacker.h"
-#include "export/CExportTexture.h"
-#include "export/CGltfWriter.h"
-#include "export/CMemFile.h"
-#include "export/CVrmlWriter.h"
+#include "mesh/CExportTexture.h"
+#include "mesh/CGltfWriter.h"
+#include "mesh/CMemFile.h"
+#include "mesh/CVrmlWriter.h"
 #include "image/CKXDib.h"
+#include "image/qt/CDibPainter.h"
 #include "model/C3DObject.h"
-#include "model/CFaceProject.h"
-#include "render/C3DCamera.h"
-#include "render/C3DLights.h"
+#include "project/CFaceProject.h"
+#include "math/C3DCamera.h"
+#include "math/C3DLights.h"
 #include "tools/glb/GlbMesh.h"
+#include "render/C3DPipeline.h"
 
 namespace fs = std::filesystem;
 
@@ -54,16 +56,13 @@ struct Scene {
         project.New(1);
         GlbMesh::Fill(mesh, *project.GetObject());
         QImage image(QString::fromStdString(head + "Map-COL.jpg"));
-        image = image.scaled(256, 256, Qt::IgnoreAspectRatio, Qt::SmoothTransformation).convertToFormat(QImage::Format_ARGB32);
         CKXDib& texture = *project.GetTexture();
-        if (image.isNull() || !texture.Create(256, 256, 32))
+        if (!CDibPainter::FromQImage(image.scaled(256, 256, Qt::IgnoreAspectRatio, Qt::SmoothTransformation), texture))
             return;
-        for (int y = 0; y < 256; ++y)
-            std::memcpy(texture.GetRow(255 - y), image.constScanLine(y), 256 * 4);
         C3DCamera camera;
         C3DLights lights;
         project.GetObject()->ComputeNormals();
-        project.GetObject()->Render(camera, lights);
+        C3DPipeline::Run(*project.GetObject(), camera, lights);
         CMemFile file;
         if (!CVrmlWriter::PrepareTexture(&texture, prepared)
             || !CVrmlWriter::WriteVrml(file, project.GetObject(), &prepared))

@@ -10,6 +10,7 @@
 #include "face/CFaceBuilder.h"
 #include "face/CNoseHint.h"
 #include "image/CKXDib.h"
+#include "image/qt/CDibPainter.h"
 #include "model/C3DObject.h"
 #include "model/CFaceDescription.h"
 
@@ -21,10 +22,7 @@ CKXDib Load(const char* name, int size)
     QImage image(QString::fromStdString(std::string(VT_TEST_DATA_DIR) + "/head/" + name));
     if (image.isNull())
         return dib;
-    image = image.scaled(size, size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation).convertToFormat(QImage::Format_ARGB32);
-    dib.Create(size, size, 32);
-    for (int y = 0; y < size; ++y)
-        std::memcpy(dib.GetRow(size - 1 - y), image.constScanLine(y), size_t(size) * 4);
+    CDibPainter::FromQImage(image.scaled(size, size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation), dib);
     return dib;
 }
 

@@ -14,11 +14,12 @@
 #include <vector>
 
 #include "model/C3DObject.h"
-#include "render/AMDMath.h"
-#include "render/C3DCamera.h"
-#include "render/C3DLights.h"
-#include "render/FPUMath.h"
-#include "render/KatmaiMath.h"
+#include "math/AMDMath.h"
+#include "math/C3DCamera.h"
+#include "math/C3DLights.h"
+#include "math/FPUMath.h"
+#include "math/KatmaiMath.h"
+#include "render/C3DPipeline.h"
 
 // Every allocation of the program is counted, so a frame that allocates shows.
 static std::atomic<long> g_allocations { 0 };
@@ -75,10 +76,10 @@ void RunVariant(benchmark::State& state, const MathObject& math)
     camera.SetRotationX(10);
     C3DLights lights;
     lights.SetLightPreset(4, 50);
-    mesh.Render(camera, lights, math);  // warm up
+    C3DPipeline::Run(mesh, camera, lights, math);  // warm up
     long before = g_allocations.load();
     for (auto _ : state) {
-        mesh.Render(camera, lights, math);
+        C3DPipeline::Run(mesh, camera, lights, math);
         benchmark::DoNotOptimize(mesh.ScreenVertices().GetData());
         benchmark::ClobberMemory();
     }

@@ -23,14 +23,16 @@
 #include <vector>
 
 #include "image/CKXDib.h"
+#include "image/qt/CDibPainter.h"
 #include "model/C3DObject.h"
-#include "render/C3DCamera.h"
-#include "render/C3DLights.h"
+#include "math/C3DCamera.h"
+#include "math/C3DLights.h"
 #include "render/CD3DRenderer.h"
 #include "render/CDisplayDevice.h"
 #include "render/COffscreenWindow.h"
 #include "render/CRasterTexture.h"
 #include "tools/glb/GlbMesh.h"
+#include "render/C3DPipeline.h"
 
 #if __has_include(<EGL/egl.h>) && __has_include(<GLES2/gl2.h>)
 #define VT_HAVE_EGL 1
@@ -63,17 +65,14 @@ struct Scene {
             error = "texture not readable";
             return;
         }
-        jpeg = jpeg.convertToFormat(QImage::Format_ARGB32);
-        texture.Create(jpeg.width(), jpeg.height(), 32);
-        for (int y = 0; y < jpeg.height(); ++y)
-            std::memcpy(texture.GetRow(jpeg.height() - 1 - y), jpeg.constScanLine(y), size_t(jpeg.width()) * 4);
+        CDibPainter::FromQImage(jpeg, texture);
         // The 3D window's texture rule: wider than 256 becomes 256 x 256.
         texture.Resize(256, 256);
         C3DCamera camera;
         camera.SetRotationY(25);
         C3DLights lights;
         lights.SetLightPreset(3, 60);
-        head.Render(camera, lights);
+        C3DPipeline::Run(head, camera, lights);
         projected.assign(head.ScreenVertices().begin(), head.ScreenVertices().end());
         ok = true;
     }
@@ -103,12 +102,12 @@ void Ours(benchmark::State& state, bool accelerated)
     }
     CKXDib texture;
     texture.CopyFrom(scene.texture);
-    scene.head.AttachTexture(renderer.AddTexture(texture));
+    const int textureIndex = renderer.AddTexture(texture);
     Screen_Vertex* screen = scene.head.ScreenVertices().GetData();
     for (auto _ : state) {
         std::memcpy(screen, scene.projected.data(), scene.projected.size() * sizeof(Screen_Vertex));
         renderer.BeginFrame();
-        renderer.DrawObject(scene.head);
+        renderer.DrawObject(scene.head, textureIndex);
         renderer.EndFrame();
     }
     state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);

@@ -17,9 +17,9 @@
 #include <string>
 #include <vector>
 
-#include "export/CVideoCompressors.h"
-#include "export/CVideoWriter.h"
-#include "tests/export/VideoTestHead.h"
+#include "video/CVideoCompressors.h"
+#include "video/CVideoWriter.h"
+#include "tests/video/VideoTestHead.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 // callers take the image out with TakeDib.
 
 #include "image/CKXDib.h"
-#include "model/CSerialObject.h"
+#include "base/CSerialObject.h"
 
 class CKXDibObject : public CSerialObject {
 public:

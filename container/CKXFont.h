@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "model/CSerialObject.h"
+#include "base/CSerialObject.h"
 
 class CKXFont : public CSerialObject {
 public:

@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "model/CSerialObject.h"
+#include "base/CSerialObject.h"
 
 class CMapStringToOb : public CSerialObject {
 public:

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "model/CSerialObject.h"
+#include "base/CSerialObject.h"
 
 class CWndInfo : public CSerialObject {
 public:

@@ -9,7 +9,7 @@
 #include "container/CKXDibObject.h"
 #include "container/CKXFont.h"
 #include "container/CWndInfo.h"
-#include "model/CArchiveReader.h"
+#include "base/CArchiveReader.h"
 
 CXRFile::CXRFile()
 {

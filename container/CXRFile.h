@@ -18,8 +18,8 @@
 
 #include "container/CPackerSet.h"
 #include "container/CXRInventory.h"
-#include "model/CClassRegistry.h"
-#include "model/CSerialObject.h"
+#include "base/CClassRegistry.h"
+#include "base/CSerialObject.h"
 
 class CXRFile {
 public:

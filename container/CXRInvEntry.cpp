@@ -1,7 +1,7 @@
 #include "container/CXRInvEntry.h"
 
-#include "model/CArchiveReader.h"
-#include "model/CArchiveWriter.h"
+#include "base/CArchiveReader.h"
+#include "base/CArchiveWriter.h"
 
 const CClassInfo& CXRInvEntry::ClassInfo()
 {

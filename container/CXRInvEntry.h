@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "model/CSerialObject.h"
+#include "base/CSerialObject.h"
 
 class CXRInvEntry : public CSerialObject {
 public:

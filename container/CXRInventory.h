@@ -9,8 +9,8 @@
 #include <unordered_map>
 
 #include "container/CXRInvEntry.h"
-#include "model/CClassRegistry.h"
-#include "model/CSerialObject.h"
+#include "base/CClassRegistry.h"
+#include "base/CSerialObject.h"
 
 class CXRInventory : public CSerialObject {
 public:

@@ -7,8 +7,8 @@
 
 #include "container/CPackerSet.h"
 #include "container/CXRFile.h"
-#include "model/CArchiveWriter.h"
-#include "model/CSerialObject.h"
+#include "base/CArchiveWriter.h"
+#include "base/CSerialObject.h"
 
 bool CXRWriter::AddStored(const std::string& name, uint32_t kind, uint32_t packer, const std::vector<uint8_t>& stored, std::string& error)
 {

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "face/CBitmapProcessor.h"
+#include "face/CFaceBitmapProcessor.h"
 
 namespace {
 
@@ -58,5 +58,5 @@ bool CColorMatcher::Decide(uint32_t pixel) const
         return true;
     if (cosine < limit - kMargin)
         return false;
-    return kWeight * CBitmapProcessor::ColorDistance(m_seed, pixel) <= kTolerance;
+    return kWeight * CFaceBitmapProcessor::ColorDistance(m_seed, pixel) <= kTolerance;
 }

@@ -1,6 +1,6 @@
 #pragma once
 // The magic wand's test of a pixel against its seed: the same alpha byte
-// and 5 x CBitmapProcessor::ColorDistance(seed, pixel) <= 0.35. Answers
+// and 5 x CFaceBitmapProcessor::ColorDistance(seed, pixel) <= 0.35. Answers
 // without the arc cosine except right at the threshold, where it asks
 // ColorDistance itself, so the answers are exactly those of the formula.
 

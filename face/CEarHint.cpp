@@ -5,8 +5,8 @@
 #include <memory>
 #include <utility>
 
-#include "model/CArchiveReader.h"
-#include "model/CArchiveWriter.h"
+#include "base/CArchiveReader.h"
+#include "base/CArchiveWriter.h"
 
 namespace {
 

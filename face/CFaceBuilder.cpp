@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "face/CBitmapProcessor.h"
+#include "face/CFaceBitmapProcessor.h"
 #include "face/CEarHint.h"
 #include "face/CNoseHint.h"
 #include "face/COverhauserSpline.h"
@@ -11,7 +11,7 @@
 #include "image/CKXDib.h"
 #include "model/C3DObject.h"
 #include "model/CFaceDescription.h"
-#include "model/CProgressSink.h"
+#include "base/CProgressSink.h"
 #include "model/CVArray.h"
 
 namespace {
@@ -35,7 +35,7 @@ void FillPolygon(CKXDib& image, const std::vector<Point2>& polygon, const CKXDib
 {
     if (polygon.size() < 3)
         return;
-    const CBitmapProcessor bp;
+    const CFaceBitmapProcessor bp;
     float top = polygon[0].y, bottom = polygon[0].y;
     for (const Point2& p : polygon) {
         top = std::min(top, p.y);
@@ -62,7 +62,7 @@ void FillPolygon(CKXDib& image, const std::vector<Point2>& polygon, const CKXDib
                 if (keep && y + keepOffset >= 0 && y + keepOffset < keep->GetHeight() && x < keep->GetWidth()
                     && (bp.GetPixelQuad(*keep, x, y + keepOffset) >> 24) > 127)
                     continue;
-                bp.SetPixelQuad(image, x, y, CBitmapProcessor::kMaskQuad);
+                bp.SetPixelQuad(image, x, y, CFaceBitmapProcessor::kMaskQuad);
             }
         }
     }
@@ -186,7 +186,7 @@ static bool Usable(const CKXDib* image)
 
 bool CFaceBuilder::Measure(bool masked, const CKXDib& front, const CKXDib& side)
 {
-    const CBitmapProcessor bp;
+    const CFaceBitmapProcessor bp;
     m_frontHeight = front.GetHeight();
     m_sideHeight = side.GetHeight();
     m_frontCentre = bp.FindCenterColumn(front);
@@ -244,7 +244,7 @@ bool CFaceBuilder::PrepareShell(CFaceDescription* description, CKXDib& front, CK
     if (!front.CopyFrom(*m_front) || !side.CopyFrom(*m_side))
         return false;
     Report(progress, 5);
-    const CBitmapProcessor bp;
+    const CFaceBitmapProcessor bp;
     bp.MagicWand(front, 10, 10);
     bp.MagicWand(side, 10, 10);
     Measure(true, front, side);
@@ -261,7 +261,7 @@ int CFaceBuilder::BuildShell(CFaceDescription* description, CProgressSink* progr
     CKXDib front, side;
     if (!PrepareShell(description, front, side, progress))
         return 0;
-    const CBitmapProcessor bp;
+    const CFaceBitmapProcessor bp;
 
     const int hF = m_frontHeight, hS = m_sideHeight;
     std::vector<int> left(hF + 1, 0), right(hF + 1, 0), ahead(hS + 1, 0), behind(hS + 1, 0);
@@ -399,7 +399,7 @@ int CFaceBuilder::BuildTexture(CFaceDescription* description, CKXDib* texture, C
     const float q = 256.0f / float(rows);
     if (!texture->Create(256, 256, 32))
         return 0;
-    const CBitmapProcessor bp;
+    const CFaceBitmapProcessor bp;
     if (m_adjustIllumination) {
         Report(progress, 42);
         bp.AdjustIllumination(*m_front);

@@ -4,10 +4,10 @@
 #include <cmath>
 #include <cstring>
 
-#include "face/CBitmapProcessor.h"
+#include "image/CBitmapProcessor.h"
 #include "face/MulDiv.h"
-#include "model/CArchiveReader.h"
-#include "model/CArchiveWriter.h"
+#include "base/CArchiveReader.h"
+#include "base/CArchiveWriter.h"
 
 namespace {
 

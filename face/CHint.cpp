@@ -7,8 +7,8 @@
 #include <utility>
 
 #include "face/CUpdateRegion.h"
-#include "model/CArchiveReader.h"
-#include "model/CArchiveWriter.h"
+#include "base/CArchiveReader.h"
+#include "base/CArchiveWriter.h"
 
 namespace {
 

@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <cmath>
 
-#include "face/CBitmapProcessor.h"
+#include "face/CFaceBitmapProcessor.h"
 #include "face/CEarHint.h"
 #include "face/CHairHint.h"
 #include "face/CNoseHint.h"
 #include "image/CKXDib.h"
 #include "model/CFaceDescription.h"
-#include "model/CProgressSink.h"
+#include "base/CProgressSink.h"
 #include "model/CVArray.h"
 
 namespace {
@@ -76,7 +76,7 @@ int CLHFaceBuilder::BuildShell(CFaceDescription* description, CProgressSink* pro
     CKXDib front, side;
     if (!PrepareShell(description, front, side, progress))
         return 0;
-    const CBitmapProcessor bp;
+    const CFaceBitmapProcessor bp;
 
     const int hF = m_frontHeight, hS = m_sideHeight;
     auto extent = [&](const CKXDib& image, int y, int centre, int& a, int& b) {

@@ -1,6 +1,6 @@
 #pragma once
 // The measured silhouette of a masked photo, filled by
-// CBitmapProcessor::MeasureProfile and emptied by FreeProfile. The caller
+// CFaceBitmapProcessor::MeasureProfile and emptied by FreeProfile. The caller
 // owns the record; the image it points to is not owned.
 
 #include <vector>

@@ -8,13 +8,13 @@
 #include <string>
 #include <vector>
 
-#include "export/CGltfWriter.h"
-#include "export/CMemFile.h"
-#include "export/CObjWriter.h"
-#include "export/CVrmlWriter.h"
+#include "mesh/CGltfWriter.h"
+#include "mesh/CMemFile.h"
+#include "mesh/CObjWriter.h"
+#include "mesh/CVrmlWriter.h"
 #include "image/CKXDib.h"
 #include "model/C3DObject.h"
-#include "model/CFaceProject.h"
+#include "project/CFaceProject.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

@@ -12,9 +12,9 @@
 #include "face/CHintCanvas.h"
 #include "face/CNoseHint.h"
 #include "face/CUpdateRegion.h"
-#include "model/CArchiveException.h"
-#include "model/CArchiveReader.h"
-#include "model/CClassRegistry.h"
+#include "base/CArchiveException.h"
+#include "base/CArchiveReader.h"
+#include "base/CClassRegistry.h"
 
 namespace {
 

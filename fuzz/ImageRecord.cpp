@@ -8,9 +8,9 @@
 
 #include "image/CKXDib.h"
 #include "image/CMemObj.h"
-#include "model/CArchiveReader.h"
-#include "model/CArchiveWriter.h"
-#include "model/CClassRegistry.h"
+#include "base/CArchiveReader.h"
+#include "base/CArchiveWriter.h"
+#include "base/CClassRegistry.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

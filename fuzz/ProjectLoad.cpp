@@ -6,11 +6,11 @@
 #include <cstdlib>
 #include <vector>
 
-#include "model/C3DEffectArray.h"
+#include "project/C3DEffectArray.h"
 #include "model/C3DObject.h"
-#include "model/CFaceProject.h"
-#include "render/C3DCamera.h"
-#include "render/C3DLights.h"
+#include "project/CFaceProject.h"
+#include "math/C3DCamera.h"
+#include "math/C3DLights.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

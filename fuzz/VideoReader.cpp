@@ -10,8 +10,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "export/CImgGenAvi.h"
-#include "export/CVideoFrameFormat.h"
+#include "video/CImgGenAvi.h"
+#include "video/CVideoFrameFormat.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

@@ -8,9 +8,9 @@
 #include <memory>
 #include <vector>
 
-#include "model/CArchiveReader.h"
-#include "model/CClassRegistry.h"
-#include "model/CSerialObject.h"
+#include "base/CArchiveReader.h"
+#include "base/CClassRegistry.h"
+#include "base/CSerialObject.h"
 
 namespace {
 

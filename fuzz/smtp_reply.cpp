@@ -11,9 +11,9 @@
 #include <string>
 #include <string_view>
 
-#include "export/CMimeEncoder.h"
-#include "export/CSMTPChannel.h"
-#include "export/CSMTPDataStream.h"
+#include "mail/CMimeEncoder.h"
+#include "mail/CSMTPChannel.h"
+#include "mail/CSMTPDataStream.h"
 
 static void Check(bool condition)
 {

@@ -5,7 +5,7 @@
 #include <fstream>
 #include <vector>
 
-#include "face/CFixedPalette.h"
+#include "image/CFixedPalette.h"
 #include "image/CFilePixels.h"
 #include "image/CKXDib.h"
 #include "image/ImageResult.h"

@@ -2,7 +2,7 @@
 
 #include <new>
 
-#include "face/CBitmapProcessor.h"
+#include "image/CBitmapProcessor.h"
 #include "image/CKXDib.h"
 
 int CFilePixels::Get(const CKXDib& image, int bitsPerPixel, std::vector<uint8_t>& rows, size_t& stride)

@@ -7,7 +7,7 @@
 
 #include <gif_lib.h>
 
-#include "face/CFixedPalette.h"
+#include "image/CFixedPalette.h"
 #include "image/CFilePixels.h"
 #include "image/CKXDib.h"
 #include "image/ImageResult.h"

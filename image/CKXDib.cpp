@@ -9,8 +9,8 @@
 
 #include "image/CMemObj.h"
 #include "image/CPixelOps.h"
-#include "model/CArchiveReader.h"
-#include "model/CArchiveWriter.h"
+#include "base/CArchiveReader.h"
+#include "base/CArchiveWriter.h"
 
 namespace {
 
@@ -508,10 +508,9 @@ void CKXDib::Load(CArchiveReader& ar)
         ReadForm2(ar);
     else if (form == kForm1)
         ReadForm1(ar);
-    else
-        // Without knowing the form we cannot know where the record ends.
-        throw CArchiveException(CArchiveException::Cause::BadData,
-                                "image record: unknown form " + std::to_string(form));
+    // Any other form is an empty image: older writers put such a number
+    // alone for an image without content. Should it have been followed by
+    // bytes after all, what the caller reads next fails on them.
     m_modified = 0;
 }
 

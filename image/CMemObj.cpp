@@ -3,8 +3,8 @@
 #include <cstring>
 #include <new>
 
-#include "model/CArchiveReader.h"
-#include "model/CArchiveWriter.h"
+#include "base/CArchiveReader.h"
+#include "base/CArchiveWriter.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "model/CSerialObject.h"
+#include "base/CSerialObject.h"
 
 class CMemObj : public CSerialObject {
 public:

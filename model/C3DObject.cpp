@@ -3,9 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "render/C3DCamera.h"
-#include "render/C3DLights.h"
-#include "render/MathObject.h"
+#include "math/MathObject.h"
 
 namespace {
 
@@ -243,7 +241,6 @@ void C3DObject::Clear()
     m_model.RemoveAll();
     m_children.clear();
     m_effectAmount = 0;
-    m_textureSet = 0;
     m_reserved = 0;
     m_modified = 0;
     m_centred = 0;
@@ -385,41 +382,6 @@ void C3DObject::ResetMorph()
     m_effectAmount = 0;
 }
 
-void C3DObject::AttachTexture(int handle)
-{
-    m_textureSet = 1;
-    m_textureHandle = handle;
-}
-
-void C3DObject::DetachTexture()
-{
-    m_textureSet = 0;
-    m_textureHandle = 0;
-}
-
-void C3DObject::Render(const C3DCamera& camera, const C3DLights& lights) { Render(camera, lights, TheMath()); }
-
-void C3DObject::Render(const C3DCamera& camera, const C3DLights& lights, const MathObject& math)
-{
-    PipelineJob job;
-    job.transform = m_transform.Data();
-    job.normalMatrix = m_normalMatrix.Data();
-    job.view = camera.View().Data();
-    job.projection = camera.Projection().Data();
-    job.model = m_model.GetData();
-    job.world = m_world.GetData();
-    job.screen = m_screen.GetData();
-    // Arrays read from a file need not agree in length; only vertices
-    // present in all three are drawn.
-    job.count = std::min({ m_model.GetSize(), m_world.GetSize(), m_screen.GetSize() });
-    job.lights = lights.GetData();
-    job.lightCount = lights.GetCount();
-    job.material = m_lighting ? &m_material : nullptr;
-    math.RunPipeline(job);
-    for (auto& child : m_children)
-        child->Render(camera, lights, math);
-}
-
 void C3DObject::Store(CArchiveWriter& ar)
 {
     ar.WriteText(m_name);
@@ -445,8 +407,6 @@ void C3DObject::Load(CArchiveReader& ar)
 {
     // The base positions change under the vertex-sharing index.
     m_indexValid = false;
-    m_textureSet = 0;
-    m_textureHandle = 0;
     m_lighting = 1;
     m_name = ar.ReadText();
     m_kind = ar.ReadDword();

@@ -10,15 +10,11 @@
 #include <string>
 #include <vector>
 
-#include "model/CAlignedArray.h"
+#include "base/CAlignedArray.h"
 #include "model/CVertexIndex.h"
-#include "model/VertexRecords.h"
-#include "render/CMaterial.h"
-#include "render/CMatrix_4x4.h"
-
-class C3DCamera;
-class C3DLights;
-class MathObject;
+#include "base/VertexRecords.h"
+#include "math/CMaterial.h"
+#include "math/CMatrix_4x4.h"
 
 class C3DObject {
 public:
@@ -52,18 +48,10 @@ public:
     void SetEffectAmountValue(int percent) { m_effectAmount = percent; }
     void ResetMorph();
 
-    void AttachTexture(int handle);
-    void DetachTexture();
-
-    // The per-frame pipeline, then each child in order.
-    void Render(const C3DCamera& camera, const C3DLights& lights);
-    void Render(const C3DCamera& camera, const C3DLights& lights, const MathObject& math);
-
     // Mesh record: name, kind, flag, centred, modified, reserved, the two
     // matrices, the six arrays, the material and the morph deltas. Store
     // writes the modified flag and then clears it. Load restores it, keeps
-    // the effect amount, detaches the texture (the renderer must be given it
-    // again), sets lighting and recomputes the bounding box; on a read
+    // the effect amount, sets lighting and recomputes the bounding box; on a read
     // failure it throws with the fields read so far kept.
     void Store(CArchiveWriter& ar);
     void Load(CArchiveReader& ar);
@@ -92,8 +80,6 @@ public:
     const CMaterial& Material() const { return m_material; }
 
     int EffectAmount() const { return m_effectAmount; }
-    bool IsTextureSet() const { return m_textureSet != 0; }
-    int TextureHandle() const { return m_textureHandle; }
     int32_t Reserved() const { return m_reserved; }
     void SetReserved(int32_t v) { m_reserved = v; }
     bool IsModified() const { return m_modified != 0; }
@@ -126,12 +112,10 @@ private:
     CMaterial m_material;
     std::vector<std::unique_ptr<C3DObject>> m_children;
     int32_t m_effectAmount = 0;
-    int32_t m_textureSet = 0;
     int32_t m_reserved = 0;
     int32_t m_modified = 0;
     int32_t m_centred = 0;
     int32_t m_lighting = 1;
-    int32_t m_textureHandle = 0;
     uint32_t m_kind = 0;
     uint32_t m_flag = 1;
     float m_bounds[6] = { 0, 0, 0, 0, 0, 0 };

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cfloat>
 
-#include "model/CProgressSink.h"
-#include "render/RsqrtTable.h"
+#include "base/CProgressSink.h"
+#include "math/RsqrtTable.h"
 
 namespace {
 

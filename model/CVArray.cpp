@@ -1,7 +1,7 @@
 #include "model/CVArray.h"
 
-#include "model/CArchiveReader.h"
-#include "model/CArchiveWriter.h"
+#include "base/CArchiveReader.h"
+#include "base/CArchiveWriter.h"
 
 #include <string>
 

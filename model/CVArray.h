@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <vector>
 
-#include "model/CSerialObject.h"
+#include "base/CSerialObject.h"
 #include "model/CVertex.h"
 
 class CVArray : public CSerialObject {

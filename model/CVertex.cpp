@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "model/CArchiveReader.h"
-#include "model/CArchiveWriter.h"
+#include "base/CArchiveReader.h"
+#include "base/CArchiveWriter.h"
 
 CVertex& CVertex::operator+=(const CVertex& o)
 {

@@ -3,7 +3,7 @@
 // face builder carries along, texture coordinates and the point's height in
 // the side photo.
 
-#include "model/CSerialObject.h"
+#include "base/CSerialObject.h"
 
 class CVertex : public CSerialObject {
 public:

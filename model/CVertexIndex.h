@@ -10,7 +10,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "model/VertexRecords.h"
+#include "base/VertexRecords.h"
 
 class CVertexIndex {
 public:

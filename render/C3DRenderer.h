@@ -26,8 +26,13 @@ public:
     virtual int BeginFrame() = 0;
     virtual int EndFrame() = 0;
     virtual void Present() = 0;
-    // 0 when drawn (or when the object has no triangles: nothing is drawn).
-    virtual int DrawObject(C3DObject& object) = 0;
+    // What DrawObject and RenderToBitmap take for an untextured object.
+    static constexpr int kNoTexture = -1;
+
+    // Draws the object and its children with the texture of that index
+    // (kNoTexture, or texturing off: none). 0 when drawn (or when the object
+    // has no triangles: nothing is drawn).
+    virtual int DrawObject(C3DObject& object, int texture) = 0;
     virtual int AddTextureFile(const std::string& fileName) = 0;
     // Null when the texture at that index was never made.
     virtual const CRasterTexture* GetTextureHandle(int index) = 0;
@@ -38,7 +43,7 @@ public:
     virtual void SetTextureFilter(int filter) = 0;
     virtual void SetBackground(const CKXDib* skin) = 0;
     virtual int CaptureFrame(CKXDib* bitmap) = 0;
-    virtual int RenderToBitmap(CKXDib* bitmap, C3DObject* object, uint32_t fillColor) = 0;
+    virtual int RenderToBitmap(CKXDib* bitmap, C3DObject* object, int texture, uint32_t fillColor) = 0;
     virtual void RestoreSurfaces() = 0;
     // The background surface to draw on, a 32-bit bitmap of the render
     // size (left untouched without a context); always 1.

@@ -253,7 +253,7 @@ void CD3DRenderer::Present()
         m_window->PresentFrame(m_context->back);
 }
 
-int CD3DRenderer::DrawObject(C3DObject& object)
+int CD3DRenderer::DrawObject(C3DObject& object, int texture)
 {
     if (object.TriangleIndices().GetSize() == 0)
         return 0;
@@ -266,8 +266,8 @@ int CD3DRenderer::DrawObject(C3DObject& object)
         v.y = h * 0.5f + (h * m_aspect) * v.y;
         v.z = -v.z;
     }
-    if (object.IsTextureSet() && m_texturing)
-        m_boundTexture = GetTextureHandle(object.TextureHandle());
+    if (texture != kNoTexture && m_texturing)
+        m_boundTexture = GetTextureHandle(texture);
     else
         m_boundTexture = nullptr;
 
@@ -287,7 +287,7 @@ int CD3DRenderer::DrawObject(C3DObject& object)
     }
     int result = 0;
     for (size_t i = 0; i < object.ChildCount(); ++i)
-        result = DrawObject(object.Child(i));
+        result = DrawObject(object.Child(i), texture);
     return result;
 }
 
@@ -394,7 +394,7 @@ int CD3DRenderer::CaptureFrame(CKXDib* bitmap)
     return 1;
 }
 
-int CD3DRenderer::RenderToBitmap(CKXDib* bitmap, C3DObject* object, uint32_t fillColor)
+int CD3DRenderer::RenderToBitmap(CKXDib* bitmap, C3DObject* object, int texture, uint32_t fillColor)
 {
     if (!bitmap || !m_context || !object || bitmap->IsEmpty())
         return 0;
@@ -426,7 +426,7 @@ int CD3DRenderer::RenderToBitmap(CKXDib* bitmap, C3DObject* object, uint32_t fil
         c.viewWidth = w;
         c.viewHeight = h;
         BeginTarget(w, h, nullptr, fillColor);
-        DrawObject(*object);
+        DrawObject(*object, texture);
         ResolveTarget();
         CopyOut(*c.surface, w, h, *bitmap);
     } else {

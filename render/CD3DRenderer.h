@@ -22,7 +22,7 @@ public:
     int BeginFrame() override;
     int EndFrame() override;
     void Present() override;
-    int DrawObject(C3DObject& object) override;
+    int DrawObject(C3DObject& object, int texture) override;
     int AddTextureFile(const std::string& fileName) override;
     const CRasterTexture* GetTextureHandle(int index) override;
     void RemoveAllTextures() override;
@@ -31,7 +31,7 @@ public:
     void SetTextureFilter(int filter) override;
     void SetBackground(const CKXDib* skin) override;
     int CaptureFrame(CKXDib* bitmap) override;
-    int RenderToBitmap(CKXDib* bitmap, C3DObject* object, uint32_t fillColor) override;
+    int RenderToBitmap(CKXDib* bitmap, C3DObject* object, int texture, uint32_t fillColor) override;
     void RestoreSurfaces() override;
     int GetBackgroundDC(CKXDib** surface) override;
     int ReleaseBackgroundDC(CKXDib* surface) override;

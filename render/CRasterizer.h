@@ -21,7 +21,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "model/VertexRecords.h"
+#include "base/VertexRecords.h"
 
 class CRasterTexture;
 class CWorkerPool;

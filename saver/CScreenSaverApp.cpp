@@ -10,7 +10,7 @@
 
 #include <cstdio>
 
-#include "model/CErrorLog.h"
+#include "base/CErrorLog.h"
 #include "platform/CProfile.h"
 #include "platform/CX11Window.h"
 #include "render/CDisplayDevice.h"

@@ -9,9 +9,9 @@
 #include "image/CKXDib.h"
 #include "image/CMemObj.h"
 #include "model/C3DObject.h"
-#include "model/CArchiveReader.h"
-#include "model/CClassRegistry.h"
-#include "model/CFaceProject.h"
+#include "base/CArchiveReader.h"
+#include "base/CClassRegistry.h"
+#include "project/CFaceProject.h"
 
 namespace {
 

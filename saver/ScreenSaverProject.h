@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "model/C3DEffectArray.h"
+#include "project/C3DEffectArray.h"
 
 class C3DObject;
 class CKXDib;

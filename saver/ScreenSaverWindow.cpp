@@ -7,7 +7,8 @@
 
 #include <cstring>
 
-#include "model/C3DEffectArray.h"
+#include "image/qt/CDibPainter.h"
+#include "project/C3DEffectArray.h"
 #include "saver/CSaverLogo.h"
 #include "saver/ScreenSaverProject.h"
 
@@ -60,11 +61,8 @@ void ScreenSaverWindow::PrepareBackground()
         QImage picture = m_desktop.size() == QSize(w, h)
             ? m_desktop
             : m_desktop.scaled(w, h, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-        picture = picture.convertToFormat(QImage::Format_RGB32);
-        // RGB32 lies in memory as blue, green, red, 0xFF: the bitmap's own
-        // order; its rows are bottom-up.
-        for (int y = 0; y < h; ++y)
-            std::memcpy(m_background.GetRow(h - 1 - y), picture.constScanLine(y), size_t(w) * 4);
+        // Opaque, as the desktop has no alpha.
+        CDibPainter::FromQImage(picture.convertToFormat(QImage::Format_RGB32), m_background);
     }
     m_desktop = QImage();  // kept in the background now
     SetSkinBitmap(&m_background);

@@ -17,24 +17,12 @@ CTRootWnd::~CTRootWnd() = default;
 
 std::vector<QWidget*> CTRootWnd::Overlays() const
 {
-    std::vector<QWidget*> list;
-    for (const auto& w : m_overlays) {
-        if (w)
-            list.push_back(w);
-    }
-    return list;
+    return m_overlays.Live();
 }
 
 int CTRootWnd::OnTAddOverlay(QWidget* overlay)
 {
-    if (!overlay)
-        return 0;
-    for (const auto& w : m_overlays) {
-        if (w == overlay)
-            return 0;
-    }
-    m_overlays.emplace_back(overlay);
-    return 1;
+    return m_overlays.Add(overlay) ? 1 : 0;
 }
 
 int CTRootWnd::OnTRedraw(const QRect* rect)
@@ -55,22 +43,7 @@ int CTRootWnd::OnTGetBitmap(const CKXDib** out)
 
 QRegion CTRootWnd::PaintableRegion(const QRect& rect)
 {
-    QRegion region(rect);
-    // Handles of overlays that are gone are dropped on the way.
-    std::erase_if(m_overlays, [](const QPointer<QWidget>& w) { return w.isNull(); });
-    for (const auto& w : m_overlays) {
-        if (!w->isVisible())
-            continue;
-        const QRect place(w->mapTo(this, QPoint(0, 0)), w->size());
-        QRegion shape;
-        if (CTMessageTarget::SendGetRegion(w, shape))
-            region -= shape.translated(place.topLeft());
-        else if (!w->mask().isEmpty())
-            region -= w->mask().translated(place.topLeft());
-        else
-            region -= place;
-    }
-    return region;
+    return m_overlays.Paintable(rect, this);
 }
 
 void CTRootWnd::paintEvent(QPaintEvent* event)

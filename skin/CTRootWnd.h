@@ -10,6 +10,7 @@
 
 #include <vector>
 
+#include "skin/COverlayList.h"
 #include "skin/CTMessageTarget.h"
 
 class CTRootWnd : public QWidget, public CTMessageTarget {
@@ -38,5 +39,5 @@ protected:
 
 private:
     QPointer<QWidget> m_content;
-    std::vector<QPointer<QWidget>> m_overlays;
+    COverlayList m_overlays;
 };

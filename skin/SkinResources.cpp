@@ -1,5 +1,6 @@
 #include "skin/SkinResources.h"
 
+#include <algorithm>
 #include <cstdint>
 
 #include "container/CKXDibObject.h"
@@ -65,4 +66,16 @@ int MulDiv(int a, int b, int c)
     const long long q = product >= 0 ? (product + divisor / 2) / divisor : -((-product + divisor / 2) / divisor);
     // A result that does not fit answers -1, as a failed division does.
     return q > INT32_MAX || q < INT32_MIN ? -1 : int(q);
+}
+
+QPoint KeepOnScreen(QPoint point, QSize size, const QRect& screen)
+{
+    QPoint p = point;
+    if (p.x() + size.width() > screen.right() + 1)
+        p.setX(screen.right() + 1 - size.width());
+    if (p.y() + size.height() > screen.bottom() + 1)
+        p.setY(screen.bottom() + 1 - size.height());
+    p.setX(std::max(p.x(), screen.left()));
+    p.setY(std::max(p.y(), screen.top()));
+    return p;
 }

@@ -3,6 +3,10 @@
 // new object the caller owns; a missing, blank or unreadable name gives
 // null.
 
+#include <QPoint>
+#include <QRect>
+#include <QSize>
+
 #include <memory>
 #include <string>
 
@@ -21,3 +25,8 @@ int MulDiv(int a, int b, int c);
 // The disabled look made from a normal picture: red, green and blue become
 // their average, alpha stays. False for an empty or non-32-bit picture.
 bool MakeGreyPicture(CKXDib& picture);
+
+// Where a window of that size placed at point stays inside screen: moved
+// left or up when it would leave it, right or down when it would start off
+// it (a window larger than the screen starts at its top-left corner).
+QPoint KeepOnScreen(QPoint point, QSize size, const QRect& screen);

@@ -13,10 +13,11 @@
 #include "image/CKXDib.h"
 #include "image/CTgaReader.h"
 #include "image/ImageResult.h"
+#include "image/qt/CDibPainter.h"
 #include "image/qt/CImageWriter.h"
-#include "model/CErrorLog.h"
-#include "model/CProgressSink.h"
-#include "model/ErrorCodes.h"
+#include "base/CErrorLog.h"
+#include "base/CProgressSink.h"
+#include "base/ErrorCodes.h"
 #include "platform/CProfile.h"
 
 namespace {
@@ -102,18 +103,6 @@ int ResultOf(QImageReader::ImageReaderError error)
     }
 }
 
-// A QImage as a 32-bit bottom-up image.
-bool CopyPicture(const QImage& picture, CKXDib& image)
-{
-    const QImage argb = picture.convertToFormat(QImage::Format_ARGB32);
-    if (argb.isNull() || !image.Create(argb.width(), argb.height(), 32))
-        return false;
-    const size_t rowBytes = size_t(argb.width()) * 4;
-    for (int y = 0; y < argb.height(); ++y)
-        std::memcpy(image.GetRow(argb.height() - 1 - y), argb.constScanLine(y), rowBytes);
-    return true;
-}
-
 } // namespace
 
 int CBitmapLoader::Fail(const char* operation, int result, int code)
@@ -159,7 +148,7 @@ int CBitmapLoader::Load(const std::string& path, CKXDib* target, CProgressSink* 
             if (picture.isNull())
                 return Fail("Load", ResultOf(reader.error()), ERR_IMAGE_LIBRARY);
             bar.ReadingDone();
-            if (!CopyPicture(picture, image))
+            if (!CDibPainter::FromQImage(picture, image))
                 return Fail("Load", ImageResult::NoMemory, ERR_UNKNOWN);
             bar.Step();
         }

@@ -18,7 +18,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/CSaneSource.h"
+#include "image/CSaneSource.h"
 
 class CKXDib;
 class CProgressSink;

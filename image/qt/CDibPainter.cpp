@@ -1,6 +1,8 @@
 #include "image/qt/CDibPainter.h"
 
 #include <QPainter>
+#include <cstring>
+#include <utility>
 #include <vector>
 
 #include "image/CAlphaRegion.h"
@@ -73,6 +75,19 @@ QImage CDibPainter::Wrap(const CKXDib& image, bool withAlpha)
 QImage CDibPainter::ToQImage(const CKXDib& image, bool withAlpha)
 {
     return Wrap(image, withAlpha).mirrored(false, true);
+}
+
+bool CDibPainter::FromQImage(const QImage& picture, CKXDib& image)
+{
+    const QImage argb = picture.convertToFormat(QImage::Format_ARGB32);
+    CKXDib copy;
+    if (argb.isNull() || !copy.Create(argb.width(), argb.height(), 32))
+        return false;
+    const size_t rowBytes = size_t(argb.width()) * 4;
+    for (int y = 0; y < argb.height(); ++y)
+        std::memcpy(copy.GetRow(argb.height() - 1 - y), argb.constScanLine(y), rowBytes);
+    image = std::move(copy);
+    return true;
 }
 
 void CDibPainter::Draw(QPainter& painter, const CKXDib& image, int x, int y, int w, int h, int sx, int sy)

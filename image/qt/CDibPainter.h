@@ -21,6 +21,10 @@ public:
     static QImage Wrap(const CKXDib& image, bool withAlpha = false);
     // An upright copy (row 0 = top row).
     static QImage ToQImage(const CKXDib& image, bool withAlpha = true);
+    // The other way: any QImage as a 32-bit bottom-up image with straight
+    // alpha (opaque where the picture has none). False, and the image as it
+    // was, for a null picture or when memory runs out.
+    static bool FromQImage(const QImage& picture, CKXDib& image);
 
     // Draws the w x h part at (sx, sy) (top-down) unscaled at (x, y),
     // opaquely. Nothing happens for an empty image.

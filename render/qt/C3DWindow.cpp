@@ -7,9 +7,10 @@
 
 #include "image/CKXDib.h"
 #include "image/qt/CDibPainter.h"
-#include "model/C3DEffectArray.h"
+#include "project/C3DEffectArray.h"
 #include "model/C3DObject.h"
 #include "render/CD3DRenderer.h"
+#include "render/C3DPipeline.h"
 
 C3DWindow::C3DWindow(QWidget* parent)
     : QWidget(parent)
@@ -66,7 +67,7 @@ void C3DWindow::SetObject(C3DObject* object)
     m_object = object;
     if (m_object) {
         m_object->ComputeNormals();
-        m_object->Render(m_camera, m_lights);
+        C3DPipeline::Run(*m_object, m_camera, m_lights);
     }
     update();
 }
@@ -97,7 +98,7 @@ int C3DWindow::SetTexture(CKXDib& bitmap)
     if (!m_renderer || !m_object)
         return 0;
     m_renderer->RemoveAllTextures();
-    m_object->AttachTexture(m_renderer->AddTexture(bitmap));
+    m_texture = m_renderer->AddTexture(bitmap);
     update();
     return 1;
 }
@@ -139,8 +140,8 @@ int C3DWindow::RenderToBitmap(CKXDib* bitmap, uint32_t fillColor)
 {
     if (!m_renderer || !m_object)
         return 0;
-    m_object->Render(m_camera, m_lights);
-    return m_renderer->RenderToBitmap(bitmap, m_object, fillColor);
+    C3DPipeline::Run(*m_object, m_camera, m_lights);
+    return m_renderer->RenderToBitmap(bitmap, m_object, m_texture, fillColor);
 }
 
 int C3DWindow::DisplayChanged(bool repaint)
@@ -181,22 +182,14 @@ void C3DWindow::Tick()
     if (!m_strip)
         return;
     if (m_restart) {
-        m_from = m_strip->FirstKeyframe();
-        m_to = m_strip->NextKeyframeWrapping(m_from);
-        m_step = 0;
+        m_cursor.Restart(*m_strip, m_steps);
         m_restart = false;
     }
     // An empty strip has nothing to walk.
-    if (m_from < 1 || m_to < 1)
+    if (!m_cursor.IsValid())
         return;
-    m_strip->Interpolate(m_from, m_to, m_step, m_steps, m_object, &m_camera, &m_lights, true);
-    if (m_step < m_steps) {
-        ++m_step;
-    } else {
-        m_step = 0;
-        m_from = m_to;
-        m_to = m_strip->NextKeyframeWrapping(m_from);
-    }
+    m_cursor.Apply(*m_strip, m_object, &m_camera, &m_lights, true);
+    m_cursor.Advance(*m_strip);
     update();
 }
 
@@ -216,10 +209,10 @@ void C3DWindow::paintEvent(QPaintEvent*)
         m_backgroundGiven = true;
     }
     if (m_object && m_rendererReady) {
-        m_object->Render(m_camera, m_lights);
+        C3DPipeline::Run(*m_object, m_camera, m_lights);
         m_painter = &painter;
         m_renderer->BeginFrame();
-        m_renderer->DrawObject(*m_object);
+        m_renderer->DrawObject(*m_object, m_texture);
         m_renderer->EndFrame();
         m_painter = nullptr;
     } else if (m_showBackground) {

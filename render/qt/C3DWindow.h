@@ -11,8 +11,9 @@
 
 #include <memory>
 
-#include "render/C3DCamera.h"
-#include "render/C3DLights.h"
+#include "math/C3DCamera.h"
+#include "math/C3DLights.h"
+#include "project/CPlaybackCursor.h"
 #include "render/CRenderWindow.h"
 
 class C3DEffectArray;
@@ -53,6 +54,8 @@ public:
     void SetPositionY(float y);
     void SetPosition(float x, float y, float z);
     int SetTexture(CKXDib& bitmap);
+    // The renderer's index of the texture drawn with; C3DRenderer::kNoTexture before SetTexture.
+    int Texture() const { return m_texture; }
     void SetLightType(int type, int strength);
     void ApplyEffectAmount(int percent);
     void ComputeEffect(int type);
@@ -69,9 +72,9 @@ public:
     bool IsPlaying() const { return m_playing; }
     // One step of the clock (the timer calls it; tests may too).
     void Tick();
-    int PlaybackFrom() const { return m_from; }
-    int PlaybackTo() const { return m_to; }
-    int PlaybackStep() const { return m_step; }
+    int PlaybackFrom() const { return m_cursor.From(); }
+    int PlaybackTo() const { return m_cursor.To(); }
+    int PlaybackStep() const { return m_cursor.Step(); }
     int Steps() const { return m_steps; }
 
     C3DCamera& Camera() { return m_camera; }
@@ -95,6 +98,7 @@ private:
     C3DLights m_lights;
     C3DObject* m_object = nullptr;
     std::unique_ptr<CD3DRenderer> m_renderer;
+    int m_texture = -1;  // C3DRenderer::kNoTexture
     bool m_rendererReady = false;
     float m_lastRotationX = 0;
     float m_lastRotationY = 0;
@@ -108,7 +112,5 @@ private:
     bool m_backgroundGiven = false;
     QPainter* m_painter = nullptr;  // set while a paint event runs
     // Playback position: the keyframe being left, the one approached, the step.
-    int m_from = 0;
-    int m_to = 0;
-    int m_step = 0;
+    CPlaybackCursor m_cursor;
 };

@@ -15,7 +15,7 @@
 
 #include "app/CInstanceChannel.h"
 #include "app/CVTPlusApp.h"
-#include "model/CFaceProject.h"
+#include "project/CFaceProject.h"
 #include "platform/CInstanceLock.h"
 
 namespace {

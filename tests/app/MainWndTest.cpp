@@ -14,7 +14,7 @@
 #include "app/CVTMainWnd.h"
 #include "app/CVTRoom.h"
 #include "container/CXRFile.h"
-#include "model/CFaceProject.h"
+#include "project/CFaceProject.h"
 #include "render/qt/C3DWindow.h"
 #include "skin/CScriptedPrompts.h"
 #include "skin/CTSwitchRoomEvent.h"

@@ -10,7 +10,7 @@
 #include "app/CRecoveryFile.h"
 #include "app/CVTMainWnd.h"
 #include "app/CVTPlusApp.h"
-#include "model/CFaceProject.h"
+#include "project/CFaceProject.h"
 #include "skin/CScriptedPrompts.h"
 #include "tests/app/AppTestUtil.h"
 

@@ -13,8 +13,8 @@
 #include "container/CWndInfo.h"
 #include "container/CXRFile.h"
 #include "container/CXRWriter.h"
-#include "model/CArchiveReader.h"
-#include "model/CArchiveWriter.h"
+#include "base/CArchiveReader.h"
+#include "base/CArchiveWriter.h"
 
 namespace {
 

@@ -8,13 +8,13 @@
 #include <cmath>
 
 #include "FaceTestUtil.h"
-#include "face/CBitmapProcessor.h"
+#include "face/CFaceBitmapProcessor.h"
 #include "face/CEarHint.h"
 #include "face/CFaceBuilder.h"
 #include "face/CNoseHint.h"
 #include "model/C3DObject.h"
 #include "model/CFaceDescription.h"
-#include "model/CProgressSink.h"
+#include "base/CProgressSink.h"
 
 namespace {
 
@@ -69,12 +69,12 @@ double SilhouetteIoU(const CFaceDescription& d, const CKXDib& photo, bool side, 
         }
     CKXDib masked;
     masked.CopyFrom(photo);
-    CBitmapProcessor().MagicWand(masked, 10, 10);
+    CFaceBitmapProcessor().MagicWand(masked, 10, 10);
     long long both = 0, either = 0;
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
             const bool a = mesh[size_t(y) * w + x] != 0;
-            const bool b = !CBitmapProcessor::IsMask(facetest::At(masked, x, y));
+            const bool b = !CFaceBitmapProcessor::IsMask(facetest::At(masked, x, y));
             both += a && b;
             either += a || b;
         }
@@ -99,7 +99,7 @@ TEST(FaceBuilder, ShellMatchesBothSilhouettes)
     for (int r = 0; r < d.RowCount(); ++r)
         ASSERT_EQ(128u, d.GetRow(r)->size());
 
-    const CBitmapProcessor bp;
+    const CFaceBitmapProcessor bp;
     CKXDib masked;
     masked.CopyFrom(in.front);
     bp.MagicWand(masked, 10, 10);
@@ -144,7 +144,7 @@ TEST(FaceBuilder, SixtyFourRowsGiveFourByFourTexelBlocks)
     // (all cells front-sector, outside the transition bands the colour is
     // the front sample).
     CKXDib front(64, 64, 32), side(64, 64, 32);
-    const CBitmapProcessor bp;
+    const CFaceBitmapProcessor bp;
     for (int y = 0; y < 64; ++y)
         for (int x = 0; x < 64; ++x)
             bp.SetPixelColor(front, x, y, 0xff000000u | uint32_t(x * 3) | uint32_t(y * 3) << 8 | 0x400000u);
@@ -196,7 +196,7 @@ TEST(FaceBuilder, SidePhotoWithoutHeadGivesEmptyShell)
 {
     Inputs in;
     CKXDib blank(64, 64, 32);
-    blank.FillValue(CBitmapProcessor::kMaskQuad);
+    blank.FillValue(CFaceBitmapProcessor::kMaskQuad);
     CFaceBuilder builder;
     builder.SetImages(&in.front, &blank, nullptr);
     CFaceDescription d;
@@ -268,7 +268,7 @@ TEST(FaceBuilder, TextureBlocksCrownAndRememberedColour)
     ASSERT_EQ(256, texture.GetWidth());
     // Illumination left alone: the photo is unchanged.
     EXPECT_EQ(0, std::memcmp(frontBefore.GetBits(), in.front.GetBits(), size_t(in.front.GetImageSize())));
-    const CBitmapProcessor bp;
+    const CFaceBitmapProcessor bp;
     const uint32_t crown = bp.GetPixelColor(texture, 0, 0);
     for (int y = 0; y <= 5; ++y)
         for (int x = 0; x < 256; x += 17)
@@ -276,7 +276,7 @@ TEST(FaceBuilder, TextureBlocksCrownAndRememberedColour)
     // No magenta anywhere: masked samples take the remembered colour.
     for (int y = 0; y < 256; ++y)
         for (int x = 0; x < 256; ++x)
-            ASSERT_FALSE(CBitmapProcessor::IsMask(bp.GetPixelQuad(texture, x, y))) << x << "," << y;
+            ASSERT_FALSE(CFaceBitmapProcessor::IsMask(bp.GetPixelQuad(texture, x, y))) << x << "," << y;
     // Shell corners point into their cell's column of blocks.
     const CFaceTriangle* a = nullptr;
     const CFaceTriangle* b = nullptr;
@@ -304,7 +304,7 @@ TEST(FaceBuilder, FirstBuildOfMaskOnlyPaintsSkinTone)
     builder.SetAdjustIllumination(false);
     CKXDib texture;
     ASSERT_EQ(1, builder.BuildTexture(&d, &texture, nullptr));
-    EXPECT_EQ(195u | 160u << 8 | 120u << 16, CBitmapProcessor().GetPixelColor(texture, 100, 100) & 0xffffff);
+    EXPECT_EQ(195u | 160u << 8 | 120u << 16, CFaceBitmapProcessor().GetPixelColor(texture, 100, 100) & 0xffffff);
 }
 
 namespace {

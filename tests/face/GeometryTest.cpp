@@ -3,13 +3,13 @@
 #include <gtest/gtest.h>
 
 #include "FaceTestUtil.h"
-#include "face/CBitmapProcessor.h"
+#include "face/CFaceBitmapProcessor.h"
 
 using namespace facetest;
 
 namespace {
 
-constexpr uint32_t kMask = CBitmapProcessor::kMaskQuad;
+constexpr uint32_t kMask = CFaceBitmapProcessor::kMaskQuad;
 constexpr uint32_t kFill = 0x00123456;
 
 bool SameBits(const CKXDib& a, const CKXDib& b)
@@ -39,7 +39,7 @@ uint32_t Memory(const CKXDib& image, int x, int row)
 TEST(Rotate, WholeTurnsCopy)
 {
     const CKXDib source = Gradient(9, 7);
-    CBitmapProcessor processor;
+    CFaceBitmapProcessor processor;
     for (const double angle : {0.0, 360.0, -360.0, 720.0, 1e-12}) {
         for (const bool smooth : {false, true}) {
             SCOPED_TRACE(testing::Message() << angle << (smooth ? " smooth" : ""));
@@ -56,7 +56,7 @@ TEST(Rotate, QuarterTurnMovesPixelsAndFillsFromOutside)
     const CKXDib source = Gradient(5, 5);
     // Centre (3, 1): destination (0, 0) would read source row 4 of 3.
     const CKXDib wide = Gradient(7, 3);
-    CBitmapProcessor processor;
+    CFaceBitmapProcessor processor;
     for (const bool smooth : {false, true}) {
         SCOPED_TRACE(smooth ? "smooth" : "nearest");
         CKXDib out;
@@ -76,7 +76,7 @@ TEST(Rotate, SmoothingKeepsPixelsInPlace)
     // Bilinear weights taken the wrong way round moved about half of them
     // one column over (10 units of red).
     const CKXDib source = Gradient(20, 20);
-    CBitmapProcessor processor;
+    CFaceBitmapProcessor processor;
     for (const double angle : {0.001, -0.001}) {
         SCOPED_TRACE(angle);
         CKXDib out;
@@ -96,7 +96,7 @@ TEST(Rotate, MaskSpreadsToItsSmoothedNeighbours)
     CKXDib source(12, 12, 32);
     source.FillValue(Quad(90, 90, 90));
     reinterpret_cast<uint32_t*>(source.GetRow(5))[5] = 0xffff00ff;
-    CBitmapProcessor processor;
+    CFaceBitmapProcessor processor;
     // In place: the source is the destination.
     ASSERT_EQ(processor.Rotate(source, source, 0.5, kFill, true), 1);
     EXPECT_EQ(Memory(source, 5, 5), kMask);
@@ -121,7 +121,7 @@ TEST(Turn, PixelsStayOnTheirRow)
     for (int y = 0; y < h; ++y)
         for (int x = y == 9 ? 0 : 30; x < w; ++x)
             Put(source, x, y, rowColour(y));
-    CBitmapProcessor processor;
+    CFaceBitmapProcessor processor;
     ASSERT_EQ(processor.FindCenterColumn(source), 32);
     for (const double angle : {25.0, -25.0, 80.0, -170.0}) {
         SCOPED_TRACE(angle);
@@ -131,8 +131,8 @@ TEST(Turn, PixelsStayOnTheirRow)
         for (int y = 0; y < h; ++y)
             for (int x = 0; x < w; ++x) {
                 const uint32_t p = At(out, x, y);
-                ASSERT_TRUE(CBitmapProcessor::IsMask(p) || p == rowColour(y)) << "at " << x << ", " << y;
-                shown += !CBitmapProcessor::IsMask(p);
+                ASSERT_TRUE(CFaceBitmapProcessor::IsMask(p) || p == rowColour(y)) << "at " << x << ", " << y;
+                shown += !CFaceBitmapProcessor::IsMask(p);
             }
         EXPECT_GT(shown, 0);
     }
@@ -140,7 +140,7 @@ TEST(Turn, PixelsStayOnTheirRow)
 
 TEST(Turn, WholeTurnCopiesAndThinHeadsFail)
 {
-    CBitmapProcessor processor;
+    CFaceBitmapProcessor processor;
     const CKXDib source = Gradient(8, 6);
     CKXDib out;
     ASSERT_EQ(processor.Turn(source, out, -720), 1);
@@ -157,7 +157,7 @@ TEST(Turn, WholeTurnCopiesAndThinHeadsFail)
 
 TEST(Resample, NarrowImagesAndTargetsUseNearestNeighbour)
 {
-    CBitmapProcessor processor;
+    CFaceBitmapProcessor processor;
     struct Case {
         int w, h, toW, toH;
     } cases[] = {{3, 2, 7, 5}, {8, 8, 3, 3}};
@@ -180,7 +180,7 @@ TEST(Resample, WeightsAndEdges)
     for (int y = 0; y < 4; ++y)
         for (int x = 0; x < 8; ++x)
             Put(image, x, y, x < 4 ? Quad(0, 0, 0, 255) : Quad(255, 255, 255, 255));
-    CBitmapProcessor processor;
+    CFaceBitmapProcessor processor;
     ASSERT_EQ(processor.Resample(image, 8, 4), 1);
     for (int y = 0; y < 4; ++y) {
         SCOPED_TRACE(y);
@@ -192,7 +192,7 @@ TEST(Resample, WeightsAndEdges)
 
 TEST(Resample, PlainImagesStayPlainAtEveryDepth)
 {
-    CBitmapProcessor processor;
+    CFaceBitmapProcessor processor;
     for (const int bpp : {16, 24, 32}) {
         for (const auto& [w, h] : {std::pair{13, 7}, {50, 45}}) {
             SCOPED_TRACE(testing::Message() << bpp << " bits to " << w << " x " << h);

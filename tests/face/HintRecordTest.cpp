@@ -9,9 +9,9 @@
 #include "face/CEarHint.h"
 #include "face/CHairHint.h"
 #include "face/CNoseHint.h"
-#include "model/CArchiveReader.h"
-#include "model/CArchiveWriter.h"
-#include "model/CClassRegistry.h"
+#include "base/CArchiveReader.h"
+#include "base/CArchiveWriter.h"
+#include "base/CClassRegistry.h"
 
 namespace {
 

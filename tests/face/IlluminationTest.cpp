@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "FaceTestUtil.h"
-#include "face/CBitmapProcessor.h"
+#include "face/CFaceBitmapProcessor.h"
 
 using namespace facetest;
 
@@ -24,7 +24,7 @@ TEST(Hsv, KnownColoursAndRoundTrips)
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.r << ", " << c.g << ", " << c.b);
         double h, s, v;
-        CBitmapProcessor::RgbToHsv(c.r, c.g, c.b, h, s, v);
+        CFaceBitmapProcessor::RgbToHsv(c.r, c.g, c.b, h, s, v);
         EXPECT_NEAR(h, c.hue, 1e-4);
         EXPECT_NEAR(s, c.saturation, 1e-6);
         EXPECT_NEAR(v, c.value, 1e-6);
@@ -34,14 +34,14 @@ TEST(Hsv, KnownColoursAndRoundTrips)
         for (int g = 0; g < 256; g += 3)
             for (int b = 0; b < 256; b += 3) {
                 double h, s, v;
-                CBitmapProcessor::RgbToHsv(r, g, b, h, s, v);
+                CFaceBitmapProcessor::RgbToHsv(r, g, b, h, s, v);
                 int r2, g2, b2;
-                CBitmapProcessor::HsvToRgb(h, s, v, r2, g2, b2);
+                CFaceBitmapProcessor::HsvToRgb(h, s, v, r2, g2, b2);
                 ASSERT_TRUE(r2 == r && g2 == g && b2 == b) << r << ", " << g << ", " << b << " came back as "
                                                            << r2 << ", " << g2 << ", " << b2;
             }
     int r, g, b;
-    CBitmapProcessor::HsvToRgb(360, 1, 1, r, g, b);
+    CFaceBitmapProcessor::HsvToRgb(360, 1, 1, r, g, b);
     EXPECT_EQ((std::array{r, g, b}), (std::array{255, 0, 0})) << "hue 360 is red";
 }
 
@@ -52,11 +52,11 @@ TEST(Illumination, EvenSidesOnlyRaiseSaturation)
     CKXDib image(6, 4, 32);
     image.FillValue(Quad(200, 100, 40, 255));
     Put(image, 0, 0, kOpaqueMask);
-    Put(image, 5, 3, CBitmapProcessor::kMaskQuad);
-    CBitmapProcessor processor;
+    Put(image, 5, 3, CFaceBitmapProcessor::kMaskQuad);
+    CFaceBitmapProcessor processor;
     ASSERT_EQ(processor.AdjustIllumination(image), 1);
     EXPECT_EQ(At(image, 0, 0), kOpaqueMask);
-    EXPECT_EQ(At(image, 5, 3), CBitmapProcessor::kMaskQuad);
+    EXPECT_EQ(At(image, 5, 3), CFaceBitmapProcessor::kMaskQuad);
     for (const auto& [x, y] : {std::pair{1, 0}, {5, 0}, {0, 3}, {3, 2}}) {
         SCOPED_TRACE(testing::Message() << x << ", " << y);
         EXPECT_EQ(At(image, x, y), Quad(200, 95, 32, 0));
@@ -75,7 +75,7 @@ TEST(Illumination, SlopeLiftsTheDarkerSide)
     CKXDib image(10, 1, 32);
     for (int x = 0; x < 10; ++x)
         Put(image, x, 0, x < 4 ? Quad(51, 51, 51) : Quad(105, 105, 105));
-    CBitmapProcessor processor;
+    CFaceBitmapProcessor processor;
     ASSERT_EQ(processor.AdjustIllumination(image), 1);
     const int expected[10] = {116, 100, 83, 67, 105, 89, 73, 56, 40, 24};
     for (int x = 0; x < 10; ++x) {

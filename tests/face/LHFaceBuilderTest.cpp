@@ -6,7 +6,7 @@
 #include <cmath>
 
 #include "FaceTestUtil.h"
-#include "face/CBitmapProcessor.h"
+#include "face/CFaceBitmapProcessor.h"
 #include "face/CHairHint.h"
 #include "face/CLHFaceBuilder.h"
 #include "model/C3DObject.h"
@@ -20,7 +20,7 @@ constexpr uint32_t kHair = 0xff402010;
 // +-40 columns around the centre below row 110.
 void PaintHair(CHairHint& hint, const CKXDib& photo, int& centre)
 {
-    const CBitmapProcessor bp;
+    const CFaceBitmapProcessor bp;
     CKXDib masked;
     masked.CopyFrom(photo);
     bp.MagicWand(masked, 10, 10);
@@ -29,7 +29,7 @@ void PaintHair(CHairHint& hint, const CKXDib& photo, int& centre)
     mask.FillValue(0);
     for (int y = 0; y < 150; ++y)
         for (int x = 0; x < photo.GetWidth(); ++x)
-            if (!CBitmapProcessor::IsMask(facetest::At(masked, x, y)) && !(y > 110 && std::abs(x - centre) < 40))
+            if (!CFaceBitmapProcessor::IsMask(facetest::At(masked, x, y)) && !(y > 110 && std::abs(x - centre) < 40))
                 facetest::Put(mask, x, y, kHair);
     hint.SetSpans({}, {}, 0, centre, kHair);
     hint.SetSplitColumn(centre);

@@ -8,20 +8,20 @@
 #include <random>
 
 #include "FaceTestUtil.h"
-#include "face/CBitmapProcessor.h"
+#include "face/CFaceBitmapProcessor.h"
 #include "face/CColorMatcher.h"
 
 using namespace facetest;
 
 namespace {
 
-constexpr uint32_t kMask = CBitmapProcessor::kMaskQuad;
+constexpr uint32_t kMask = CFaceBitmapProcessor::kMaskQuad;
 const double kRightAngle = std::acos(0.0);
 
 // The wand's test written out from its definition.
 bool WandMatches(uint32_t seed, uint32_t pixel)
 {
-    return (seed >> 24) == (pixel >> 24) && 5 * CBitmapProcessor::ColorDistance(seed, pixel) <= 0.35;
+    return (seed >> 24) == (pixel >> 24) && 5 * CFaceBitmapProcessor::ColorDistance(seed, pixel) <= 0.35;
 }
 
 // Breadth-first fill of the pixels for which test holds, 4-connected to
@@ -88,8 +88,8 @@ TEST(ColorDistance, FiguresOfParallelGrayAndEqualLengthColours)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        EXPECT_NEAR(CBitmapProcessor::ColorDistance(c.a, c.b), c.distance, 1e-9);
-        EXPECT_NEAR(CBitmapProcessor::ColorDistance(c.b, c.a), c.distance, 1e-9);
+        EXPECT_NEAR(CFaceBitmapProcessor::ColorDistance(c.a, c.b), c.distance, 1e-9);
+        EXPECT_NEAR(CFaceBitmapProcessor::ColorDistance(c.b, c.a), c.distance, 1e-9);
     }
 }
 
@@ -171,7 +171,7 @@ TEST(MagicWand, MasksTheConnectedRegionOfDrawnFixtures)
           "#mm#m#",
           "hhhhhh"}},
     };
-    CBitmapProcessor processor;
+    CFaceBitmapProcessor processor;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         CKXDib image = Draw(c.before, legend);
@@ -187,7 +187,7 @@ TEST(MagicWand, MasksTheConnectedRegionOfDrawnFixtures)
 
 TEST(MagicWand, SeedOfTheMaskColourChangesNothing)
 {
-    CBitmapProcessor processor;
+    CFaceBitmapProcessor processor;
     for (const uint32_t seed : {kOpaqueMask, kMask, 0x80ff00ffu}) {
         SCOPED_TRACE(seed);
         CKXDib image(8, 8, 32);
@@ -207,7 +207,7 @@ TEST(MagicWand, EndsWhenTheFillValueStillMatchesTheSeed)
     CKXDib image(50, 40, 32);
     image.FillValue(0x00fe00ff);
     Put(image, 10, 10, Quad(0, 200, 0, 0));
-    CBitmapProcessor processor;
+    CFaceBitmapProcessor processor;
     ASSERT_EQ(processor.MagicWand(image, 0, 0), 1);
     for (int y = 0; y < 40; ++y)
         for (int x = 0; x < 50; ++x)
@@ -216,7 +216,7 @@ TEST(MagicWand, EndsWhenTheFillValueStillMatchesTheSeed)
 
 TEST(MagicWand, RefusesBadImagesAndSeeds)
 {
-    CBitmapProcessor processor;
+    CFaceBitmapProcessor processor;
     CKXDib empty, deep(4, 4, 24), image(4, 4, 32);
     EXPECT_EQ(processor.MagicWand(empty, 0, 0), 0);
     EXPECT_EQ(processor.MagicWand(deep, 0, 0), 0);
@@ -229,7 +229,7 @@ TEST(MagicWand, HeadRenderOnABackdrop)
     CKXDib image = LoadPng("head/lps_front.png");
     ASSERT_FALSE(image.IsEmpty());
     ASSERT_EQ(At(image, 10, 10), kOpaqueMask);
-    CBitmapProcessor processor;
+    CFaceBitmapProcessor processor;
     // As rendered, the background is mask colour already: nothing to do.
     CKXDib rendered;
     rendered.CopyFrom(image);
@@ -257,7 +257,7 @@ TEST(MagicWand, PhotographBackground)
     CKXDib before;
     before.CopyFrom(image);
     const uint32_t seed = At(image, 110, 10);
-    CBitmapProcessor processor;
+    CFaceBitmapProcessor processor;
     ASSERT_EQ(processor.MagicWand(image, 110, 10), 1);
     const auto expected = Reachable(before, 110, 10, [&](uint32_t p) { return WandMatches(seed, p); });
     const long masked = ExpectMaskedExactly(before, image, expected);
@@ -279,7 +279,7 @@ TEST(MagicWand, PhotoSizedSerpentineDoesNotExhaustTheStack)
             if (y != gap)
                 Put(image, x, y, wall);
     }
-    CBitmapProcessor processor;
+    CFaceBitmapProcessor processor;
     ASSERT_EQ(processor.MagicWand(image, 0, 0), 1);
     long masked = 0, walls = 0, other = 0;
     for (int y = 0; y < h; ++y) {

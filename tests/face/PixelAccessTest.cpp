@@ -4,14 +4,14 @@
 #include <limits>
 
 #include "FaceTestUtil.h"
-#include "face/CBitmapProcessor.h"
+#include "face/CFaceBitmapProcessor.h"
 
 using namespace facetest;
 
 TEST(PixelAccess, QuadAndColourForms)
 {
     CKXDib image(3, 2, 32);
-    CBitmapProcessor processor;
+    CFaceBitmapProcessor processor;
     image.SetModified(0);
     EXPECT_EQ(processor.SetPixelQuad(image, 2, 0, 0x80112233), 1);
     EXPECT_EQ(image.IsModified(), 1);
@@ -40,7 +40,7 @@ TEST(PixelAccess, TexelCountsRowsFromTheBottom)
     Put(image, 0, 2, Quad(10, 20, 30, 40));  // bottom left
     Put(image, 2, 0, Quad(50, 60, 70, 80));  // top right
     Put(image, 1, 1, Quad(1, 2, 3));
-    CBitmapProcessor processor;
+    CFaceBitmapProcessor processor;
     EXPECT_EQ(processor.GetTexel(image, 0, 0), 10u | 20u << 8 | 30u << 16);
     EXPECT_EQ(processor.GetTexel(image, 1, 1), 50u | 60u << 8 | 70u << 16);
     EXPECT_EQ(processor.GetTexel(image, 0.75f, 0.5f), 1u | 2u << 8 | 3u << 16);
@@ -55,7 +55,7 @@ TEST(PixelAccess, TexelCountsRowsFromTheBottom)
 TEST(PixelAccess, RowsInAndOut)
 {
     CKXDib image(3, 2, 24); // stride 12: rows of any depth
-    CBitmapProcessor processor;
+    CFaceBitmapProcessor processor;
     const uint8_t row[9] = {1, 2, 3, 4, 5, 6, 7, 8, 9};
     ASSERT_EQ(processor.WriteRow(image, row, 0, 9), 1);
     EXPECT_EQ(image.GetRow(1)[8], 9); // top row = memory row 1
@@ -79,7 +79,7 @@ TEST(PixelAccess, RowsInAndOut)
 
 TEST(PixelOperations, ReplaceColourMirrorTileDarken)
 {
-    CBitmapProcessor processor;
+    CFaceBitmapProcessor processor;
     auto legend = [](char c) {
         return c == 'm' ? kOpaqueMask : c == 'a' ? 0x00ff00ffu : Quad(c, c, c, 200);
     };
@@ -120,7 +120,7 @@ TEST(PixelOperations, ReplaceColourMirrorTileDarken)
 
 TEST(PixelOperations, GammaBrightensChannelsNotAlpha)
 {
-    CBitmapProcessor processor;
+    CFaceBitmapProcessor processor;
     CKXDib image(2, 1, 32);
     Put(image, 0, 0, Quad(64, 0, 255, 64));
     Put(image, 1, 0, Quad(128, 16, 1, 9));
@@ -137,7 +137,7 @@ TEST(PixelOperations, GammaBrightensChannelsNotAlpha)
 
 TEST(PixelOperations, RefuseEmptyAndShallowImages)
 {
-    CBitmapProcessor processor;
+    CFaceBitmapProcessor processor;
     for (const int bpp : {0, 16, 24}) {
         SCOPED_TRACE(bpp);
         CKXDib image;

@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "FaceTestUtil.h"
-#include "face/CBitmapProcessor.h"
+#include "face/CFaceBitmapProcessor.h"
 
 using namespace facetest;
 
@@ -42,7 +42,7 @@ TEST(Silhouette, RowExtentOfTheEllipse)
         {0, 10, 0, 0},    // masked
         {7, 23, 0, 0},
     };
-    CBitmapProcessor processor;
+    CFaceBitmapProcessor processor;
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "row " << c.y << " column " << c.x);
         int left = -1, right = -1;
@@ -60,7 +60,7 @@ TEST(Silhouette, RowExtentOfTheEllipse)
 TEST(Silhouette, CentreColumnAndHeadTop)
 {
     const CKXDib image = Ellipse();
-    CBitmapProcessor processor;
+    CFaceBitmapProcessor processor;
     // Every ellipse row adds 10; each of the three empty rows adds
     // 24 + (0 - 24) / 2 = 12: 146 / 14.
     EXPECT_EQ(processor.FindCenterColumn(image), 10);
@@ -73,7 +73,7 @@ TEST(Silhouette, CentreColumnAndHeadTop)
     Put(touching, 20, 0, Quad(1, 2, 3));
     EXPECT_EQ(processor.FindHeadTop(touching), -1) << "the head reaches row 0";
     CKXDib empty(24, 14, 32);
-    empty.FillValue(CBitmapProcessor::kMaskQuad);
+    empty.FillValue(CFaceBitmapProcessor::kMaskQuad);
     EXPECT_EQ(processor.FindHeadTop(empty), -1);
     EXPECT_EQ(processor.FindHeadTop(CKXDib()), -1);
 }
@@ -81,7 +81,7 @@ TEST(Silhouette, CentreColumnAndHeadTop)
 TEST(Silhouette, ProfileOfTheEllipse)
 {
     const CKXDib image = Ellipse();
-    CBitmapProcessor processor;
+    CFaceBitmapProcessor processor;
     SilhouetteProfile profile;
     ASSERT_EQ(processor.MeasureProfile(image, profile), 1);
     EXPECT_EQ(profile.frame, (CRect{0, 0, 24, 14}));

@@ -12,7 +12,7 @@
 #include <string>
 
 #include "../face/FaceTestUtil.h"
-#include "face/CBitmapProcessor.h"
+#include "face/CFaceBitmapProcessor.h"
 #include "face/CEarHint.h"
 #include "face/CHairHint.h"
 #include "face/CNoseHint.h"
@@ -20,7 +20,7 @@
 #include "face/qt/CDibHintCanvas.h"
 #include "face/qt/CQtHintCanvas.h"
 #include "image/qt/CDibPainter.h"
-#include "platform/CCursorFactory.h"
+#include "face/qt/CCursorFactory.h"
 
 using facetest::At;
 
@@ -267,13 +267,13 @@ TEST(HintDraw, HintsOverHeadPhotos)
     // A hairline painted over the top of the skull, read into the hint and
     // shown as the hint view does: half-transparent cyan.
     CHairHint hair;
-    const CBitmapProcessor processor;
+    const CFaceBitmapProcessor processor;
     ASSERT_EQ(hair.SetSplitColumn(processor.FindCenterColumn(front)), 1);
     ASSERT_EQ(hair.CreateBrushes(0xffffffff, 512 / 8), 3);
     CKXDib mask(512, 512, 32);
     for (int y = 56; y <= 110; y += 6)
         for (int x = 180; x <= 330; x += 6)
-            if (!CBitmapProcessor::IsMask(processor.GetPixelQuad(front, x, y - 10)))
+            if (!CFaceBitmapProcessor::IsMask(processor.GetPixelQuad(front, x, y - 10)))
                 hair.Stamp(x, y, mask);
     ASSERT_EQ(hair.FromMask(mask), 1);
     std::unique_ptr<CKXDib> shown = hair.ToMask(false);

@@ -16,8 +16,8 @@
 #include "image/ImageResult.h"
 #include "image/qt/CBitmapLoader.h"
 #include "image/qt/CImageWriter.h"
-#include "model/CErrorLog.h"
-#include "model/CProgressSink.h"
+#include "base/CErrorLog.h"
+#include "base/CProgressSink.h"
 
 namespace {
 

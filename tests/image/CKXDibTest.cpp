@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "DibTestUtil.h"
-#include "face/CBitmapProcessor.h"
+#include "image/CBitmapProcessor.h"
 #include "image/CKXDib.h"
 #include "image/qt/CDibPainter.h"
 

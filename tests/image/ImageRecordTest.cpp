@@ -6,9 +6,9 @@
 #include "DibTestUtil.h"
 #include "image/CKXDib.h"
 #include "image/CMemObj.h"
-#include "model/CArchiveReader.h"
-#include "model/CArchiveWriter.h"
-#include "model/CClassRegistry.h"
+#include "base/CArchiveReader.h"
+#include "base/CArchiveWriter.h"
+#include "base/CClassRegistry.h"
 
 namespace {
 
@@ -216,7 +216,6 @@ TEST(ImageRecord, BrokenRecordsThrowAndLeaveTheImageEmpty)
         {"cut before the pixel size", cut(Form2(), kPixelSizeAt + 2), Cause::EndOfFile},
         {"pixel size beyond the data", with(kPixelSizeAt, 0x7FFFFFF0), Cause::EndOfFile},
         {"cut in the pixels", cut(Form2(), kPixelSizeAt + 7), Cause::EndOfFile},
-        {"unknown form", with(0, 3), Cause::BadData},
         {"no form", Bytes{2, 0}, Cause::EndOfFile},
         {"form 1 cut", cut(Form1(), 40), Cause::EndOfFile},
         {"form 1 CMemObj of a later version", [] { Bytes b = Form1(); b[19] = 2; return b; }(), Cause::BadData},
@@ -234,6 +233,21 @@ TEST(ImageRecord, BrokenRecordsThrowAndLeaveTheImageEmpty)
             EXPECT_EQ(e.GetCause(), c.cause) << e.what();
         }
         EXPECT_TRUE(image.IsEmpty());
+    }
+}
+
+TEST(ImageRecord, OtherFormsLeaveTheImageEmptyAndReadingGoesOn)
+{
+    for (const uint32_t form : {0u, 3u, 0xFFFFFFFFu}) {
+        SCOPED_TRACE(form);
+        Bytes b(4);
+        Put32(b, 0, form);
+        Append(b, {0xCA, 0xFE, 0xF0, 0x0D});
+        CKXDib image(3, 3, 32);
+        image.SetModified(1);
+        LoadExpectingSentinel(image, b);
+        EXPECT_TRUE(image.IsEmpty());
+        EXPECT_FALSE(image.IsModified());
     }
 }
 

@@ -13,9 +13,9 @@
 #include "image/CKXDib.h"
 #include "image/ImageResult.h"
 #include "image/qt/CBitmapLoader.h"
-#include "model/CErrorLog.h"
+#include "base/CErrorLog.h"
 #include "platform/CProfile.h"
-#include "platform/CSaneSource.h"
+#include "image/CSaneSource.h"
 
 namespace {
 

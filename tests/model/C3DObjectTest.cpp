@@ -8,8 +8,9 @@
 #include <vector>
 
 #include "model/C3DObject.h"
-#include "render/C3DCamera.h"
-#include "render/C3DLights.h"
+#include "math/C3DCamera.h"
+#include "math/C3DLights.h"
+#include "render/C3DPipeline.h"
 
 namespace {
 
@@ -287,7 +288,6 @@ TEST(C3DObject, ClearKeepsDeltasAndName)
     o.ComputeEffect(1);
     o.SetName("Head");
     o.ApplyEffectAmount(40);
-    o.AttachTexture(7);
     o.AddChild(std::make_unique<C3DObject>());
     o.Clear();
     EXPECT_EQ(o.BasePositions().GetSize(), 0u);
@@ -296,8 +296,6 @@ TEST(C3DObject, ClearKeepsDeltasAndName)
     EXPECT_EQ(o.ChildCount(), 0u);
     EXPECT_EQ(o.EffectAmount(), 0);
     EXPECT_FALSE(o.IsModified());
-    EXPECT_FALSE(o.IsTextureSet());
-    EXPECT_EQ(o.TextureHandle(), 7);
     EXPECT_EQ(o.Name(), "Head");
     EXPECT_EQ(o.AddVertex(10, 20, 30, 0, 0), 0u);
 }
@@ -314,7 +312,7 @@ TEST(C3DObject, RenderProjectsLightsAndDrawsChildren)
     o.AddChild(std::move(child));
     C3DCamera camera;
     C3DLights lights;  // empty: white
-    o.Render(camera, lights);
+    C3DPipeline::Run(o, camera, lights);
     for (const Screen_Vertex& s : o.ScreenVertices()) {
         EXPECT_EQ(s.color[0], 255);
         EXPECT_GT(s.rhw, 0);

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "model/CFaceDescription.h"
-#include "model/CProgressSink.h"
+#include "base/CProgressSink.h"
 
 namespace {
 

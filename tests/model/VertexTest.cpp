@@ -4,9 +4,9 @@
 
 #include <cstring>
 
-#include "model/CArchiveReader.h"
-#include "model/CArchiveWriter.h"
-#include "model/CClassRegistry.h"
+#include "base/CArchiveReader.h"
+#include "base/CArchiveWriter.h"
+#include "base/CClassRegistry.h"
 #include "model/CVArray.h"
 #include "model/CVertex.h"
 

@@ -10,12 +10,13 @@
 #include <vector>
 
 #include "model/C3DObject.h"
-#include "render/AMDMath.h"
-#include "render/C3DCamera.h"
-#include "render/C3DLights.h"
-#include "render/FPUMath.h"
-#include "render/KatmaiMath.h"
-#include "render/SsePipeline.h"
+#include "math/AMDMath.h"
+#include "math/C3DCamera.h"
+#include "math/C3DLights.h"
+#include "math/FPUMath.h"
+#include "math/KatmaiMath.h"
+#include "math/SsePipeline.h"
+#include "render/C3DPipeline.h"
 
 namespace {
 
@@ -74,14 +75,14 @@ TEST(Pipeline, VariantsAgreeOnAWholeMesh)
     FPUMath fpu;
     KatmaiMath katmai;
     AMDMath amd;
-    ball->Render(camera, lights, fpu);
+    C3DPipeline::Run(*ball, camera, lights, fpu);
     const std::vector<World_Vertex> refWorld(ball->WorldVertices().begin(), ball->WorldVertices().end());
     const std::vector<Screen_Vertex> refScreen(ball->ScreenVertices().begin(), ball->ScreenVertices().end());
 
     int litShades = 0;
     for (const MathObject* m : { static_cast<const MathObject*>(&katmai), static_cast<const MathObject*>(&amd) }) {
         SCOPED_TRACE(m->Name());
-        ball->Render(camera, lights, *m);
+        C3DPipeline::Run(*ball, camera, lights, *m);
         int worst = 0;
         for (size_t i = 0; i < n; ++i) {
             const World_Vertex& w = ball->WorldVertices()[i];

@@ -10,13 +10,14 @@
 #include "image/CKXDib.h"
 #include "image/qt/CDibPainter.h"
 #include "model/C3DObject.h"
-#include "render/C3DCamera.h"
-#include "render/C3DLights.h"
+#include "math/C3DCamera.h"
+#include "math/C3DLights.h"
 #include "render/CD3DRenderer.h"
 #include "render/CDisplayDevice.h"
 #include "render/CRasterTexture.h"
 #include "render/CRenderWindow.h"
 #include "tools/glb/GlbMesh.h"
+#include "render/C3DPipeline.h"
 
 namespace {
 
@@ -81,7 +82,7 @@ TEST(Renderer, MapsProjectedUnitsToPixels)
     Rig rig(453, 331);
     ASSERT_TRUE(rig.Start());
     auto o = Flat({ { 0, 0 }, { 0.5f, 0 }, { 0, 0.5f } });
-    EXPECT_EQ(rig.renderer.DrawObject(*o), 0);
+    EXPECT_EQ(rig.renderer.DrawObject(*o, C3DRenderer::kNoTexture), 0);
     const auto& s = o->ScreenVertices();
     EXPECT_FLOAT_EQ(s[0].x, 226.5f);  // the centre
     EXPECT_FLOAT_EQ(s[0].y, 165.5f);
@@ -137,7 +138,7 @@ TEST(Renderer, FrameShowsBackgroundAndObject)
     // A triangle over the left half (projected x -0.5..0).
     auto o = Flat({ { -0.5f, -1 }, { 0, -1 }, { -0.5f, 1 } }, 0xFF0000);
     rig.renderer.BeginFrame();
-    rig.renderer.DrawObject(*o);
+    rig.renderer.DrawObject(*o, C3DRenderer::kNoTexture);
     rig.renderer.EndFrame();
     ASSERT_EQ(rig.window.presented, 1);
     EXPECT_EQ(PixelAt(rig.window.shown, 1, 1), 0xFFFF0000u);
@@ -153,7 +154,7 @@ TEST(Renderer, RenderToBitmapLargerThanTheWindow)
     ASSERT_TRUE(rig.Start());
     auto o = Flat({ { -0.5f, -1 }, { 0.5f, -1 }, { -0.5f, 1 }, { 0.5f, -1 }, { 0.5f, 1 }, { -0.5f, 1 } }, 0x00FF00);
     CKXDib big(1024, 768, 32);
-    EXPECT_EQ(rig.renderer.RenderToBitmap(&big, o.get(), 0xFF102030u), 1);
+    EXPECT_EQ(rig.renderer.RenderToBitmap(&big, o.get(), C3DRenderer::kNoTexture, 0xFF102030u), 1);
     EXPECT_EQ(rig.renderer.LargerTargetWidth(), 1024);
     EXPECT_EQ(PixelAt(big, 1023, 767), 0xFF00FF00u);  // the square fills the width
     EXPECT_EQ(PixelAt(big, 0, 0), 0xFF00FF00u);
@@ -163,15 +164,15 @@ TEST(Renderer, RenderToBitmapLargerThanTheWindow)
     // A smaller bitmap gets the fill colour around the object.
     auto small = Flat({ { -0.1f, -0.1f }, { 0.1f, -0.1f }, { -0.1f, 0.1f } });
     CKXDib thumb(40, 30, 32);
-    EXPECT_EQ(rig.renderer.RenderToBitmap(&thumb, small.get(), 0xFF102030u), 1);
+    EXPECT_EQ(rig.renderer.RenderToBitmap(&thumb, small.get(), C3DRenderer::kNoTexture, 0xFF102030u), 1);
     EXPECT_EQ(PixelAt(thumb, 0, 0), 0xFF102030u);
     EXPECT_EQ(PixelAt(thumb, 17, 14), 0xFFFFFFFFu);
-    EXPECT_EQ(rig.renderer.RenderToBitmap(nullptr, small.get(), 0), 0);
-    EXPECT_EQ(rig.renderer.RenderToBitmap(&thumb, nullptr, 0), 0);
+    EXPECT_EQ(rig.renderer.RenderToBitmap(nullptr, small.get(), C3DRenderer::kNoTexture, 0), 0);
+    EXPECT_EQ(rig.renderer.RenderToBitmap(&thumb, nullptr, C3DRenderer::kNoTexture, 0), 0);
     // The next frame is drawn at the window's size into the back buffer.
     auto again = Flat({ { -0.5f, -1 }, { 0.5f, -1 }, { -0.5f, 1 } }, 0x0000FF);
     rig.renderer.BeginFrame();
-    rig.renderer.DrawObject(*again);
+    rig.renderer.DrawObject(*again, C3DRenderer::kNoTexture);
     rig.renderer.EndFrame();
     EXPECT_EQ(rig.window.shown.GetWidth(), 453);
     EXPECT_EQ(PixelAt(rig.window.shown, 2, 2), 0xFF0000FFu);
@@ -185,7 +186,7 @@ TEST(Renderer, ObjectWithoutTrianglesDrawsNothingNotEvenChildren)
     auto parent = std::make_unique<C3DObject>();
     parent->AddChild(Flat({ { -0.5f, -1 }, { 0.5f, -1 }, { -0.5f, 1 } }, 0xFF0000));
     rig.renderer.BeginFrame();
-    EXPECT_EQ(rig.renderer.DrawObject(*parent), 0);
+    EXPECT_EQ(rig.renderer.DrawObject(*parent, C3DRenderer::kNoTexture), 0);
     rig.renderer.EndFrame();
     EXPECT_EQ(PixelAt(rig.window.shown, 1, 1), 0u);
     EXPECT_FLOAT_EQ(parent->Child(0).ScreenVertices()[0].x, -0.5f);  // untouched
@@ -218,14 +219,15 @@ TEST(Renderer, TextureSizeRulesAndBinding)
 
     // Textured objects bind their texture unless texturing is off.
     auto o = Flat({ { -0.5f, -1 }, { 0.5f, -1 }, { -0.5f, 1 } });
-    o->AttachTexture(1);
-    rig.renderer.DrawObject(*o);
+    rig.renderer.DrawObject(*o, 1);
     EXPECT_EQ(rig.renderer.BoundTexture(), rig.renderer.GetTextureHandle(1));
     rig.renderer.SetTexturing(false);
-    rig.renderer.DrawObject(*o);
+    rig.renderer.DrawObject(*o, 1);
     EXPECT_EQ(rig.renderer.BoundTexture(), nullptr);
     rig.renderer.SetTexturing(true);
-    rig.renderer.DrawObject(*o);
+    rig.renderer.DrawObject(*o, C3DRenderer::kNoTexture);
+    EXPECT_EQ(rig.renderer.BoundTexture(), nullptr);
+    rig.renderer.DrawObject(*o, 1);
     rig.renderer.RestoreSurfaces();  // re-uploads every texture
     EXPECT_NE(rig.renderer.GetTextureHandle(1), nullptr);
     rig.renderer.RemoveAllTextures();
@@ -261,15 +263,15 @@ TEST(Renderer, RealHeadOnBothDevices)
         CKXDib texture(jpeg.width(), jpeg.height(), 32);
         for (int y = 0; y < jpeg.height(); ++y)
             std::memcpy(texture.GetRow(jpeg.height() - 1 - y), jpeg.constScanLine(y), size_t(jpeg.width()) * 4);
-        head.AttachTexture(rig.renderer.AddTexture(texture));
+        const int textureIndex = rig.renderer.AddTexture(texture);
         C3DCamera camera;
         camera.SetRotationY(25);
         C3DLights lights;
         lights.SetLightPreset(3, 60);
-        head.Render(camera, lights);
+        C3DPipeline::Run(head, camera, lights);
         CKXDib& frame = pictures[accelerated];
         frame.Create(453, 331, 32);
-        ASSERT_EQ(rig.renderer.RenderToBitmap(&frame, &head, 0xFF000000u), 1);
+        ASSERT_EQ(rig.renderer.RenderToBitmap(&frame, &head, textureIndex, 0xFF000000u), 1);
         const char* name = accelerated ? VT_TEST_SCRATCH_DIR "/head_accelerated.png" : VT_TEST_SCRATCH_DIR "/head_software.png";
         EXPECT_TRUE(CDibPainter::ToQImage(frame, false).save(name));
         // The head is in the middle, skin-coloured (red over blue), and

@@ -12,8 +12,10 @@
 #include <vector>
 
 #include "image/CKXDib.h"
-#include "model/C3DEffectArray.h"
+#include "project/C3DEffectArray.h"
+#include "tests/project/StripTestUtil.h"
 #include "model/C3DObject.h"
+#include "render/C3DRenderer.h"
 #include "render/CDisplayDevice.h"
 #include "render/qt/C3DWindow.h"
 #include "tools/glb/GlbMesh.h"
@@ -28,17 +30,7 @@ std::unique_ptr<C3DObject> Triangle()
     return o;
 }
 
-// Fills the given slots with keyframes whose camera distance is 1000 x slot.
-void FillSlots(C3DEffectArray& strip, C3DObject& object, std::initializer_list<int> filled)
-{
-    for (int slot : filled) {
-        C3DCamera camera;
-        camera.SetPosition(0, 0, 1000.0f * float(slot));
-        C3DLights lights;
-        lights.SetLightPreset(0, 0);
-        strip.Capture(slot, &object, &camera, &lights);
-    }
-}
+using striptest::FillSlots;
 
 // (from, to, step) before each of n ticks, and the camera distance after it.
 std::vector<std::pair<int, int>> Walk(C3DWindow& w, int n, std::vector<float>* distances = nullptr)
@@ -66,17 +58,19 @@ TEST(Window, PlaybackWalksFilledSlotsInOrder)
     EXPECT_EQ(w.Steps(), 4);
     std::vector<float> z;
     const auto seen = Walk(w, 15, &z);
-    // One transition shows steps + 1 frames (step 0..4): 2->5 five ticks,
-    // then 5->2 five, then 2->5 again. The position is read after the
-    // tick has moved on, so the pair lags the frame at each change.
-    const std::vector<float> expected = { 2000, 2750, 3500, 4250, 5000, 5000, 4250, 3500, 2750, 2000,
-                                          2000, 2750, 3500, 4250, 5000 };
+    // One transition shows steps frames (step 0..3): 2->5 four ticks, then
+    // 5->2 four, then 2->5 again; each keyframe shows once, so the loop has
+    // no held frame. The position is read after the tick has moved on, so
+    // the pair leads the frame at each change.
+    const std::vector<float> expected = { 2000, 2750, 3500, 4250, 5000, 4250, 3500, 2750, 2000,
+                                          2750, 3500, 4250, 5000, 4250, 3500 };
     for (size_t i = 0; i < expected.size(); ++i) {
         SCOPED_TRACE(i);
         EXPECT_NEAR(z[i], expected[i], 0.01);
     }
-    EXPECT_EQ(seen[4], std::make_pair(5, 2));
-    EXPECT_EQ(seen[9], std::make_pair(2, 5));
+    EXPECT_EQ(seen[2], std::make_pair(2, 5));
+    EXPECT_EQ(seen[3], std::make_pair(5, 2));
+    EXPECT_EQ(seen[7], std::make_pair(2, 5));
     EXPECT_EQ(w.Stop(), 1);
     EXPECT_EQ(w.Stop(), 0);
     EXPECT_FALSE(w.IsPlaying());
@@ -142,7 +136,7 @@ TEST(Window, CameraAndLightOperations)
     EXPECT_TRUE(w.CreateRenderer(&display));
     EXPECT_FALSE(w.CreateRenderer(&display));  // one attempt only
     EXPECT_EQ(w.SetTexture(bitmap), 1);
-    EXPECT_TRUE(object->IsTextureSet());
+    EXPECT_NE(w.Texture(), C3DRenderer::kNoTexture);
     EXPECT_EQ(w.DisplayChanged(false), 1);
 }
 

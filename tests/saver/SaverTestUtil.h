@@ -14,9 +14,9 @@
 
 #include "image/CKXDib.h"
 #include "model/C3DObject.h"
-#include "model/CFaceProject.h"
-#include "render/C3DCamera.h"
-#include "render/C3DLights.h"
+#include "project/CFaceProject.h"
+#include "math/C3DCamera.h"
+#include "math/C3DLights.h"
 #include "tools/glb/GlbMesh.h"
 
 namespace SaverTest {

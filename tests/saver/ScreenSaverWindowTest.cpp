@@ -29,7 +29,7 @@ void Move(QWidget& w, QPointF global)
     QApplication::sendEvent(&w, &e);
 }
 
-TEST(SaverWindow, OneTransitionShows31FramesAt30Steps)
+TEST(SaverWindow, OneTransitionShows30FramesAt30Steps)
 {
     ScreenSaverProject project;
     ASSERT_TRUE(LoadProject(project, { 1, 2 }));
@@ -43,12 +43,13 @@ TEST(SaverWindow, OneTransitionShows31FramesAt30Steps)
     EXPECT_NEAR(w.Camera().Position().z, 1000, 0.01);
     EXPECT_NEAR(w.Camera().RotationY(), 10, 0.01);
 
-    // Ticks 1..31 show steps 0..30 of 1 -> 2, tick 32 the first of 2 -> 1.
-    for (int tick = 1; tick <= 31; ++tick) {
+    // Ticks 1..30 show steps 0..29 of 1 -> 2, tick 31 the first of 2 -> 1,
+    // which is keyframe 2 itself.
+    for (int tick = 1; tick <= 30; ++tick) {
         SCOPED_TRACE(tick);
         w.Tick();
         EXPECT_NEAR(w.Camera().Position().z, 1000 + 1000.0f * float(tick - 1) / 30.0f, 0.05);
-        if (tick < 31) {
+        if (tick < 30) {
             EXPECT_EQ(w.PlaybackFrom(), 1);
         }
     }

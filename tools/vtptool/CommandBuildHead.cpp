@@ -21,33 +21,28 @@
 #include <string>
 
 #include "face/CEarHint.h"
-#include "face/CBitmapProcessor.h"
+#include "face/CFaceBitmapProcessor.h"
 #include "face/CFaceBuilder.h"
 #include "face/CHairHint.h"
 #include "face/CLHFaceBuilder.h"
 #include "face/CNoseHint.h"
 #include "model/CVArray.h"
 #include "image/CKXDib.h"
+#include "image/qt/CBitmapLoader.h"
 #include "model/C3DObject.h"
 #include "model/CFaceDescription.h"
-#include "model/CFaceProject.h"
-#include "model/ErrorCodes.h"
+#include "project/CFaceProject.h"
+#include "base/ErrorCodes.h"
 #include "platform/CProfile.h"
 #include "tools/vtptool/Commands.h"
 
 namespace {
 
+// Photos and masks are read as the program reads them: TGA files too, the
+// camera's orientation applied, animations and multi-page files refused.
 bool ReadPhoto(const std::string& path, CKXDib& dib)
 {
-    QImage image(QString::fromStdString(path));
-    if (image.isNull())
-        return false;
-    image = image.convertToFormat(QImage::Format_ARGB32);
-    if (!dib.Create(image.width(), image.height(), 32))
-        return false;
-    for (int y = 0; y < image.height(); ++y)
-        std::memcpy(dib.GetRow(image.height() - 1 - y), image.constScanLine(y), size_t(image.width()) * 4);
-    return true;
+    return CBitmapLoader().Load(path, &dib) == 0;
 }
 
 // Points per hint name; false with a message for an unreadable file or line.
@@ -89,7 +84,7 @@ bool ReadHair(const std::string& path, const CKXDib& photo, CHairHint& hint)
         std::fprintf(stderr, "build-head: the hair mask %s cannot be read or differs in size from its photo\n", path.c_str());
         return false;
     }
-    const CBitmapProcessor bp;
+    const CFaceBitmapProcessor bp;
     for (int y = 0; y < mask.GetHeight(); ++y)
         for (int x = 0; x < mask.GetWidth(); ++x) {
             const uint32_t q = bp.GetPixelQuad(mask, x, y);

@@ -8,7 +8,7 @@
 
 #include "image/CKXDib.h"
 #include "image/qt/CBitmapLoader.h"
-#include "model/ErrorCodes.h"
+#include "base/ErrorCodes.h"
 #include "tools/vtptool/Commands.h"
 
 static int Report(const char* what, const std::string& path, int result, const CBitmapLoader& loader)

@@ -6,16 +6,17 @@
 #include <cstdio>
 #include <string>
 
-#include "export/CGltfWriter.h"
-#include "export/CObjWriter.h"
-#include "export/CVrmlWriter.h"
+#include "mesh/CGltfWriter.h"
+#include "mesh/CObjWriter.h"
+#include "mesh/CVrmlWriter.h"
 #include "model/C3DObject.h"
-#include "model/CFaceProject.h"
-#include "model/ErrorCodes.h"
-#include "render/C3DCamera.h"
-#include "render/C3DLights.h"
+#include "project/CFaceProject.h"
+#include "base/ErrorCodes.h"
+#include "math/C3DCamera.h"
+#include "math/C3DLights.h"
 #include "tools/vtptool/Commands.h"
 #include "tools/vtptool/SceneOptions.h"
+#include "render/C3DPipeline.h"
 
 namespace {
 
@@ -64,7 +65,7 @@ int RunExport(const char* command, const char* usage, const CommandArgs& args, E
     C3DLights lights;
     if (!scene.Apply(command, project.GetEffectArray(), *object, camera, lights))
         return ERR_WRONG_ARGUMENT;
-    object->Render(camera, lights);
+    C3DPipeline::Run(*object, camera, lights);
 
     const int status = exporter(args[1], object, project.GetTexture());
     if (status == ERR_WRONG_ARGUMENT)

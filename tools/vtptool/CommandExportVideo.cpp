@@ -8,19 +8,18 @@
 #include <cstdlib>
 #include <string>
 
-#include "export/COffscreenScene.h"
-#include "export/CVideoCompressors.h"
-#include "export/CVideoWriter.h"
-#include "export/qt/CVideoProfile.h"
+#include "video/COffscreenScene.h"
+#include "video/CVideoCompressors.h"
+#include "video/CVideoWriter.h"
+#include "video/qt/CVideoProfile.h"
 #include "model/C3DObject.h"
-#include "model/CFaceProject.h"
-#include "model/ErrorCodes.h"
+#include "project/CFaceProject.h"
+#include "base/ErrorCodes.h"
 #include "platform/CProfile.h"
 #include "tools/vtptool/Commands.h"
 
 namespace {
 
-constexpr int kUsageError = 64;
 
 std::atomic<bool> g_cancel { false };
 
@@ -42,7 +41,7 @@ int RunExportVideo(const CommandArgs& args)
 {
     if (args.size() < 2) {
         std::fprintf(stderr, "export-video: needs IN.vtp and OUT.avi\n");
-        return kUsageError;
+        return kUsageExit;
     }
     // The "Video" settings are the starting point; options override them.
     CVideoSettings settings = CVideoProfile::Load(CProfile());
@@ -56,7 +55,7 @@ int RunExportVideo(const CommandArgs& args)
         }
         if (i + 1 >= args.size()) {
             std::fprintf(stderr, "export-video: %s needs a value\n", a.c_str());
-            return kUsageError;
+            return kUsageExit;
         }
         const std::string& v = args[++i];
         bool ok = true;
@@ -77,11 +76,11 @@ int RunExportVideo(const CommandArgs& args)
             ok = ParseInt(v, 1, 100, settings.quality);
         else {
             std::fprintf(stderr, "export-video: unknown option '%s'\n", a.c_str());
-            return kUsageError;
+            return kUsageExit;
         }
         if (!ok) {
             std::fprintf(stderr, "export-video: bad value '%s' for %s\n", v.c_str(), a.c_str());
-            return kUsageError;
+            return kUsageExit;
         }
     }
     if (settings.compressor && !CVideoCompressors::Find(settings.compressor)) {
@@ -90,7 +89,7 @@ int RunExportVideo(const CommandArgs& args)
         for (const auto& e : CVideoCompressors::Available())
             std::fprintf(stderr, " %s", CVideoCompressors::FourCCText(e.fourcc).c_str());
         std::fprintf(stderr, " (or 0 for none)\n");
-        return kUsageError;
+        return kUsageExit;
     }
 
     CFaceProject project;

@@ -10,14 +10,13 @@
 #include "face/CNoseHint.h"
 #include "image/CKXDib.h"
 #include "model/C3DObject.h"
-#include "model/CArchiveReader.h"
-#include "model/CFaceProject.h"
-#include "model/ErrorCodes.h"
+#include "base/CArchiveReader.h"
+#include "project/CFaceProject.h"
+#include "base/ErrorCodes.h"
 #include "tools/vtptool/Commands.h"
 
 namespace {
 
-constexpr int UsageError = 64;
 
 // Length of the valid UTF-8 sequence at s[i], 0 when there is none.
 size_t Utf8Length(const std::string& s, size_t i)
@@ -91,7 +90,7 @@ int RunInfo(const CommandArgs& args)
 {
     if (args.size() != 1) {
         std::fprintf(stderr, "usage: vtptool info FILE.vtp\n");
-        return UsageError;
+        return kUsageExit;
     }
     CFaceProject project;
     if (!project.Load(args[0]))

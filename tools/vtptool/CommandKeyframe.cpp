@@ -4,12 +4,12 @@
 #include <cstdio>
 
 #include "image/CKXDib.h"
-#include "model/C3DEffectArray.h"
+#include "project/C3DEffectArray.h"
 #include "model/C3DObject.h"
-#include "model/CFaceProject.h"
-#include "model/ErrorCodes.h"
-#include "render/C3DCamera.h"
-#include "render/C3DLights.h"
+#include "project/CFaceProject.h"
+#include "base/ErrorCodes.h"
+#include "math/C3DCamera.h"
+#include "math/C3DLights.h"
 #include "tools/vtptool/Commands.h"
 #include "tools/vtptool/FrameRenderer.h"
 #include "tools/vtptool/SceneOptions.h"
@@ -23,16 +23,16 @@ int RunKeyframe(const CommandArgs& args)
     int slot = 0;
     if (args.size() < 3 || !ParseIntArg(args[2], slot) || slot < 1 || slot > 16) {
         std::fprintf(stderr, "keyframe: needs IN.vtp OUT.vtp SLOT (1 to 16) [options]\n");
-        return 64;
+        return kUsageExit;
     }
     SceneOptions scene;
     for (size_t i = 3; i < args.size(); ++i) {
         const int taken = scene.Parse("keyframe", args, i);
         if (taken < 0)
-            return 64;
+            return kUsageExit;
         if (taken == 0) {
             std::fprintf(stderr, "keyframe: unknown option '%s'\n", args[i].c_str());
-            return 64;
+            return kUsageExit;
         }
     }
 

@@ -9,15 +9,14 @@
 #include <optional>
 #include <sstream>
 
-#include "export/CSMTP.h"
-#include "export/qt/CSMTPProfile.h"
+#include "mail/CSMTP.h"
+#include "mail/qt/CSMTPProfile.h"
 #include "platform/CProfile.h"
 #include "tools/vtptool/Commands.h"
 
 namespace {
 
 // Exit code for a command line that cannot be used (EX_USAGE).
-constexpr int UsageError = 64;
 
 std::optional<std::string> ReadWholeFile(const std::string& path)
 {
@@ -81,7 +80,7 @@ std::string BaseName(const std::string& path)
 int Usage(const char* problem)
 {
     std::fprintf(stderr, "vtptool mail: %s (see vtptool --help)\n", problem);
-    return UsageError;
+    return kUsageExit;
 }
 
 } // namespace

@@ -1,5 +1,4 @@
-// vtptool render: one frame of a project, off-screen, into a PNG file; and
-// vtptool import-glb: a project made from a glTF binary mesh and a texture.
+// vtptool render: one frame of a project, off-screen, into a PNG file.
 
 #include <QImage>
 
@@ -9,12 +8,13 @@
 #include <string>
 
 #include "image/CKXDib.h"
+#include "image/qt/CBitmapLoader.h"
 #include "image/qt/CDibPainter.h"
 #include "model/C3DObject.h"
-#include "model/CFaceProject.h"
-#include "model/ErrorCodes.h"
-#include "render/C3DCamera.h"
-#include "render/C3DLights.h"
+#include "project/CFaceProject.h"
+#include "base/ErrorCodes.h"
+#include "math/C3DCamera.h"
+#include "math/C3DLights.h"
 #include "render/CD3DRenderer.h"
 #include "render/CDisplayDevice.h"
 #include "render/CRenderWindow.h"
@@ -24,23 +24,6 @@
 #include "tools/vtptool/SceneOptions.h"
 
 namespace {
-
-// Reads an image file into a 32-bit bitmap; a size above 0 scales it
-// smoothly to size x size first.
-bool LoadImageInto(const std::string& path, CKXDib& dib, int size = 0)
-{
-    QImage image(QString::fromStdString(path));
-    if (image.isNull())
-        return false;
-    if (size > 0)
-        image = image.scaled(size, size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    image = image.convertToFormat(QImage::Format_ARGB32);
-    if (!dib.Create(image.width(), image.height(), 32))
-        return false;
-    for (int y = 0; y < image.height(); ++y)
-        std::memcpy(dib.GetRow(image.height() - 1 - y), image.constScanLine(y), size_t(image.width()) * 4);
-    return true;
-}
 
 bool EndsWith(const std::string& s, const char* tail)
 {
@@ -54,7 +37,7 @@ int RunRender(const CommandArgs& args)
 {
     if (args.size() < 2) {
         std::fprintf(stderr, "render: needs IN.vtp and OUT.png\n");
-        return 2;
+        return kUsageExit;
     }
     const std::string in = args[0], out = args[1];
     int width = 453, height = 331;
@@ -65,7 +48,7 @@ int RunRender(const CommandArgs& args)
         const std::string& a = args[i];
         const int taken = scene.Parse("render", args, i);
         if (taken < 0)
-            return 2;
+            return kUsageExit;
         if (taken > 0)
             continue;
         const bool hasValue = i + 1 < args.size();
@@ -83,11 +66,11 @@ int RunRender(const CommandArgs& args)
             texturePath = args[++i];
         } else {
             std::fprintf(stderr, "render: unknown or incomplete option '%s'\n", a.c_str());
-            return 2;
+            return kUsageExit;
         }
         if (!ok) {
             std::fprintf(stderr, "render: bad value for %s\n", a.c_str());
-            return 2;
+            return kUsageExit;
         }
     }
 
@@ -112,7 +95,7 @@ int RunRender(const CommandArgs& args)
     }
     CKXDib texture;
     if (!texturePath.empty()) {
-        if (!LoadImageInto(texturePath, texture)) {
+        if (CBitmapLoader().Load(texturePath, &texture) != 0) {
             std::fprintf(stderr, "render: cannot read the texture %s\n", texturePath.c_str());
             return 1;
         }
@@ -130,39 +113,6 @@ int RunRender(const CommandArgs& args)
         return 1;
     if (!CDibPainter::ToQImage(frame, false).save(QString::fromStdString(out))) {
         std::fprintf(stderr, "render: cannot write %s\n", out.c_str());
-        return 1;
-    }
-    return 0;
-}
-
-int RunImportGlb(const CommandArgs& args)
-{
-    int textureSize = 0;
-    if (args.size() == 5 && args[3] == "--texture-size") {
-        if (!ParseIntArg(args[4], textureSize) || textureSize < 8 || textureSize > 2048) {
-            std::fprintf(stderr, "import-glb: --texture-size takes 8 to 2048\n");
-            return 2;
-        }
-    } else if (args.size() != 3) {
-        std::fprintf(stderr, "import-glb: needs IN.glb TEXTURE OUT.vtp [--texture-size N]\n");
-        return 2;
-    }
-    GlbMesh::Mesh mesh;
-    const std::string error = GlbMesh::Read(args[0], mesh);
-    if (!error.empty()) {
-        std::fprintf(stderr, "import-glb: %s: %s\n", args[0].c_str(), error.c_str());
-        return 1;
-    }
-    CFaceProject project;
-    project.New(1);
-    GlbMesh::Fill(mesh, *project.GetObject());
-    if (!LoadImageInto(args[1], *project.GetTexture(), textureSize)) {
-        std::fprintf(stderr, "import-glb: cannot read the texture %s\n", args[1].c_str());
-        return 1;
-    }
-    project.GetTexture()->SetModified(1);
-    if (!project.Save(args[2])) {
-        std::fprintf(stderr, "import-glb: cannot save %s (%s)\n", args[2].c_str(), ErrorCodeName(project.GetStatus()));
         return 1;
     }
     return 0;

@@ -3,15 +3,15 @@
 
 #include <cstdio>
 
-#include "model/CFaceProject.h"
-#include "model/ErrorCodes.h"
+#include "project/CFaceProject.h"
+#include "base/ErrorCodes.h"
 #include "tools/vtptool/Commands.h"
 
 int RunResave(const CommandArgs& args)
 {
     if (args.size() != 2) {
         std::fprintf(stderr, "usage: vtptool resave IN.vtp OUT.vtp\n");
-        return 64;
+        return kUsageExit;
     }
     CFaceProject project;
     if (!project.Load(args[0]) || !project.Save(args[1])) {

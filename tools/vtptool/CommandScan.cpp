@@ -9,8 +9,8 @@
 
 #include "image/CKXDib.h"
 #include "image/qt/CBitmapLoader.h"
-#include "model/ErrorCodes.h"
-#include "platform/CSaneSource.h"
+#include "base/ErrorCodes.h"
+#include "image/CSaneSource.h"
 #include "tools/vtptool/Commands.h"
 
 static int ListScanners()

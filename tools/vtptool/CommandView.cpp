@@ -11,8 +11,8 @@
 
 #include "image/CKXDib.h"
 #include "model/C3DObject.h"
-#include "model/CFaceProject.h"
-#include "model/ErrorCodes.h"
+#include "project/CFaceProject.h"
+#include "base/ErrorCodes.h"
 #include "render/CDisplayDevice.h"
 #include "render/qt/C3DWindow.h"
 #include "tools/vtptool/Commands.h"
@@ -62,7 +62,7 @@ int RunView(const CommandArgs& args)
 {
     if (args.empty()) {
         std::fprintf(stderr, "usage: vtptool view IN.vtp [--steps N]\n");
-        return 2;
+        return kUsageExit;
     }
     int steps = 25;
     for (size_t i = 1; i < args.size(); ++i) {
@@ -70,11 +70,11 @@ int RunView(const CommandArgs& args)
             steps = std::atoi(args[++i].c_str());
             if (steps < 1 || steps > 1000) {
                 std::fprintf(stderr, "vtptool view: --steps takes 1 to 1000\n");
-                return 2;
+                return kUsageExit;
             }
         } else {
             std::fprintf(stderr, "vtptool view: unknown option '%s'\n", args[i].c_str());
-            return 2;
+            return kUsageExit;
         }
     }
 

@@ -36,6 +36,7 @@ int RunExportVideo(const CommandArgs& args);
 int RunConvert(const CommandArgs& args);
 int RunScan(const CommandArgs& args);
 int RunSkinDemo(const CommandArgs& args);
+int RunDialogDemo(const CommandArgs& args);
 int RunExportVrml(const CommandArgs& args);
 int RunExportGltf(const CommandArgs& args);
 int RunExportObj(const CommandArgs& args);

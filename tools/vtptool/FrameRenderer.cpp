@@ -4,11 +4,12 @@
 
 #include "image/CKXDib.h"
 #include "model/C3DObject.h"
-#include "render/C3DCamera.h"
-#include "render/C3DLights.h"
+#include "math/C3DCamera.h"
+#include "math/C3DLights.h"
 #include "render/CD3DRenderer.h"
 #include "render/CDisplayDevice.h"
 #include "render/COffscreenWindow.h"
+#include "render/C3DPipeline.h"
 
 bool RenderFrame(const char* command, C3DObject& object, const C3DCamera& camera, const C3DLights& lights,
     CKXDib& texture, int width, int height, bool accelerated, const std::string& cullMode, CKXDib& frame)
@@ -22,10 +23,9 @@ bool RenderFrame(const char* command, C3DObject& object, const C3DCamera& camera
         std::fprintf(stderr, "%s: the renderer could not start\n", command);
         return false;
     }
-    if (!texture.IsEmpty())
-        object.AttachTexture(renderer.AddTexture(texture));
-    object.Render(camera, lights);
-    if (!frame.Create(width, height, 32) || !renderer.RenderToBitmap(&frame, &object, 0)) {
+    const int textureIndex = texture.IsEmpty() ? C3DRenderer::kNoTexture : renderer.AddTexture(texture);
+    C3DPipeline::Run(object, camera, lights);
+    if (!frame.Create(width, height, 32) || !renderer.RenderToBitmap(&frame, &object, textureIndex, 0)) {
         std::fprintf(stderr, "%s: drawing failed\n", command);
         return false;
     }

@@ -3,10 +3,10 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "model/C3DEffectArray.h"
+#include "project/C3DEffectArray.h"
 #include "model/C3DObject.h"
-#include "render/C3DCamera.h"
-#include "render/C3DLights.h"
+#include "math/C3DCamera.h"
+#include "math/C3DLights.h"
 
 bool ParseIntArg(const std::string& s, int& out)
 {

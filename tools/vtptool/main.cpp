@@ -47,6 +47,8 @@ const std::vector<Command>& AllCommands()
         { "skin-demo", "CONTAINER RECORD OUT.png",
           "compose a small skinned room (RECORD and its Label, Button1-3, Caption, Slider, Progress records) into a picture",
           RunSkinDemo },
+        { "dialog-demo", "OUT_DIR [CONTAINER.xrf | FRAGMENT.txt]",
+          "compose the message boxes, a menu, a tooltip, the splash and the help overlay into PNGs", RunDialogDemo },
         { "unpack", "PACKER IN OUT", "unpack a stored block with packer number PACKER (0..15)", RunUnpack },
         { "export-video",
           "IN.vtp OUT.avi|.mp4|.webm|.gif [--size WxH] [--fps F] [--codec FOURCC|0] [--depth 8|16|24|32] "
@@ -74,7 +76,7 @@ int main(int argc, char** argv)
 {
     if (argc < 2) {
         PrintHelp(stderr);
-        return 2;
+        return kUsageExit;
     }
     if (!std::strcmp(argv[1], "--help") || !std::strcmp(argv[1], "-h") || !std::strcmp(argv[1], "help")) {
         PrintHelp(stdout);
@@ -85,5 +87,5 @@ int main(int argc, char** argv)
             return c.run(CommandArgs(argv + 2, argv + argc));
     }
     std::fprintf(stderr, "vtptool: unknown command '%s' (see vtptool --help)\n", argv[1]);
-    return 2;
+    return kUsageExit;
 }

@@ -1,0 +1,86 @@
+#include "mesh/CExportMesh.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "model/C3DObject.h"
+
+bool CExportMesh::Build(const C3DObject* object)
+{
+    *this = CExportMesh {};
+    if (!object)
+        return false;
+    const auto& model = object->ModelVertices();
+    const auto& screen = object->ScreenVertices();
+    const size_t vertices = std::min(model.GetSize(), screen.GetSize());
+
+    for (const Triangle_Index& t : object->TriangleIndices()) {
+        if (t.a >= vertices || t.b >= vertices || t.c >= vertices)
+            return false;
+        if (t.a == t.b || t.b == t.c || t.a == t.c)
+            continue;
+        // The object's triangles face the viewer clockwise.
+        m_indices.insert(m_indices.end(), { t.a, t.c, t.b });
+    }
+    if (m_indices.empty())
+        return false;
+
+    float low = model[0].position.y, high = low;
+    for (size_t i = 1; i < vertices; ++i) {
+        low = std::min(low, model[i].position.y);
+        high = std::max(high, model[i].position.y);
+    }
+    const float scale = high - low > 1e-6f ? kHeadHeight / (high - low) : 1.0f;
+
+    m_positions.resize(vertices * 3);
+    m_texCoords.resize(vertices * 2);
+    for (size_t i = 0; i < vertices; ++i) {
+        const Vektor_3& p = model[i].position;
+        // Damaged numbers from a file would make the whole model unreadable.
+        if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z) || !std::isfinite(screen[i].u)
+            || !std::isfinite(screen[i].v))
+            return false;
+        m_positions[i * 3] = p.x * scale;
+        m_positions[i * 3 + 1] = p.y * scale;
+        m_positions[i * 3 + 2] = p.z * scale;
+        m_texCoords[i * 2] = screen[i].u;
+        m_texCoords[i * 2 + 1] = screen[i].v;
+    }
+    for (int axis = 0; axis < 3; ++axis) {
+        m_min[axis] = m_max[axis] = m_positions[size_t(axis)];
+        for (size_t i = 0; i < vertices; ++i) {
+            m_min[axis] = std::min(m_min[axis], m_positions[i * 3 + size_t(axis)]);
+            m_max[axis] = std::max(m_max[axis], m_positions[i * 3 + size_t(axis)]);
+        }
+    }
+
+    // Area-weighted face normals summed at the corners, in double so that
+    // the tiny triangles of a metre-sized head do not lose their direction.
+    std::vector<double> sum(vertices * 3, 0.0);
+    for (size_t t = 0; t < m_indices.size(); t += 3) {
+        const float* a = &m_positions[size_t(m_indices[t]) * 3];
+        const float* b = &m_positions[size_t(m_indices[t + 1]) * 3];
+        const float* c = &m_positions[size_t(m_indices[t + 2]) * 3];
+        const double u[3] = { double(b[0]) - a[0], double(b[1]) - a[1], double(b[2]) - a[2] };
+        const double v[3] = { double(c[0]) - a[0], double(c[1]) - a[1], double(c[2]) - a[2] };
+        const double n[3] = { u[1] * v[2] - u[2] * v[1], u[2] * v[0] - u[0] * v[2], u[0] * v[1] - u[1] * v[0] };
+        for (int k = 0; k < 3; ++k) {
+            double* s = &sum[size_t(m_indices[t + size_t(k)]) * 3];
+            s[0] += n[0];
+            s[1] += n[1];
+            s[2] += n[2];
+        }
+    }
+    m_normals.resize(vertices * 3);
+    for (size_t i = 0; i < vertices; ++i) {
+        const double* s = &sum[i * 3];
+        const double length = std::sqrt(s[0] * s[0] + s[1] * s[1] + s[2] * s[2]);
+        // A vertex no triangle uses, or whose triangles cancel out, still
+        // needs a unit normal: it faces the viewer.
+        const double n[3] = { length > 0 ? s[0] / length : 0.0, length > 0 ? s[1] / length : 0.0,
+                              length > 0 ? s[2] / length : 1.0 };
+        for (int k = 0; k < 3; ++k)
+            m_normals[i * 3 + size_t(k)] = float(n[k]);
+    }
+    return true;
+}

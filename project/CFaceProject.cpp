@@ -1,0 +1,404 @@
+#include "project/CFaceProject.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <new>
+#include <stdexcept>
+#include <string>
+#include <utility>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "face/CEarHint.h"
+#include "face/CHairHint.h"
+#include "face/CNoseHint.h"
+#include "image/CKXDib.h"
+#include "image/CMemObj.h"
+#include "model/C3DObject.h"
+#include "base/CArchiveReader.h"
+#include "base/CArchiveWriter.h"
+#include "base/CClassRegistry.h"
+#include "base/CFileTarget.h"
+#include "base/CProgressSink.h"
+#include "model/CVArray.h"
+#include "model/CVertex.h"
+#include "base/ErrorCodes.h"
+
+
+namespace {
+
+// The last version without bands, help line, hairline hints and curve
+// width, and the first with the curve width.
+constexpr const char* kVersionBeforeBands = "1.10";
+constexpr const char* kVersionWithCurveWidth = "1.30";
+
+// Ten steps: mesh, four images, strip, three outlines, and the end.
+constexpr int kProgressSteps = 10;
+
+void StartProgress(CProgressSink* progress)
+{
+    if (progress) {
+        progress->SetRange(0, kProgressSteps);
+        progress->SetStep(1);
+        progress->SetPos(0);
+    }
+}
+
+void Step(CProgressSink* progress)
+{
+    if (progress)
+        progress->StepIt();
+}
+
+void Show(CProgressSink* progress, bool visible)
+{
+    if (progress)
+        progress->Show(visible);
+}
+
+// The classes object records in a project file may hold.
+const CClassRegistry& ProjectClasses()
+{
+    static const CClassRegistry classes { &CVArray::ClassInfo(), &CVertex::ClassInfo(), &CMemObj::ClassInfo() };
+    return classes;
+}
+
+// The whole file in one block, read in large pieces (the archive reader
+// walks it in memory). False when it cannot be opened or read.
+bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& bytes)
+{
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    struct stat info {};
+    bool ok = ::fstat(fd, &info) == 0 && !S_ISDIR(info.st_mode);
+    size_t used = 0;
+    // Regular files say their size; anything else grows as it delivers.
+    bytes.resize(ok && S_ISREG(info.st_mode) ? size_t(info.st_size) + 1 : size_t(1) << 16);
+    while (ok) {
+        if (used == bytes.size())
+            bytes.resize(bytes.size() * 2);
+        const ssize_t n = ::read(fd, bytes.data() + used, bytes.size() - used);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            ok = false;
+        else if (n == 0)
+            break;
+        else
+            used += size_t(n);
+    }
+    ::close(fd);
+    bytes.resize(ok ? used : 0);
+    return ok;
+}
+
+} // namespace
+
+CFaceProject::CFaceProject()
+{
+    New(0);
+}
+
+CFaceProject::~CFaceProject() = default;
+
+int CFaceProject::New(int modified)
+{
+    const int previous = m_modified;
+    Clear();
+    m_object = std::make_unique<C3DObject>(0);
+    m_front = std::make_unique<CKXDib>();
+    m_side = std::make_unique<CKXDib>();
+    m_aux = std::make_unique<CKXDib>();
+    m_texture = std::make_unique<CKXDib>();
+    m_texture->Create(32, 32, 32);
+    // Empty photos and a blank texture hold nothing to save.
+    for (CKXDib* image : { m_front.get(), m_side.get(), m_aux.get(), m_texture.get() })
+        image->SetModified(0);
+    m_nose = std::make_unique<CNoseHint>();
+    m_leftEar = std::make_unique<CEarHint>();
+    m_rightEar = std::make_unique<CEarHint>();
+    m_frontHair = std::make_unique<CHairHint>();
+    m_sideHair = std::make_unique<CHairHint>();
+    m_curveWidth = 0;
+    m_modified = modified;
+    m_status = 0;
+    return previous;
+}
+
+void CFaceProject::Clear()
+{
+    m_object.reset();
+    m_front.reset();
+    m_side.reset();
+    m_aux.reset();
+    m_texture.reset();
+    m_nose.reset();
+    m_leftEar.reset();
+    m_rightEar.reset();
+    m_frontHair.reset();
+    m_sideHair.reset();
+    m_strip.ClearAll();
+    m_frontBandTop = m_frontBandBottom = -1;
+    m_sideBandTop = m_sideBandBottom = -1;
+    m_reservedA = m_reservedB = -1;
+    m_pathName.clear();
+    m_modified = 0;
+    m_status = 0;
+}
+
+bool CFaceProject::PartsMissing() const
+{
+    return !m_object || !m_front || !m_side || !m_aux || !m_texture || !m_nose || !m_leftEar || !m_rightEar
+        || !m_frontHair || !m_sideHair;
+}
+
+bool CFaceProject::Fail(int status, CProgressSink* progress)
+{
+    m_status = status;
+    Show(progress, false);
+    return false;
+}
+
+bool CFaceProject::IsModified() const
+{
+    if (m_modified || m_strip.IsModified())
+        return true;
+    if ((m_frontHair && m_frontHair->IsModified()) || (m_sideHair && m_sideHair->IsModified()))
+        return true;
+    if ((m_leftEar && m_leftEar->IsModified()) || (m_rightEar && m_rightEar->IsModified())
+        || (m_nose && m_nose->IsModified()))
+        return true;
+    if (m_object && m_object->IsModified())
+        return true;
+    for (const CKXDib* image : { m_front.get(), m_side.get(), m_aux.get(), m_texture.get() })
+        if (image && image->IsModified())
+            return true;
+    return false;
+}
+
+int CFaceProject::SetModified(int modified)
+{
+    return std::exchange(m_modified, modified);
+}
+
+void CFaceProject::ClearObject()
+{
+    if (m_object)
+        m_object->Clear();
+    m_modified = 1;
+}
+
+void CFaceProject::SetFrontBand(int top, int bottom)
+{
+    if (top != m_frontBandTop || bottom != m_frontBandBottom) {
+        m_frontBandTop = top;
+        m_frontBandBottom = bottom;
+        m_modified = 1;
+    }
+}
+
+void CFaceProject::SetSideBand(int top, int bottom)
+{
+    if (top != m_sideBandTop || bottom != m_sideBandBottom) {
+        m_sideBandTop = top;
+        m_sideBandBottom = bottom;
+        m_modified = 1;
+    }
+}
+
+void CFaceProject::SetHelpLine(int position)
+{
+    if (position != m_helpLine) {
+        m_helpLine = position;
+        m_modified = 1;
+    }
+}
+
+int CFaceProject::CompareVersions(const std::string& a, const std::string& b)
+{
+    const size_t n = std::min(a.size(), b.size());
+    for (size_t i = 0; i < n; ++i) {
+        const int ca = std::tolower(static_cast<unsigned char>(a[i]));
+        const int cb = std::tolower(static_cast<unsigned char>(b[i]));
+        if (ca != cb)
+            return ca < cb ? -1 : 1;
+    }
+    return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
+}
+
+bool CFaceProject::Load(const std::string& path, CProgressSink* progress)
+{
+    StartProgress(progress);
+    if (PartsMissing())
+        return Fail(ERR_WRONG_ARGUMENT, progress);
+    std::vector<uint8_t> bytes;
+    if (!ReadWholeFile(path, bytes))
+        return Fail(ERR_OPEN_FILE, progress);
+    Show(progress, true);
+    CArchiveReader ar(std::move(bytes), ProjectClasses());
+    if (!ReadArchive(ar, progress))
+        return false;
+    m_pathName = path;
+    return true;
+}
+
+bool CFaceProject::LoadFromMemory(const void* data, size_t size, CProgressSink* progress)
+{
+    StartProgress(progress);
+    if (PartsMissing())
+        return Fail(ERR_WRONG_ARGUMENT, progress);
+    Show(progress, true);
+    CArchiveReader ar(data, size, ProjectClasses());
+    return ReadArchive(ar, progress);
+}
+
+bool CFaceProject::ReadArchive(CArchiveReader& ar, CProgressSink* progress)
+{
+    try {
+        if (ar.ReadText() != kSignature)
+            return Fail(ERR_FILE_FORMAT, progress);
+        const std::string version = ar.ReadText();
+        m_object->Load(ar);
+        Step(progress);
+        for (CKXDib* image : { m_front.get(), m_side.get(), m_aux.get(), m_texture.get() }) {
+            image->Load(ar);
+            Step(progress);
+        }
+        m_strip.Load(ar);
+        Step(progress);
+
+        m_nose->Reset();
+        m_rightEar->Reset();
+        m_leftEar->Reset();
+        m_nose->Load(ar);
+        Step(progress);
+        m_rightEar->Load(ar);
+        Step(progress);
+        m_leftEar->Load(ar);
+        Step(progress);
+
+        if (CompareVersions(version, kVersionBeforeBands) > 0) {
+            m_frontBandTop = ar.ReadInt();
+            m_frontBandBottom = ar.ReadInt();
+            m_helpLine = ar.ReadInt();
+            m_sideBandTop = ar.ReadInt();
+            m_sideBandBottom = ar.ReadInt();
+            m_reservedB = ar.ReadInt();
+            m_reservedA = ar.ReadInt();
+            m_frontHair->Load(ar);
+            m_sideHair->Load(ar);
+        } else {
+            m_frontBandTop = m_frontBandBottom = -1;
+            m_sideBandTop = m_sideBandBottom = -1;
+            m_reservedA = m_reservedB = -1;
+            m_frontHair->Clear();
+            m_sideHair->Clear();
+        }
+        const int curveWidth = CompareVersions(version, kVersionWithCurveWidth) >= 0 ? ar.ReadInt() : 0;
+        if (curveWidth >= 0 && curveWidth <= 2)
+            m_curveWidth = curveWidth;
+        Step(progress);
+    } catch (const CArchiveException&) {
+        return Fail(ERR_FILE_FORMAT, progress);
+    } catch (const std::bad_alloc&) {
+        return Fail(ERR_FILE_FORMAT, progress);
+    } catch (const std::length_error&) {
+        return Fail(ERR_FILE_FORMAT, progress);
+    }
+    m_modified = 0;
+    m_status = 0;
+    Show(progress, false);
+    return true;
+}
+
+void CFaceProject::WriteArchive(CArchiveWriter& ar, CProgressSink* progress)
+{
+    ar.WriteText(kSignature);
+    ar.WriteText(kVersion);
+    m_object->Store(ar);
+    Step(progress);
+    for (CKXDib* image : { m_front.get(), m_side.get(), m_aux.get(), m_texture.get() }) {
+        image->Store(ar);
+        Step(progress);
+    }
+    m_strip.Store(ar);
+    Step(progress);
+    m_nose->Store(ar);
+    Step(progress);
+    m_rightEar->Store(ar);
+    Step(progress);
+    m_leftEar->Store(ar);
+    Step(progress);
+    ar.WriteInt(m_frontBandTop);
+    ar.WriteInt(m_frontBandBottom);
+    ar.WriteInt(m_helpLine);
+    ar.WriteInt(m_sideBandTop);
+    ar.WriteInt(m_sideBandBottom);
+    ar.WriteInt(m_reservedB);
+    ar.WriteInt(m_reservedA);
+    m_frontHair->Store(ar);
+    m_sideHair->Store(ar);
+    ar.WriteInt(m_curveWidth);
+    Step(progress);
+}
+
+bool CFaceProject::SaveToMemory(std::vector<uint8_t>& bytes)
+{
+    if (PartsMissing()) {
+        m_status = ERR_WRONG_ARGUMENT;
+        return false;
+    }
+    CArchiveWriter ar;
+    WriteArchive(ar, nullptr);
+    bytes = ar.Bytes();
+    m_status = 0;
+    return true;
+}
+
+bool CFaceProject::Save(const std::string& path, CProgressSink* progress)
+{
+    StartProgress(progress);
+    if (PartsMissing())
+        return Fail(ERR_WRONG_ARGUMENT, progress);
+    // Writing clears the parts' change flags as it goes; if the file does
+    // not come about, the project must still count as unsaved.
+    const bool wasModified = IsModified();
+    if (!WriteFile(path, progress)) {
+        if (wasModified)
+            m_modified = 1;
+        return false;
+    }
+    m_pathName = path;
+    m_modified = 0;
+    m_status = 0;
+    Show(progress, false);
+    return true;
+}
+
+bool CFaceProject::WriteFile(const std::string& path, CProgressSink* progress)
+{
+    // The new file is written beside the target and only renamed over it
+    // once complete, so the previous project survives any failure.
+    if (const int check = CFileTarget::Check(path, kMinFreeBytes))
+        return Fail(check, progress);
+    Show(progress, true);
+    const int result = CFileTarget::WriteVia(path, [&](const std::string& temporary) {
+        CArchiveWriter ar;
+        if (!ar.CreateFile(temporary))
+            return false;
+        try {
+            WriteArchive(ar, progress);
+            ar.Close();
+        } catch (const CArchiveException&) {
+            return false;
+        } catch (const std::bad_alloc&) {
+            return false;
+        }
+        return true;
+    });
+    return result == 0 || Fail(result, progress);
+}

@@ -1,0 +1,82 @@
+#include "skin/CSplashWnd.h"
+
+#include <QGuiApplication>
+#include <QPainter>
+#include <QScreen>
+
+#include "image/CKXDib.h"
+#include "image/qt/CDibPainter.h"
+#include "skin/SkinResources.h"
+
+// The two program-wide switches and the one splash.
+static bool s_allowed = true;
+static bool s_mayClose = false;
+static QPointer<CSplashWnd> s_splash;
+
+void CSplashWnd::EnableSplash(bool on)
+{
+    s_allowed = on;
+    s_mayClose = !on;
+}
+
+CSplashWnd* CSplashWnd::Current()
+{
+    return s_splash;
+}
+
+bool CSplashWnd::ShowSplash(CXRFile* file, const std::string& bitmapName, QWidget* parent)
+{
+    if (!s_allowed || s_splash || !file || bitmapName.empty())
+        return false;
+    std::unique_ptr<CKXDib> picture = LoadSkinBitmap(file, bitmapName);
+    if (!picture)
+        return false;
+    // Owned by itself: it deletes itself when it closes.
+    s_splash = new CSplashWnd(std::move(picture), parent);
+    return true;
+}
+
+CSplashWnd::CSplashWnd(std::unique_ptr<CKXDib> picture, QWidget* mainWindow)
+    : QWidget(nullptr, Qt::SplashScreen | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
+    , m_picture(std::move(picture))
+    , m_mainWindow(mainWindow)
+{
+    setAttribute(Qt::WA_DeleteOnClose);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    setGeometry(screen ? screen->geometry() : QRect(0, 0, 800, 600));
+    setCursor(Qt::WaitCursor);
+    m_timer.setInterval(kCheckMs);
+    connect(&m_timer, &QTimer::timeout, this, &CSplashWnd::Check);
+    m_timer.start();
+    show();
+}
+
+CSplashWnd::~CSplashWnd() = default;
+
+void CSplashWnd::Check()
+{
+    if (!s_mayClose)
+        return;
+    m_timer.stop();
+    unsetCursor();
+    if (m_mainWindow)
+        m_mainWindow->update();
+    close();
+}
+
+QImage CSplashWnd::Picture() const
+{
+    QImage image(size(), QImage::Format_RGB32);
+    image.fill(Qt::black);
+    QPainter painter(&image);
+    const QImage picture = CDibPainter::ToQImage(*m_picture, true);
+    painter.drawImage((width() - picture.width()) / 2, (height() - picture.height()) / 2, picture);
+    return image;
+}
+
+void CSplashWnd::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.drawImage(0, 0, Picture());
+}

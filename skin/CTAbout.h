@@ -1,0 +1,26 @@
+#pragma once
+// The about box: a skinned dialog with one label, closed by any key or
+// mouse button press.
+
+#include <memory>
+
+#include "skin/CTDialog.h"
+
+class CTStatic;
+
+class CTAbout : public CTDialog {
+    Q_OBJECT
+public:
+    // The label comes from the record skinName + "Text".
+    CTAbout(QWidget* parent, CXRFile* file, const std::string& skinName = "AboutDlg");
+    ~CTAbout() override;
+
+    CTStatic* Label() const { return m_label.get(); }
+
+protected:
+    void OnInitDialog() override;
+
+private:
+    std::string m_name;
+    std::unique_ptr<CTStatic> m_label;
+};

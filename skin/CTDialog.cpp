@@ -1,0 +1,313 @@
+#include "skin/CTDialog.h"
+
+#include <QApplication>
+#include <QGuiApplication>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QScreen>
+
+#include "container/CXRFile.h"
+#include "image/CAlphaRegion.h"
+#include "image/CKXDib.h"
+#include "image/qt/CDibPainter.h"
+#include "skin/CTSound.h"
+#include "skin/CToolTipWnd.h"
+#include "skin/CTWnd.h"
+#include "skin/SkinResources.h"
+
+// Copies piece over target at every step from (x0, y) to the right edge.
+static void TileRow(const CKXDib& piece, CKXDib& target, int y, bool blend)
+{
+    for (int x = 0; x < target.GetWidth(); x += piece.GetWidth()) {
+        const int w = std::min(piece.GetWidth(), target.GetWidth() - x);
+        if (blend)
+            piece.BlendRect(target, x, y, w, piece.GetHeight(), 0, 0);
+        else
+            piece.CopyRect(target, x, y, w, piece.GetHeight(), 0, 0);
+    }
+}
+
+static void TileColumn(const CKXDib& piece, CKXDib& target, int x)
+{
+    for (int y = 0; y < target.GetHeight(); y += piece.GetHeight()) {
+        const int h = std::min(piece.GetHeight(), target.GetHeight() - y);
+        piece.BlendRect(target, x, y, piece.GetWidth(), h, 0, 0);
+    }
+}
+
+// Rounds the four corners: the alpha of the mask's top-left quarter
+// (mirrored for the other corners) multiplies the background's alpha.
+static void CutCorners(const CKXDib& mask, CKXDib& target)
+{
+    const int r = std::min({ mask.GetWidth(), mask.GetHeight(), target.GetWidth() / 2, target.GetHeight() / 2 });
+    const int w = target.GetWidth(), h = target.GetHeight();
+    for (int y = 0; y < r; ++y) {
+        const uint8_t* m = mask.GetRow(mask.GetHeight() - 1 - y);
+        uint8_t* top = target.GetRow(h - 1 - y);
+        uint8_t* bottom = target.GetRow(y);
+        for (int x = 0; x < r; ++x) {
+            const unsigned a = m[4 * x + 3];
+            for (uint8_t* p : { top + 4 * x, top + 4 * (w - 1 - x), bottom + 4 * x, bottom + 4 * (w - 1 - x) })
+                p[3] = uint8_t(p[3] * a / 255);
+        }
+    }
+}
+
+CTDialog::CTDialog(QWidget* parent, CXRFile* file, const std::string& skinName, int templateId)
+    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint)
+    , m_parentWindow(parent)
+    , m_templateId(templateId)
+{
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setModal(true);
+    if (file)
+        m_loadResult = LoadSkin(file, skinName);
+}
+
+CTDialog::~CTDialog()
+{
+    if (m_parentDisabled && m_parentWindow)
+        m_parentWindow->setEnabled(true);
+}
+
+int CTDialog::LoadSkin(CXRFile* file, const std::string& name)
+{
+    if (!file)
+        return kBadArgument;
+    std::unique_ptr<CWndInfo> info = LoadSkinRecord(file, name);
+    if (!info)
+        return kMissing;
+    m_pFile = file;
+    m_pInfo = std::move(info);
+    setWindowTitle(QString::fromStdString(m_pInfo->m_strTitle));
+    m_backSize = QSize(std::max(0, m_pInfo->m_nWidth), std::max(0, m_pInfo->m_nHeight));
+    const auto& images = m_pInfo->m_listImages;
+    if (!images.empty() && !images[0].empty()) {
+        std::unique_ptr<CKXDib> picture = LoadSkinBitmap(file, images[0]);
+        if (!picture)
+            return kMissing;
+        m_background = std::make_unique<CKXDib>();
+        if (!m_background->Create(picture->GetWidth(), picture->GetHeight(), 32)
+            || !picture->CopyRect(*m_background, 0, 0, picture->GetWidth(), picture->GetHeight(), 0, 0)) {
+            m_background.reset();
+            return kMissing;
+        }
+        m_backSize = QSize(m_background->GetWidth(), m_background->GetHeight());
+    }
+    else if (!BuildDefaultBackground())
+        return kMissing;
+    move(m_pInfo->m_nLeft, m_pInfo->m_nTop);
+    AdoptBackground();
+    return kOk;
+}
+
+bool CTDialog::BuildDefaultBackground()
+{
+    if (m_backSize.isEmpty() || !m_pFile)
+        return false;
+    if (!m_background || m_background->GetWidth() != m_backSize.width()
+        || m_background->GetHeight() != m_backSize.height()) {
+        auto background = std::make_unique<CKXDib>();
+        if (!background->Create(m_backSize.width(), m_backSize.height(), 32))
+            return false;
+        m_background = std::move(background);
+    }
+    CKXDib& back = *m_background;
+    std::unique_ptr<CKXDib> tile = LoadSkinBitmap(m_pFile, "DlgBackTile");
+    if (!tile || tile->IsEmpty())
+        return true;
+    for (int y = 0; y < back.GetHeight(); y += tile->GetHeight()) {
+        const int h = std::min(tile->GetHeight(), back.GetHeight() - y);
+        for (int x = 0; x < back.GetWidth(); x += tile->GetWidth())
+            tile->CopyRect(back, x, y, std::min(tile->GetWidth(), back.GetWidth() - x), h, 0, 0);
+    }
+    if (auto top = LoadSkinBitmap(m_pFile, "TopStripe"))
+        TileRow(*top, back, 0, false);
+    if (auto bottom = LoadSkinBitmap(m_pFile, "BottomStripe"))
+        TileRow(*bottom, back, back.GetHeight() - bottom->GetHeight(), false);
+    back.SetAlpha(255);
+    if (auto front = LoadSkinBitmap(m_pFile, "DlgFrontBevel"))
+        TileColumn(*front, back, 0);
+    if (auto rear = LoadSkinBitmap(m_pFile, "DlgBackBevel"))
+        TileColumn(*rear, back, back.GetWidth() - rear->GetWidth());
+    if (auto corners = LoadSkinBitmap(m_pFile, "DlgCornerMask"))
+        CutCorners(*corners, back);
+    back.SetModified(1);
+    return true;
+}
+
+void CTDialog::AdoptBackground()
+{
+    if (!m_background)
+        return;
+    auto composed = std::make_unique<CKXDib>();
+    if (!composed->Create(m_background->GetWidth(), m_background->GetHeight(), 32))
+        return;
+    m_background->CopyRect(*composed, 0, 0, m_background->GetWidth(), m_background->GetHeight(), 0, 0);
+    m_composed = std::move(composed);
+    setFixedSize(m_background->GetWidth(), m_background->GetHeight());
+    if (m_regionFlag) {
+        std::unique_ptr<CAlphaRegion> region = m_background->CreateAlphaRegion(0);
+        if (region && !region->IsEmpty())
+            setMask(CDibPainter::ToQRegion(*region));
+    }
+}
+
+void CTDialog::ResizeDialog(QSize size)
+{
+    if (size.isEmpty() || !m_pFile)
+        return;
+    m_backSize = size;
+    if (BuildDefaultBackground())
+        AdoptBackground();
+}
+
+int CTDialog::Redraw(const QRect* rect)
+{
+    if (!m_composed || !m_background)
+        return kDone;
+    const QRect area = (rect ? *rect : QRect(0, 0, width(), height()))
+        & QRect(0, 0, m_composed->GetWidth(), m_composed->GetHeight());
+    if (area.isEmpty())
+        return kDone;
+    m_background->CopyRect(*m_composed, area.x(), area.y(), area.width(), area.height(), area.x(), area.y());
+    CTWnd::ComposeChildren(this, *m_composed, area, this);
+    update(area);
+    return kDone;
+}
+
+CToolTipWnd& CTDialog::ToolTips()
+{
+    if (!m_toolTips) {
+        m_toolTips = std::make_unique<CToolTipWnd>();
+        m_toolTips->Create(this, m_pFile);
+    }
+    return *m_toolTips;
+}
+
+int CTDialog::AddOverlay(QWidget* overlay)
+{
+    return m_overlays.Add(overlay) ? 1 : 0;
+}
+
+int CTDialog::GetBitmap(const CKXDib** out)
+{
+    if (out)
+        *out = m_composed.get();
+    return m_composed ? kDone : kNoBitmap;
+}
+
+void CTDialog::OnTCommand(int id, int code, QWidget*)
+{
+    // A control's click ends the dialog with the control's id; ids of
+    // other purposes are handled by the subclass first.
+    if (code == kClicked && id > 0)
+        done(id);
+}
+
+void CTDialog::Prepare()
+{
+    if (m_prepared)
+        return;
+    m_prepared = true;
+    OnInitDialog();
+    if (m_parentWindow && m_parentWindow->isEnabled()) {
+        m_parentWindow->setEnabled(false);
+        m_parentDisabled = true;
+        // Disabling a window disables its child windows too; the dialog is
+        // the one window that stays usable.
+        setEnabled(true);
+    }
+    PlaceDialog();
+    Redraw();
+    CTSound sound;
+    if (m_pInfo && !m_pInfo->m_listSounds.empty())
+        sound.Play(m_pFile, m_pInfo->m_listSounds[0], false);
+}
+
+void CTDialog::PlaceDialog()
+{
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        const QRect desktop = screen->geometry();
+        move(desktop.x() + (desktop.width() - width()) / 2, desktop.y() + (desktop.height() - height()) / 2);
+    }
+}
+
+int CTDialog::exec()
+{
+    // Without a skin there is nothing to show and nobody could answer.
+    if (!m_background)
+        return 2;
+    Prepare();
+    const int result = QDialog::exec();
+    if (m_parentDisabled && m_parentWindow) {
+        m_parentWindow->setEnabled(true);
+        m_parentDisabled = false;
+    }
+    return result;
+}
+
+void CTDialog::done(int result)
+{
+    if (m_parentDisabled && m_parentWindow) {
+        m_parentWindow->setEnabled(true);
+        m_parentDisabled = false;
+    }
+    QDialog::done(result);
+}
+
+void CTDialog::reject()
+{
+    done(2);
+}
+
+void CTDialog::showEvent(QShowEvent* event)
+{
+    Prepare();
+    if (m_closeOnInput)
+        qApp->installEventFilter(this);
+    QDialog::showEvent(event);
+}
+
+void CTDialog::hideEvent(QHideEvent* event)
+{
+    qApp->removeEventFilter(this);
+    if (m_toolTips)
+        m_toolTips->Hide();
+    QDialog::hideEvent(event);
+}
+
+bool CTDialog::eventFilter(QObject* watched, QEvent* event)
+{
+    if (m_closeOnInput && isVisible()) {
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::NonClientAreaMouseButtonPress:
+        case QEvent::KeyPress:
+            done(1);
+            return true;
+        default: break;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+QImage CTDialog::Picture() const
+{
+    return m_composed ? CDibPainter::ToQImage(*m_composed, true) : QImage();
+}
+
+void CTDialog::paintEvent(QPaintEvent* event)
+{
+    if (!m_composed)
+        return;
+    const QRegion region = m_overlays.Paintable(event->rect(), this);
+    QPainter painter(this);
+    painter.setClipRegion(region);
+    for (const QRect& r : event->region()) {
+        const QRect source = r & QRect(0, 0, m_composed->GetWidth(), m_composed->GetHeight());
+        if (!source.isEmpty())
+            CDibPainter::Draw(painter, *m_composed, source.x(), source.y(), source.width(), source.height(),
+                              source.x(), source.y());
+    }
+}

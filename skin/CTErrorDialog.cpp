@@ -1,0 +1,263 @@
+#include "skin/CTErrorDialog.h"
+
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QScreen>
+
+#include "container/CXRFile.h"
+#include "skin/CTButton.h"
+#include "skin/CTStatic.h"
+#include "skin/CTToggleButton.h"
+#include "skin/CUiPrompts.h"
+
+namespace {
+
+// Label records of the message box and the check box's default text.
+constexpr const char* kTitleRecord = "DlgTitle";
+constexpr const char* kMessageRecord = "DlgMessage";
+constexpr const char* kCheckRecord = "DlgCheckText";
+constexpr const char* kDefaultCheckText = "Don't show this message again.";
+constexpr int kTitleBar = 28;
+constexpr int kButtonArea = 44;
+constexpr int kCheckGap = 6;
+
+constexpr const char* kProgramNames[] = {
+    "ERROR_FUNCTION_MISSING",    "ERROR_RESOURCE_MISSING",         "ERROR_WRONG_ARGUMENT",
+    "ERROR_CREATE_FIRST",        "ERROR_NO_TIMER",                 "ERROR_LEADTOOLS",
+    "ERROR_CREATEWND_FAILED",    "ERROR_UNKNOWN",                  "ERROR_INSUFFICIENT_MEMORY",
+    "ERROR_INSUFFICIENT_DISKSPACE", "ERROR_FILE_SEEK",             "ERROR_FILE_WRITE",
+    "ERROR_FILE_READ",           "ERROR_FILE_NOTFOUND",            "IDS_OPEN_FILE_ERROR",
+    "ERROR_FILE_CLOSE",          "ERROR_FILE_FORMAT",              "ERROR_FILE_NAME",
+    "ERROR_WRITE_PROTECT",       "ERROR_INSUFFICIENT_FREE_MEMORY",
+};
+
+// Image library codes that name a message of their own or borrow a
+// program code's (a positive entry).
+struct LibraryCode {
+    int code;
+    int programCode;
+    const char* name;
+};
+constexpr LibraryCode kLibraryCodes[] = {
+    { -1, 9, nullptr },   { -2, 0, "ERROR_INVALID_BITMAP_HANDLE" }, { -3, 9, nullptr },
+    { -4, 11, nullptr },  { -5, 12, nullptr },  { -6, 0, "ERROR_NO_FILE_ABORT" },
+    { -7, 13, nullptr },  { -8, 18, nullptr },  { -9, 17, nullptr },  { -10, 14, nullptr },
+    { -11, 0, "ERROR_INVALID_SIZE" },  { -12, 0, "ERROR_INVALID_SUBTYPE" },
+    { -13, 0, "ERROR_INVALID_PARAMETER" }, { -14, 15, nullptr },
+    { -15, 0, "ERROR_INVALID_COMPRESSION" }, { -16, 0, "ERROR_NOT_SUPPORTED" },
+    { -17, 0, "ERROR_VGA_256" },  { -18, 0, "ERROR_PRINTER" },  { -19, 0, "ERROR_CRC_DATA" },
+    { -21, 0, "ERROR_INVALID_QFACTOR" },  { -22, 0, "ERROR_NO_TARGA" },
+    { -23, 0, "ERROR_INVALID_COMPRESSION" },  { -24, 0, "ERROR_X_ORIGIN" },
+    { -25, 0, "ERROR_Y_ORIGIN" },  { -26, 0, "ERROR_INVALID_VMODE" },
+    { -27, 0, "ERROR_INVALID_BPS" },  { -28, 0, "ERROR_INVALID_WNDSIZE" },
+};
+
+} // namespace
+
+CTErrorDialog::CTErrorDialog(QWidget* parent, CXRFile* file, const std::string& skinName, int style)
+    : CTDialog(parent, file, skinName)
+    , m_style(style)
+{
+    // Defaults until a message is set: the record's texts, else the
+    // container's error title.
+    if (Info()) {
+        m_message = Info()->m_strText;
+        m_title = Info()->m_strTitle;
+    }
+    else {
+        std::string title;
+        m_title = file && file->LoadText("IDS_TERROR_TITLE", title) == 0 ? title : "Error:";
+    }
+}
+
+CTErrorDialog::~CTErrorDialog() = default;
+
+std::string CTErrorDialog::ErrorCodeName(int code)
+{
+    if (code >= 1 && code <= int(std::size(kProgramNames)))
+        return kProgramNames[code - 1];
+    return {};
+}
+
+std::string CTErrorDialog::ImageLibraryErrorName(int code)
+{
+    for (const LibraryCode& entry : kLibraryCodes) {
+        if (entry.code == code)
+            return entry.name ? entry.name : ErrorCodeName(entry.programCode);
+    }
+    if (code <= -30 && code >= -62)
+        return "ERROR_LEADTOOLS";
+    if (code <= -79 && code >= -90)
+        return "ERROR_TWAIN";
+    if (code <= -101 && code >= -130)
+        return "ERROR_FLASHPIX";
+    return {};
+}
+
+std::string CTErrorDialog::LookUp(const std::string& name, bool missingPrefix) const
+{
+    std::string text;
+    if (File() && !name.empty() && File()->LoadText(name, text) == 0)
+        return text;
+    return missingPrefix ? kMissingPrefix + name : name;
+}
+
+void CTErrorDialog::SetMessage(const std::string& textName, const std::string& titleName)
+{
+    m_message = LookUp(textName, false);
+    m_title = LookUp(titleName, false);
+}
+
+int CTErrorDialog::ShowMessage(const std::string& textName, const std::string& titleName)
+{
+    SetMessage(textName, titleName);
+    return exec();
+}
+
+void CTErrorDialog::SetErrorCode(int code)
+{
+    const std::string name = ErrorCodeName(code);
+    m_message = name.empty() ? std::string() : LookUp(name, true);
+}
+
+void CTErrorDialog::SetImageLibraryError(int code)
+{
+    const std::string name = ImageLibraryErrorName(code);
+    m_message = name.empty() ? std::string() : LookUp(name, true);
+}
+
+bool CTErrorDialog::IsChecked() const
+{
+    return m_check && m_check->GetSet() == 1;
+}
+
+QWidget* CTErrorDialog::Control(int id) const
+{
+    switch (id) {
+    case kOkId: return m_ok.get();
+    case kCancelId: return m_cancel.get();
+    case kYesId: return m_yes.get();
+    case kNoId: return m_no.get();
+    case kCheckId: return m_check.get();
+    default: return nullptr;
+    }
+}
+
+void CTErrorDialog::MakeLabel(std::unique_ptr<CTStatic>& label, const char* record, const std::string& text, int wrap)
+{
+    label = std::make_unique<CTStatic>();
+    if (label->Create(File(), record, CTWnd::kVisible, this) != CTWnd::kOk) {
+        label.reset();
+        return;
+    }
+    label->SetTextWrapped(text, wrap, false);
+    label->FitToText(false);
+}
+
+void CTErrorDialog::OnInitDialog()
+{
+    if (!File() || !Info())
+        return;
+    if (m_wrapWidth <= 0) {
+        const QScreen* screen = QGuiApplication::primaryScreen();
+        m_wrapWidth = screen ? screen->geometry().width() * 2 / 3 : 533;
+    }
+    std::string text = m_message;
+    if (!m_detail.empty())
+        text += (text.empty() ? "" : "\n\n") + m_detail;
+    MakeLabel(m_messageLabel, kMessageRecord, text, m_wrapWidth - kTextMargin);
+    MakeLabel(m_titleLabel, kTitleRecord, m_title, m_wrapWidth);
+    if (m_style & DLG_DONTSHOW) {
+        m_checkText = LookUp("DontShowAgainText", false);
+        if (m_checkText == "DontShowAgainText")
+            m_checkText = kDefaultCheckText;
+        MakeLabel(m_checkLabel, kCheckRecord, m_checkText, m_wrapWidth);
+        m_check = std::make_unique<CTToggleButton>();
+        if (m_check->Create(File(), "DontShowAgainCheck", CTWnd::kVisible, this, kCheckId) != CTButton::kOk)
+            m_check.reset();
+    }
+
+    // The size that fits the text, never smaller than the record's.
+    const QMargins m = Margins();
+    const QSize message = m_messageLabel ? m_messageLabel->size() : QSize();
+    const int titleHeight = m_titleLabel ? m_titleLabel->height() : 0;
+    int checkHeight = 0;
+    if (m_check)
+        checkHeight = std::max(m_check->GetHeight(), m_checkLabel ? m_checkLabel->height() : 0);
+    const int width = std::max(Info()->m_nWidth, message.width() + kTextMargin + m.left() + m.right());
+    int height = std::max(Info()->m_nHeight, message.height() + 2 * titleHeight + m.top() + m.bottom() + kButtonArea);
+    height += 2 * checkHeight;
+    ResizeDialog(QSize(width, height));
+
+    if (m_messageLabel) {
+        // Centred between the title bar and the button area.
+        const int top = kTitleBar, bottom = height - kButtonArea;
+        m_messageLabel->move((width - message.width()) / 2,
+                             top + (bottom - top - message.height()) / 2 - checkHeight);
+    }
+    MakeButtons();
+    if (m_check && m_messageLabel) {
+        const int labelWidth = m_checkLabel ? m_checkLabel->width() : 0;
+        const int total = m_check->GetWidth() + (labelWidth ? kCheckGap + labelWidth : 0);
+        const int y = m_messageLabel->geometry().bottom() + 1 + checkHeight / 2;
+        m_check->move((width - total) / 2, y + (checkHeight - m_check->GetHeight()) / 2);
+        if (m_checkLabel)
+            m_checkLabel->move(m_check->x() + m_check->GetWidth() + kCheckGap,
+                               y + (checkHeight - m_checkLabel->height()) / 2);
+    }
+    if (m_titleLabel)
+        m_titleLabel->move(m.left() + 4, (kTitleBar - m_titleLabel->height()) / 2);
+}
+
+void CTErrorDialog::MakeButtons()
+{
+    auto make = [this](std::unique_ptr<CTButton>& button, const char* record, int id) {
+        button = std::make_unique<CTButton>();
+        if (button->Create(File(), record, CTWnd::kVisible, this, id) != CTButton::kOk)
+            button.reset();
+    };
+    QMargins margins = Margins();
+    if (m_style & DLG_OK) {
+        make(m_ok, "OKButton", kOkId);
+        if (m_ok)
+            m_ok->PlaceInWindow(0, margins, this);
+    }
+    // Cancel, No and Yes from the right edge leftwards.
+    if (m_style & DLG_CANCEL) {
+        make(m_cancel, "CancelButton", kCancelId);
+        if (m_cancel) {
+            // On the same line as the others: the pictures are one height.
+            m_cancel->PlaceInWindow(1, margins, this);
+            margins.setRight(margins.right() + m_cancel->GetWidth() + kButtonGap);
+        }
+    }
+    if (m_style & DLG_NO) {
+        make(m_no, "NoButton", kNoId);
+        if (m_no) {
+            m_no->PlaceInWindow(1, margins, this);
+            margins.setRight(margins.right() + m_no->GetWidth() + kButtonGap);
+        }
+    }
+    if (m_style & DLG_YES) {
+        make(m_yes, "YesButton", kYesId);
+        if (m_yes)
+            m_yes->PlaceInWindow(1, margins, this);
+    }
+}
+
+void CTErrorDialog::OnTCommand(int id, int code, QWidget* control)
+{
+    // The check box only toggles; the caller reads it afterwards.
+    if (id != kCheckId)
+        CTDialog::OnTCommand(id, code, control);
+}
+
+void CTErrorDialog::keyPressEvent(QKeyEvent* event)
+{
+    // Enter confirms only a box with OK; a question needs its answer.
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && m_ok) {
+        done(kOkId);
+        return;
+    }
+    CTDialog::keyPressEvent(event);
+}

@@ -1,0 +1,138 @@
+// vtptool info and resave on project files, run as the shell runs them.
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include <sys/wait.h>
+
+#include "project/CFaceProject.h"
+#include "tests/project/ProjectTestFiles.h"
+
+using namespace project_files;
+
+namespace {
+
+struct ToolRun {
+    int status;
+    std::string out;
+};
+
+ToolRun Vtptool(const std::string& arguments)
+{
+    const std::string command = "'" + std::string(VT_BINARY_DIR) + "/tools/vtptool' " + arguments + " 2>/dev/null";
+    ToolRun run { -1, "" };
+    FILE* pipe = ::popen(command.c_str(), "r");
+    if (!pipe)
+        return run;
+    char buf[4096];
+    size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, pipe)) > 0)
+        run.out.append(buf, n);
+    const int status = ::pclose(pipe);
+    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return run;
+}
+
+} // namespace
+
+TEST(VtptoolProject, InfoDescribesTheFile)
+{
+    CFaceProject project;
+    FillProject(project);
+    const std::string path = ScratchPath("info.vtp");
+    ASSERT_TRUE(project.Save(path));
+    const ToolRun run = Vtptool("info '" + path + "'");
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.out,
+              "{\"signature\": \"KX-VULTO\", \"version\": \"1.30\", \"object\": {\"name\": \"Test head\", "
+              "\"vertices\": 4, \"triangles\": 2, \"centred\": 1, \"morph_deltas\": 4}, \"images\": {\"front\": "
+              "[4,3,32], \"side\": [3,2,24], \"aux\": [0,0,0], \"texture\": [2,2,32]}, \"keyframes\": [2,9], "
+              "\"hints\": {\"nose\": {\"set\": 1, \"points\": 5}, \"right_ear\": {\"set\": 1, \"points\": 9}, "
+              "\"left_ear\": {\"set\": 1, \"points\": 9}, \"front_hair\": {\"rows\": 2, \"width\": 40}, "
+              "\"side_hair\": {\"rows\": 1, \"width\": 30}}, \"bands\": {\"front_top\": 10, \"front_bottom\": 200, "
+              "\"side_top\": 20, \"side_bottom\": 180}, \"reserved\": [-1, -1], \"help_line\": 33, "
+              "\"curve_width\": 2}\n");
+
+    HandBuilt quoted;
+    quoted.version = "1.2\"0";
+    WriteBytes(path, Build(quoted));
+    EXPECT_NE(Vtptool("info '" + path + "'").out.find("\"version\": \"1.2\\\"0\""), std::string::npos);
+    std::filesystem::remove(path);
+}
+
+TEST(VtptoolProject, ExitCodesAreTheProjectStatus)
+{
+    const std::string bad = ScratchPath("bad.vtp");
+    HandBuilt wrong;
+    wrong.signature = "kx-vulto";
+    WriteBytes(bad, Build(wrong));
+    EXPECT_EQ(Vtptool("info '" + bad + "'").status, 17);
+    EXPECT_EQ(Vtptool("info '" + ScratchPath("missing.vtp") + "'").status, 15);
+    EXPECT_EQ(Vtptool("info").status, 64);
+    EXPECT_EQ(Vtptool("resave '" + bad + "' '" + ScratchPath("out.vtp") + "'").status, 17);
+    std::filesystem::remove(bad);
+}
+
+// Wrong arguments give one exit status, 64, whatever the subcommand.
+TEST(VtptoolProject, WrongArgumentsExitWith64Everywhere)
+{
+    const char* const cases[] = {
+        "",
+        "no-such-command",
+        "info",
+        "resave one.vtp",
+        "render",
+        "render in.vtp out.png --size 0x0",
+        "render in.vtp out.png --frobnicate",
+        "import-glb in.glb",
+        "import-glb in.glb tex.png out.vtp --texture-size 3",
+        "view",
+        "view in.vtp --steps 0",
+        "build-head front.png",
+        "build",
+        "keyframe",
+        "export-video",
+        "export-vrml",
+        "export-gltf",
+        "export-obj",
+        "convert in.png",
+        "mail",
+        "unpack",
+        "scan --dpi",
+        "skin-demo",
+    };
+    for (const char* arguments : cases) {
+        SCOPED_TRACE(arguments);
+        EXPECT_EQ(Vtptool(arguments).status, 64);
+    }
+}
+
+// build-head reads its photos through the image loader, so an animation is
+// refused as it is in the program (a plain image reader would take its
+// first frame).
+TEST(VtptoolProject, BuildHeadRefusesAnAnimationAsPhoto)
+{
+    const std::string images = std::string(VT_TEST_DATA_DIR) + "/images/";
+    const std::string out = ScratchPath("from_animation.vtp");
+    std::filesystem::remove(out);
+    EXPECT_EQ(Vtptool("build-head '" + images + "gif_animated_4frames.gif' '" + images + "gif_single.gif' '" + out + "'")
+                  .status,
+              1);
+    EXPECT_FALSE(std::filesystem::exists(out));
+}
+
+TEST(VtptoolProject, ResaveReproducesACurrentFile)
+{
+    CFaceProject project;
+    FillProject(project);
+    const std::string in = ScratchPath("resave-in.vtp");
+    const std::string out = ScratchPath("resave-out.vtp");
+    ASSERT_TRUE(project.Save(in));
+    EXPECT_EQ(Vtptool("resave '" + in + "' '" + out + "'").status, 0);
+    EXPECT_EQ(ReadBytes(out), ReadBytes(in));
+    std::filesystem::remove(in);
+    std::filesystem::remove(out);
+}

@@ -1,0 +1,220 @@
+#include "video/CVideoWriter.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <future>
+#include <memory>
+#include <vector>
+
+#include "video/CVideoFrameFormat.h"
+#include "video/CVideoOutput.h"
+#include "video/CVideoScene.h"
+#include "image/CBitmapProcessor.h"
+#include "image/CKXDib.h"
+#include "project/C3DEffectArray.h"
+#include "project/CPlaybackCursor.h"
+#include "base/CProgressSink.h"
+
+namespace {
+
+// A new empty file beside the target ("dir/.name.PID.N"); empty on
+// failure with the reason in why.
+std::string CreateSibling(const std::string& target, std::string& why)
+{
+    const size_t slash = target.find_last_of('/');
+    const std::string dir = slash == std::string::npos ? "" : target.substr(0, slash + 1);
+    const std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
+    if (name.empty()) {
+        why = "no file name in " + target;
+        return {};
+    }
+    struct stat st {};
+    if (::stat(target.c_str(), &st) == 0) {
+        // An existing target must be a file we may overwrite.
+        if (!S_ISREG(st.st_mode) || ::access(target.c_str(), W_OK) != 0) {
+            why = target + " is not a writable file";
+            return {};
+        }
+    }
+    // O_EXCL on a fresh name: the file is ours alone, and gets the
+    // permissions the user's umask gives any new file.
+    static std::atomic<unsigned> counter { 0 };
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const std::string candidate = dir + "." + name + "." + std::to_string(::getpid()) + "."
+            + std::to_string(counter.fetch_add(1));
+        const int fd = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd >= 0) {
+            ::close(fd);
+            return candidate;
+        }
+        if (errno != EEXIST) {
+            why = "cannot create a file in " + (dir.empty() ? std::string(".") : dir) + ": " + std::strerror(errno);
+            return {};
+        }
+    }
+    why = "cannot find a free temporary name beside " + target;
+    return {};
+}
+
+class Job {
+public:
+    Job(const std::string& fileName, std::string* detail) : m_target(fileName), m_detail(detail) {}
+    ~Job()
+    {
+        if (m_output)
+            m_output->Abort();
+        if (!m_temp.empty())
+            std::remove(m_temp.c_str());
+    }
+
+    int Run(const C3DEffectArray& strip, CVideoScene* scene, const CVideoSettings& wanted, CProgressSink* progress,
+            const std::atomic<bool>* cancel);
+
+private:
+    int Fail(int code, const std::string& why)
+    {
+        if (m_detail)
+            *m_detail = why;
+        return code;
+    }
+
+    std::string m_target;
+    std::string* m_detail;
+    std::string m_temp;
+    std::unique_ptr<CVideoOutput> m_output;
+};
+
+int Job::Run(const C3DEffectArray& strip, CVideoScene* scene, const CVideoSettings& wanted, CProgressSink* progress,
+             const std::atomic<bool>* cancel)
+{
+    using R = CVideoWriter;
+    if (!scene || !scene->Object())
+        return Fail(R::kNoStream, "there is no head to render");
+    // A strip without keyframes would give a file without frames.
+    const int keyframes = strip.CountKeyframes();
+    if (keyframes < 1)
+        return Fail(R::kNoStream, "the keyframe strip is empty");
+
+    std::string why;
+    m_temp = CreateSibling(m_target, why);
+    if (m_temp.empty())
+        return Fail(R::kCannotCreate, why);
+    m_output = CVideoOutput::ForFile(m_target);
+    if (!m_output->Create(m_temp))
+        return Fail(R::kCannotCreate, m_output->LastError());
+
+    const CVideoSettings s = wanted.Normalised();
+    const int depth = m_output->FrameDepth(s.depth);
+    // Our renderer draws 24- and 32-bit pixels; 8 and 16 bits are made
+    // from a 32-bit picture.
+    CKXDib frame;
+    if (!frame.Create(s.width, s.height, depth == 24 ? 24 : 32))
+        return Fail(R::kFrameFailed, "no memory for a frame");
+    CVideoOutput::StreamFormat format;
+    format.header = CVideoFrameFormat::Build(s.width, s.height, depth);
+    if (format.header.empty())
+        return Fail(R::kFrameFailed, "cannot make the frame format");
+    format.compressor = s.compressor;
+    format.frameRate = s.frameRate;
+    format.quality = s.quality;
+    format.keyFrameEvery = s.frameRate;
+
+    const int steps = std::max(1, scene->StepsPerTransition());
+    if (progress) {
+        progress->SetRange(0, keyframes * steps);
+        progress->SetStep(1);
+    }
+    if (!m_output->CreateStream(format))
+        return Fail(R::kNoStream, m_output->LastError());
+
+    CPlaybackCursor cursor;
+    cursor.Restart(strip, steps);
+
+    // Frame n is reduced and written on a second thread while frame n + 1
+    // renders; the two take turns with two bitmaps. A write's answer is
+    // its error text, empty when it went well.
+    CKXDib second;
+    if (!second.Create(s.width, s.height, frame.GetBitsPerPixel()))
+        return Fail(R::kFrameFailed, "no memory for a frame");
+    CKXDib* frames[2] = { &frame, &second };
+    std::vector<uint8_t> reduced[2];
+    CVideoOutput* output = m_output.get();
+    auto write = [output, depth](const CKXDib* picture, std::vector<uint8_t>* buffer, int number) -> std::string {
+        try {
+            const uint8_t* bits = picture->GetBits();
+            size_t size = size_t(picture->GetImageSize());
+            if (depth == 8 || depth == 16) {
+                if (!CBitmapProcessor().ConvertBits(*picture, depth, *buffer))
+                    return "frame " + std::to_string(number) + " could not be reduced";
+                bits = buffer->data();
+                size = buffer->size();
+            }
+            if (!output->WriteFrame(number, bits, size, true))
+                return output->LastError();
+            return {};
+        } catch (const std::exception& e) {
+            return std::string("export failed: ") + e.what();
+        }
+    };
+    std::future<std::string> pending;
+    auto finishPending = [&]() -> std::string {
+        if (!pending.valid())
+            return {};
+        std::string error = pending.get();
+        if (error.empty() && progress)
+            progress->StepIt();
+        return error;
+    };
+
+    int index = 0;
+    try {
+        for (; index < keyframes * steps; ++index) {
+            if (cancel && cancel->load()) {
+                finishPending();
+                return Fail(R::kCancelled, "cancelled");
+            }
+            CKXDib* picture = frames[index % 2];
+            cursor.Apply(strip, scene->Object(), &scene->Camera(), &scene->Lights(), true);
+            cursor.Advance(strip);
+            const bool rendered = scene->RenderToBitmap(picture, 0) != 0;
+            const std::string error = finishPending();
+            if (!error.empty())
+                return Fail(R::kFrameFailed, error);
+            if (!rendered)
+                return Fail(R::kFrameFailed, "frame " + std::to_string(index) + " could not be rendered");
+            pending = std::async(std::launch::async, write, picture, &reduced[index % 2], index);
+        }
+        const std::string error = finishPending();
+        if (!error.empty())
+            return Fail(R::kFrameFailed, error);
+    } catch (const std::exception& e) {
+        if (pending.valid())
+            pending.wait();
+        return Fail(R::kFrameFailed, std::string("export failed: ") + e.what());
+    }
+    const bool closed = m_output->Close();
+    const std::string closeError = m_output->LastError();
+    m_output.reset();
+    if (!closed)
+        return Fail(R::kFrameFailed, closeError);
+    if (std::rename(m_temp.c_str(), m_target.c_str()) != 0)
+        return Fail(R::kFrameFailed, "cannot rename the finished file to " + m_target + ": " + std::strerror(errno));
+    m_temp.clear();
+    return R::kWritten;
+}
+
+} // namespace
+
+int CVideoWriter::WriteVideo(const std::string& fileName, const C3DEffectArray& strip, CVideoScene* scene,
+                             const CVideoSettings& settings, CProgressSink* progress,
+                             const std::atomic<bool>* cancel, std::string* detail)
+{
+    Job job(fileName, detail);
+    return job.Run(strip, scene, settings, progress, cancel);
+}
