@@ -1,0 +1,15 @@
+#pragma once
+// The look the mail dialogs give their edit fields, lists and labels, to
+// match the skinned dialog background, and the texts they look up.
+
+#include <QString>
+
+class CXRFile;
+class QWidget;
+
+class CMailDialogLook {
+public:
+    static void Apply(QWidget* dialog);
+    // The container text of key, else fallback.
+    static QString Text(CXRFile* file, const char* key, const char* fallback);
+};
