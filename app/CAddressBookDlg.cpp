@@ -6,6 +6,7 @@
 
 #include "app/CAddressEntryDlg.h"
 #include "app/CMailDialogLook.h"
+#include "skin/CTStatic.h"
 #include "platform/CProfile.h"
 #include "skin/CUiPrompts.h"
 
@@ -183,9 +184,8 @@ void CAddressBookDlg::OnInitDialog()
         m_decor.push_back(std::move(w));
         return raw;
     };
-    auto title = std::make_unique<QLabel>(Text("IDS_ADDRESS_BOOK_TITLE", "Address book"));
-    title->setStyleSheet(QStringLiteral("font: bold 13px 'DejaVu Sans';"));
-    add(std::move(title), QRect(16, 4, kWidth - 32, 22));
+    if (auto title = CMailDialogLook::Title(this, File(), Text("IDS_ADDRESS_BOOK_TITLE", "Address book")))
+        m_decor.push_back(std::move(title));
     m_list.setParent(this);
     m_list.setGeometry(20, 40, kWidth - 40, 250);
     CProfile profile;

@@ -4,6 +4,7 @@
 #include <QPushButton>
 
 #include "app/CMailDialogLook.h"
+#include "skin/CTStatic.h"
 #include "mail/CAddressBook.h"
 #include "skin/CUiPrompts.h"
 
@@ -34,10 +35,10 @@ void CAddressEntryDlg::OnInitDialog()
         return raw;
     };
     const char* titleKey = m_adding ? "IDS_ADDRESS_BOOK_ADD_ENTRY" : "IDS_ADDRESS_BOOK_EDIT_ENTRY";
-    auto title = std::make_unique<QLabel>(CMailDialogLook::Text(File(), titleKey, m_adding ? "New address" : "Edit address"));
-    title->setStyleSheet(QStringLiteral("font: bold 13px 'DejaVu Sans';"));
-    setWindowTitle(title->text());
-    add(std::move(title), QRect(16, 4, kWidth - 32, 22));
+    const QString titleText = CMailDialogLook::Text(File(), titleKey, m_adding ? "New address" : "Edit address");
+    setWindowTitle(titleText);
+    if (auto title = CMailDialogLook::Title(this, File(), titleText))
+        m_decor.push_back(std::move(title));
     struct Row { const char* key; const char* fallback; QLineEdit* field; };
     const Row rows[] = { { "IDS_ABOOKE_FIRST", "First name:", &m_first },
                          { "IDS_ABOOKE_LAST", "Last name:", &m_last },

@@ -3,6 +3,7 @@
 #include <QPushButton>
 
 #include "app/CMailDialogLook.h"
+#include "skin/CTStatic.h"
 #include "mail/qt/CSecretStore.h"
 #include "platform/CProfile.h"
 #include "skin/CUiPrompts.h"
@@ -47,11 +48,8 @@ void CMailPrefDlg::OnInitDialog()
         label->show();
         m_captions.push_back(std::move(label));
     };
-    auto title = std::make_unique<QLabel>(Text("IDS_MAILPREF_TITLE", "Mail settings"), this);
-    title->setStyleSheet(QStringLiteral("font: bold 13px 'DejaVu Sans';"));
-    title->setGeometry(16, 4, kWidth - 32, 22);
-    title->show();
-    m_captions.push_back(std::move(title));
+    if (auto title = CMailDialogLook::Title(this, File(), Text("IDS_MAILPREF_TITLE", "Mail settings")))
+        m_buttons.push_back(std::move(title));
     int y = 44;
     struct Row { const char* key; const char* fallback; QWidget* field; };
     const Row rows[] = {

@@ -5,6 +5,7 @@
 
 #include "app/CAddressBookDlg.h"
 #include "app/CMailDialogLook.h"
+#include "skin/CTStatic.h"
 #include "app/CMailPrefDlg.h"
 #include "base/CErrorLog.h"
 #include "mail/CSMTP.h"
@@ -69,9 +70,8 @@ void CSendMailDlg::OnInitDialog()
         m_decor.push_back(std::move(w));
         return raw;
     };
-    auto title = std::make_unique<QLabel>(Text("SEND_MAIL_DIALOG_T"));
-    title->setStyleSheet(QStringLiteral("font: bold 13px 'DejaVu Sans';"));
-    add(std::move(title), QRect(16, 4, kWidth - 32, 22));
+    if (auto title = CMailDialogLook::Title(this, File(), Text("SEND_MAIL_DIALOG_T")))
+        m_decor.push_back(std::move(title));
     auto button = [&](const char* key, QRect r, auto action) {
         auto b = std::make_unique<QPushButton>(Text(key));
         connect(b.get(), &QPushButton::clicked, this, action);

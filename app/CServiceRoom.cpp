@@ -48,6 +48,9 @@ static const std::vector<int>& PageLabels(int page)
     return page >= 0 && page < 5 ? pages[page] : none;
 }
 
+// The width the 3D page's warning wraps at.
+static constexpr int kWarningWidth = 440;
+
 static int PageOfCommand(int id)
 {
     switch (id) {
@@ -177,8 +180,18 @@ bool CServiceRoom::CreateControls()
         auto warning = std::make_unique<CTStatic>();
         if (warning->Create(m_context.file, "SRHWAccWarn", 0, this, 0) == CTWnd::kOk) {
             warning->hide();
+            // The record's own text, wrapped to the page's width.
+            warning->SetTextWrapped(warning->Text(), kWarningWidth, true);
             m_warning = warning.get();
             m_labels.push_back(std::move(warning));
+        }
+    }
+    // The page's name above its switches.
+    {
+        auto title = std::make_unique<CTStatic>();
+        if (title->Create(m_context.file, "SRPageTitle", CTWnd::kVisible, this, 0) == CTWnd::kOk) {
+            m_pageTitle = title.get();
+            m_labels.push_back(std::move(title));
         }
     }
     CTStatic* trans = MakeLabel("SRTrans", kTrans);
@@ -321,6 +334,11 @@ void CServiceRoom::ShowLabels(int page, bool show)
             label->setVisible(show);
     if (page == k3D && m_warning)
         m_warning->setVisible(show);
+    static const char* const titles[] = { "IDS_SR_SOUND", "IDS_SR_VIDEO", "IDS_SR_3D", "IDS_SR_GENERAL", "IDS_SR_CONVERT" };
+    std::string title;
+    if (show && m_pageTitle && m_context.file && page >= 0 && page < 5
+        && m_context.file->LoadText(titles[page], title) == CXRFile::Ok)
+        m_pageTitle->SetText(title, true);
     RunPageRule(page);
 }
 

@@ -87,6 +87,7 @@ private:
     std::vector<std::unique_ptr<CTButton>> m_buttons;
     std::vector<std::unique_ptr<CTStatic>> m_labels;
     CTStatic* m_warning = nullptr;
+    CTStatic* m_pageTitle = nullptr;
     std::unique_ptr<CToolTipWnd> m_toolTips;
     bool m_toolTipsActive = false;
 };

@@ -231,6 +231,7 @@ TEST_F(ServiceRoomTest, SoundsOffSilencesTheRoomAtOnce)
 // VT_SHOT_SKIN naming a compiled program container and VT_SHOT_DIR a
 // folder, each page and dialog is grabbed to a PNG there.
 #include "app/CAddressBookDlg.h"
+#include "skin/CTRootWnd.h"
 #include "app/CMailPrefDlg.h"
 #include "app/CSendMailDlg.h"
 
@@ -246,11 +247,14 @@ TEST(ServiceScreens, GrabPagesAndDialogs)
     CRoomContext context;
     context.file = &file;
     context.settings = &settings;
-    QWidget host;
+    CTRootWnd root;
+    root.resize(800, 600);
     TestRoom room(context);
     room.hardware = false;
-    ASSERT_TRUE(room.Make(host));
+    ASSERT_TRUE(room.Make(root));
+    root.SetContent(&room);
     room.show();
+    root.show();
     const std::pair<int, const char*> pages[] = { { CServiceRoom::kGeneral, "general" }, { CServiceRoom::kSound, "sound" },
                                                   { CServiceRoom::kVideo, "video" }, { CServiceRoom::k3D, "3d" },
                                                   { CServiceRoom::kConvert, "convert" } };
@@ -258,8 +262,9 @@ TEST(ServiceScreens, GrabPagesAndDialogs)
                             CServiceRoom::kPage3D, CServiceRoom::kPageConvert };
     for (int i = 0; i < 5; ++i) {
         Click(room.Button(buttons[i]));
+        room.Redraw();
         QCoreApplication::processEvents();
-        room.grab().save(QString::fromLatin1(dir) + "/service-" + pages[i].second + ".png");
+        root.grab().save(QString::fromLatin1(dir) + "/service-" + pages[i].second + ".png");
     }
     const std::string data(2000, 'x');
     MailAttachment attachment { { reinterpret_cast<const uint8_t*>(data.data()), data.size() }, "3REvod.jpg", "image/jpeg" };
