@@ -163,13 +163,15 @@ bool CServiceRoom::CreateControls()
 
     // Read first: the tooltips take their level from the stored setting.
     Exchange(false);
+    // A stored level outside 0..2 counts as 0, as its label will show.
+    const int tipLevel = m_toolTipLevel >= 0 && m_toolTipLevel <= 2 ? m_toolTipLevel : 0;
     m_toolTips = std::make_unique<CToolTipWnd>();
     if (m_toolTips->Create(this, m_context.file, "ToolTipFont")) {
         m_toolTipsActive = true;
         for (int id : { int(kAbout), int(kMinimize), int(kClose), int(kToHead), int(kToZiruruz), int(kPageGeneral),
                         int(kPageConvert), int(kPage3D), int(kPageVideo), int(kPageSound), int(kHelp) })
             if (CTButton* button = Button(id))
-                m_toolTips->AddTool(button, {}, 3500, 2000, m_toolTipLevel);
+                m_toolTips->AddTool(button, {}, 3500, 2000, tipLevel);
     }
 
     MakeLabel("SRTipLevel", kTipLevel);
@@ -202,7 +204,7 @@ bool CServiceRoom::CreateControls()
     if (m_toolTipsActive)
         for (const Setting& s : kSettings)
             if (CTStatic* label = Label(s.id))
-                m_toolTips->AddTool(label, {}, 3500, 2000, m_toolTipLevel);
+                m_toolTips->AddTool(label, {}, 3500, 2000, tipLevel);
 
     // Hardware that cannot render keeps the setting off whatever is stored.
     if (!HardwareUsable())
