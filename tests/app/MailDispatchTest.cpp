@@ -39,6 +39,8 @@ class MailDispatchTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        // A profile of this test process's own (the other tests run beside).
+        setenv("XDG_CONFIG_HOME", apptest::Scratch("config").c_str(), 1);
         QFile::remove(CProfile::FilePath(CProfile::ApplicationTitle));
         // No secret service in the tests: the session keeps passwords.
         setenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/bus", 1);

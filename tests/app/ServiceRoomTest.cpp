@@ -10,6 +10,7 @@
 #include "platform/CProfile.h"
 #include "skin/CTButton.h"
 #include "skin/CTStatic.h"
+#include "tests/app/AppTestUtil.h"
 #include "tests/skin/SkinTestUtil.h"
 
 namespace {
@@ -83,7 +84,13 @@ protected:
         delete file;
         file = nullptr;
     }
-    void SetUp() override { QFile::remove(CProfile::FilePath(CProfile::ApplicationTitle)); }
+    // A profile of this test process's own: the program's other tests run
+    // beside it in parallel processes.
+    void SetUp() override
+    {
+        setenv("XDG_CONFIG_HOME", apptest::Scratch("config").c_str(), 1);
+        QFile::remove(CProfile::FilePath(CProfile::ApplicationTitle));
+    }
 
     static CXRFile* file;
     CAppSettings settings;
