@@ -71,6 +71,11 @@ bool CProfile::Contains(const QString& section, const QString& value) const
     return m_settings->contains(Key(section, value));
 }
 
+void CProfile::RemoveValue(const QString& section, const QString& value)
+{
+    m_settings->remove(Key(section, value));
+}
+
 bool CProfile::Sync()
 {
     m_settings->sync();

@@ -33,6 +33,8 @@ public:
     bool WriteProfileString(const QString& section, const QString& value, const QString& data);
     // True when the value is present in the file.
     bool Contains(const QString& section, const QString& value) const;
+    // Removes a value (a secret that must not stay in the file).
+    void RemoveValue(const QString& section, const QString& value);
     // Writes pending changes to disk; false when the file cannot be written.
     bool Sync();
 

@@ -76,6 +76,8 @@ public:
     bool IsHoverTimerRunning() const { return m_hoverTimer.isActive(); }
     // A completed click as if the mouse made it (the attached label's click).
     void ClickSelf();
+    void SetSoundOn(bool on) { m_sound.SetOn(on); }
+    bool SoundOn() const { return m_sound.IsOn(); }
 
     int OnTGetBitmap(const CKXDib** out) override { return GetBitmap(out); }
     void OnTCommand(int id, int code, QWidget* control) override;

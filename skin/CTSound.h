@@ -21,6 +21,8 @@ public:
     CTSound();
 
     bool IsOn() const { return m_on; }
+    // The Service room turns its own controls' sounds on or off at once.
+    void SetOn(bool on) { m_on = on; }
     // Nothing happens when sounds are off or the name is blank.
     void Play(CXRFile* file, const std::string& name, bool loop) const;
     void Stop(const std::string& name) const;

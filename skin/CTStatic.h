@@ -42,6 +42,8 @@ public:
     void Render();
 
     std::string Text() const;
+    void SetSoundOn(bool on) { m_sound.SetOn(on); }
+    bool SoundOn() const { return m_sound.IsOn(); }
     const CKXFont* Font() const { return m_font.get(); }
     const CKXDib* Picture() const { return m_picture.get(); }
     void SetTransparentFill(bool on) { m_transparentFill = on; }

@@ -1,0 +1,20 @@
+#pragma once
+// The look the mail dialogs give their edit fields, lists and labels, to
+// match the skinned dialog background, and the texts they look up.
+
+#include <QString>
+#include <memory>
+
+class CTStatic;
+class CXRFile;
+class QWidget;
+
+class CMailDialogLook {
+public:
+    static void Apply(QWidget* dialog);
+    // The container text of key, else fallback.
+    static QString Text(CXRFile* file, const char* key, const char* fallback);
+    // The dialog's title in the skin's title label ("DlgTitle"); null
+    // without one.
+    static std::unique_ptr<CTStatic> Title(QWidget* dialog, CXRFile* file, const QString& text);
+};

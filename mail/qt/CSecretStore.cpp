@@ -1,0 +1,103 @@
+#include "mail/qt/CSecretStore.h"
+
+#include <map>
+#include <mutex>
+
+#undef signals
+#include <libsecret/secret.h>
+
+static const SecretSchema* Schema()
+{
+    static const SecretSchema schema = {
+        "org.quovix.Vultora.Mail",
+        SECRET_SCHEMA_NONE,
+        { { "account", SECRET_SCHEMA_ATTRIBUTE_STRING }, { nullptr, SECRET_SCHEMA_ATTRIBUTE_STRING } },
+        0, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+    };
+    return &schema;
+}
+
+// What the session keeps when no secret service runs; one per process,
+// like the secret service it stands in for.
+struct SessionSecrets {
+    std::mutex lock;
+    std::map<std::string, std::string> passwords;
+    std::string lastError;
+};
+
+static SessionSecrets& Session()
+{
+    static SessionSecrets session;
+    return session;
+}
+
+static CSecretStore::Status Failed(GError* error)
+{
+    SessionSecrets& s = Session();
+    std::lock_guard<std::mutex> guard(s.lock);
+    s.lastError = error && error->message ? error->message : "no secret service";
+    if (error)
+        g_error_free(error);
+    return CSecretStore::Status::NoService;
+}
+
+std::string CSecretStore::Account(const std::string& server, const std::string& user)
+{
+    return user + "@" + server;
+}
+
+CSecretStore::Status CSecretStore::Store(const std::string& account, const std::string& password)
+{
+    {
+        SessionSecrets& s = Session();
+        std::lock_guard<std::mutex> guard(s.lock);
+        s.passwords[account] = password;
+    }
+    GError* error = nullptr;
+    const std::string label = "Vultora mail password for " + account;
+    if (!secret_password_store_sync(Schema(), SECRET_COLLECTION_DEFAULT, label.c_str(), password.c_str(), nullptr,
+                                    &error, "account", account.c_str(), nullptr))
+        return Failed(error);
+    return Status::Ok;
+}
+
+CSecretStore::Status CSecretStore::Lookup(const std::string& account, std::string& password)
+{
+    GError* error = nullptr;
+    gchar* found = secret_password_lookup_sync(Schema(), nullptr, &error, "account", account.c_str(), nullptr);
+    if (error) {
+        Failed(error);
+        SessionSecrets& s = Session();
+        std::lock_guard<std::mutex> guard(s.lock);
+        auto it = s.passwords.find(account);
+        if (it == s.passwords.end())
+            return Status::NoService;
+        password = it->second;
+        return Status::Ok;
+    }
+    if (!found)
+        return Status::NotFound;
+    password = found;
+    secret_password_free(found);
+    return Status::Ok;
+}
+
+void CSecretStore::Clear(const std::string& account)
+{
+    {
+        SessionSecrets& s = Session();
+        std::lock_guard<std::mutex> guard(s.lock);
+        s.passwords.erase(account);
+    }
+    GError* error = nullptr;
+    secret_password_clear_sync(Schema(), nullptr, &error, "account", account.c_str(), nullptr);
+    if (error)
+        g_error_free(error);
+}
+
+std::string CSecretStore::LastError()
+{
+    SessionSecrets& s = Session();
+    std::lock_guard<std::mutex> guard(s.lock);
+    return s.lastError;
+}
