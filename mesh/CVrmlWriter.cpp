@@ -225,10 +225,19 @@ int CVrmlWriter::ExportToFile(const std::string& path, const C3DObject* object, 
         EndProgress(progress);
         return ERR_INSUFFICIENT_MEMORY;
     }
-    CZipPacker packer;
-    const int status = CFileTarget::WriteVia(path, [&](const std::string& temporary) {
-        return packer.CompressToFile(text.GetBuffer(), text.GetLength(), temporary, 9);
-    });
+    // Packed in memory, so that every byte on disk goes through one
+    // checked write.
+    std::optional<std::vector<uint8_t>> packed;
+    try {
+        packed = CZipPacker().CompressToMemory(text.GetBuffer(), text.GetLength(), 9);
+    } catch (const std::bad_alloc&) {
+        packed.reset();
+    }
+    if (!packed) {
+        EndProgress(progress);
+        return ERR_INSUFFICIENT_MEMORY;
+    }
+    const int status = CFileTarget::WriteBytes(path, packed->data(), packed->size());
     if (status == 0)
         SetProgress(progress, 100);
     EndProgress(progress);

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "tools/vtptool/Commands.h"
+#include "tools/vtptool/Diagnostics.h"
 
 static int RunVersion(const CommandArgs&)
 {
@@ -84,7 +85,7 @@ int main(int argc, char** argv)
     }
     for (const Command& c : AllCommands()) {
         if (!std::strcmp(argv[1], c.name))
-            return c.run(CommandArgs(argv + 2, argv + argc));
+            return Diagnostics::Run(c, CommandArgs(argv + 2, argv + argc));
     }
     std::fprintf(stderr, "vtptool: unknown command '%s' (see vtptool --help)\n", argv[1]);
     return kUsageExit;
