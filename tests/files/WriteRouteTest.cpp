@@ -56,6 +56,11 @@ const std::vector<WriterCase>& Writers()
               return { "export-video", s_project, t, "--size", "320x240", "--steps", "6", "--software" };
           },
           4 },
+        { "GIF video", { "out.gif" },
+          [](const std::string& t) -> std::vector<std::string> {
+              return { "export-video", s_project, t, "--size", "160x120", "--steps", "4", "--software" };
+          },
+          4 },
     };
     return cases;
 }
