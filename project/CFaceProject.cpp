@@ -212,8 +212,10 @@ bool CFaceProject::Load(const std::string& path, CProgressSink* progress)
         return Fail(ERR_OPEN_FILE, progress);
     Show(progress, true);
     CArchiveReader ar(std::move(bytes), ProjectClasses());
-    if (!ReadArchive(ar, progress))
+    if (!ReadArchive(ar, progress)) {
+        CFileFailure::Record(GetStatus(), path, "not a project file of this program, or a damaged one");
         return false;
+    }
     m_pathName = path;
     return true;
 }

@@ -189,7 +189,8 @@ int RunMail(const CommandArgs& args)
     if (result == CSMTP::ResultSent)
         std::fprintf(stderr, "vtptool mail: sent\n");
     else
-        std::fprintf(stderr, "vtptool mail: result %d: %s\n", result, smtp.GetLastErrorText().c_str());
-    // Exit codes stop at 255; the message above has the whole result.
-    return result > 255 ? 255 : result;
+        Diagnostics::Fail("mail", "sending failed", smtp.GetLastErrorText(), result);
+    // A result above 125 exits with 100 (Diagnostics::Run); the message
+    // above has the whole result.
+    return result;
 }
