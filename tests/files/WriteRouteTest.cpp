@@ -101,13 +101,20 @@ protected:
     // A head with two keyframes, made from the build's sample project.
     static void SetUpTestSuite()
     {
-        const std::string folder = FreshFolder("source");
+        // One per test process: ctest runs the tests side by side.
+        const std::string folder = FreshFolder("source_" + std::to_string(::getpid()));
         s_project = folder + "/head.vtp";
         s_photo = std::string(VT_TEST_DATA_DIR) + "/head/lps_front.png";
         const std::string sample = std::string(VT_BINARY_DIR) + "/samples/sample.vtp";
         ASSERT_TRUE(fs::exists(sample)) << "the build makes samples/sample.vtp";
         ASSERT_EQ(RunTool({ "keyframe", sample, s_project, "1" }).status, 0);
         ASSERT_EQ(RunTool({ "keyframe", s_project, s_project, "2", "--rotate", "0", "40" }).status, 0);
+    }
+
+    static void TearDownTestSuite()
+    {
+        std::error_code ec;
+        fs::remove_all(fs::path(s_project).parent_path(), ec);
     }
 };
 
