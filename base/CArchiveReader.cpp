@@ -1,5 +1,7 @@
 #include "base/CArchiveReader.h"
 
+#include "base/CInputFile.h"
+
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -66,12 +68,7 @@ const CClassRegistry& CArchiveReader::NoClasses()
 
 bool CArchiveReader::ReadFile(const std::string& path, std::vector<uint8_t>& bytes)
 {
-    bytes.clear();
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return false;
-    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return !in.bad();
+    return CInputFile::Read(path, CInputFile::kProjectLimit, bytes) == 0;
 }
 
 void CArchiveReader::Require(size_t count) const

@@ -1,9 +1,20 @@
 #pragma once
-// Where a saved project or an export lands: the checks made before anything
-// is written, and the write itself, which goes to a new file beside the
-// target and is renamed over it only once complete and synced, so a failed
-// save never leaves a truncated file nor destroys an earlier one. Results
-// are error codes (model/ErrorCodes.h), 0 for success.
+// The one way a file is written: into a temporary file in the target's
+// folder (unnamed where the file system allows, else a hidden name that
+// carries our process id), every write checked, synced, then put in place
+// of the target in one rename and the folder synced. A failed, cancelled or
+// killed write never truncates nor destroys the earlier file, and leaves no
+// temporary behind (named ones of dead processes are removed on the next
+// write into the folder).
+//
+// A new file gets the permissions the umask gives; a replaced file keeps
+// its mode and, where we may, its group. A target the user made read-only
+// is refused with ERR_WRITE_PROTECT unless kReplaceReadOnly is given; a
+// missing folder answers ERR_FILE_NOTFOUND. Results are error codes
+// (base/ErrorCodes.h), 0 for success; each failure is recorded with its
+// file and the system's reason (base/CFileFailure.h).
+//
+// Several files that belong together go through CFileSet.
 
 #include <cstddef>
 #include <functional>
@@ -11,21 +22,52 @@
 
 class CFileTarget {
 public:
+    enum Flags { kReplaceReadOnly = 1 };
     // Exports refuse a drive with this many free bytes or fewer.
     static constexpr unsigned long long kMinFreeBytes = 2000000;
 
-    // ERR_WRITE_PROTECT when the target's directory will not take a new
-    // file, else ERR_INSUFFICIENT_DISKSPACE when it has minFree bytes or
-    // fewer, else 0.
-    static int Check(const std::string& path, unsigned long long minFree = kMinFreeBytes);
+    explicit CFileTarget(std::string path, int flags = 0);
+    ~CFileTarget(); // an uncommitted temporary is discarded
+    CFileTarget(const CFileTarget&) = delete;
+    CFileTarget& operator=(const CFileTarget&) = delete;
 
-    // Calls write with the name of a fresh file beside the target; when it
-    // returns true the file is synced and renamed over the target, and the
-    // directory synced (a symbolic link is followed, an existing target
-    // keeps its permissions).
-    // ERR_WRITE_PROTECT when no such file can be made, ERR_FILE_WRITE when
-    // write fails or the file cannot be completed; nothing is left behind.
-    static int WriteVia(const std::string& path, const std::function<bool(const std::string& temporary)>& write);
+    // Makes the temporary beside the target.
+    int Open();
+    // A name the temporary can be opened by (valid after Open), for
+    // libraries that want a file name rather than a descriptor.
+    const std::string& Temporary() const { return m_temporaryName; }
+    int Descriptor() const { return m_fd; }
+    // Appends bytes to the temporary through its descriptor.
+    int Write(const void* data, size_t length);
+    // Syncs the temporary to disk; after this only Commit remains.
+    int Finish();
+    // Puts the finished temporary in place of the target and syncs the
+    // folder.
+    int Commit();
+    // Gives the temporary up (the target stays as it was).
+    void Discard();
+    const std::string& Path() const { return m_path; }
+
+    // The checks made before a long write: a missing folder, a read-only
+    // target, a folder that takes no new file (ERR_WRITE_PROTECT), or
+    // minFree bytes or fewer free (ERR_INSUFFICIENT_DISKSPACE).
+    static int Check(const std::string& path, unsigned long long minFree = kMinFreeBytes, int flags = 0);
+    // Calls write with a name of the temporary; when it answers true the
+    // temporary is finished and committed.
+    static int WriteVia(const std::string& path, const std::function<bool(const std::string& temporary)>& write,
+                        int flags = 0);
     // The same for bytes already in memory.
-    static int WriteBytes(const std::string& path, const void* data, size_t length);
+    static int WriteBytes(const std::string& path, const void* data, size_t length, int flags = 0);
+
+private:
+    std::string m_path;       // as the caller named it
+    std::string m_target;     // symbolic link followed
+    std::string m_folder;
+    std::string m_name;       // target's file name
+    std::string m_temporaryName;
+    int m_flags;
+    int m_fd = -1;
+    int m_keepMode = -1;      // the replaced file's mode
+    bool m_unnamed = false;   // O_TMPFILE: nothing on disk until Commit
+    bool m_finished = false;
 };

@@ -3,11 +3,12 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 
 #include "container/CPackerSet.h"
 #include "container/CXRFile.h"
 #include "base/CArchiveWriter.h"
+#include "base/CFileFailure.h"
+#include "base/CFileTarget.h"
 #include "base/CSerialObject.h"
 
 bool CXRWriter::AddStored(const std::string& name, uint32_t kind, uint32_t packer, const std::vector<uint8_t>& stored, std::string& error)
@@ -79,22 +80,8 @@ bool CXRWriter::Write(const std::string& path, std::string& error) const
 {
     const std::vector<uint8_t> file = Build();
     // Written aside and renamed, so a running program never maps half a file.
-    const std::string temp = path + ".part";
-    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-    if (!out) {
-        error = "cannot create " + temp + ": " + std::strerror(errno);
-        return false;
-    }
-    out.write(reinterpret_cast<const char*>(file.data()), std::streamsize(file.size()));
-    out.close();
-    if (!out) {
-        error = "cannot write " + temp;
-        std::remove(temp.c_str());
-        return false;
-    }
-    if (std::rename(temp.c_str(), path.c_str()) != 0) {
-        error = "cannot rename " + temp + " to " + path + ": " + std::strerror(errno);
-        std::remove(temp.c_str());
+    if (CFileTarget::WriteBytes(path, file.data(), file.size()) != 0) {
+        error = CFileFailure::Last().Text();
         return false;
     }
     return true;

@@ -1,12 +1,11 @@
 #include "image/CBmpWriter.h"
 
 #include <cstdint>
-#include <cstdio>
-#include <fstream>
 #include <vector>
 
 #include "image/CFixedPalette.h"
 #include "image/CFilePixels.h"
+#include "image/CImageFile.h"
 #include "image/CKXDib.h"
 #include "image/ImageResult.h"
 
@@ -81,16 +80,6 @@ int CBmpWriter::Write(const CKXDib& image, const std::string& path, int bitsPerP
         head.insert(head.end(), {c.blue, c.green, c.red, 0});
     }
 
-    {
-        std::ofstream file(path, std::ios::binary | std::ios::trunc);
-        if (file) {
-            file.write(reinterpret_cast<const char*>(head.data()), std::streamsize(head.size()));
-            file.write(reinterpret_cast<const char*>(rows.data()), std::streamsize(rows.size()));
-            file.close();
-            if (file)
-                return ImageResult::Success;
-        }
-    }
-    std::remove(path.c_str());
-    return ImageResult::FileWrite;
+    head.insert(head.end(), rows.begin(), rows.end());
+    return CImageFile::Commit(path, head);
 }

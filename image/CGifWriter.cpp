@@ -9,6 +9,7 @@
 
 #include "image/CFixedPalette.h"
 #include "image/CFilePixels.h"
+#include "image/CImageFile.h"
 #include "image/CKXDib.h"
 #include "image/ImageResult.h"
 
@@ -28,8 +29,15 @@ struct FreeMap {
     void operator()(ColorMapObject* map) const { GifFreeMapObject(map); }
 };
 
-// Writes the whole file; false on any giflib failure.
-bool WriteFile(const std::string& path, int w, int h, std::vector<uint8_t>& rows, size_t stride)
+int Append(GifFileType* gif, const GifByteType* data, int length)
+{
+    auto* out = static_cast<std::vector<uint8_t>*>(gif->UserData);
+    out->insert(out->end(), data, data + length);
+    return length;
+}
+
+// Encodes the whole file into bytes; false on any giflib failure.
+bool Encode(std::vector<uint8_t>& bytes, int w, int h, std::vector<uint8_t>& rows, size_t stride)
 {
     std::unique_ptr<ColorMapObject, FreeMap> map(GifMakeMapObject(256, nullptr));
     if (!map)
@@ -39,7 +47,7 @@ bool WriteFile(const std::string& path, int w, int h, std::vector<uint8_t>& rows
         map->Colors[i] = GifColorType{c.red, c.green, c.blue};
     }
     int error = 0;
-    std::unique_ptr<GifFileType, CloseGif> gif(EGifOpenFileName(path.c_str(), false, &error));
+    std::unique_ptr<GifFileType, CloseGif> gif(EGifOpen(&bytes, Append, &error));
     if (!gif)
         return false;
     if (EGifPutScreenDesc(gif.get(), w, h, 8, 0, map.get()) == GIF_ERROR
@@ -65,8 +73,8 @@ int CGifWriter::Write(const CKXDib& image, const std::string& path, int bitsPerP
     size_t stride = 0;
     if (!CFilePixels::Get(image, 8, rows, stride))
         return ImageResult::NoMemory;
-    if (WriteFile(path, image.GetWidth(), image.GetHeight(), rows, stride))
-        return ImageResult::Success;
-    std::remove(path.c_str());
+    std::vector<uint8_t> bytes;
+    if (Encode(bytes, image.GetWidth(), image.GetHeight(), rows, stride))
+        return CImageFile::Commit(path, bytes);
     return ImageResult::FileWrite;
 }

@@ -2,11 +2,10 @@
 
 #include <array>
 #include <cstdint>
-#include <cstdio>
-#include <fstream>
 #include <vector>
 
 #include "image/CFilePixels.h"
+#include "image/CImageFile.h"
 #include "image/CKXDib.h"
 #include "image/ImageResult.h"
 
@@ -43,18 +42,11 @@ int CTgaWriter::Write(const CKXDib& image, const std::string& path, int bitsPerP
     header[17] = bitsPerPixel == 32 ? 8 : 0;
 
     const size_t rowBytes = size_t(w) * size_t(bitsPerPixel / 8);
-    {
-        std::ofstream file(path, std::ios::binary | std::ios::trunc);
-        if (file) {
-            file.write(reinterpret_cast<const char*>(header.data()), std::streamsize(header.size()));
-            for (int row = 0; row < h && file; ++row)
-                file.write(reinterpret_cast<const char*>(rows.data() + size_t(row) * stride),
-                           std::streamsize(rowBytes));
-            file.close();
-            if (file)
-                return ImageResult::Success;
-        }
+    std::vector<uint8_t> bytes(header.begin(), header.end());
+    bytes.reserve(header.size() + rowBytes * size_t(h));
+    for (int row = 0; row < h; ++row) {
+        const uint8_t* first = rows.data() + size_t(row) * stride;
+        bytes.insert(bytes.end(), first, first + rowBytes);
     }
-    std::remove(path.c_str());
-    return ImageResult::FileWrite;
+    return CImageFile::Commit(path, bytes);
 }

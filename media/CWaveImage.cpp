@@ -4,6 +4,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include "base/CFileFailure.h"
+#include "base/CInputFile.h"
 #include "container/CPackerSet.h"
 #include "container/CXRFile.h"
 
@@ -152,21 +154,9 @@ bool CWaveImage::Parse(const uint8_t* bytes, size_t size, CWaveImage& image, std
 
 bool CWaveImage::LoadFile(const std::string& path, CWaveImage& image, std::string& error)
 {
-    namespace fs = std::filesystem;
-    std::error_code ec;
-    if (!fs::is_regular_file(path, ec)) {
-        error = path + ": no such file";
-        return false;
-    }
-    const uintmax_t length = fs::file_size(path, ec);
-    if (ec || length > kMaxFileSize) {
-        error = path + (ec ? ": size unknown" : ": " + std::to_string(length) + " bytes, too large for a sound");
-        return false;
-    }
-    std::ifstream in(path, std::ios::binary);
-    std::vector<uint8_t> bytes(static_cast<size_t>(length));
-    if (!in || !in.read(reinterpret_cast<char*>(bytes.data()), std::streamsize(bytes.size()))) {
-        error = path + ": cannot be read";
+    std::vector<uint8_t> bytes;
+    if (CInputFile::Read(path, kMaxFileSize, bytes) != 0) {
+        error = CFileFailure::Last().Text();
         return false;
     }
     if (!Parse(bytes.data(), bytes.size(), image, error)) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "mesh/CExportMesh.h"
+#include "base/CFileSet.h"
 #include "base/CFileTarget.h"
 #include "mesh/CExportTexture.h"
 #include "base/ErrorCodes.h"
@@ -124,10 +125,14 @@ int CObjWriter::ExportToFile(const std::string& objPath, const C3DObject* object
     } catch (const std::bad_alloc&) {
         return ERR_INSUFFICIENT_MEMORY;
     }
-    // The mesh goes last, so a reader never finds it without its material.
-    if (const int status = CFileTarget::WriteBytes(pngPath.string(), png.data(), png.size()))
+    // The three are written aside and renamed only when all are complete,
+    // the mesh last, so a reader never finds it without its material.
+    CFileSet set;
+    if (const int status = set.AddBytes(pngPath.string(), png.data(), png.size()))
         return status;
-    if (const int status = CFileTarget::WriteBytes(mtlPath.string(), mtl.data(), mtl.size()))
+    if (const int status = set.AddBytes(mtlPath.string(), mtl.data(), mtl.size()))
         return status;
-    return CFileTarget::WriteBytes(objPath, obj.data(), obj.size());
+    if (const int status = set.AddBytes(objPath, obj.data(), obj.size()))
+        return status;
+    return set.CommitAll();
 }

@@ -1,6 +1,7 @@
 #include "mesh/CVrmlWriter.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
 #include <cstring>
 #include <new>
@@ -8,6 +9,7 @@
 #include <utility>
 
 #include "container/CZipPacker.h"
+#include "base/CFileFailure.h"
 #include "base/CFileTarget.h"
 #include "mesh/CExportTexture.h"
 #include "mesh/CMemFile.h"
@@ -225,9 +227,15 @@ int CVrmlWriter::ExportToFile(const std::string& path, const C3DObject* object, 
         EndProgress(progress);
         return ERR_INSUFFICIENT_MEMORY;
     }
+    // zlib's own file writer keeps the gzip header's marks; it checks
+    // every write and the close.
     CZipPacker packer;
     const int status = CFileTarget::WriteVia(path, [&](const std::string& temporary) {
-        return packer.CompressToFile(text.GetBuffer(), text.GetLength(), temporary, 9);
+        errno = 0;
+        if (packer.CompressToFile(text.GetBuffer(), text.GetLength(), temporary, 9))
+            return true;
+        CFileFailure::RecordErrno(ERR_FILE_WRITE, path, errno ? errno : EIO);
+        return false;
     });
     if (status == 0)
         SetProgress(progress, 100);

@@ -19,6 +19,8 @@
 #include "image/CMemObj.h"
 #include "model/C3DObject.h"
 #include "base/CArchiveReader.h"
+#include "base/CFileFailure.h"
+#include "base/CInputFile.h"
 #include "base/CArchiveWriter.h"
 #include "base/CClassRegistry.h"
 #include "base/CFileTarget.h"
@@ -64,36 +66,6 @@ const CClassRegistry& ProjectClasses()
 {
     static const CClassRegistry classes { &CVArray::ClassInfo(), &CVertex::ClassInfo(), &CMemObj::ClassInfo() };
     return classes;
-}
-
-// The whole file in one block, read in large pieces (the archive reader
-// walks it in memory). False when it cannot be opened or read.
-bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& bytes)
-{
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    struct stat info {};
-    bool ok = ::fstat(fd, &info) == 0 && !S_ISDIR(info.st_mode);
-    size_t used = 0;
-    // Regular files say their size; anything else grows as it delivers.
-    bytes.resize(ok && S_ISREG(info.st_mode) ? size_t(info.st_size) + 1 : size_t(1) << 16);
-    while (ok) {
-        if (used == bytes.size())
-            bytes.resize(bytes.size() * 2);
-        const ssize_t n = ::read(fd, bytes.data() + used, bytes.size() - used);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            ok = false;
-        else if (n == 0)
-            break;
-        else
-            used += size_t(n);
-    }
-    ::close(fd);
-    bytes.resize(ok ? used : 0);
-    return ok;
 }
 
 } // namespace
@@ -272,12 +244,14 @@ bool CFaceProject::Load(const std::string& path, CProgressSink* progress)
     if (PartsMissing())
         return Fail(ERR_WRONG_ARGUMENT, progress);
     std::vector<uint8_t> bytes;
-    if (!ReadWholeFile(path, bytes))
+    if (CInputFile::Read(path, CInputFile::kProjectLimit, bytes) != 0)
         return Fail(ERR_OPEN_FILE, progress);
     Show(progress, true);
     CArchiveReader ar(std::move(bytes), ProjectClasses());
-    if (!ReadArchive(ar, progress))
+    if (!ReadArchive(ar, progress)) {
+        CFileFailure::Record(GetStatus(), path, "not a project file of this program, or a damaged one");
         return false;
+    }
     m_pathName = path;
     return true;
 }
@@ -429,9 +403,14 @@ bool CFaceProject::WriteFile(const std::string& path, CProgressSink* progress)
         try {
             WriteArchive(ar, progress);
             ar.Close();
-        } catch (const CArchiveException&) {
+        } catch (const CArchiveException& e) {
+            // The archive's text ends with the system's reason.
+            const std::string what = e.what();
+            const size_t colon = what.rfind(": ");
+            CFileFailure::Record(ERR_FILE_WRITE, path, colon == std::string::npos ? what : what.substr(colon + 2));
             return false;
         } catch (const std::bad_alloc&) {
+            CFileFailure::Record(ERR_INSUFFICIENT_MEMORY, path, "not enough memory");
             return false;
         }
         return true;

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <iterator>
 
+#include "base/CInputFile.h"
 #include "image/CKXDib.h"
 #include "model/C3DObject.h"
 #include "render/CDisplayDevice.h"
@@ -51,11 +51,7 @@ void CopyOut(const CKXDib& surface, int w, int h, CKXDib& bitmap)
 
 bool ReadFile(const std::string& name, std::vector<uint8_t>& bytes)
 {
-    std::ifstream in(name, std::ios::binary);
-    if (!in)
-        return false;
-    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return true;
+    return CInputFile::Read(name, CInputFile::kImageLimit, bytes) == 0;
 }
 
 } // namespace

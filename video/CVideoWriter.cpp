@@ -1,9 +1,5 @@
 #include "video/CVideoWriter.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
@@ -19,58 +15,20 @@
 #include "image/CKXDib.h"
 #include "project/C3DEffectArray.h"
 #include "project/CPlaybackCursor.h"
+#include "base/CFileFailure.h"
+#include "base/CFileTarget.h"
 #include "base/CProgressSink.h"
 
 namespace {
-
-// A new empty file beside the target ("dir/.name.PID.N"); empty on
-// failure with the reason in why.
-std::string CreateSibling(const std::string& target, std::string& why)
-{
-    const size_t slash = target.find_last_of('/');
-    const std::string dir = slash == std::string::npos ? "" : target.substr(0, slash + 1);
-    const std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
-    if (name.empty()) {
-        why = "no file name in " + target;
-        return {};
-    }
-    struct stat st {};
-    if (::stat(target.c_str(), &st) == 0) {
-        // An existing target must be a file we may overwrite.
-        if (!S_ISREG(st.st_mode) || ::access(target.c_str(), W_OK) != 0) {
-            why = target + " is not a writable file";
-            return {};
-        }
-    }
-    // O_EXCL on a fresh name: the file is ours alone, and gets the
-    // permissions the user's umask gives any new file.
-    static std::atomic<unsigned> counter { 0 };
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        const std::string candidate = dir + "." + name + "." + std::to_string(::getpid()) + "."
-            + std::to_string(counter.fetch_add(1));
-        const int fd = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd >= 0) {
-            ::close(fd);
-            return candidate;
-        }
-        if (errno != EEXIST) {
-            why = "cannot create a file in " + (dir.empty() ? std::string(".") : dir) + ": " + std::strerror(errno);
-            return {};
-        }
-    }
-    why = "cannot find a free temporary name beside " + target;
-    return {};
-}
 
 class Job {
 public:
     Job(const std::string& fileName, std::string* detail) : m_target(fileName), m_detail(detail) {}
     ~Job()
     {
+        // The output closes before its temporary is given up.
         if (m_output)
             m_output->Abort();
-        if (!m_temp.empty())
-            std::remove(m_temp.c_str());
     }
 
     int Run(const C3DEffectArray& strip, CVideoScene* scene, const CVideoSettings& wanted, CProgressSink* progress,
@@ -79,14 +37,17 @@ public:
 private:
     int Fail(int code, const std::string& why)
     {
+        // A failure of the file names it ("out.avi: No space left on
+        // device").
+        const bool aboutFile = code == CVideoWriter::kFrameFailed || code == CVideoWriter::kCannotCreate;
         if (m_detail)
-            *m_detail = why;
+            *m_detail = aboutFile && why.rfind(m_target, 0) != 0 ? m_target + ": " + why : why;
         return code;
     }
 
     std::string m_target;
     std::string* m_detail;
-    std::string m_temp;
+    CFileTarget m_file { m_target };
     std::unique_ptr<CVideoOutput> m_output;
 };
 
@@ -101,12 +62,10 @@ int Job::Run(const C3DEffectArray& strip, CVideoScene* scene, const CVideoSettin
     if (keyframes < 1)
         return Fail(R::kNoStream, "the keyframe strip is empty");
 
-    std::string why;
-    m_temp = CreateSibling(m_target, why);
-    if (m_temp.empty())
-        return Fail(R::kCannotCreate, why);
+    if (m_file.Open() != 0)
+        return Fail(R::kCannotCreate, CFileFailure::Last().Text());
     m_output = CVideoOutput::ForFile(m_target);
-    if (!m_output->Create(m_temp))
+    if (!m_output->Create(m_file.Temporary()))
         return Fail(R::kCannotCreate, m_output->LastError());
 
     const CVideoSettings s = wanted.Normalised();
@@ -203,9 +162,8 @@ int Job::Run(const C3DEffectArray& strip, CVideoScene* scene, const CVideoSettin
     m_output.reset();
     if (!closed)
         return Fail(R::kFrameFailed, closeError);
-    if (std::rename(m_temp.c_str(), m_target.c_str()) != 0)
-        return Fail(R::kFrameFailed, "cannot rename the finished file to " + m_target + ": " + std::strerror(errno));
-    m_temp.clear();
+    if (m_file.Commit() != 0)
+        return Fail(R::kFrameFailed, CFileFailure::Last().Text());
     return R::kWritten;
 }
 

@@ -6,9 +6,10 @@
 // black, reduced to 8 bits against the fixed palette (or to 5-5-5) when the
 // settings ask for it, and appended as a key frame.
 //
-// The file is written beside the target under a temporary name and renamed
-// over it at the end, so on any failure or cancel no file is left behind
-// and an earlier file of that name stays as it was.
+// The file is written through base/CFileTarget: aside, and put in place of
+// the target at the end, so on any failure, cancel or kill no file is left
+// behind and an earlier file of that name stays as it was; a read-only
+// target is refused (kCannotCreate).
 //
 // Result codes: 0 written, 1 cancelled, 2 no scene (or no object, or no
 // filled slot) or the stream could not be made, 3 a frame could not be made

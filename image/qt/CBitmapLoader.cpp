@@ -1,6 +1,7 @@
 #include "image/qt/CBitmapLoader.h"
 
-#include <QFile>
+#include <QBuffer>
+#include <QByteArray>
 #include <QImage>
 #include <QImageReader>
 #include <QString>
@@ -9,6 +10,7 @@
 #include <cstring>
 #include <exception>
 #include <string>
+#include <vector>
 
 #include "image/CKXDib.h"
 #include "image/CTgaReader.h"
@@ -16,6 +18,8 @@
 #include "image/qt/CDibPainter.h"
 #include "image/qt/CImageWriter.h"
 #include "base/CErrorLog.h"
+#include "base/CFileFailure.h"
+#include "base/CInputFile.h"
 #include "base/CProgressSink.h"
 #include "base/ErrorCodes.h"
 #include "platform/CProfile.h"
@@ -23,9 +27,6 @@
 namespace {
 
 constexpr int kOk = 0;
-
-// Files larger than this are not read into memory whole (TGA).
-constexpr qint64 kMaxTgaFileSize = 1ll << 30;
 
 // The progress of one operation on an optional sink.
 class ProgressBar {
@@ -118,23 +119,26 @@ int CBitmapLoader::Load(const std::string& path, CKXDib* target, CProgressSink* 
         return ERR_WRONG_ARGUMENT;
     try {
         ProgressBar bar(progress, start, end);
-        const QString file = QString::fromStdString(path);
         CKXDib image;
+        // Regular files only, within the size an image may have; read whole,
+        // then decoded from memory.
+        std::vector<uint8_t> bytes;
+        CFileFailure::Clear();
+        if (const int read = CInputFile::Read(path, CInputFile::kImageLimit, bytes))
+            return Fail("Load", read == ERR_FILE_NOTFOUND ? ImageResult::FileNotFound : ImageResult::FileRead,
+                        ERR_IMAGE_LIBRARY);
+        bar.ReadingDone();
         if (EndsWithNoCase(path, ".tga")) {
             // Qt reads uncompressed TGA files only; ours reads them all.
-            QFile in(file);
-            if (!in.open(QIODevice::ReadOnly))
-                return Fail("Load", in.exists() ? ImageResult::FileRead : ImageResult::FileNotFound, ERR_IMAGE_LIBRARY);
-            if (in.size() > kMaxTgaFileSize)
-                return Fail("Load", ImageResult::FileFormat, ERR_IMAGE_LIBRARY);
-            const QByteArray bytes = in.readAll();
-            bar.ReadingDone();
-            const int read = CTgaReader::Read(reinterpret_cast<const uint8_t*>(bytes.constData()), size_t(bytes.size()), image);
+            const int read = CTgaReader::Read(bytes.data(), bytes.size(), image);
             if (read != ImageResult::Success)
                 return Fail("Load", read, ERR_IMAGE_LIBRARY);
             bar.Step();
         } else {
-            QImageReader reader(file);
+            QByteArray data = QByteArray::fromRawData(reinterpret_cast<const char*>(bytes.data()), qsizetype(bytes.size()));
+            QBuffer device(&data);
+            device.open(QIODevice::ReadOnly);
+            QImageReader reader(&device);
             // Photos are shown the way their camera says they stand.
             reader.setAutoTransform(true);
             if (!reader.canRead())
@@ -147,7 +151,6 @@ int CBitmapLoader::Load(const std::string& path, CKXDib* target, CProgressSink* 
             const QImage picture = reader.read();
             if (picture.isNull())
                 return Fail("Load", ResultOf(reader.error()), ERR_IMAGE_LIBRARY);
-            bar.ReadingDone();
             if (!CDibPainter::FromQImage(picture, image))
                 return Fail("Load", ImageResult::NoMemory, ERR_UNKNOWN);
             bar.Step();
@@ -175,8 +178,13 @@ int CBitmapLoader::SaveAs(const CKXDib* image, const std::string& path, int qual
             depth = 24;
         if (qualityFactor > 255 || qualityFactor <= 1)
             qualityFactor = 2;
+        CFileFailure::Clear();
         const int result = CImageWriter::WriteWithFallback(
             [&](int d) { return CImageWriter::Write(format, *image, path, d, qualityFactor); }, depth);
+        // A failure of the file itself (read-only, full disk, no folder)
+        // answers that file's error code.
+        if (result == ImageResult::FileWrite && CFileFailure::Last().result != 0)
+            return Fail("SaveAs", result, CFileFailure::Last().result);
         if (result != ImageResult::Success)
             return Fail("SaveAs", result, ERR_IMAGE_LIBRARY);
         bar.Done();

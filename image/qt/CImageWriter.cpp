@@ -1,6 +1,7 @@
 #include "image/qt/CImageWriter.h"
 
-#include <QFile>
+#include <QBuffer>
+#include <QByteArray>
 #include <QImage>
 #include <QImageWriter>
 #include <QString>
@@ -11,6 +12,7 @@
 
 #include "image/CBmpWriter.h"
 #include "image/CGifWriter.h"
+#include "image/CImageFile.h"
 #include "image/CKXDib.h"
 #include "image/CTgaWriter.h"
 #include "image/ImageResult.h"
@@ -48,15 +50,20 @@ int WriteWithQt(int format, const CKXDib& image, const std::string& path, int bi
         return ImageResult::NoMemory;
     if (bitsPerPixel != 32)
         picture = picture.convertToFormat(QImage::Format_RGB888);
-    const QString file = QString::fromStdString(path);
-    QImageWriter writer(file, format == CImageWriter::kPng ? "png" : format == CImageWriter::kTif ? "tiff" : "jpeg");
+    // Encoded in memory (a TIFF plugin that ignores a failed strip cannot
+    // fail there), then written through one checked route.
+    QByteArray encoded;
+    QBuffer buffer(&encoded);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, format == CImageWriter::kPng ? "png" : format == CImageWriter::kTif ? "tiff" : "jpeg");
     if (format == CImageWriter::kJpg)
         writer.setQuality(CImageWriter::JpegQuality(qualityFactor));
-    if (writer.write(picture))
-        return ImageResult::Success;
-    QFile::remove(file);
-    return writer.error() == QImageWriter::UnsupportedFormatError ? ImageResult::NotSupported
-                                                                   : ImageResult::FileWrite;
+    if (!writer.write(picture))
+        return writer.error() == QImageWriter::UnsupportedFormatError ? ImageResult::NotSupported
+                                                                       : ImageResult::FileWrite;
+    buffer.close();
+    const std::vector<uint8_t> bytes(encoded.begin(), encoded.end());
+    return CImageFile::Commit(path, bytes);
 }
 
 } // namespace

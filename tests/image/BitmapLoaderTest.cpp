@@ -303,8 +303,9 @@ TEST(BitmapLoader, SaveRefusals)
     EXPECT_EQ(loader.SaveAs(&picture, "", 0), 3);
     EXPECT_EQ(loader.SaveAs(&empty, Scratch("x.png"), 0), 3);
     EXPECT_EQ(loader.SaveAs(nullptr, Scratch("x.png"), 0), 3);
-    EXPECT_EQ(loader.SaveAs(&picture, "/nonexistent-dir/x.png", 0), 6);
-    EXPECT_EQ(loader.SaveAs(&picture, "/nonexistent-dir/x.tga", 0), 6);
+    // A missing folder is the file's failure, not the image library's.
+    EXPECT_EQ(loader.SaveAs(&picture, "/nonexistent-dir/x.png", 0), 14);
+    EXPECT_EQ(loader.SaveAs(&picture, "/nonexistent-dir/x.tga", 0), 14);
 }
 
 // Quality factors outside 2..255 mean 2, the best.

@@ -294,11 +294,12 @@ TEST_F(SmtpPeer, VtptoolMailSendsAndReportsTheResult)
     EXPECT_EQ(m.attachmentName, "jpeg_baseline.jpg");
     EXPECT_EQ(m.attachmentType, "image/jpeg");
 
-    // Results become exit codes: 4 for a refused connection, 255 for a
-    // reply code result that does not fit, 64 for a bad command line.
+    // Results become exit codes: 4 for a refused connection, 100 for a
+    // reply code result above 125 (the shell's signal range), 64 for a bad
+    // command line.
     const int port = server.Port();
     EXPECT_EQ(run("127.0.0.1:1", ""), 4);
     WriteFile(passwordFile, "wrong\n");
-    EXPECT_EQ(run("127.0.0.1:" + std::to_string(port), ""), 255);
+    EXPECT_EQ(run("127.0.0.1:" + std::to_string(port), ""), 100);
     EXPECT_EQ(run("127.0.0.1:" + std::to_string(port), "--security sometimes"), 64);
 }

@@ -148,7 +148,8 @@ TEST(WaveImage, LoadsFiles)
     for (const std::string& missing : { Scratch("missing.wav"), std::string(VT_TEST_SCRATCH_DIR), std::string() }) {
         SCOPED_TRACE(missing);
         EXPECT_FALSE(CWaveImage::LoadFile(missing, image, error));
-        EXPECT_NE(error.find("no such file"), std::string::npos) << error;
+        // "file: reason", the reason alone when there is no name.
+        EXPECT_EQ(error.rfind(missing.empty() ? "No such file" : missing + ": ", 0), 0u) << error;
     }
 }
 

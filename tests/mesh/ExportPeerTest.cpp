@@ -198,8 +198,8 @@ TEST_F(ExportPeers, ExitCodesAreTheErrorCodes)
         { "no arguments", "export-vrml", 64 },
         { "unknown option", "export-gltf " + Quote(s_project) + " x.glb --rotate 1 2", 64 },
         { "missing project", "export-vrml " + Quote(Scratch("none.vtp")) + " x.wrl", 15 },
-        { "folder missing", "export-vrml " + Quote(s_project) + " " + Quote(missing), 19 },
-        { "folder missing, glTF", "export-gltf " + Quote(s_project) + " " + Quote(missing + ".glb"), 19 },
+        { "folder missing", "export-vrml " + Quote(s_project) + " " + Quote(missing), 14 },
+        { "folder missing, glTF", "export-gltf " + Quote(s_project) + " " + Quote(missing + ".glb"), 14 },
         { "not an OBJ name", "export-obj " + Quote(s_project) + " " + Quote(Scratch("head.txt")), 3 },
         { "empty keyframe", "export-vrml " + Quote(s_project) + " " + Quote(Scratch("k.wrl")) + " --keyframe 16", 3 },
     };

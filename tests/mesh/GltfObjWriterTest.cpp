@@ -251,5 +251,5 @@ TEST(ObjWriter, WritesMeshMaterialAndTextureBesideEachOther)
         EXPECT_EQ(Pixels(QImage(QString::fromStdString(dir + "/" + c.companion + ".png"))), kFourColours);
     }
     EXPECT_EQ(CObjWriter::ExportToFile(Scratch("mesh.txt"), object.get(), &texture), ERR_WRONG_ARGUMENT);
-    EXPECT_EQ(CObjWriter::ExportToFile(Scratch("gone") + "/x.obj", object.get(), &texture), ERR_WRITE_PROTECT);
+    EXPECT_EQ(CObjWriter::ExportToFile(Scratch("gone") + "/x.obj", object.get(), &texture), ERR_FILE_NOTFOUND);
 }

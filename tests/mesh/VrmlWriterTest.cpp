@@ -292,7 +292,7 @@ TEST(VrmlWriter, ExportFailuresLeaveAnEarlierFileAlone)
 
     EXPECT_EQ(CVrmlWriter::ExportToFile(path, nullptr, &texture), ERR_WRONG_ARGUMENT);
     EXPECT_EQ(CVrmlWriter::ExportToFile(path, object.get(), nullptr), ERR_WRONG_ARGUMENT);
-    EXPECT_EQ(CVrmlWriter::ExportToFile(Scratch("missing") + "/world.wrl", object.get(), &texture), ERR_WRITE_PROTECT);
+    EXPECT_EQ(CVrmlWriter::ExportToFile(Scratch("missing") + "/world.wrl", object.get(), &texture), ERR_FILE_NOTFOUND);
     // The compressed file cannot take the place of a directory.
     EXPECT_EQ(CVrmlWriter::ExportToFile(directory, object.get(), &texture), ERR_FILE_WRITE);
     EXPECT_EQ(ReadFile(path), "earlier world");
@@ -306,6 +306,6 @@ TEST(ExportTarget, ChecksWritabilityThenFreeSpace)
     const std::string path = Scratch("checked.wrl");
     EXPECT_EQ(CFileTarget::Check(path), 0);
     EXPECT_EQ(CFileTarget::Check(path, ULLONG_MAX - 1), ERR_INSUFFICIENT_DISKSPACE);
-    EXPECT_EQ(CFileTarget::Check(Scratch("missing") + "/x.wrl", ULLONG_MAX - 1), ERR_WRITE_PROTECT);
+    EXPECT_EQ(CFileTarget::Check(Scratch("missing") + "/x.wrl", ULLONG_MAX - 1), ERR_FILE_NOTFOUND);
     EXPECT_FALSE(std::filesystem::exists(path));
 }

@@ -14,11 +14,11 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
+#include "base/CFileFailure.h"
+#include "base/CInputFile.h"
 #include "model/C3DObject.h"
 
 namespace GlbMesh {
@@ -85,10 +85,9 @@ inline bool ReadAccessor(const QJsonObject& root, int index, const std::vector<u
 // Empty error text on success.
 inline std::string Read(const std::string& path, Mesh& mesh)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return "cannot open " + path;
-    const std::vector<uint8_t> file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::vector<uint8_t> file;
+    if (CInputFile::Read(path, CInputFile::kMeshLimit, file) != 0)
+        return CFileFailure::Last().Text();
     if (file.size() < 20 || std::memcmp(file.data(), "glTF", 4) != 0 || detail::U32(&file[4]) != 2)
         return "not a glTF 2.0 binary file";
     const uint32_t jsonLength = detail::U32(&file[12]);

@@ -36,7 +36,9 @@
 #include "project/CFaceProject.h"
 #include "base/ErrorCodes.h"
 #include "platform/CProfile.h"
+#include "base/CInputFile.h"
 #include "tools/vtptool/Commands.h"
+#include "tools/vtptool/Diagnostics.h"
 
 namespace {
 
@@ -50,11 +52,12 @@ bool ReadPhoto(const std::string& path, CKXDib& dib)
 // Points per hint name; false with a message for an unreadable file or line.
 bool ReadHints(const std::string& path, std::map<std::string, std::unique_ptr<CVArray>>& hints)
 {
-    std::ifstream file(path);
-    if (!file) {
-        std::fprintf(stderr, "build-head: cannot read the hints %s\n", path.c_str());
+    std::string text;
+    if (const int result = CInputFile::Read(path, CInputFile::kTextLimit, text)) {
+        Diagnostics::Fail("build-head", "reading the hints failed", result);
         return false;
     }
+    std::istringstream file(text);
     std::string line;
     int number = 0;
     while (std::getline(file, line)) {
@@ -82,7 +85,11 @@ bool ReadHair(const std::string& path, const CKXDib& photo, CHairHint& hint)
 {
     constexpr uint32_t kHair = 0xff000000u | 0x402010u;
     CKXDib mask;
-    if (!ReadPhoto(path, mask) || mask.GetWidth() != photo.GetWidth() || mask.GetHeight() != photo.GetHeight()) {
+    if (!ReadPhoto(path, mask)) {
+        Diagnostics::Fail("build-head", "reading the hair mask failed", ERR_IMAGE_LIBRARY);
+        return false;
+    }
+    if (mask.GetWidth() != photo.GetWidth() || mask.GetHeight() != photo.GetHeight()) {
         std::fprintf(stderr, "build-head: the hair mask %s cannot be read or differs in size from its photo\n", path.c_str());
         return false;
     }
@@ -140,9 +147,13 @@ int RunBuildHead(const CommandArgs& args)
     project.New(1);
     CKXDib* front = project.GetFrontImage();
     CKXDib* side = project.GetSideImage();
-    if (!front || !side || !ReadPhoto(args[0], *front) || !ReadPhoto(args[1], *side)) {
-        std::fprintf(stderr, "build-head: cannot read the photos %s and %s\n", args[0].c_str(), args[1].c_str());
-        return 1;
+    for (int i = 0; i < 2; ++i) {
+        CKXDib* photo = i == 0 ? front : side;
+        if (!photo || !ReadPhoto(args[size_t(i)], *photo)) {
+            Diagnostics::Fail("build-head", i == 0 ? "reading the front photo failed" : "reading the side photo failed",
+                              ERR_IMAGE_LIBRARY);
+            return 1;
+        }
     }
     // Without a hints file the nose and ears are placed from the photos.
     if (hintsPath.empty())
@@ -183,7 +194,7 @@ int RunBuildHead(const CommandArgs& args)
     side->SetModified(1);
     project.GetTexture()->SetModified(1);
     if (!project.Save(args[2])) {
-        std::fprintf(stderr, "build-head: cannot save %s (%s)\n", args[2].c_str(), ErrorCodeName(project.GetStatus()));
+        Diagnostics::Fail("build-head", "saving the project failed", project.GetStatus());
         return 1;
     }
     return 0;

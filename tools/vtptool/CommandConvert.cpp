@@ -8,15 +8,19 @@
 
 #include "image/CKXDib.h"
 #include "image/qt/CBitmapLoader.h"
+#include "base/CFileFailure.h"
 #include "base/ErrorCodes.h"
 #include "tools/vtptool/Commands.h"
+#include "tools/vtptool/Diagnostics.h"
 
 static int Report(const char* what, const std::string& path, int result, const CBitmapLoader& loader)
 {
-    const char* name = ErrorCodeName(result);
-    std::fprintf(stderr, "vtptool convert: %s %s: %s (image layer result %d)\n", what, path.c_str(),
-                 name ? name : "failed", loader.GetLastResult());
-    return result;
+    if (CFileFailure::Last().result != 0)
+        return Diagnostics::Fail("convert", what, result);
+    return Diagnostics::Fail("convert", what,
+                             path + ": " + Diagnostics::Describe(result) + ", image layer result "
+                                 + std::to_string(loader.GetLastResult()),
+                             result);
 }
 
 int RunConvert(const CommandArgs& args)
@@ -50,8 +54,8 @@ int RunConvert(const CommandArgs& args)
     loader.SetLimitBitmapDepth(limitBmp ? 1 : 0);
     CKXDib image;
     if (const int r = loader.Load(in, &image))
-        return Report("cannot read", in, r, loader);
+        return Report("reading the image failed", in, r, loader);
     if (const int r = loader.SaveAs(&image, out, quality))
-        return Report("cannot write", out, r, loader);
+        return Report("writing the image failed", out, r, loader);
     return 0;
 }

@@ -17,6 +17,7 @@
 #include "image/CKXDib.h"
 #include "tools/vtptool/Commands.h"
 #include "tools/vtptool/HeadBuild.h"
+#include "tools/vtptool/Diagnostics.h"
 #include "tools/vtptool/SceneOptions.h"
 #include "render/C3DPipeline.h"
 
@@ -63,9 +64,8 @@ int RunExport(const char* command, const char* usage, const CommandArgs& args, E
     CFaceProject project;
     project.New(0);
     if (!project.Load(args[0])) {
-        const char* name = ErrorCodeName(project.GetStatus());
-        std::fprintf(stderr, "%s: cannot load %s (%s)\n", command, args[0].c_str(), name ? name : "failed");
-        return project.GetStatus() ? project.GetStatus() : ERR_FILE_FORMAT;
+        const int status = project.GetStatus() ? project.GetStatus() : ERR_FILE_FORMAT;
+        return Diagnostics::Fail(command, "loading the project failed", status);
     }
     C3DObject* object = project.GetObject();
     if (!object || object->TriangleIndices().GetSize() == 0) {
@@ -92,7 +92,7 @@ int RunExport(const char* command, const char* usage, const CommandArgs& args, E
     if (status == ERR_WRONG_ARGUMENT)
         std::fprintf(stderr, "%s: nothing to export: the head or its texture is missing or damaged\n", command);
     else if (status != 0)
-        std::fprintf(stderr, "%s: cannot write %s (%s)\n", command, args[1].c_str(), ErrorCodeName(status));
+        Diagnostics::Fail(command, "writing the export failed", status);
     return status;
 }
 

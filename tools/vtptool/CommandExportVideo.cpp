@@ -3,7 +3,6 @@
 // The exit code is the writer's result code (0 written, 1 cancelled, 2 no
 // stream, 3 a frame failed, 4 cannot create); bad arguments give 64.
 
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -17,13 +16,9 @@
 #include "base/ErrorCodes.h"
 #include "platform/CProfile.h"
 #include "tools/vtptool/Commands.h"
+#include "tools/vtptool/Diagnostics.h"
 
 namespace {
-
-
-std::atomic<bool> g_cancel { false };
-
-void OnInterrupt(int) { g_cancel = true; }
 
 bool ParseInt(const std::string& s, int lo, int hi, int& out)
 {
@@ -95,8 +90,7 @@ int RunExportVideo(const CommandArgs& args)
     CFaceProject project;
     project.New(0);
     if (!project.Load(args[0])) {
-        std::fprintf(stderr, "export-video: cannot load %s (%s)\n", args[0].c_str(),
-                     ErrorCodeName(project.GetStatus()));
+        Diagnostics::Fail("export-video", "loading the project failed", project.GetStatus());
         return CVideoWriter::kNoStream;
     }
     COffscreenScene scene(!software);
@@ -110,12 +104,13 @@ int RunExportVideo(const CommandArgs& args)
         scene.SetTexture(*project.GetTexture());
     scene.SetSteps(steps);
 
-    std::signal(SIGINT, OnInterrupt);
+    // Ctrl-C, SIGTERM and SIGHUP cancel the export: the writer stops at the
+    // next frame and leaves no file behind.
+    Diagnostics::CancelOnSignals stopOnSignal;
     std::string detail;
     const int result = CVideoWriter::WriteVideo(args[1], project.GetEffectArray(), &scene, settings, nullptr,
-                                                &g_cancel, &detail);
-    std::signal(SIGINT, SIG_DFL);
+                                                &Diagnostics::CancelOnSignals::Cancelled(), &detail);
     if (result != 0)
-        std::fprintf(stderr, "export-video: %s (result %d)\n", detail.c_str(), result);
+        Diagnostics::Fail("export-video", "writing the video failed", detail, result);
     return result;
 }

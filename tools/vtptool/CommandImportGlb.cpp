@@ -4,13 +4,17 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
+#include "base/CFileFailure.h"
+#include "base/CInputFile.h"
 #include "base/ErrorCodes.h"
 #include "image/CKXDib.h"
 #include "image/qt/CDibPainter.h"
 #include "project/CFaceProject.h"
 #include "tools/glb/GlbMesh.h"
 #include "tools/vtptool/Commands.h"
+#include "tools/vtptool/Diagnostics.h"
 #include "tools/vtptool/SceneOptions.h"
 
 namespace {
@@ -19,9 +23,14 @@ namespace {
 // smoothly to size x size first.
 bool ReadTexture(const std::string& path, CKXDib& dib, int size)
 {
-    QImage image(QString::fromStdString(path));
-    if (image.isNull())
+    std::vector<uint8_t> bytes;
+    if (CInputFile::Read(path, CInputFile::kImageLimit, bytes) != 0)
         return false;
+    QImage image = QImage::fromData(bytes.data(), int(bytes.size()));
+    if (image.isNull()) {
+        CFileFailure::Record(ERR_FILE_FORMAT, path, "not an image this program reads");
+        return false;
+    }
     if (size > 0)
         image = image.scaled(size, size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     return CDibPainter::FromQImage(image, dib);
@@ -44,19 +53,20 @@ int RunImportGlb(const CommandArgs& args)
     GlbMesh::Mesh mesh;
     const std::string error = GlbMesh::Read(args[0], mesh);
     if (!error.empty()) {
-        std::fprintf(stderr, "import-glb: %s: %s\n", args[0].c_str(), error.c_str());
+        Diagnostics::Fail("import-glb", "reading the mesh failed",
+                          error.rfind(args[0], 0) == 0 ? error : args[0] + ": " + error, 1);
         return 1;
     }
     CFaceProject project;
     project.New(1);
     GlbMesh::Fill(mesh, *project.GetObject());
     if (!ReadTexture(args[1], *project.GetTexture(), textureSize)) {
-        std::fprintf(stderr, "import-glb: cannot read the texture %s\n", args[1].c_str());
+        Diagnostics::Fail("import-glb", "reading the texture failed", ERR_IMAGE_LIBRARY);
         return 1;
     }
     project.GetTexture()->SetModified(1);
     if (!project.Save(args[2])) {
-        std::fprintf(stderr, "import-glb: cannot save %s (%s)\n", args[2].c_str(), ErrorCodeName(project.GetStatus()));
+        Diagnostics::Fail("import-glb", "saving the project failed", project.GetStatus());
         return 1;
     }
     return 0;

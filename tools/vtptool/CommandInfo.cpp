@@ -14,6 +14,7 @@
 #include "project/CFaceProject.h"
 #include "base/ErrorCodes.h"
 #include "tools/vtptool/Commands.h"
+#include "tools/vtptool/Diagnostics.h"
 
 namespace {
 
@@ -79,9 +80,7 @@ std::string Hair(const CHairHint& hint)
 
 int Report(int status)
 {
-    const char* name = ErrorCodeName(status);
-    std::fprintf(stderr, "vtptool: %s\n", name ? name : "unknown error");
-    return status;
+    return Diagnostics::Fail("info", "loading the project failed", status);
 }
 
 } // namespace

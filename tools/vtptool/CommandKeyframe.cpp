@@ -11,6 +11,7 @@
 #include "math/C3DCamera.h"
 #include "math/C3DLights.h"
 #include "tools/vtptool/Commands.h"
+#include "tools/vtptool/Diagnostics.h"
 #include "tools/vtptool/FrameRenderer.h"
 #include "tools/vtptool/SceneOptions.h"
 
@@ -39,9 +40,8 @@ int RunKeyframe(const CommandArgs& args)
     CFaceProject project;
     project.New(0);
     if (!project.Load(args[0])) {
-        const char* name = ErrorCodeName(project.GetStatus());
-        std::fprintf(stderr, "keyframe: cannot load %s (%s)\n", args[0].c_str(), name ? name : "failed");
-        return project.GetStatus() ? project.GetStatus() : 1;
+        return Diagnostics::Fail("keyframe", "loading the project failed",
+                                 project.GetStatus() ? project.GetStatus() : ERR_FILE_FORMAT);
     }
     C3DObject* object = project.GetObject();
     if (!object || object->TriangleIndices().GetSize() == 0) {
@@ -62,9 +62,7 @@ int RunKeyframe(const CommandArgs& args)
     if (!RenderFrame("keyframe", *object, camera, lights, texture, kThumbnailWidth, kThumbnailHeight, true, "CCW", *thumbnail))
         return 1;
     project.SetModified(1);
-    if (!project.Save(args[1])) {
-        std::fprintf(stderr, "keyframe: cannot save %s (%s)\n", args[1].c_str(), ErrorCodeName(project.GetStatus()));
-        return project.GetStatus();
-    }
+    if (!project.Save(args[1]))
+        return Diagnostics::Fail("keyframe", "saving the project failed", project.GetStatus());
     return 0;
 }

@@ -12,18 +12,24 @@
 #include "mail/CSMTP.h"
 #include "mail/qt/CSMTPProfile.h"
 #include "platform/CProfile.h"
+#include "base/CInputFile.h"
 #include "tools/vtptool/Commands.h"
+#include "tools/vtptool/Diagnostics.h"
 
 namespace {
 
 // Exit code for a command line that cannot be used (EX_USAGE).
 
-std::optional<std::string> ReadWholeFile(const std::string& path)
+// A whole input file of at most limit bytes; says what failed when it
+// cannot be read.
+std::optional<std::string> ReadWholeFile(const std::string& path, size_t limit, const char* what)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
+    std::string text;
+    if (const int result = CInputFile::Read(path, limit, text)) {
+        Diagnostics::Fail("mail", what, result);
         return std::nullopt;
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    return text;
 }
 
 // "host", "host:port", "[v6 address]:port" or a bare IPv6 address.
@@ -146,20 +152,20 @@ int RunMail(const CommandArgs& args)
     if (!caFile.empty())
         options.caFile = caFile;
     if (!passwordFile.empty()) {
-        const auto password = ReadWholeFile(passwordFile);
+        const auto password = ReadWholeFile(passwordFile, CInputFile::kTextLimit, "reading the password failed");
         if (!password)
-            return Usage(("cannot read " + passwordFile).c_str());
+            return kUsageExit;
         // The first line, without its line break.
         options.password = password->substr(0, password->find_first_of("\r\n"));
     }
-    const auto body = ReadWholeFile(bodyFile);
+    const auto body = ReadWholeFile(bodyFile, CInputFile::kTextLimit, "reading the message body failed");
     if (!body)
-        return Usage(("cannot read " + bodyFile).c_str());
+        return kUsageExit;
     std::optional<std::string> attachmentData;
     if (!attachFile.empty()) {
-        attachmentData = ReadWholeFile(attachFile);
+        attachmentData = ReadWholeFile(attachFile, CInputFile::kAttachmentLimit, "reading the attachment failed");
         if (!attachmentData)
-            return Usage(("cannot read " + attachFile).c_str());
+            return kUsageExit;
     }
 
     CSMTP smtp;
@@ -183,7 +189,8 @@ int RunMail(const CommandArgs& args)
     if (result == CSMTP::ResultSent)
         std::fprintf(stderr, "vtptool mail: sent\n");
     else
-        std::fprintf(stderr, "vtptool mail: result %d: %s\n", result, smtp.GetLastErrorText().c_str());
-    // Exit codes stop at 255; the message above has the whole result.
-    return result > 255 ? 255 : result;
+        Diagnostics::Fail("mail", "sending failed", smtp.GetLastErrorText(), result);
+    // A result above 125 exits with 100 (Diagnostics::Run); the message
+    // above has the whole result.
+    return result;
 }

@@ -20,6 +20,7 @@
 #include "render/CRenderWindow.h"
 #include "tools/glb/GlbMesh.h"
 #include "tools/vtptool/Commands.h"
+#include "tools/vtptool/Diagnostics.h"
 #include "tools/vtptool/FrameRenderer.h"
 #include "tools/vtptool/SceneOptions.h"
 
@@ -80,12 +81,12 @@ int RunRender(const CommandArgs& args)
         GlbMesh::Mesh mesh;
         const std::string error = GlbMesh::Read(in, mesh);
         if (!error.empty()) {
-            std::fprintf(stderr, "render: %s: %s\n", in.c_str(), error.c_str());
+            Diagnostics::Fail("render", "reading the mesh failed", error.rfind(in, 0) == 0 ? error : in + ": " + error, 1);
             return 1;
         }
         GlbMesh::Fill(mesh, *project.GetObject());
     } else if (!project.Load(in)) {
-        std::fprintf(stderr, "render: cannot load %s (%s)\n", in.c_str(), ErrorCodeName(project.GetStatus()));
+        Diagnostics::Fail("render", "loading the project failed", project.GetStatus());
         return 1;
     }
     C3DObject* object = project.GetObject();
@@ -96,7 +97,7 @@ int RunRender(const CommandArgs& args)
     CKXDib texture;
     if (!texturePath.empty()) {
         if (CBitmapLoader().Load(texturePath, &texture) != 0) {
-            std::fprintf(stderr, "render: cannot read the texture %s\n", texturePath.c_str());
+            Diagnostics::Fail("render", "reading the texture failed", ERR_IMAGE_LIBRARY);
             return 1;
         }
     } else if (project.GetTexture()) {
@@ -111,8 +112,10 @@ int RunRender(const CommandArgs& args)
     CKXDib frame;
     if (!RenderFrame("render", *object, camera, lights, texture, width, height, accelerated, cull, frame))
         return 1;
-    if (!CDibPainter::ToQImage(frame, false).save(QString::fromStdString(out))) {
-        std::fprintf(stderr, "render: cannot write %s\n", out.c_str());
+    CBitmapLoader writer;
+    writer.SetLimitBitmapDepth(0);
+    if (const int status = writer.SaveAs(&frame, out, 2)) {
+        Diagnostics::Fail("render", "writing the picture failed", status);
         return 1;
     }
     return 0;

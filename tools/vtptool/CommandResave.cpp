@@ -6,6 +6,7 @@
 #include "project/CFaceProject.h"
 #include "base/ErrorCodes.h"
 #include "tools/vtptool/Commands.h"
+#include "tools/vtptool/Diagnostics.h"
 
 int RunResave(const CommandArgs& args)
 {
@@ -14,10 +15,9 @@ int RunResave(const CommandArgs& args)
         return kUsageExit;
     }
     CFaceProject project;
-    if (!project.Load(args[0]) || !project.Save(args[1])) {
-        const char* name = ErrorCodeName(project.GetStatus());
-        std::fprintf(stderr, "vtptool: %s\n", name ? name : "unknown error");
-        return project.GetStatus();
-    }
+    if (!project.Load(args[0]))
+        return Diagnostics::Fail("resave", "loading the project failed", project.GetStatus());
+    if (!project.Save(args[1]))
+        return Diagnostics::Fail("resave", "saving the project failed", project.GetStatus());
     return 0;
 }

@@ -12,6 +12,7 @@
 #include "base/ErrorCodes.h"
 #include "image/CSaneSource.h"
 #include "tools/vtptool/Commands.h"
+#include "tools/vtptool/Diagnostics.h"
 
 static int ListScanners()
 {
@@ -73,9 +74,7 @@ int RunScan(const CommandArgs& args)
         return r;
     }
     if (const int r = loader.SaveAs(&image, out, 2)) {
-        const char* name = ErrorCodeName(r);
-        std::fprintf(stderr, "vtptool scan: cannot write %s: %s\n", out.c_str(), name ? name : "failed");
-        return r;
+        return Diagnostics::Fail("scan", "writing the picture failed", r);
     }
     return 0;
 }

@@ -7,7 +7,10 @@
 #include <iterator>
 
 #include "container/CPackerSet.h"
+#include "base/CFileTarget.h"
+#include "base/CInputFile.h"
 #include "tools/vtptool/Commands.h"
+#include "tools/vtptool/Diagnostics.h"
 
 int RunUnpack(const CommandArgs& args)
 {
@@ -16,12 +19,11 @@ int RunUnpack(const CommandArgs& args)
         return kUsageExit;
     }
     const unsigned packer = unsigned(std::stoul(args[0]));
-    std::ifstream in(args[1], std::ios::binary);
-    if (!in) {
-        std::fprintf(stderr, "vtptool unpack: %s cannot be read\n", args[1].c_str());
+    std::vector<uint8_t> block;
+    if (const int result = CInputFile::Read(args[1], CInputFile::kBlockLimit, block)) {
+        Diagnostics::Fail("unpack", "reading the block failed", result);
         return 10;
     }
-    const std::vector<uint8_t> block((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     CPackerSet packers;
     auto out = packers.Unpack(packer, block.data(), block.size());
     if (!out) {
@@ -29,11 +31,8 @@ int RunUnpack(const CommandArgs& args)
             CPackerSet::IsKnown(packer) ? "the block is damaged or not of that packer" : "no packer of that number");
         return 2;
     }
-    std::ofstream file(args[2], std::ios::binary | std::ios::trunc);
-    file.write(reinterpret_cast<const char*>(out->data()), std::streamsize(out->size()));
-    file.close();
-    if (!file) {
-        std::fprintf(stderr, "vtptool unpack: %s cannot be written\n", args[2].c_str());
+    if (const int result = CFileTarget::WriteBytes(args[2], out->data(), out->size())) {
+        Diagnostics::Fail("unpack", "writing the unpacked data failed", result);
         return 12;
     }
     return 0;

@@ -16,6 +16,7 @@
 #include "render/CDisplayDevice.h"
 #include "render/qt/C3DWindow.h"
 #include "tools/vtptool/Commands.h"
+#include "tools/vtptool/Diagnostics.h"
 
 namespace {
 
@@ -81,10 +82,8 @@ int RunView(const CommandArgs& args)
     CFaceProject project;
     project.New(0);
     if (!project.Load(args[0])) {
-        const int status = project.GetStatus();
-        const char* name = ErrorCodeName(status);
-        std::fprintf(stderr, "vtptool view: %s: %s\n", args[0].c_str(), name ? name : "failed");
-        return status ? status : 1;
+        const int status = project.GetStatus() ? project.GetStatus() : ERR_FILE_FORMAT;
+        return Diagnostics::Fail("view", "loading the project failed", status);
     }
 
     int argc = 1;

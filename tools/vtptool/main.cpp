@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "tools/vtptool/Commands.h"
+#include "tools/vtptool/Diagnostics.h"
 
 static int RunVersion(const CommandArgs&)
 {
@@ -21,7 +22,7 @@ const std::vector<Command>& AllCommands()
           "--server HOST[:PORT] --from ADDR --to ADDR --body-file F [--cc LIST] [--subject S] [--name NAME] "
           "[--attach FILE [--type T]] [--security none|starttls|tls] [--user U --password-file P] [--ca-file PEM] "
           "[--helo NAME]",
-          "send one message; exit code = result (255 for results above), settings from \"E-Mail\"", RunMail },
+          "send one message; exit code = result (100 for results above 125), settings from \"E-Mail\"", RunMail },
         { "render",
           "IN.vtp|IN.glb OUT.png [--size WxH] [--keyframe N] [--effect TYPE --amount P] [--light PRESET STRENGTH] "
           "[--rotate X Y] [--device software|accelerated] [--cull CCW|CW|NONE] [--texture IMAGE]",
@@ -95,7 +96,7 @@ int main(int argc, char** argv)
     }
     for (const Command& c : AllCommands()) {
         if (!std::strcmp(argv[1], c.name))
-            return c.run(CommandArgs(argv + 2, argv + argc));
+            return Diagnostics::Run(c, CommandArgs(argv + 2, argv + argc));
     }
     std::fprintf(stderr, "vtptool: unknown command '%s' (see vtptool --help)\n", argv[1]);
     return kUsageExit;

@@ -1,0 +1,117 @@
+// The file route's own promises, below the tools: what a replaced file
+// keeps, what the caller may ask for, what a failure says.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "base/CFileFailure.h"
+#include "base/CFileSet.h"
+#include "base/CFileTarget.h"
+#include "base/ErrorCodes.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string Folder(const std::string& name)
+{
+    const std::string folder = std::string(VT_TEST_SCRATCH_DIR) + "/filetarget_" + name;
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    return folder;
+}
+
+std::string Read(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void Put(const std::string& path, const std::string& text)
+{
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
+}
+
+struct stat StatOf(const std::string& path)
+{
+    struct stat st {};
+    ::stat(path.c_str(), &st);
+    return st;
+}
+
+} // namespace
+
+TEST(FileTarget, ReplacedFileKeepsModeAndGroup)
+{
+    const std::string folder = Folder("keep");
+    const std::string path = folder + "/kept.bin";
+    Put(path, "old");
+    ::chmod(path.c_str(), 0640);
+    const bool asRoot = ::geteuid() == 0;
+    if (asRoot)
+        ASSERT_EQ(::chown(path.c_str(), uid_t(-1), 4), 0); // a group that is not ours
+    ASSERT_EQ(CFileTarget::WriteBytes(path, "new", 3), 0);
+    EXPECT_EQ(Read(path), "new");
+    EXPECT_EQ(StatOf(path).st_mode & 07777, mode_t(0640));
+    if (asRoot)
+        EXPECT_EQ(StatOf(path).st_gid, gid_t(4));
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1);
+}
+
+TEST(FileTarget, ReadOnlyTargetNeedsTheCallersWord)
+{
+    const std::string folder = Folder("readonly");
+    const std::string path = folder + "/protected.txt";
+    Put(path, "protected");
+    ::chmod(path.c_str(), 0444);
+    EXPECT_EQ(CFileTarget::WriteBytes(path, "new", 3), ERR_WRITE_PROTECT);
+    EXPECT_EQ(CFileFailure::Last().Text(), path + ": the file is read-only");
+    EXPECT_EQ(Read(path), "protected");
+    // Asked to, the route replaces it and the copy stays read-only.
+    EXPECT_EQ(CFileTarget::WriteBytes(path, "new", 3, CFileTarget::kReplaceReadOnly), 0);
+    EXPECT_EQ(Read(path), "new");
+    EXPECT_EQ(StatOf(path).st_mode & 07777, mode_t(0444));
+}
+
+// Saving over a symbolic link replaces the file it points to.
+TEST(FileTarget, LinkIsFollowed)
+{
+    const std::string folder = Folder("link");
+    Put(folder + "/real.txt", "old");
+    fs::create_symlink("real.txt", folder + "/link.txt");
+    ASSERT_EQ(CFileTarget::WriteBytes(folder + "/link.txt", "new", 3), 0);
+    EXPECT_TRUE(fs::is_symlink(folder + "/link.txt"));
+    EXPECT_EQ(Read(folder + "/real.txt"), "new");
+}
+
+// A set whose last member cannot be opened changes nothing; a set that
+// completes replaces all.
+TEST(FileTarget, SetCommitsTogether)
+{
+    const std::string folder = Folder("set");
+    Put(folder + "/a.txt", "old a");
+    Put(folder + "/b.txt", "old b");
+    ::chmod((folder + "/b.txt").c_str(), 0444);
+    {
+        CFileSet set;
+        ASSERT_EQ(set.AddBytes(folder + "/a.txt", "new a", 5), 0);
+        EXPECT_EQ(set.AddBytes(folder + "/b.txt", "new b", 5), ERR_WRITE_PROTECT);
+    }
+    EXPECT_EQ(Read(folder + "/a.txt"), "old a");
+    EXPECT_EQ(Read(folder + "/b.txt"), "old b");
+    ::chmod((folder + "/b.txt").c_str(), 0644);
+    CFileSet set;
+    ASSERT_EQ(set.AddBytes(folder + "/a.txt", "new a", 5), 0);
+    ASSERT_EQ(set.AddBytes(folder + "/b.txt", "new b", 5), 0);
+    EXPECT_EQ(Read(folder + "/a.txt"), "old a") << "nothing moves before the commit";
+    ASSERT_EQ(set.CommitAll(), 0);
+    EXPECT_EQ(Read(folder + "/a.txt"), "new a");
+    EXPECT_EQ(Read(folder + "/b.txt"), "new b");
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 2);
+}
