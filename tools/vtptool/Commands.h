@@ -46,3 +46,4 @@ int RunExportGltf(const CommandArgs& args);
 int RunExportObj(const CommandArgs& args);
 int RunPictograms(const CommandArgs& args);
 int RunPrint(const CommandArgs& args);
+int RunThumbnail(const CommandArgs& args);
