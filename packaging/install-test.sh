@@ -58,10 +58,14 @@ appstreamcli validate --no-net "$share/metainfo/com.quovix.vtplus.metainfo.xml" 
 # The file type in a scratch data home.
 mkdir -p "$XDG_DATA_HOME/mime/packages"
 cp "$share/mime/packages/vtplus.xml" "$XDG_DATA_HOME/mime/packages/"
-update-mime-database "$XDG_DATA_HOME/mime"
+update-mime-database "$XDG_DATA_HOME/mime" 2> /dev/null
 cp "$sample" "$scratch/head.vtp"
 type="$(xdg-mime query filetype "$scratch/head.vtp")"
 [ "$type" = "application/x-vtplus-project" ] || fail "xdg-mime query filetype gave '$type'"
+# Without the extension, by the file's magic.
+cp "$sample" "$scratch/head-without-extension"
+type="$(xdg-mime query filetype "$scratch/head-without-extension")"
+[ "$type" = "application/x-vtplus-project" ] || fail "xdg-mime query filetype by magic gave '$type'"
 
 # The thumbnailer, the way its entry calls it.
 exec_line="$(sed -n 's/^Exec=//p' "$share/thumbnailers/vtplus.thumbnailer")"
