@@ -40,6 +40,11 @@ version="$("$prefix/bin/vtplus" --version)" || fail "vtplus --version exited non
 "$prefix/bin/vtptool" info "$sample" > "$scratch/info.json" || fail "vtptool info exited non-zero"
 grep -q '"keyframes"' "$scratch/info.json" || fail "vtptool info printed no keyframes: $(cat "$scratch/info.json")"
 
+# The saver without arguments shows its settings and stays until closed.
+rc=0
+timeout 5 "$prefix/bin/VultoraSaver" > "$scratch/saver.log" 2>&1 || rc=$?
+[ "$rc" -eq 124 ] || fail "the saver's settings ended by themselves (exit $rc): $(tail -3 "$scratch/saver.log")"
+
 # The installed program finds its container and clips under share/vtplus,
 # and with the package's files on XDG_DATA_DIRS writes no per-user copies.
 if ! XDG_DATA_DIRS="$share:/usr/share" VTPLUS_QUIT_AFTER_START=1 timeout 120 "$prefix/bin/vtplus" "$sample" \
