@@ -3,10 +3,11 @@
 # the programs start from there and find their container and clips, the
 # desktop files validate, the file type is recognised, the thumbnailer
 # writes its picture, and the package's per-user registration stands down.
-# Usage: install-test.sh BUILD_DIR SCRATCH_DIR
+# Usage: install-test.sh BUILD_DIR SCRATCH_DIR SOURCE_DIR
 set -euo pipefail
 build="$1"
 scratch="$2"
+source="$3"
 prefix="$scratch/prefix"
 rm -rf "$scratch"
 mkdir -p "$scratch/config" "$scratch/runtime" "$scratch/data"
@@ -84,6 +85,12 @@ for size in 128 256; do
   { [ "$w" -eq "$size" ] || [ "$h" -eq "$size" ]; } && [ "$w" -le "$size" ] && [ "$h" -le "$size" ] \
     || fail "thumbnail for $size is $dims"
 done
+# A project without keyframes: a render of its head.
+head="$source/tests/data/head"
+"$prefix/bin/vtptool" import-glb "$head/LeePerrySmith.glb" "$head/Map-COL.jpg" "$scratch/no-keyframes.vtp" > /dev/null
+"$prefix/bin/vtptool" thumbnail "$scratch/no-keyframes.vtp" "$scratch/thumb-render.png" 64 \
+  && [ "$(od -An -tu1 -j16 -N4 "$scratch/thumb-render.png" | tr -s ' ')" = " 0 0 0 64" ] \
+  || fail "no thumbnail rendered for a project without keyframes"
 "$prefix/bin/vtptool" thumbnail "$scratch/head.vtp" "$scratch/bad.png" 0 2> /dev/null && fail "thumbnail accepted size 0"
 
 if [ "$failures" -ne 0 ]; then
