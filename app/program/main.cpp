@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include <QApplication>
+#include <QFileInfo>
 #include <QIcon>
 
 #include "app/CVTPlusApp.h"
@@ -42,7 +43,7 @@ int main(int argc, char** argv)
     QApplication::setQuitOnLastWindowClosed(true);
     // The icon beside the program in the build tree, the theme's once installed.
     const QString beside = QApplication::applicationDirPath() + QStringLiteral("/vtplus.svg");
-    QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("vtplus"), QIcon(beside)));
+    QApplication::setWindowIcon(QFileInfo::exists(beside) ? QIcon(beside) : QIcon::fromTheme(QStringLiteral("vtplus")));
     CVTPlusApp vtplus;
     return vtplus.Run(QApplication::arguments().mid(1));
 }
