@@ -16,7 +16,7 @@ for f in usr/bin/vtplus usr/bin/vtptool usr/bin/VultoraSaver usr/share/vtplus/VT
          usr/share/applications/vtplus.desktop usr/share/mime/packages/vtplus.xml \
          usr/share/metainfo/com.quovix.vtplus.metainfo.xml usr/share/icons/hicolor/scalable/apps/vtplus.svg \
          usr/share/icons/hicolor/128x128/apps/vtplus.png usr/share/thumbnailers/vtplus.thumbnailer \
-         usr/share/man/man1/vtplus.1 usr/share/xscreensaver/config/vultorasaver.xml usr/share/doc/vtplus/copyright; do
+         usr/share/man/man1/vtplus.1.gz usr/share/xscreensaver/config/vultorasaver.xml usr/share/doc/vtplus/copyright; do
   grep -qx "./$f" "$scratch/contents.txt" || fail "not in the package: $f"
 done
 grep -q "^./usr/bin/xrfc$\|^./usr/include/\|^./usr/lib/" "$scratch/contents.txt" && fail "build-only files in the package"

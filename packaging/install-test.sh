@@ -28,7 +28,7 @@ for f in bin/vtplus bin/vtptool bin/VultoraSaver share/vtplus/VTPlus.xrf share/v
          share/applications/vtplus.desktop share/mime/packages/vtplus.xml share/metainfo/com.quovix.vtplus.metainfo.xml \
          share/icons/hicolor/scalable/apps/vtplus.svg share/icons/hicolor/48x48/apps/vtplus.png \
          share/icons/hicolor/256x256/mimetypes/application-x-vtplus-project.png share/thumbnailers/vtplus.thumbnailer \
-         share/man/man1/vtplus.1 share/man/man1/vtptool.1 share/man/man1/VultoraSaver.1 \
+         share/man/man1/vtplus.1.gz share/man/man1/vtptool.1.gz share/man/man1/VultoraSaver.1.gz \
          share/xscreensaver/config/vultorasaver.xml share/doc/vtplus/copyright share/doc/vtplus/CREDITS.md; do
   [ -e "$prefix/$f" ] || fail "not installed: $f"
 done
