@@ -41,7 +41,7 @@ QString CFileTypeRegistrar::MimeXml(const QString& description)
                "    <comment>%2</comment>\n"
                "    <icon name=\"application-x-vtplus-project\"/>\n"
                "    <magic priority=\"60\">\n"
-               "      <match type=\"string\" value=\"KX-VULTO\" offset=\"0\"/>\n"
+               "      <match type=\"string\" value=\"KX-VULTO\" offset=\"1\"/>\n"
                "    </magic>\n"
                "    <glob pattern=\"*.vtp\"/>\n"
                "  </mime-type>\n"

@@ -1,11 +1,11 @@
 #pragma once
 // Registers the project file type for the user, the freedesktop way: a
-// shared-mime-info type for *.vtp (magic "KX-VULTO" at offset 0), a
-// desktop entry that opens it with this program (path quoted), icons, and
-// the default application for the type. Everything goes under the user's
-// data folder ($XDG_DATA_HOME, else ~/.local/share); nothing is written
-// when the user or the system already has a default for the type, and
-// files already up to date are left alone.
+// shared-mime-info type for *.vtp (magic "KX-VULTO" at offset 1, after the
+// text's length byte), a desktop entry that opens it with this program
+// (path quoted), icons, and the default application for the type.
+// Everything goes under the user's data folder ($XDG_DATA_HOME, else
+// ~/.local/share); nothing is written when the user or the system already
+// has a default for the type, and files already up to date are left alone.
 
 #include <QString>
 #include <QStringList>

@@ -11,6 +11,7 @@
 
 #include "app/CAppSettings.h"
 #include "app/CRecentFiles.h"
+#include "app/CInstallPaths.h"
 #include "app/CRoomTable.h"
 #include "app/CVTRoom.h"
 #include "container/CXRFile.h"
@@ -41,7 +42,7 @@ CVTMainWnd::CVTMainWnd(std::unique_ptr<CXRFile> file, CFaceProject* project, CAp
     m_context.file = m_file.get();
     m_context.project = project;
     m_context.settings = settings;
-    m_clipDir = QCoreApplication::applicationDirPath();
+    m_clipDir = CInstallPaths::ResourceDir(QCoreApplication::applicationFilePath());
     CenterOnScreen();
 }
 

@@ -18,6 +18,7 @@
 #include "app/CStartupChecks.h"
 #include "app/CVTMainWnd.h"
 #include "app/CVTRoom.h"
+#include "app/CInstallPaths.h"
 #include "container/CXRFile.h"
 #include "media/qt/CClipDecoder.h"
 #include "media/qt/CKXWavePlayer.h"
@@ -53,7 +54,7 @@ QString CVTPlusApp::ContainerPath()
     const QString overridden = qEnvironmentVariable("VTPLUS_CONTAINER");
     if (!overridden.isEmpty())
         return overridden;
-    return QString::fromStdString(CXRFile::PathForProgram(QCoreApplication::applicationFilePath().toStdString()));
+    return CInstallPaths::ContainerFor(QCoreApplication::applicationFilePath());
 }
 
 // A start-up message: the system message box (the skin may not exist yet)
@@ -126,7 +127,7 @@ bool CVTPlusApp::CheckClips()
 {
     if (!m_settings.gui.playVideo)
         return true;
-    const QString bad = FindBadClip(QCoreApplication::applicationDirPath(), m_settings.gui.videoQuality);
+    const QString bad = FindBadClip(CInstallPaths::ResourceDir(QCoreApplication::applicationFilePath()), m_settings.gui.videoQuality);
     if (bad.isEmpty())
         return true;
     qWarning("The transition clip %s cannot be played: transitions off", qPrintable(bad));
@@ -151,7 +152,8 @@ void CVTPlusApp::ConnectSecondStarts()
 
 void CVTPlusApp::RegisterFileType()
 {
-    if (qEnvironmentVariableIsSet("VTPLUS_NO_FILE_TYPE"))
+    // The package registers the type system-wide: no per-user copies then.
+    if (qEnvironmentVariableIsSet("VTPLUS_NO_FILE_TYPE") || CInstallPaths::SystemFileTypeInstalled())
         return;
     std::string description;
     if (m_mainWnd->File()->LoadText("IDS_VTPLUS_DESCRIPTION", description) != CXRFile::Ok)

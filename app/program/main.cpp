@@ -1,18 +1,49 @@
 // VTPlus: the program. CVTPlusApp does the start-up, the main window the rest.
 
+#include <cstdio>
+#include <cstring>
+
 #include <QApplication>
+#include <QFileInfo>
 #include <QIcon>
 
 #include "app/CVTPlusApp.h"
 #include "platform/CProfile.h"
 
+// --version and --help answer on the terminal, before any window or display.
+static bool AnsweredOnTerminal(int argc, char** argv, int& exitCode)
+{
+    if (argc != 2)
+        return false;
+    if (!std::strcmp(argv[1], "--version")) {
+        std::printf("vtplus %s\n", VTPLUS_VERSION);
+        exitCode = 0;
+        return true;
+    }
+    if (!std::strcmp(argv[1], "--help") || !std::strcmp(argv[1], "-h")) {
+        std::printf("usage: vtplus [FILE.vtp]\n\n"
+                    "Makes a textured 3D head from two photos. FILE.vtp opens that project\n"
+                    "(in the running program when one is open already).\n\n"
+                    "  --help       show this text\n"
+                    "  --version    print the version\n");
+        exitCode = 0;
+        return true;
+    }
+    return false;
+}
+
 int main(int argc, char** argv)
 {
+    int exitCode = 0;
+    if (AnsweredOnTerminal(argc, argv, exitCode))
+        return exitCode;
     QApplication app(argc, argv);
     QApplication::setOrganizationName(QString::fromUtf8(CProfile::CompanyKey));
     QApplication::setApplicationName(QString::fromUtf8(CProfile::ApplicationTitle));
     QApplication::setQuitOnLastWindowClosed(true);
-    QApplication::setWindowIcon(QIcon(QApplication::applicationDirPath() + QStringLiteral("/vtplus.svg")));
+    // The icon beside the program in the build tree, the theme's once installed.
+    const QString beside = QApplication::applicationDirPath() + QStringLiteral("/vtplus.svg");
+    QApplication::setWindowIcon(QFileInfo::exists(beside) ? QIcon(beside) : QIcon::fromTheme(QStringLiteral("vtplus")));
     CVTPlusApp vtplus;
     return vtplus.Run(QApplication::arguments().mid(1));
 }

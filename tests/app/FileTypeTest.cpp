@@ -58,7 +58,7 @@ TEST_F(FileTypeTest, WritesTypeEntryIconsAndDefaultOnce)
 
     const QString mime = Read(m_data + QStringLiteral("/mime/packages/vtplus.xml"));
     EXPECT_TRUE(mime.contains(QStringLiteral("type=\"application/x-vtplus-project\"")));
-    EXPECT_TRUE(mime.contains(QStringLiteral("<match type=\"string\" value=\"KX-VULTO\" offset=\"0\"/>")));
+    EXPECT_TRUE(mime.contains(QStringLiteral("<match type=\"string\" value=\"KX-VULTO\" offset=\"1\"/>")));
     EXPECT_TRUE(mime.contains(QStringLiteral("<glob pattern=\"*.vtp\"/>")));
 
     const QString desktop = Read(m_data + QStringLiteral("/applications/vtplus.desktop"));

@@ -48,3 +48,4 @@ int RunPictograms(const CommandArgs& args);
 int RunPrint(const CommandArgs& args);
 int RunFitReport(const CommandArgs& args);
 int RunContactSheet(const CommandArgs& args);
+int RunThumbnail(const CommandArgs& args);

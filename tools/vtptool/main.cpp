@@ -68,6 +68,8 @@ const std::vector<Command>& AllCommands()
           RunPictograms },
         { "print", "IN.vtp OUT.pdf [--keyframe N] [--fit] [--centre]",
           "print the head's view on one A4 page at 300 dpi into a PDF file; exit code 0 printed, 1 failed", RunPrint },
+        { "thumbnail", "IN.vtp OUT.png SIZE",
+          "the project's picture for file managers (first keyframe's thumbnail, else the head), longer side SIZE", RunThumbnail },
         { "scan", "[--device NAME] [--dpi N] [--gray] [--option NAME=VALUE]... OUT | --list",
           "acquire one picture from a scanner (SANE) and save it; exit code = loader result", RunScan },
     };

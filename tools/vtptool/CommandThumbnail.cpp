@@ -1,0 +1,87 @@
+// vtptool thumbnail: the picture file managers show for a project, through
+// the freedesktop thumbnailer entry: the first keyframe's thumbnail, or a
+// render of the head when no keyframe has one, scaled so its longer side is
+// SIZE pixels.
+
+#include <QImage>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "base/ErrorCodes.h"
+#include "image/CKXDib.h"
+#include "image/qt/CDibPainter.h"
+#include "math/C3DCamera.h"
+#include "math/C3DLights.h"
+#include "model/C3DObject.h"
+#include "project/C3DEffectArray.h"
+#include "project/CFaceProject.h"
+#include "tools/vtptool/Commands.h"
+#include "tools/vtptool/FrameRenderer.h"
+#include "tools/vtptool/SceneOptions.h"
+
+// The 3D window's size, as the keyframe thumbnails have it.
+static constexpr int kRenderWidth = 453;
+static constexpr int kRenderHeight = 331;
+static constexpr int kMaxSize = 4096;
+
+// The first keyframe's stored thumbnail, or a null image.
+static QImage KeyframeThumbnail(const C3DEffectArray& strip)
+{
+    for (int slot = strip.FirstKeyframe(); slot > 0; slot = strip.NextKeyframe(slot)) {
+        const CKXDib* thumbnail = strip.GetThumbnail(slot);
+        if (thumbnail && thumbnail->GetWidth() > 0)
+            return CDibPainter::ToQImage(*thumbnail, false);
+    }
+    return {};
+}
+
+static QImage HeadRender(CFaceProject& project)
+{
+    C3DObject* object = project.GetObject();
+    if (!object || object->TriangleIndices().GetSize() == 0)
+        return {};
+    CKXDib texture;
+    if (project.GetTexture())
+        texture.CopyFrom(*project.GetTexture());
+    C3DCamera camera;
+    C3DLights lights;
+    SceneOptions scene;
+    if (!scene.Apply("thumbnail", project.GetEffectArray(), *object, camera, lights))
+        return {};
+    CKXDib frame;
+    if (!RenderFrame("thumbnail", *object, camera, lights, texture, kRenderWidth, kRenderHeight, false, "CCW", frame))
+        return {};
+    return CDibPainter::ToQImage(frame, false);
+}
+
+int RunThumbnail(const CommandArgs& args)
+{
+    char* end = nullptr;
+    const long size = args.size() == 3 ? std::strtol(args[2].c_str(), &end, 10) : 0;
+    if (args.size() != 3 || *end || size < 1 || size > kMaxSize) {
+        std::fprintf(stderr, "usage: vtptool thumbnail IN.vtp OUT.png SIZE (1 to %d)\n", kMaxSize);
+        return kUsageExit;
+    }
+    CFaceProject project;
+    project.New(0);
+    if (!project.Load(args[0])) {
+        const char* name = ErrorCodeName(project.GetStatus());
+        std::fprintf(stderr, "thumbnail: cannot load %s (%s)\n", args[0].c_str(), name ? name : "failed");
+        return project.GetStatus() ? project.GetStatus() : 1;
+    }
+    QImage picture = KeyframeThumbnail(project.GetEffectArray());
+    if (picture.isNull())
+        picture = HeadRender(project);
+    if (picture.isNull()) {
+        std::fprintf(stderr, "thumbnail: %s holds neither a keyframe picture nor a head\n", args[0].c_str());
+        return ERR_FILE_FORMAT;
+    }
+    const int side = static_cast<int>(size);
+    const QImage scaled = picture.scaled(side, side, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    if (!scaled.save(QString::fromStdString(args[1]), "PNG")) {
+        std::fprintf(stderr, "thumbnail: cannot write %s\n", args[1].c_str());
+        return 1;
+    }
+    return 0;
+}
