@@ -8,6 +8,7 @@
 #include <QPrinter>
 
 #include "app/CAppSettings.h"
+#include "app/CMailDispatch.h"
 #include "app/CZiruruzRoom.h"
 #include "container/CXRFile.h"
 #include "video/CVideoWriter.h"
@@ -120,11 +121,8 @@ bool CZiruruzExports::OnCommand(int id)
     case CZiruruzRoom::kPrint: Print(); return true;
     case CZiruruzRoom::kSaveProject: SaveProject(false); return true;
     case CZiruruzRoom::kSaveProjectAs: SaveProject(true); return true;
-    case CZiruruzRoom::kMailImage:
-    case CZiruruzRoom::kMailVrml:
-        // Mail goes only through the program's mail route (its dispatch
-        // picks the configured way of sending); without it nothing is sent.
-        return true;
+    case CZiruruzRoom::kMailImage: MailImage(); return true;
+    case CZiruruzRoom::kMailVrml: MailVrml(); return true;
     default: return false;
     }
 }
@@ -358,4 +356,46 @@ void CZiruruzExports::SaveProject(bool askName)
     }
     if (c.settings)
         c.settings->current.projectPath = path;
+}
+
+// Mail goes through the program's mail route, which picks the configured way
+// of sending (the desktop's mail program or the program's own dialog).
+static const QString kMailSubject = QStringLiteral("Message from Vultora");
+
+void CZiruruzExports::MailImage()
+{
+    const CRoomContext& c = m_room.Context();
+    C3DWindow* view = c.view3D;
+    if (!view || !view->Object())
+        return;
+    CKXDib picture;
+    picture.Create(400, 300, 32);
+    if (picture.IsEmpty()) {
+        ShowCode(&m_room, ERR_INSUFFICIENT_MEMORY);
+        return;
+    }
+    {
+        WaitCursor wait;
+        view->RenderToBitmap(&picture, 0);
+    }
+    CMailDispatch::SendPictureByMail(&m_room, c.file, picture, kMailSubject, QStringLiteral("3REvod.jpg"), 2);
+}
+
+void CZiruruzExports::MailVrml()
+{
+    const CRoomContext& c = m_room.Context();
+    C3DWindow* view = c.view3D;
+    if (!view || !view->Object())
+        return;
+    std::vector<uint8_t> world;
+    bool packed = false;
+    {
+        WaitCursor wait;
+        packed = CVrmlWriter::ExportToMemory(view->Object(), c.project ? c.project->GetTexture() : nullptr, world);
+    }
+    if (!packed) {
+        CUiPrompts::Error(&m_room, QStringLiteral("IDS_EXPORT_VRML_FAILED"), {}, QStringLiteral("IDS_ERROR"));
+        return;
+    }
+    CMailDispatch::SendVrmlByMail(&m_room, c.file, world, kMailSubject, QStringLiteral("3REvod.wrl"));
 }

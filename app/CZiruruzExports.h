@@ -25,6 +25,8 @@ public:
     void SaveImage();
     void WriteVideo();
     void SaveVrml();
+    void MailImage();
+    void MailVrml();
     void Print();
     void SaveProject(bool askName);
 

@@ -56,9 +56,9 @@ bool CZiruruzRoom::DecodeEffectId(int id, int& button, int& set)
 
 bool CZiruruzRoom::MailAvailable()
 {
-    // Sending goes through the program's mail route, which is not part of
-    // the program yet; until it is, the e-mail commands stay off.
-    return false;
+    // The mail route always exists: the program's own dialog when the
+    // desktop's mail program is not chosen.
+    return true;
 }
 
 bool CZiruruzRoom::HasGeometry() const

@@ -10,6 +10,7 @@
 
 #include <cmath>
 #include <filesystem>
+#include <fstream>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -20,6 +21,7 @@
 #include "app/CVTMainWnd.h"
 #include "app/CZiruruzRoom.h"
 #include "container/CXRFile.h"
+#include "platform/CProfile.h"
 #include "project/C3DEffectArray.h"
 #include "model/C3DObject.h"
 #include "render/qt/C3DWindow.h"
@@ -287,6 +289,49 @@ TEST_F(ZiruruzRoomTest, VrmlExportWritesTheWorldAndRemembersThePath)
     Command(CZiruruzRoom::kSaveVrml);
     EXPECT_EQ(m_settings.current.saveVRMLPath, QString::fromStdString(path));
     EXPECT_EQ(m_prompts->FileChoices().back().fileName, QStringLiteral("head.wrl"));
+}
+
+// The mail commands go through the configured route: here the desktop's
+// mail program (a stand-in on PATH that records what it was given).
+TEST_F(ZiruruzRoomTest, MailCommandsHandThePictureAndTheWorldToTheMailRoute)
+{
+    namespace fs = std::filesystem;
+    const fs::path dir = apptest::Scratch("roommail");
+    fs::create_directories(dir);
+    const fs::path log = dir / "args.txt";
+    const fs::path script = dir / "xdg-email";
+    std::ofstream(script) << "#!/bin/sh\nfor a in \"$@\"; do echo \"$a\"; done > '" << log.string() << "'\n";
+    fs::permissions(script, fs::perms::owner_all);
+    const std::string oldPath = getenv("PATH");
+    setenv("PATH", (dir.string() + ":" + oldPath).c_str(), 1);
+    setenv("XDG_CACHE_HOME", apptest::Scratch("roommail-cache").c_str(), 1);
+    CProfile().WriteProfileInt(QStringLiteral("E-Mail"), QStringLiteral("UseMAPI"), 1);
+
+    struct Case {
+        int command;
+        const char* name;
+        std::string magic;
+    };
+    for (const Case& c : { Case { CZiruruzRoom::kMailImage, "3REvod.jpg", std::string("\xff\xd8", 2) },
+                           Case { CZiruruzRoom::kMailVrml, "3REvod.wrl", std::string("\x1f\x8b", 2) } }) {
+        SCOPED_TRACE(c.name);
+        fs::remove(log);
+        Command(c.command);
+        std::ifstream in(log);
+        std::vector<std::string> args;
+        for (std::string line; std::getline(in, line);)
+            args.push_back(line);
+        ASSERT_FALSE(args.empty()) << "the mail program was not called";
+        const fs::path attached = args.back();
+        EXPECT_EQ(attached.filename(), c.name);
+        std::ifstream file(attached, std::ios::binary);
+        std::string head(2, '\0');
+        file.read(head.data(), 2);
+        EXPECT_EQ(head, c.magic);
+    }
+    EXPECT_EQ(m_prompts->Unexpected(), 0);
+    CProfile().WriteProfileInt(QStringLiteral("E-Mail"), QStringLiteral("UseMAPI"), 0);
+    setenv("PATH", oldPath.c_str(), 1);
 }
 
 TEST_F(ZiruruzRoomTest, StillImageChecksAndReports)
