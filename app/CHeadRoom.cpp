@@ -2,7 +2,6 @@
 
 #include <QApplication>
 #include <QFileInfo>
-#include <QMenu>
 
 #include "app/CAppSettings.h"
 #include "app/CCameraState.h"
@@ -10,6 +9,7 @@
 #include "app/CHintDlg.h"
 #include "app/CRecentFiles.h"
 #include "app/CVTMainWnd.h"
+#include "app/CZiruruzValues.h"
 #include "container/CXRFile.h"
 #include "face/CHeadBuild.h"
 #include "image/CKXDib.h"
@@ -18,6 +18,7 @@
 #include "project/CFaceProject.h"
 #include "base/ErrorCodes.h"
 #include "render/qt/C3DWindow.h"
+#include "skin/CKXMenu.h"
 #include "skin/CTButton.h"
 #include "skin/CTProgress.h"
 #include "skin/CTStatic.h"
@@ -52,6 +53,7 @@ static constexpr Tip kTips[] = {
 CHeadRoom::CHeadRoom(const CRoomContext& context)
     : CVTRoom(context)
 {
+    CZiruruzValues::Shared().InitialiseOnce();
     m_lockTimer.setSingleShot(true);
     m_lockTimer.setInterval(kBuildLockMs);
     connect(&m_lockTimer, &QTimer::timeout, this, [this] { m_buildLock = false; });
@@ -166,9 +168,19 @@ bool CHeadRoom::CreateControls()
     RefreshEnabling();
     MakeButton("HRAbout", kAbout);
     MakeButton("HelpButton", kHelp);
-    for (const Tip& tip : kTips)
-        if (QWidget* control = Control(tip.id))
-            control->setToolTip(Text(tip.key));
+    // Tooltips at the chosen level: the key's name, its sentence (_1) or
+    // its explanation (_2); level 0 shows none.
+    const int level = m_context.settings ? m_context.settings->current.toolTipLevel : 1;
+    if (level > 0 && m_toolTip.Create(this, m_context.file)) {
+        for (const Tip& tip : kTips) {
+            QWidget* control = Control(tip.id);
+            std::string key = tip.key;
+            key.resize(key.size() - 2); // the level suffix goes by the level
+            const QString text = CToolTipWnd::LevelText(m_context.file, key, level);
+            if (control && !text.isEmpty())
+                m_toolTip.AddTool(control, text.toStdString(), 3500, 1000, level);
+        }
+    }
     ApplyCamera();
 
     if (!g_helpShown && m_context.settings && m_context.settings->gui.showHelpHelpDlg) {
@@ -318,6 +330,7 @@ void CHeadRoom::OnTCommand(int id, int code, QWidget* control)
     case kLoadFront: LoadPhoto(false); break;
     case kLoadSide: LoadPhoto(true); break;
     case kReset:
+        CZiruruzValues::Shared().ResetEffects();
         ResetCamera();
         if (C3DWindow* view = m_context.view3D) {
             view->ResetObject();
@@ -330,15 +343,7 @@ void CHeadRoom::OnTCommand(int id, int code, QWidget* control)
     case kOpenProject: OpenProjectFile(); break;
     case kSaveProject: Save(); break;
     case kSaveProjectAs: SaveAs(); break;
-    case kAbout: {
-        CPromptMessage message;
-        message.dialog = QStringLiteral("AboutDlg");
-        message.style = DLG_OK;
-        message.titleKey = QStringLiteral("IDS_APP_TITLE");
-        message.textKey = QStringLiteral("AboutDlgText");
-        CUiPrompts::Current().Message(this, message);
-        break;
-    }
+    case kAbout: ShowAbout(); break;
     case kHelp: ShowHelp(); break;
     default:
         if (id >= kRecentFirst && id < kRecentFirst + CRecentFiles::kSize)
@@ -416,6 +421,7 @@ void CHeadRoom::Build()
         }
         project->GetEffectArray().ClearAll();
         project->GetEffectArray().SetModified(true);
+        CZiruruzValues::Shared().ResetEffects();
         if (view) {
             view->SetObject(project->GetObject());
             view->SetTexture(*project->GetTexture());
@@ -505,27 +511,33 @@ static void FitHintsToPhoto(CFaceProject& project, const CKXDib& photo, bool sid
         hair->Clear();
 }
 
+CTGetImageDialog::Sources CHeadRoom::PhotoSources()
+{
+    return CTGetImageDialog::DetectSources(m_scanHelper);
+}
+
+int CHeadRoom::RunPhotoDialog(CTGetImageDialog& dialog)
+{
+    return dialog.exec();
+}
+
 void CHeadRoom::LoadPhoto(bool side)
 {
     CFaceProject* project = m_context.project;
     if (!project)
         return;
-    CFileChoice choice;
-    choice.purpose = side ? QStringLiteral("SidePhoto") : QStringLiteral("FrontPhoto");
-    choice.caption = Text(side ? "LOAD_PICTURE_S_DIALOG_T" : "LOAD_PICTURE_F_DIALOG_T");
-    if (m_context.settings)
-        choice.directory = m_context.settings->current.imagePath;
-    choice.filters = QStringList { QStringLiteral("Images (*.png *.jpg *.jpeg *.bmp *.tif *.tiff *.tga *.gif)"),
-                                   QStringLiteral("All files (*)") };
-    const CFileAnswer answer = CUiPrompts::Current().OpenFile(this, choice);
-    if (answer.path.isEmpty())
+    // The photo dialog brings the photo in (file, scanner, camera) and
+    // prepares it; OK hands over the photo cut to its frame.
+    CTGetImageDialog dialog(side ? CTGetImageDialog::Mode::Side : CTGetImageDialog::Mode::Front, PhotoSources(),
+                            this);
+    const QString caption = Text(side ? "LOAD_PICTURE_S_DIALOG_T" : "LOAD_PICTURE_F_DIALOG_T");
+    if (!caption.isEmpty())
+        dialog.setWindowTitle(caption);
+    if (RunPhotoDialog(dialog) != QDialog::Accepted)
         return;
     CKXDib photo;
-    CBitmapLoader loader;
-    if (loader.Load(answer.path.toStdString(), &photo) != 0 || photo.IsEmpty()) {
-        CUiPrompts::Error(this, QStringLiteral("ERROR_FILE_READ"), answer.path);
+    if (!dialog.Result(photo) || photo.IsEmpty())
         return;
-    }
     // Cropping to the whole picture makes it 32 bits deep.
     if (photo.GetBitsPerPixel() != 32 && !photo.Crop(CRect { 0, 0, photo.GetWidth(), photo.GetHeight() }))
         return;
@@ -536,8 +548,6 @@ void CHeadRoom::LoadPhoto(bool side)
     target->SetModified(1);
     project->SetModified(1);
     FitHintsToPhoto(*project, *target, side);
-    if (m_context.settings)
-        m_context.settings->current.imagePath = QFileInfo(answer.path).absolutePath();
     RefreshPhotoViews();
     RefreshEnabling();
 }
@@ -571,33 +581,24 @@ std::vector<CHeadRoom::MenuEntry> CHeadRoom::FileMenuEntries() const
     return entries;
 }
 
-int CHeadRoom::ChooseFromMenu(QMenu& menu)
+int CHeadRoom::ChooseFromMenu(CKXMenu& menu, QPoint at)
 {
-    QAction* chosen = menu.exec(QCursor::pos());
-    return chosen ? chosen->data().toInt() : 0;
+    return menu.TrackPopup(CKXMenu::kReturnCommand, at.x(), at.y(), this);
 }
 
 void CHeadRoom::ShowFileMenu()
 {
-    QMenu menu(this);
-    // The menu in the design language until the skinned menu takes over.
-    menu.setStyleSheet(QStringLiteral(
-        "QMenu { background: #27303f; color: #e8edf4; border: 1px solid #3d4a60; padding: 6px;"
-        " font-family: 'DejaVu Sans'; font-size: 12px; }"
-        "QMenu::item { padding: 5px 18px; border-radius: 4px; }"
-        "QMenu::item:selected { background: #4cc2a8; color: #10231f; }"
-        "QMenu::item:disabled { color: #5d6878; }"
-        "QMenu::separator { height: 1px; background: #3d4a60; margin: 4px 6px; }"));
+    CKXMenu menu(m_context.file);
     for (const MenuEntry& entry : FileMenuEntries()) {
-        if (entry.id == 0) {
-            menu.addSeparator();
-            continue;
-        }
-        QAction* action = menu.addAction(entry.caption);
-        action->setData(entry.id);
-        action->setEnabled(entry.enabled);
+        if (entry.id == 0)
+            menu.AppendTextEntry(CKXMenuEntry::kSeparator, 0, {});
+        else
+            menu.AppendTextEntry(entry.enabled ? 0 : CKXMenuEntry::kGrayed, entry.id, entry.caption.toStdString());
     }
-    if (const int id = ChooseFromMenu(menu))
+    // Under the File button, else at the cursor.
+    QWidget* button = Control(kFileButton);
+    const QPoint at = button ? button->mapToGlobal(QPoint(0, button->height())) : QCursor::pos();
+    if (const int id = ChooseFromMenu(menu, at))
         OnTCommand(id, 0, nullptr);
 }
 
@@ -665,6 +666,7 @@ bool CHeadRoom::LoadProject(const QString& path)
         if (view)
             view->SetObject(project->GetObject());
     }
+    CZiruruzValues::Shared().ResetEffects();
     RefreshPhotoViews();
     if (view) {
         view->SetObject(project->GetObject());

@@ -9,7 +9,10 @@
 #include <memory>
 #include <vector>
 
+#include "app/CTGetImageDialog.h"
 #include "app/CVTRoom.h"
+#include "image/qt/CScanHelper.h"
+#include "skin/CToolTipWnd.h"
 
 class CHintDlg;
 class CTButton;
@@ -17,7 +20,7 @@ class CTProgress;
 class CTStatic;
 class CTVTProgress;
 class CTXYSlider;
-class QMenu;
+class CKXMenu;
 
 class CHeadRoom : public CVTRoom {
     Q_OBJECT
@@ -67,8 +70,13 @@ protected:
     bool CreateControls() override;
     // Runs the hints dialog; 1 for OK. Tests answer it without a modal loop.
     virtual int RunHintDialog(CHintDlg& dialog);
-    // Shows the file menu and returns the chosen id (0: none).
-    virtual int ChooseFromMenu(QMenu& menu);
+    // Runs the photo dialog; QDialog::Accepted for OK. Tests answer it
+    // without a modal loop.
+    virtual int RunPhotoDialog(CTGetImageDialog& dialog);
+    // The outside sources the photo dialog offers (scanner, camera).
+    virtual CTGetImageDialog::Sources PhotoSources();
+    // Shows the file menu at (global) and returns the chosen id (0: none).
+    virtual int ChooseFromMenu(CKXMenu& menu, QPoint at);
     // The progress bar composes its own picture once it is shown.
     void showEvent(QShowEvent* event) override;
 
@@ -103,4 +111,6 @@ private:
     CTProgress* m_faceProgress = nullptr;
     bool m_buildLock = false;
     QTimer m_lockTimer;
+    CScanHelper m_scanHelper;
+    CToolTipWnd m_toolTip;
 };

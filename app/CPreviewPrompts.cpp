@@ -5,6 +5,7 @@
 #include "app/CPreviewOpenDlg.h"
 #include "app/CPreviewSaveDlg.h"
 #include "app/CSaveVideoDlg.h"
+#include "app/CVideoPreviewDlg.h"
 
 CPreviewPrompts::CPreviewPrompts(std::unique_ptr<CUiPrompts> inner)
     : m_inner(std::move(inner))
@@ -49,4 +50,10 @@ CFileAnswer CPreviewPrompts::SaveFile(QWidget* parent, const CFileChoice& choice
         return Run(dialog);
     }
     return m_inner->SaveFile(parent, choice);
+}
+
+void CPreviewPrompts::ShowVideo(QWidget* parent, CXRFile* file, const QString& path, CAppSettings* settings)
+{
+    CVideoPreviewDlg dialog(parent, file, path, settings);
+    dialog.exec();
 }

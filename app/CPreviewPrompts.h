@@ -10,6 +10,9 @@
 
 #include "skin/CUiPrompts.h"
 
+class CAppSettings;
+class CXRFile;
+
 class CPreviewPrompts : public CUiPrompts {
 public:
     explicit CPreviewPrompts(std::unique_ptr<CUiPrompts> inner);
@@ -21,6 +24,8 @@ public:
 
     // The picture the next "SavePicture" choice shows.
     void SetSaveImage(const QImage& image) { m_saveImage = image; }
+    // Plays a video just written in the video preview dialog.
+    void ShowVideo(QWidget* parent, CXRFile* file, const QString& path, CAppSettings* settings);
 
 private:
     std::unique_ptr<CUiPrompts> m_inner;

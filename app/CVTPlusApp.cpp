@@ -24,6 +24,7 @@
 #include "media/qt/CKXWavePlayer.h"
 #include "platform/CInstanceLock.h"
 #include "platform/CProfile.h"
+#include "app/CPreviewPrompts.h"
 #include "skin/CPlainPrompts.h"
 #include "skin/CSkinPrompts.h"
 #include "skin/CSplashWnd.h"
@@ -213,9 +214,10 @@ int CVTPlusApp::Start(const QStringList& arguments)
     if (!OpenContainer(file))
         return 1;
     // Messages from now on: the skinned message box with the container's
-    // texts (unless prompts of another kind, a script, are in force).
+    // texts, file choices with previews (unless prompts of another kind, a
+    // script, are in force).
     if (dynamic_cast<CPlainPrompts*>(&CUiPrompts::Current()))
-        CUiPrompts::Install(std::make_unique<CSkinPrompts>(file.get()));
+        CUiPrompts::Install(std::make_unique<CPreviewPrompts>(std::make_unique<CSkinPrompts>(file.get())));
     if (!CheckMemory(*file))
         return 1;
 

@@ -12,6 +12,7 @@
 #include "base/ErrorCodes.h"
 #include "model/C3DObject.h"
 #include "render/qt/C3DWindow.h"
+#include "skin/CTAbout.h"
 #include "skin/CTSwitchRoomEvent.h"
 #include "skin/CUiPrompts.h"
 #include "skin/SkinResources.h"
@@ -226,6 +227,12 @@ void CVTRoom::ShowHelp()
 {
     if (m_context.mainWnd)
         m_context.mainWnd->ShowHelpOverlay();
+}
+
+void CVTRoom::ShowAbout()
+{
+    CTAbout about(this, m_context.file, "AboutDlg");
+    about.exec();
 }
 
 void CVTRoom::RequestSwitch(const std::string& roomName)

@@ -60,6 +60,8 @@ public:
     void ShowProject();
     // F1: the help overlay of this room.
     virtual void ShowHelp();
+    // The about box, closed by any key or click.
+    virtual void ShowAbout();
 
     // Asks the main window to switch rooms once the present event is done.
     void RequestSwitch(const std::string& roomName);

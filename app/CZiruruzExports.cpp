@@ -4,11 +4,12 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QKeyEvent>
-#include <QMenu>
 #include <QPrinter>
 
 #include "app/CAppSettings.h"
 #include "app/CMailDispatch.h"
+#include "app/CPreviewPrompts.h"
+#include "app/CVideoSectionSettings.h"
 #include "app/CZiruruzRoom.h"
 #include "container/CXRFile.h"
 #include "video/CVideoWriter.h"
@@ -22,7 +23,9 @@
 #include "base/CFileTarget.h"
 #include "base/CProgressSink.h"
 #include "base/ErrorCodes.h"
+#include "platform/CProfile.h"
 #include "render/qt/C3DWindow.h"
+#include "skin/CKXMenu.h"
 #include "skin/CTSlider.h"
 #include "skin/CTVTProgress.h"
 #include "skin/CUiPrompts.h"
@@ -127,7 +130,7 @@ bool CZiruruzExports::OnCommand(int id)
     }
 }
 
-void CZiruruzExports::FillFileMenu(QMenu& menu) const
+void CZiruruzExports::FillFileMenu(CKXMenu& menu) const
 {
     const CRoomContext& c = m_room.Context();
     CXRFile* file = c.file;
@@ -136,27 +139,23 @@ void CZiruruzExports::FillFileMenu(QMenu& menu) const
     const bool object = c.view3D && c.view3D->Object();
     const int frames = c.project ? c.project->GetEffectArray().CountKeyframes() : 0;
     auto add = [&](const char* key, const char* fallback, int id, bool enabled) {
-        QAction* action = menu.addAction(Text(file, key, fallback));
-        action->setData(id);
-        action->setEnabled(enabled);
+        menu.AppendTextEntry(enabled ? 0 : CKXMenuEntry::kGrayed, id, Text(file, key, fallback).toStdString());
     };
     add("IDR_SAVESENDPRINT_SAVE_IMAGE", "Save picture...", CZiruruzRoom::kSaveImage, object);
     add("IDR_SAVESENDPRINT_WRITE_VIDEO", "Save video...", CZiruruzRoom::kWriteVideo, frames >= 2);
     add("IDR_MENU_SAVE_VRML", "Save VRML world...", CZiruruzRoom::kSaveVrml, true);
-    menu.addSeparator();
+    menu.AppendTextEntry(CKXMenuEntry::kSeparator, 0, {});
     add("IDR_SAVE_PROJECT", "Save project", CZiruruzRoom::kSaveProject, modified && named);
     add("IDR_SAVEAS_PROJECT", "Save project as...", CZiruruzRoom::kSaveProjectAs, named || modified);
 }
 
-void CZiruruzExports::FillMailMenu(QMenu& menu) const
+void CZiruruzExports::FillMailMenu(CKXMenu& menu) const
 {
     const CRoomContext& c = m_room.Context();
     const bool on = c.view3D && c.view3D->Object() && CZiruruzRoom::MailAvailable();
     for (auto [key, fallback, id] : { std::tuple { "IDR_SENDMAIL_JPG", "Send picture by e-mail...", int(CZiruruzRoom::kMailImage) },
                                       std::tuple { "IDR_SENDMAIL_VRML", "Send VRML world by e-mail...", int(CZiruruzRoom::kMailVrml) } }) {
-        QAction* action = menu.addAction(Text(c.file, key, fallback));
-        action->setData(id);
-        action->setEnabled(on);
+        menu.AppendTextEntry(on ? 0 : CKXMenuEntry::kGrayed, id, Text(c.file, key, fallback).toStdString());
     }
 }
 
@@ -177,9 +176,19 @@ void CZiruruzExports::SaveImage()
         choice.filterIndex = c.settings->current.saveImageIndex;
     }
     choice.fileName = QStringLiteral("head.jpg");
+    // The interactive prompts show the picture beside the resolution list
+    // and keep the chosen resolution in the profile.
+    auto* preview = dynamic_cast<CPreviewPrompts*>(&CUiPrompts::Current());
+    if (preview)
+        preview->SetSaveImage(view->grab().toImage());
     const CFileAnswer answer = CUiPrompts::Current().SaveFile(&m_room, choice);
     if (answer.path.isEmpty())
         return;
+    if (preview && c.settings) {
+        const CProfile profile;
+        c.settings->current.fileResX = profile.GetProfileInt(QStringLiteral("Current"), QStringLiteral("FileResX"), c.settings->current.fileResX);
+        c.settings->current.fileResY = profile.GetProfileInt(QStringLiteral("Current"), QStringLiteral("FileResY"), c.settings->current.fileResY);
+    }
     QString path = answer.path;
     if (QFileInfo(path).suffix().isEmpty())
         path += QStringLiteral(".jpg");
@@ -221,9 +230,14 @@ void CZiruruzExports::WriteVideo()
     choice.caption = Text(c.file, "IDR_SAVESENDPRINT_WRITE_VIDEO", "Save video...");
     choice.filters = Filters(Text(c.file, "VideoOutputFilter", "AVI videos (*.avi)|*.avi||"));
     choice.fileName = QStringLiteral("head.avi");
+    // The interactive prompts ask for the video settings with the file and
+    // keep them in the profile.
+    auto* preview = dynamic_cast<CPreviewPrompts*>(&CUiPrompts::Current());
     const CFileAnswer answer = CUiPrompts::Current().SaveFile(&m_room, choice);
     if (answer.path.isEmpty())
         return;
+    if (preview && c.settings)
+        c.settings->video = CVideoSectionSettings::Load(CProfile());
     QString path = answer.path;
     if (QFileInfo(path).suffix().isEmpty())
         path += QStringLiteral(".avi");
@@ -256,8 +270,8 @@ void CZiruruzExports::WriteVideo()
                                            "ERROR_WRITE_PROTECT" };
     if (result >= 2 && result <= 4)
         CUiPrompts::Error(&m_room, QString::fromLatin1(kErrors[result]), path, QStringLiteral("IDS_ERROR"));
-    else if (result == CVideoWriter::kWritten)
-        qInfo("Video written to %s (the preview dialog is not part of the program yet)", qPrintable(path));
+    else if (result == CVideoWriter::kWritten && preview)
+        preview->ShowVideo(&m_room, c.file, path, c.settings);
     m_room.ShowLastKeyframe();
 }
 

@@ -7,7 +7,7 @@
 #include <atomic>
 
 class CZiruruzRoom;
-class QMenu;
+class CKXMenu;
 
 class CZiruruzExports {
 public:
@@ -17,8 +17,8 @@ public:
     bool OnCommand(int id);
     // The room's file menu and e-mail menu, greyed as the state asks; each
     // action's data is its command id.
-    void FillFileMenu(QMenu& menu) const;
-    void FillMailMenu(QMenu& menu) const;
+    void FillFileMenu(CKXMenu& menu) const;
+    void FillMailMenu(CKXMenu& menu) const;
     // Escape: stops a running video export before its next frame.
     void Cancel() { m_cancel = true; }
 

@@ -2,7 +2,6 @@
 
 #include <QCursor>
 #include <QKeyEvent>
-#include <QMenu>
 
 #include "app/CAppSettings.h"
 #include "app/CCameraControls.h"
@@ -14,6 +13,7 @@
 #include "model/C3DObject.h"
 #include "project/CFaceProject.h"
 #include "render/qt/C3DWindow.h"
+#include "skin/CKXMenu.h"
 #include "skin/CTButton.h"
 #include "skin/CTSlider.h"
 #include "skin/CTStatic.h"
@@ -219,17 +219,15 @@ void CZiruruzRoom::SetTip(QWidget* control, const char* key)
     if (!control || !m_pFile)
         return;
     const int level = m_context.settings ? m_context.settings->current.toolTipLevel : 1;
-    if (level <= 0) {
-        control->setToolTip({});
+    if (level <= 0)
         return;
-    }
-    std::string name = key;
-    if (level >= 2)
-        name += "_" + std::to_string(std::min(level, 3) - 1);
-    std::string text;
-    if (m_pFile->LoadText(name, text) != CXRFile::Ok && m_pFile->LoadText(key, text) != CXRFile::Ok)
+    if (!m_toolTipMade && !(m_toolTipMade = m_toolTip.Create(this, m_pFile)))
         return;
-    control->setToolTip(QString::fromStdString(text));
+    const QString text = CToolTipWnd::LevelText(m_pFile, key, level);
+    if (text.isEmpty())
+        return;
+    if (!m_toolTip.SetToolText(control, text.toStdString()))
+        m_toolTip.AddTool(control, text.toStdString(), 3500, 1000, level);
 }
 
 void CZiruruzRoom::SetTips()
@@ -586,24 +584,37 @@ void CZiruruzRoom::Reset()
     }
 }
 
+// Under the button that opened the menu, else at the cursor.
+QPoint CZiruruzRoom::MenuPlace(int buttonId) const
+{
+    if (QWidget* button = Control(buttonId))
+        return button->mapToGlobal(QPoint(0, button->height()));
+    return QCursor::pos();
+}
+
+int CZiruruzRoom::ChooseFromMenu(CKXMenu& menu, QPoint at)
+{
+    return menu.TrackPopup(CKXMenu::kReturnCommand, at.x(), at.y(), this);
+}
+
 void CZiruruzRoom::ShowFileMenu()
 {
     if (!m_exports)
         return;
-    QMenu menu(this);
+    CKXMenu menu(m_pFile);
     m_exports->FillFileMenu(menu);
-    if (QAction* chosen = menu.exec(QCursor::pos()))
-        OnTCommand(chosen->data().toInt(), kClicked, nullptr);
+    if (const int id = ChooseFromMenu(menu, MenuPlace(kFile)))
+        OnTCommand(id, kClicked, nullptr);
 }
 
 void CZiruruzRoom::ShowMailMenu()
 {
     if (!m_exports)
         return;
-    QMenu menu(this);
+    CKXMenu menu(m_pFile);
     m_exports->FillMailMenu(menu);
-    if (QAction* chosen = menu.exec(QCursor::pos()))
-        OnTCommand(chosen->data().toInt(), kClicked, nullptr);
+    if (const int id = ChooseFromMenu(menu, MenuPlace(kMail)))
+        OnTCommand(id, kClicked, nullptr);
 }
 
 void CZiruruzRoom::OnTCommand(int id, int code, QWidget* control)
@@ -640,6 +651,7 @@ void CZiruruzRoom::OnTCommand(int id, int code, QWidget* control)
     case kFile: ShowFileMenu(); return;
     case kMail: ShowMailMenu(); return;
     case kHelp: ShowHelp(); return;
+    case kAbout: ShowAbout(); return;
     case kMinimize: case kClose: StopPlay(); break;
     default:
         if (m_exports && m_exports->OnCommand(id))

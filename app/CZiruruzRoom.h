@@ -14,8 +14,10 @@
 #include <vector>
 
 #include "app/CVTRoom.h"
+#include "skin/CToolTipWnd.h"
 
 class CCameraControls;
+class CKXMenu;
 class CTButton;
 class CTSlider;
 class CTStatic;
@@ -82,6 +84,8 @@ public:
 
 protected:
     bool CreateControls() override;
+    // Shows a menu at (global) and returns the chosen id (0: none).
+    virtual int ChooseFromMenu(CKXMenu& menu, QPoint at);
     void keyPressEvent(QKeyEvent* event) override;
     void showEvent(QShowEvent* event) override;
 
@@ -105,6 +109,7 @@ private:
     void RestoreSlotAmounts(int slot);
     void UpdatePlayEnable();
     void UpdateScrollLimits();
+    QPoint MenuPlace(int buttonId) const;
     void ShowFileMenu();
     void ShowMailMenu();
     bool HasGeometry() const;
@@ -119,5 +124,7 @@ private:
     std::unique_ptr<CTVTProgress> m_progress;
     std::unique_ptr<CZiruruzExports> m_exports;
     CTToggleButton* m_play = nullptr;
+    CToolTipWnd m_toolTip;
+    bool m_toolTipMade = false;
     bool m_playing = false;
 };

@@ -152,6 +152,15 @@ QString CToolTipWnd::LevelText(CXRFile* file, const std::string& key, int level)
     return {};
 }
 
+bool CToolTipWnd::SetToolText(QWidget* control, const std::string& text)
+{
+    auto it = m_tools.find(control);
+    if (it == m_tools.end())
+        return false;
+    it->second.text = text;
+    return true;
+}
+
 QString CToolTipWnd::TextFor(QWidget* control) const
 {
     auto it = m_tools.find(control);

@@ -36,6 +36,9 @@ public:
     // registered.
     bool AddTool(QWidget* control, const std::string& text = {}, int displayMs = 3500, int delayMs = 2000,
                  int level = -1);
+    // Changes the explicit text of a registered control; false when the
+    // control is not registered.
+    bool SetToolText(QWidget* control, const std::string& text);
     // The owner passes every event of its controls here (the tooltip also
     // watches its controls itself).
     void RelayEvent(QObject* watched, QEvent* event);

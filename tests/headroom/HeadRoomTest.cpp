@@ -30,14 +30,15 @@
 #include "skin/CTProgress.h"
 #include "skin/CTXYSlider.h"
 #include "tests/headroom/HeadRoomTestUtil.h"
+#include "tests/headroom/PhotoAnsweringRoom.h"
 
 namespace {
 
 // A Head room whose hints dialog is answered by the test: the dialog's
 // face is made, the test's edit runs on it, and the answer is returned.
-class ScriptedHintsRoom : public CHeadRoom {
+class ScriptedHintsRoom : public PhotoAnsweringRoom {
 public:
-    using CHeadRoom::CHeadRoom;
+    using PhotoAnsweringRoom::PhotoAnsweringRoom;
     std::function<void(CHintDlg&)> edit;
     int answer = 1;
     int opened = 0;
@@ -70,6 +71,7 @@ protected:
         ASSERT_TRUE(file);
         m_wnd = std::make_unique<CVTMainWnd>(std::move(file), &m_project, &m_settings);
         m_wnd->SetRecentFiles(&m_recent);
+        PhotoAnsweringRoom::Install(*m_wnd);
         ASSERT_TRUE(m_wnd->SwitchRoom("HeadRoom"));
     }
     void TearDown() override

@@ -17,6 +17,7 @@
 #include "skin/CTRootWnd.h"
 #include "skin/CTVTProgress.h"
 #include "tests/headroom/HeadRoomTestUtil.h"
+#include "tests/headroom/PhotoAnsweringRoom.h"
 
 namespace {
 
@@ -47,6 +48,7 @@ TEST(HeadRoomScreens, RoomAndHintPages)
         CXRFile* raw = file.get();
         CVTMainWnd wnd(std::move(file), &project, &settings);
         wnd.SetRecentFiles(&recent);
+        PhotoAnsweringRoom::Install(wnd);
         ASSERT_TRUE(wnd.SwitchRoom("HeadRoom"));
         wnd.show();
         auto& room = *static_cast<CHeadRoom*>(wnd.Room());
