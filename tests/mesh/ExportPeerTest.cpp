@@ -200,7 +200,8 @@ TEST_F(ExportPeers, ExitCodesAreTheErrorCodes)
         { "missing project", "export-vrml " + Quote(Scratch("none.vtp")) + " x.wrl", 15 },
         { "folder missing", "export-vrml " + Quote(s_project) + " " + Quote(missing), 14 },
         { "folder missing, glTF", "export-gltf " + Quote(s_project) + " " + Quote(missing + ".glb"), 14 },
-        { "not an OBJ name", "export-obj " + Quote(s_project) + " " + Quote(Scratch("head.txt")), 3 },
+        // Refused by its extension before any work, as a usage error.
+        { "not an OBJ name", "export-obj " + Quote(s_project) + " " + Quote(Scratch("head.txt")), 64 },
         { "empty keyframe", "export-vrml " + Quote(s_project) + " " + Quote(Scratch("k.wrl")) + " --keyframe 16", 3 },
     };
     for (const Case& c : cases) {

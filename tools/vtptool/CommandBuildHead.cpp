@@ -68,7 +68,7 @@ bool ReadHints(const std::string& path, std::map<std::string, std::unique_ptr<CV
         std::string name;
         float fx, fy, sx, sy;
         if (!(in >> name >> fx >> fy >> sx >> sy) || (name != "nose" && name != "ear1" && name != "ear2")) {
-            std::fprintf(stderr, "build-head: %s line %d: expected NAME FX FY SX SY\n", path.c_str(), number);
+            std::fprintf(stderr, "vtptool build-head: %s line %d: expected NAME FX FY SX SY\n", path.c_str(), number);
             return false;
         }
         auto& list = hints[name];
@@ -90,7 +90,7 @@ bool ReadHair(const std::string& path, const CKXDib& photo, CHairHint& hint)
         return false;
     }
     if (mask.GetWidth() != photo.GetWidth() || mask.GetHeight() != photo.GetHeight()) {
-        std::fprintf(stderr, "build-head: the hair mask %s cannot be read or differs in size from its photo\n", path.c_str());
+        std::fprintf(stderr, "vtptool build-head: the hair mask %s cannot be read or differs in size from its photo\n", path.c_str());
         return false;
     }
     const CFaceBitmapProcessor bp;
@@ -106,7 +106,7 @@ bool ReadHair(const std::string& path, const CKXDib& photo, CHairHint& hint)
     const int centre = bp.FindCenterColumn(masked);
     hint.SetSpans({}, {}, 0, centre, kHair);
     if (!hint.SetSplitColumn(centre) || !hint.FromMask(mask)) {
-        std::fprintf(stderr, "build-head: the hair mask %s has no usable centre column\n", path.c_str());
+        std::fprintf(stderr, "vtptool build-head: the hair mask %s has no usable centre column\n", path.c_str());
         return false;
     }
     return true;
@@ -136,7 +136,7 @@ int RunBuildHead(const CommandArgs& args)
     if (hairFront.empty() != hairSide.empty())
         ok = false;
     if (!ok) {
-        std::fprintf(stderr, "build-head: needs FRONT.png SIDE.png OUT.vtp [--hints H.txt] [--hair-front M.png --hair-side M.png] "
+        std::fprintf(stderr, "vtptool build-head: needs FRONT.png SIDE.png OUT.vtp [--hints H.txt] [--hair-front M.png --hair-side M.png] "
                              "[--curve-width 0|1|2]\n");
         return kUsageExit;
     }
@@ -183,10 +183,10 @@ int RunBuildHead(const CommandArgs& args)
     switch (CHeadBuild().Run(input, *project.GetTexture(), *project.GetObject(), nullptr)) {
     case CHeadBuild::kOk: break;
     case CHeadBuild::kNoTexture:
-        std::fprintf(stderr, "build-head: the texture could not be made\n");
+        std::fprintf(stderr, "vtptool build-head: the texture could not be made\n");
         return 1;
     default:
-        std::fprintf(stderr, "build-head: no head found in the photos\n");
+        std::fprintf(stderr, "vtptool build-head: no head found in the photos\n");
         return 1;
     }
     project.SetCurveWidth(curveWidth);
@@ -217,12 +217,12 @@ int RunBuild(const CommandArgs& args)
         } else if (out.empty() && args[i].rfind("--", 0) != 0) {
             out = args[i];
         } else {
-            std::fprintf(stderr, "build: unexpected '%s'\n", args[i].c_str());
+            std::fprintf(stderr, "vtptool build: unexpected '%s'\n", args[i].c_str());
             return kUsageExit;
         }
     }
     if (front.empty() || side.empty() || out.empty()) {
-        std::fprintf(stderr, "build: needs --front F.png --side S.png and OUT.vtp\n");
+        std::fprintf(stderr, "vtptool build: needs --front F.png --side S.png and OUT.vtp\n");
         return kUsageExit;
     }
     CommandArgs forwarded { front, side, out };

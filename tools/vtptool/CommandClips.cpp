@@ -70,7 +70,7 @@ bool LoadHead(const char* command, const std::string& path, Head& head)
 {
     head.project.New(0);
     if (!head.project.Load(path) || !(head.object = head.project.GetObject()) || head.object->TriangleIndices().GetSize() == 0) {
-        std::fprintf(stderr, "%s: %s holds no head\n", command, path.c_str());
+        std::fprintf(stderr, "vtptool %s: %s holds no head\n", command, path.c_str());
         return false;
     }
     if (head.project.GetTexture())
@@ -167,7 +167,7 @@ bool QImageToDib(const QImage& image, CKXDib& dib)
 int RunClips(const CommandArgs& args)
 {
     if (args.size() != 3) {
-        std::fprintf(stderr, "usage: vtptool clips PROJECT.vtp WHOOSH.wav OUTPUT_FOLDER\n");
+        std::fprintf(stderr, "vtptool clips: usage: vtptool clips PROJECT.vtp WHOOSH.wav OUTPUT_FOLDER\n");
         return kUsageExit;
     }
     const auto gui = GuiForText();
@@ -177,7 +177,7 @@ int RunClips(const CommandArgs& args)
     CWaveImage whoosh;
     std::string error;
     if (!CWaveImage::LoadFile(args[1], whoosh, error) || whoosh.Channels() != 1 || whoosh.SampleRate() != kSampleRate) {
-        std::fprintf(stderr, "clips: %s: %s\n", args[1].c_str(), error.empty() ? "not 22,050 Hz mono" : error.c_str());
+        std::fprintf(stderr, "vtptool clips: %s: %s\n", args[1].c_str(), error.empty() ? "not 22,050 Hz mono" : error.c_str());
         return 1;
     }
     std::vector<int16_t> sound(size_t(kClipFrames) * kSampleRate / kFrameRate, 0);
@@ -199,7 +199,7 @@ int RunClips(const CommandArgs& args)
                 const std::string path = args[2] + "/" + from.code + "t" + to.code + "f" + size.suffix + ".vta";
                 CClipWriter writer;
                 if (!writer.Open(path + ".tmp", size.width, size.height, kFrameRate, size.quality, kSampleRate)) {
-                    std::fprintf(stderr, "clips: %s: %s\n", path.c_str(), writer.LastError().c_str());
+                    std::fprintf(stderr, "vtptool clips: %s: %s\n", path.c_str(), writer.LastError().c_str());
                     return 1;
                 }
                 for (int i = 0; i < kClipFrames; ++i) {
@@ -221,12 +221,12 @@ int RunClips(const CommandArgs& args)
                     CKXDib dib;
                     const int first = i * int(sound.size()) / kClipFrames, last = (i + 1) * int(sound.size()) / kClipFrames;
                     if (!QImageToDib(frame, dib) || !writer.WriteFrame(dib, sound.data() + first, last - first)) {
-                        std::fprintf(stderr, "clips: %s: %s\n", path.c_str(), writer.LastError().c_str());
+                        std::fprintf(stderr, "vtptool clips: %s: %s\n", path.c_str(), writer.LastError().c_str());
                         return 1;
                     }
                 }
                 if (!writer.Close() || std::rename((path + ".tmp").c_str(), path.c_str()) != 0) {
-                    std::fprintf(stderr, "clips: %s: %s\n", path.c_str(), writer.LastError().c_str());
+                    std::fprintf(stderr, "vtptool clips: %s: %s\n", path.c_str(), writer.LastError().c_str());
                     return 1;
                 }
             }
@@ -238,7 +238,7 @@ int RunClips(const CommandArgs& args)
 int RunProgressFrames(const CommandArgs& args)
 {
     if (args.size() != 2) {
-        std::fprintf(stderr, "usage: vtptool progress-frames PROJECT.vtp OUTPUT_FOLDER\n");
+        std::fprintf(stderr, "vtptool progress-frames: usage: vtptool progress-frames PROJECT.vtp OUTPUT_FOLDER\n");
         return kUsageExit;
     }
     const auto gui = GuiForText();
@@ -274,7 +274,7 @@ int RunProgressFrames(const CommandArgs& args)
         }
         const std::string name = "VTProgressFrame" + std::to_string(n);
         if (!picture.save(QString::fromStdString(args[1] + "/" + name + ".png"))) {
-            std::fprintf(stderr, "progress-frames: %s cannot be written\n", args[1].c_str());
+            std::fprintf(stderr, "vtptool progress-frames: %s cannot be written\n", args[1].c_str());
             return 1;
         }
         manifest += "dib " + name + " lzss file=" + name + ".png\n";

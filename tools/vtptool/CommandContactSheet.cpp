@@ -41,7 +41,7 @@ constexpr float kHeadRaise = -110;
 int RunContactSheet(const CommandArgs& args)
 {
     if (args.size() != 2) {
-        std::fprintf(stderr, "contact-sheet: needs IN.vtp OUT.png\n");
+        std::fprintf(stderr, "vtptool contact-sheet: needs IN.vtp OUT.png\n");
         return kUsageExit;
     }
     // Labels need fonts, fonts an application; no display is needed.
@@ -54,12 +54,12 @@ int RunContactSheet(const CommandArgs& args)
     CFaceProject project;
     project.New(0);
     if (!project.Load(args[0])) {
-        std::fprintf(stderr, "contact-sheet: cannot load %s (%s)\n", args[0].c_str(), ErrorCodeName(project.GetStatus()));
+        std::fprintf(stderr, "vtptool contact-sheet: cannot load %s (%s)\n", args[0].c_str(), ErrorCodeName(project.GetStatus()));
         return project.GetStatus() ? project.GetStatus() : ERR_FILE_READ;
     }
     C3DObject* object = project.GetObject();
     if (!object || object->TriangleIndices().GetSize() == 0) {
-        std::fprintf(stderr, "contact-sheet: %s holds no head\n", args[0].c_str());
+        std::fprintf(stderr, "vtptool contact-sheet: %s holds no head\n", args[0].c_str());
         return ERR_WRONG_ARGUMENT;
     }
     CKXDib texture;
@@ -111,7 +111,7 @@ int RunContactSheet(const CommandArgs& args)
     }
     painter.end();
     if (!sheet.save(QString::fromStdString(args[1]))) {
-        std::fprintf(stderr, "contact-sheet: cannot write %s\n", args[1].c_str());
+        std::fprintf(stderr, "vtptool contact-sheet: cannot write %s\n", args[1].c_str());
         return ERR_FILE_WRITE;
     }
     return 0;

@@ -12,6 +12,7 @@
 #include "base/ErrorCodes.h"
 #include "tools/vtptool/Commands.h"
 #include "tools/vtptool/Diagnostics.h"
+#include "tools/vtptool/OutputFormats.h"
 
 static int Report(const char* what, const std::string& path, int result, const CBitmapLoader& loader)
 {
@@ -47,9 +48,11 @@ int RunConvert(const CommandArgs& args)
         }
     }
     if (in.empty() || out.empty() || quality == -1000) {
-        std::fprintf(stderr, "usage: vtptool convert IN OUT [--quality 2..255] [--bmp32]\n");
+        std::fprintf(stderr, "vtptool convert: usage: vtptool convert IN OUT [--quality 2..255] [--bmp32]\n");
         return kUsageExit;
     }
+    if (!CheckOutputExtension("convert", out))
+        return kUsageExit;
     CBitmapLoader loader;
     loader.SetLimitBitmapDepth(limitBmp ? 1 : 0);
     CKXDib image;

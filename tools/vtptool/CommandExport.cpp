@@ -18,6 +18,7 @@
 #include "tools/vtptool/Commands.h"
 #include "tools/vtptool/HeadBuild.h"
 #include "tools/vtptool/Diagnostics.h"
+#include "tools/vtptool/OutputFormats.h"
 #include "tools/vtptool/SceneOptions.h"
 #include "render/C3DPipeline.h"
 
@@ -36,16 +37,18 @@ int ExportVrml(const std::string& path, const C3DObject* object, const CKXDib* t
 int RunExport(const char* command, const char* usage, const CommandArgs& args, Exporter exporter)
 {
     if (args.size() < 2) {
-        std::fprintf(stderr, "usage: vtptool %s %s\n", command, usage);
+        std::fprintf(stderr, "vtptool %s: usage: vtptool %s %s\n", command, command, usage);
         return kUsageExit;
     }
+    if (!CheckOutputExtension(command, args[1]))
+        return kUsageExit;
     SceneOptions scene;
     int textureSize = 0;
     for (size_t i = 2; i < args.size(); ++i) {
         const std::string& a = args[i];
         if (a == "--texture-size" && exporter != ExportVrml) {
             if (i + 1 >= args.size() || (args[i + 1] != "512" && args[i + 1] != "1024")) {
-                std::fprintf(stderr, "%s: --texture-size takes 512 or 1024\n", command);
+                std::fprintf(stderr, "vtptool %s: --texture-size takes 512 or 1024\n", command);
                 return kUsageExit;
             }
             textureSize = std::stoi(args[++i]);
@@ -56,7 +59,7 @@ int RunExport(const char* command, const char* usage, const CommandArgs& args, E
         const int taken = shapes ? scene.Parse(command, args, i) : 0;
         if (taken <= 0) {
             if (taken == 0)
-                std::fprintf(stderr, "%s: unknown option '%s'\n", command, a.c_str());
+                std::fprintf(stderr, "vtptool %s: unknown option '%s'\n", command, a.c_str());
             return kUsageExit;
         }
     }
@@ -69,7 +72,7 @@ int RunExport(const char* command, const char* usage, const CommandArgs& args, E
     }
     C3DObject* object = project.GetObject();
     if (!object || object->TriangleIndices().GetSize() == 0) {
-        std::fprintf(stderr, "%s: %s holds no head\n", command, args[0].c_str());
+        std::fprintf(stderr, "vtptool %s: %s holds no head\n", command, args[0].c_str());
         return ERR_WRONG_ARGUMENT;
     }
     // A larger texture is painted again from the stored photos and hints,
@@ -78,7 +81,7 @@ int RunExport(const char* command, const char* usage, const CommandArgs& args, E
     if (textureSize) {
         std::string error;
         if (!PaintProjectTexture(project, textureSize, large, error)) {
-            std::fprintf(stderr, "%s: %s: %s\n", command, args[0].c_str(), error.c_str());
+            std::fprintf(stderr, "vtptool %s: %s: %s\n", command, args[0].c_str(), error.c_str());
             return ERR_WRONG_ARGUMENT;
         }
     }
@@ -90,7 +93,7 @@ int RunExport(const char* command, const char* usage, const CommandArgs& args, E
 
     const int status = exporter(args[1], object, textureSize ? &large : project.GetTexture());
     if (status == ERR_WRONG_ARGUMENT)
-        std::fprintf(stderr, "%s: nothing to export: the head or its texture is missing or damaged\n", command);
+        std::fprintf(stderr, "vtptool %s: nothing to export: the head or its texture is missing or damaged\n", command);
     else if (status != 0)
         Diagnostics::Fail(command, "writing the export failed", status);
     return status;

@@ -17,6 +17,7 @@
 #include "platform/CProfile.h"
 #include "tools/vtptool/Commands.h"
 #include "tools/vtptool/Diagnostics.h"
+#include "tools/vtptool/OutputFormats.h"
 
 namespace {
 
@@ -35,9 +36,11 @@ bool ParseInt(const std::string& s, int lo, int hi, int& out)
 int RunExportVideo(const CommandArgs& args)
 {
     if (args.size() < 2) {
-        std::fprintf(stderr, "export-video: needs IN.vtp and OUT.avi\n");
+        std::fprintf(stderr, "vtptool export-video: needs IN.vtp and OUT.avi\n");
         return kUsageExit;
     }
+    if (!CheckOutputExtension("export-video", args[1]))
+        return kUsageExit;
     // The "Video" settings are the starting point; options override them.
     CVideoSettings settings = CVideoProfile::Load(CProfile());
     int steps = 25;
@@ -49,7 +52,7 @@ int RunExportVideo(const CommandArgs& args)
             continue;
         }
         if (i + 1 >= args.size()) {
-            std::fprintf(stderr, "export-video: %s needs a value\n", a.c_str());
+            std::fprintf(stderr, "vtptool export-video: %s needs a value\n", a.c_str());
             return kUsageExit;
         }
         const std::string& v = args[++i];
@@ -70,16 +73,16 @@ int RunExportVideo(const CommandArgs& args)
         else if (a == "--quality")
             ok = ParseInt(v, 1, 100, settings.quality);
         else {
-            std::fprintf(stderr, "export-video: unknown option '%s'\n", a.c_str());
+            std::fprintf(stderr, "vtptool export-video: unknown option '%s'\n", a.c_str());
             return kUsageExit;
         }
         if (!ok) {
-            std::fprintf(stderr, "export-video: bad value '%s' for %s\n", v.c_str(), a.c_str());
+            std::fprintf(stderr, "vtptool export-video: bad value '%s' for %s\n", v.c_str(), a.c_str());
             return kUsageExit;
         }
     }
     if (settings.compressor && !CVideoCompressors::Find(settings.compressor)) {
-        std::fprintf(stderr, "export-video: no compressor '%s'; available:",
+        std::fprintf(stderr, "vtptool export-video: no compressor '%s'; available:",
                      CVideoCompressors::FourCCText(settings.compressor).c_str());
         for (const auto& e : CVideoCompressors::Available())
             std::fprintf(stderr, " %s", CVideoCompressors::FourCCText(e.fourcc).c_str());
@@ -95,7 +98,7 @@ int RunExportVideo(const CommandArgs& args)
     }
     COffscreenScene scene(!software);
     if (!scene.IsReady()) {
-        std::fprintf(stderr, "export-video: the renderer could not start\n");
+        std::fprintf(stderr, "vtptool export-video: the renderer could not start\n");
         return CVideoWriter::kNoStream;
     }
     C3DObject* object = project.GetObject();

@@ -17,13 +17,13 @@
 int RunFitReport(const CommandArgs& args)
 {
     if (args.size() != 1) {
-        std::fprintf(stderr, "fit-report: needs IN.vtp\n");
+        std::fprintf(stderr, "vtptool fit-report: needs IN.vtp\n");
         return kUsageExit;
     }
     CFaceProject project;
     project.New(0);
     if (!project.Load(args[0])) {
-        std::fprintf(stderr, "fit-report: cannot load %s (%s)\n", args[0].c_str(), ErrorCodeName(project.GetStatus()));
+        std::fprintf(stderr, "vtptool fit-report: cannot load %s (%s)\n", args[0].c_str(), ErrorCodeName(project.GetStatus()));
         return project.GetStatus() ? project.GetStatus() : ERR_FILE_READ;
     }
     CFaceDescription description;
@@ -37,7 +37,7 @@ int RunFitReport(const CommandArgs& args)
         && report.Measure(*project.GetFrontImage(), *project.GetSideImage(), *project.GetObject(), offset,
             *project.GetTexture(), project.GetNoseHint());
     if (!measured) {
-        std::fprintf(stderr, "fit-report: %s: %s\n", args[0].c_str(), error.empty() ? report.Error().c_str() : error.c_str());
+        std::fprintf(stderr, "vtptool fit-report: %s: %s\n", args[0].c_str(), error.empty() ? report.Error().c_str() : error.c_str());
         return ERR_WRONG_ARGUMENT;
     }
     std::printf("%s\n", report.Json().c_str());

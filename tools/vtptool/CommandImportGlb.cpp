@@ -43,11 +43,11 @@ int RunImportGlb(const CommandArgs& args)
     int textureSize = 0;
     if (args.size() == 5 && args[3] == "--texture-size") {
         if (!ParseIntArg(args[4], textureSize) || textureSize < 8 || textureSize > 2048) {
-            std::fprintf(stderr, "import-glb: --texture-size takes 8 to 2048\n");
+            std::fprintf(stderr, "vtptool import-glb: --texture-size takes 8 to 2048\n");
             return kUsageExit;
         }
     } else if (args.size() != 3) {
-        std::fprintf(stderr, "import-glb: needs IN.glb TEXTURE OUT.vtp [--texture-size N]\n");
+        std::fprintf(stderr, "vtptool import-glb: needs IN.glb TEXTURE OUT.vtp [--texture-size N]\n");
         return kUsageExit;
     }
     GlbMesh::Mesh mesh;

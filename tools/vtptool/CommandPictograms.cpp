@@ -71,7 +71,7 @@ bool Save(const QImage& image, const std::string& dir, const std::string& name)
 {
     if (image.save(QString::fromStdString(dir + "/" + name), "PNG"))
         return true;
-    std::fprintf(stderr, "pictograms: cannot write %s/%s\n", dir.c_str(), name.c_str());
+    std::fprintf(stderr, "vtptool pictograms: cannot write %s/%s\n", dir.c_str(), name.c_str());
     return false;
 }
 
@@ -80,7 +80,7 @@ bool Save(const QImage& image, const std::string& dir, const std::string& name)
 int RunPictograms(const CommandArgs& args)
 {
     if (args.size() != 3) {
-        std::fprintf(stderr, "pictograms: needs HEAD.glb TEXTURE OUTDIR\n");
+        std::fprintf(stderr, "vtptool pictograms: needs HEAD.glb TEXTURE OUTDIR\n");
         return kUsageExit;
     }
     // Fonts and the PDF writer need a GUI application; no display is used.
@@ -90,7 +90,7 @@ int RunPictograms(const CommandArgs& args)
     GlbMesh::Mesh mesh;
     const std::string error = GlbMesh::Read(args[0], mesh);
     if (!error.empty()) {
-        std::fprintf(stderr, "pictograms: %s: %s\n", args[0].c_str(), error.c_str());
+        std::fprintf(stderr, "vtptool pictograms: %s: %s\n", args[0].c_str(), error.c_str());
         return 1;
     }
     CFaceProject project;
@@ -99,12 +99,12 @@ int RunPictograms(const CommandArgs& args)
     GlbMesh::Fill(mesh, head);
     CKXDib texture;
     if (CBitmapLoader().Load(args[1], &texture) != 0) {
-        std::fprintf(stderr, "pictograms: cannot read the texture %s\n", args[1].c_str());
+        std::fprintf(stderr, "vtptool pictograms: cannot read the texture %s\n", args[1].c_str());
         return 1;
     }
     COffscreenScene scene;
     if (!scene.IsReady()) {
-        std::fprintf(stderr, "pictograms: the renderer did not start\n");
+        std::fprintf(stderr, "vtptool pictograms: the renderer did not start\n");
         return 1;
     }
     scene.SetObject(&head);
@@ -138,7 +138,7 @@ int RunPictograms(const CommandArgs& args)
     }
     manifest.close();
     if (!manifest) {
-        std::fprintf(stderr, "pictograms: cannot write %s/manifest.txt\n", dir.c_str());
+        std::fprintf(stderr, "vtptool pictograms: cannot write %s/manifest.txt\n", dir.c_str());
         return 1;
     }
     return 0;

@@ -18,14 +18,17 @@
 #include "base/ErrorCodes.h"
 #include "tools/vtptool/Commands.h"
 #include "tools/vtptool/OffscreenArgs.h"
+#include "tools/vtptool/OutputFormats.h"
 #include "tools/vtptool/SceneOptions.h"
 
 int RunPrint(const CommandArgs& args)
 {
     if (args.size() < 2) {
-        std::fprintf(stderr, "print: needs IN.vtp OUT.pdf [--keyframe N] [--fit] [--centre]\n");
+        std::fprintf(stderr, "vtptool print: needs IN.vtp OUT.pdf [--keyframe N] [--fit] [--centre]\n");
         return kUsageExit;
     }
+    if (!CheckOutputExtension("print", args[1]))
+        return kUsageExit;
     // Fonts and the PDF writer need a GUI application; no display is used.
     OffscreenArgs qtArgs;
     QGuiApplication app(qtArgs.argc, qtArgs.argv);
@@ -42,23 +45,23 @@ int RunPrint(const CommandArgs& args)
                    && keyframe >= 1 && keyframe <= 16) {
             ++i;
         } else {
-            std::fprintf(stderr, "print: unknown or incomplete option '%s'\n", args[i].c_str());
+            std::fprintf(stderr, "vtptool print: unknown or incomplete option '%s'\n", args[i].c_str());
             return kUsageExit;
         }
     }
     CFaceProject project;
     if (!project.Load(args[0])) {
-        std::fprintf(stderr, "print: cannot load %s (%s)\n", args[0].c_str(), ErrorCodeName(project.GetStatus()));
+        std::fprintf(stderr, "vtptool print: cannot load %s (%s)\n", args[0].c_str(), ErrorCodeName(project.GetStatus()));
         return 1;
     }
     C3DObject* object = project.GetObject();
     if (!object || object->TriangleIndices().GetSize() == 0) {
-        std::fprintf(stderr, "print: %s holds no head\n", args[0].c_str());
+        std::fprintf(stderr, "vtptool print: %s holds no head\n", args[0].c_str());
         return 1;
     }
     COffscreenScene scene;
     if (!scene.IsReady()) {
-        std::fprintf(stderr, "print: the renderer did not start\n");
+        std::fprintf(stderr, "vtptool print: the renderer did not start\n");
         return 1;
     }
     scene.SetObject(object);
@@ -67,21 +70,21 @@ int RunPrint(const CommandArgs& args)
     C3DEffectArray& strip = project.GetEffectArray();
     if (keyframe) {
         if (!strip.IsFilled(keyframe)) {
-            std::fprintf(stderr, "print: keyframe %d is empty\n", keyframe);
+            std::fprintf(stderr, "vtptool print: keyframe %d is empty\n", keyframe);
             return 1;
         }
         strip.ApplyKeyframe(keyframe, object, &scene.Camera(), &scene.Lights());
     }
     CKXDib picture(640, 480, 24);
     if (!scene.RenderToBitmap(&picture, 0)) {
-        std::fprintf(stderr, "print: the head could not be rendered\n");
+        std::fprintf(stderr, "vtptool print: the head could not be rendered\n");
         return 1;
     }
     QPdfWriter pdf(QString::fromStdString(args[1]));
     pdf.setResolution(300);
     pdf.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF()));
     if (print.Print(&picture, &pdf) != 1) {
-        std::fprintf(stderr, "print: %s could not be printed\n", args[1].c_str());
+        std::fprintf(stderr, "vtptool print: %s could not be printed\n", args[1].c_str());
         return 1;
     }
     return 0;

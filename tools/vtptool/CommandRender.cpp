@@ -22,6 +22,7 @@
 #include "tools/vtptool/Commands.h"
 #include "tools/vtptool/Diagnostics.h"
 #include "tools/vtptool/FrameRenderer.h"
+#include "tools/vtptool/OutputFormats.h"
 #include "tools/vtptool/SceneOptions.h"
 
 namespace {
@@ -37,9 +38,11 @@ bool EndsWith(const std::string& s, const char* tail)
 int RunRender(const CommandArgs& args)
 {
     if (args.size() < 2) {
-        std::fprintf(stderr, "render: needs IN.vtp and OUT.png\n");
+        std::fprintf(stderr, "vtptool render: needs IN.vtp and OUT.png\n");
         return kUsageExit;
     }
+    if (!CheckOutputExtension("render", args[1]))
+        return kUsageExit;
     const std::string in = args[0], out = args[1];
     int width = 453, height = 331;
     bool accelerated = true;
@@ -66,11 +69,11 @@ int RunRender(const CommandArgs& args)
         } else if (a == "--texture" && hasValue) {
             texturePath = args[++i];
         } else {
-            std::fprintf(stderr, "render: unknown or incomplete option '%s'\n", a.c_str());
+            std::fprintf(stderr, "vtptool render: unknown or incomplete option '%s'\n", a.c_str());
             return kUsageExit;
         }
         if (!ok) {
-            std::fprintf(stderr, "render: bad value for %s\n", a.c_str());
+            std::fprintf(stderr, "vtptool render: bad value for %s\n", a.c_str());
             return kUsageExit;
         }
     }
@@ -91,7 +94,7 @@ int RunRender(const CommandArgs& args)
     }
     C3DObject* object = project.GetObject();
     if (!object || object->TriangleIndices().GetSize() == 0) {
-        std::fprintf(stderr, "render: %s holds no head\n", in.c_str());
+        std::fprintf(stderr, "vtptool render: %s holds no head\n", in.c_str());
         return 1;
     }
     CKXDib texture;

@@ -11,7 +11,7 @@
 int RunResave(const CommandArgs& args)
 {
     if (args.size() != 2) {
-        std::fprintf(stderr, "usage: vtptool resave IN.vtp OUT.vtp\n");
+        std::fprintf(stderr, "vtptool resave: usage: vtptool resave IN.vtp OUT.vtp\n");
         return kUsageExit;
     }
     CFaceProject project;

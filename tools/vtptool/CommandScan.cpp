@@ -60,7 +60,7 @@ int RunScan(const CommandArgs& args)
         }
     }
     if (usage || out.empty()) {
-        std::fprintf(stderr, "usage: vtptool scan [--device NAME] [--dpi N] [--gray] [--option NAME=VALUE]... OUT\n"
+        std::fprintf(stderr, "vtptool scan: usage: vtptool scan [--device NAME] [--dpi N] [--gray] [--option NAME=VALUE]... OUT\n"
                              "       vtptool scan --list\n");
         return kUsageExit;
     }

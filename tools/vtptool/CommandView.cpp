@@ -62,7 +62,7 @@ private:
 int RunView(const CommandArgs& args)
 {
     if (args.empty()) {
-        std::fprintf(stderr, "usage: vtptool view IN.vtp [--steps N]\n");
+        std::fprintf(stderr, "vtptool view: usage: vtptool view IN.vtp [--steps N]\n");
         return kUsageExit;
     }
     int steps = 25;

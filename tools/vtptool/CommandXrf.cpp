@@ -10,7 +10,7 @@
 static int Usage()
 {
     std::fprintf(stderr,
-        "usage: vtptool xrf list FILE          name kind packer size, sorted by name\n"
+        "vtptool xrf: usage: vtptool xrf list FILE          name kind packer size, sorted by name\n"
         "       vtptool xrf text FILE NAME     print a text entry\n"
         "       vtptool xrf class FILE NAME    print the class of an object entry\n"
         "       vtptool xrf check FILE         open every entry; list those that fail\n"

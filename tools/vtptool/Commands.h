@@ -8,13 +8,11 @@
 using CommandArgs = std::vector<std::string>;
 
 struct Command {
-    const char* name;
-    const char* usage;    // arguments, as shown by --help
-    const char* summary;  // one line
+    const char* name;     // its help is in CommandHelp.cpp under the same name
     int (*run)(const CommandArgs& args);
 };
 
-// The table, in the order --help lists it.
+// The subcommands and the functions that run them.
 const std::vector<Command>& AllCommands();
 
 // Exit code for wrong arguments (the container's codes are 0..17).
@@ -49,3 +47,4 @@ int RunPrint(const CommandArgs& args);
 int RunFitReport(const CommandArgs& args);
 int RunContactSheet(const CommandArgs& args);
 int RunThumbnail(const CommandArgs& args);
+int RunList(const CommandArgs& args);

@@ -20,13 +20,13 @@ bool RenderFrame(const char* command, C3DObject& object, const C3DCamera& camera
     COffscreenWindow window(width, height);
     CD3DRenderer renderer;
     if (!renderer.CreateWithDisplay(&window, 1, &display)) {
-        std::fprintf(stderr, "%s: the renderer could not start\n", command);
+        std::fprintf(stderr, "vtptool %s: the renderer could not start\n", command);
         return false;
     }
     const int textureIndex = texture.IsEmpty() ? C3DRenderer::kNoTexture : renderer.AddTexture(texture);
     C3DPipeline::Run(object, camera, lights);
     if (!frame.Create(width, height, 32) || !renderer.RenderToBitmap(&frame, &object, textureIndex, 0)) {
-        std::fprintf(stderr, "%s: drawing failed\n", command);
+        std::fprintf(stderr, "vtptool %s: drawing failed\n", command);
         return false;
     }
     return true;

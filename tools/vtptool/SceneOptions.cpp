@@ -25,13 +25,43 @@ bool ParseFloatArg(const std::string& s, float& out)
     return !s.empty() && !*end;
 }
 
+const std::vector<std::string>& EffectNames()
+{
+    static const std::vector<std::string> names = { "cube", "pear", "pinch", "nose", "egg", "waves", "ripple",
+        "dent", "stretch", "hourglass", "narrow", "inflate", "wobble", "barrel", "saddle", "tall", "taper", "crown",
+        "furrow", "chin" };
+    return names;
+}
+
+const std::vector<std::string>& LightNames()
+{
+    static const std::vector<std::string> names = { "neutral", "campfire", "ghoul", "overhead", "warm", "blue",
+        "green", "red", "yellow", "cyan" };
+    return names;
+}
+
+bool ParseNamedArg(const std::string& s, const std::vector<std::string>& names, int& out)
+{
+    for (size_t n = 0; n < names.size(); ++n) {
+        if (s == names[n]) {
+            out = int(n);
+            return true;
+        }
+    }
+    int number = -1;
+    if (!ParseIntArg(s, number) || number < 0 || number >= int(names.size()))
+        return false;
+    out = number;
+    return true;
+}
+
 int SceneOptions::Parse(const char* command, const CommandArgs& args, size_t& i)
 {
     const std::string& a = args[i];
     auto values = [&](size_t n) {
         if (i + n < args.size())
             return true;
-        std::fprintf(stderr, "%s: %s needs %zu value(s)\n", command, a.c_str(), n);
+        std::fprintf(stderr, "vtptool %s: %s needs %zu value(s)\n", command, a.c_str(), n);
         return false;
     };
     bool ok;
@@ -39,13 +69,13 @@ int SceneOptions::Parse(const char* command, const CommandArgs& args, size_t& i)
         ok = values(1) && ParseIntArg(args[i + 1], keyframe) && keyframe >= 1 && keyframe <= 16;
         i += 1;
     } else if (a == "--effect") {
-        ok = values(1) && ParseIntArg(args[i + 1], effect) && effect >= 0 && effect < C3DObject::kEffectCount;
+        ok = values(1) && ParseNamedArg(args[i + 1], EffectNames(), effect);
         i += 1;
     } else if (a == "--amount") {
         ok = values(1) && ParseIntArg(args[i + 1], amount);
         i += 1;
     } else if (a == "--light") {
-        ok = values(2) && ParseIntArg(args[i + 1], preset) && ParseFloatArg(args[i + 2], strength);
+        ok = values(2) && ParseNamedArg(args[i + 1], LightNames(), preset) && ParseFloatArg(args[i + 2], strength);
         i += 2;
     } else if (a == "--rotate") {
         ok = values(2) && ParseFloatArg(args[i + 1], rotX) && ParseFloatArg(args[i + 2], rotY);
@@ -58,7 +88,8 @@ int SceneOptions::Parse(const char* command, const CommandArgs& args, size_t& i)
         return 0;
     }
     if (!ok) {
-        std::fprintf(stderr, "%s: bad value for %s\n", command, a.c_str());
+        std::fprintf(stderr, "vtptool %s: bad value for %s%s\n", command, a.c_str(),
+            a == "--effect" ? " (see vtptool list effects)" : a == "--light" ? " (see vtptool list lights)" : "");
         return -1;
     }
     return 1;
@@ -73,7 +104,7 @@ bool SceneOptions::Apply(const char* command, C3DEffectArray& strip, C3DObject& 
     object.ComputeNormals();
     if (keyframe) {
         if (!strip.IsFilled(keyframe)) {
-            std::fprintf(stderr, "%s: keyframe %d is empty\n", command, keyframe);
+            std::fprintf(stderr, "vtptool %s: keyframe %d is empty\n", command, keyframe);
             return false;
         }
         strip.ApplyKeyframe(keyframe, &object, &camera, &lights);

@@ -4,6 +4,7 @@
 // --zoom. Parse() takes the option at args[i] when it is one of these.
 
 #include <string>
+#include <vector>
 
 #include "tools/vtptool/Commands.h"
 
@@ -36,4 +37,11 @@ struct SceneOptions {
 };
 
 bool ParseIntArg(const std::string& s, int& out);
+
+// The shape effects (0..19) and light presets (0..9) by name, in number
+// order; what `vtptool list` prints and --effect/--light accept.
+const std::vector<std::string>& EffectNames();
+const std::vector<std::string>& LightNames();
+// A name of the list or its number; false when it is neither.
+bool ParseNamedArg(const std::string& s, const std::vector<std::string>& names, int& out);
 bool ParseFloatArg(const std::string& s, float& out);

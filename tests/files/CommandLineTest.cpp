@@ -1,0 +1,166 @@
+// vtptool as a command-line tool: per-command help, one usage status and
+// message form, outputs refused by extension before any work, and effect and
+// light names that mean what their numbers mean.
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <sys/wait.h>
+
+#include "tests/files/ToolRun.h"
+
+namespace fs = std::filesystem;
+using namespace files_test;
+
+namespace {
+
+struct Output {
+    int status = -1;
+    std::string text; // stdout and stderr together
+};
+
+// Runs vtptool through the shell; arguments are quoted by the caller.
+Output Shell(const std::string& arguments)
+{
+    Output run;
+    const std::string command = "'" + Vtptool() + "' " + arguments + " 2>&1 </dev/null";
+    FILE* pipe = ::popen(command.c_str(), "r");
+    if (!pipe)
+        return run;
+    char buf[4096];
+    size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, pipe)) > 0)
+        run.text.append(buf, n);
+    const int status = ::pclose(pipe);
+    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return run;
+}
+
+const std::vector<std::string> kCommands = { "version", "help", "list", "info", "resave", "mail", "render",
+    "import-glb", "build", "build-head", "keyframe", "export-vrml", "export-gltf", "export-obj", "fit-report",
+    "contact-sheet", "view", "xrf", "clips", "progress-frames", "skin-demo", "dialog-demo", "unpack", "export-video",
+    "convert", "pictograms", "print", "thumbnail", "scan" };
+
+std::string Sample()
+{
+    return std::string(VT_BINARY_DIR) + "/samples/sample.vtp";
+}
+
+} // namespace
+
+TEST(CommandLine, EveryCommandHasHelpWithSynopsisExampleAndExitStatuses)
+{
+    for (const std::string& command : kCommands) {
+        SCOPED_TRACE(command);
+        for (const std::string& form : { command + " --help", "help " + command, command + " -h" }) {
+            SCOPED_TRACE(form);
+            const Output run = Shell(form);
+            EXPECT_EQ(run.status, 0) << run.text;
+            EXPECT_EQ(run.text.rfind("usage: vtptool " + command, 0), 0u) << run.text;
+            EXPECT_NE(run.text.find("\nExample:\n  vtptool " + command), std::string::npos) << run.text;
+            EXPECT_NE(run.text.find("64 wrong usage"), std::string::npos) << run.text;
+        }
+    }
+    // Written for 80 columns when the output is not a terminal.
+    for (const std::string& command : kCommands) {
+        const Output run = Shell(command + " --help");
+        size_t start = 0;
+        for (size_t end; (end = run.text.find('\n', start)) != std::string::npos; start = end + 1)
+            EXPECT_LE(end - start, 80u) << command << ": " << run.text.substr(start, end - start);
+    }
+    EXPECT_EQ(Shell("--version").text, "vtptool 0.1.0\n");
+    EXPECT_EQ(Shell("--help").status, 0);
+    EXPECT_EQ(Shell("help no-such-command").status, 64);
+}
+
+TEST(CommandLine, BadOptionsExit64WithTheMessageForm)
+{
+    const std::string sample = "'" + Sample() + "'";
+    const struct {
+        const char* command;
+        std::string arguments;
+    } cases[] = {
+        { "render", sample + " x.png --frobnicate 1" },
+        { "render", sample + " x.png --effect no-such-effect" },
+        { "render", sample + " x.png --light 12 50" },
+        { "keyframe", sample + " x.vtp 1 --zoom -1" },
+        { "export-gltf", sample + " x.glb --texture-size 77" },
+        { "export-obj", sample + " x.obj --bogus" },
+        { "export-video", sample + " x.avi --fps 0" },
+        { "mail", "--server" },
+        { "convert", "a.png" },
+        { "info", "" },
+        { "list", "colours" },
+        { "xrf", "frob x.xrf" },
+        { "print", sample + " x.pdf --page 2" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.command) + " " + c.arguments);
+        const Output run = Shell(std::string(c.command) + " " + c.arguments);
+        EXPECT_EQ(run.status, 64) << run.text;
+        // A line of its own (Qt may say something first).
+        EXPECT_NE(("\n" + run.text).find("\nvtptool " + std::string(c.command) + ": "), std::string::npos) << run.text;
+    }
+}
+
+TEST(CommandLine, UnsupportedOutputExtensionsAreRefusedBeforeAnyWork)
+{
+    const std::string folder = FreshFolder("extensions");
+    const struct {
+        const char* command;
+        const char* output;
+        const char* supported; // one of the extensions the message lists
+    } cases[] = {
+        { "export-video", "x.mkv", ".mp4" },
+        { "export-video", "x", ".avi" },
+        { "render", "x.webp", ".png" },
+        { "convert", "x.fpx", ".tif" },
+        { "export-vrml", "x.vrml", ".wrl" },
+        { "export-gltf", "x.gltf", ".glb" },
+        { "export-obj", "x.stl", ".obj" },
+        { "print", "x.ps", ".pdf" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.command + std::string(" ") + c.output);
+        const std::string input = std::string(c.command) == "convert"
+            ? std::string(VT_TEST_DATA_DIR) + "/head/lps_front.png" : Sample();
+        const Output run = Shell(std::string(c.command) + " '" + input + "' '" + folder + "/" + c.output + "'");
+        EXPECT_EQ(run.status, 64) << run.text;
+        EXPECT_EQ(run.text.rfind("vtptool " + std::string(c.command) + ": cannot write the output: " + folder, 0), 0u)
+            << run.text;
+        EXPECT_NE(run.text.find(c.supported), std::string::npos) << run.text;
+    }
+    EXPECT_TRUE(Listing(folder).empty()) << "nothing written";
+    // Any case of a supported extension is that format.
+    EXPECT_EQ(Shell("render '" + Sample() + "' '" + folder + "/x.PNG' --size 40x30 --device software").status, 0);
+}
+
+TEST(CommandLine, EffectAndLightNamesGiveTheSamePictureAsTheirNumbers)
+{
+    const Output effects = Shell("list effects");
+    const Output lights = Shell("list lights");
+    ASSERT_EQ(effects.status, 0);
+    ASSERT_EQ(lights.status, 0);
+    EXPECT_NE(effects.text.find(" 0  cube\n"), std::string::npos) << effects.text;
+    EXPECT_NE(effects.text.find("19  chin\n"), std::string::npos) << effects.text;
+    EXPECT_NE(lights.text.find(" 0  neutral\n"), std::string::npos) << lights.text;
+    for (const char* what : { "codecs", "formats" })
+        EXPECT_EQ(Shell(std::string("list ") + what).status, 0) << what;
+
+    const std::string folder = FreshFolder("names");
+    const auto render = [&](const std::string& file, const std::string& options) {
+        const Output run = Shell("render '" + Sample() + "' '" + folder + "/" + file + "' --size 96x72 --device software " + options);
+        EXPECT_EQ(run.status, 0) << run.text;
+        return ReadAll(folder + "/" + file);
+    };
+    const std::string byNumber = render("number.png", "--effect 1 --amount 80 --light 5 60");
+    const std::string byName = render("name.png", "--effect pear --amount 80 --light blue 60");
+    const std::string plain = render("plain.png", "");
+    EXPECT_FALSE(byNumber.empty());
+    EXPECT_EQ(byName, byNumber);
+    EXPECT_NE(byName, plain) << "the effect and light change the picture";
+}

@@ -1,0 +1,257 @@
+#include "tools/vtptool/CommandHelp.h"
+
+#include <algorithm>
+#include <cstring>
+#include <sstream>
+
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+namespace {
+
+const char* const kSceneOptions =
+    "--keyframe N\tpose from keyframe N (1..16)\n"
+    "--effect NAME|N\ta shape effect, by name or number (vtptool list effects)\n"
+    "--amount P\tthe effect's strength in percent (default 100)\n"
+    "--light NAME|N STRENGTH\ta light preset, by name or number (vtptool list lights), and its strength in percent\n"
+    "--rotate X Y\tturn the head X and Y degrees\n"
+    "--zoom Z\tcamera distance factor, above 0\n";
+
+const char* const kShapeOptions =
+    "--keyframe N\tshape from keyframe N (1..16)\n"
+    "--effect NAME|N\ta shape effect, by name or number (vtptool list effects)\n"
+    "--amount P\tthe effect's strength in percent (default 100)\n";
+
+const char* const kResult = "any other status is the operation's result code (see the error codes)";
+
+const std::vector<CommandHelp> s_help = {
+    { "version", "", "Print the version.", "", "version", "" },
+    { "help", "[COMMAND]", "Print the list of commands, or the help of one.", "", "help render", "" },
+    { "list", "effects|lights|codecs|formats",
+      "List the effect and light preset names with their numbers, the video compressors, or the output formats "
+      "with their extensions.",
+      "", "list effects", "" },
+    { "info", "FILE.vtp", "Describe a project file as one JSON object on standard output.", "", "info head.vtp",
+      "the project's status (0 loaded)" },
+    { "resave", "IN.vtp OUT.vtp", "Load a project file and save it again.", "", "resave old.vtp new.vtp",
+      "the project's status" },
+    { "mail",
+      "--server HOST[:PORT] --from ADDR --to ADDR --body-file F [OPTIONS]",
+      "Send one message over SMTP; settings not given come from the \"E-Mail\" section.",
+      "--server HOST[:PORT]\tthe SMTP server (port 25 unless given)\n"
+      "--from ADDR\tthe sender's address\n"
+      "--to ADDR\tthe recipient\n"
+      "--body-file F\tthe message text, UTF-8\n"
+      "--cc LIST\tcopies, addresses separated by commas\n"
+      "--subject S\tthe subject line\n"
+      "--name NAME\tthe sender's display name\n"
+      "--attach FILE [--type T]\tattach FILE, of MIME type T\n"
+      "--security none|starttls|tls\thow the connection is protected (default none)\n"
+      "--user U --password-file P\tlog in as U with the password in file P\n"
+      "--ca-file PEM\ttrust the certificates in PEM\n"
+      "--helo NAME\tthe name to greet the server with\n",
+      "mail --server smtp.example.org:587 --security starttls --from me@example.org --to you@example.org "
+      "--body-file note.txt --attach head.png",
+      "the mail result (0 sent)" },
+    { "render", "IN.vtp|IN.glb OUT.png [OPTIONS]", "Render one frame off-screen (no display needed) into an image file of any format vtptool list formats names for render.",
+      "--size WxH\tpicture size in pixels, 1..16384 each (default 453x331)\n"
+      "--device software|accelerated\tthe renderer (default accelerated)\n"
+      "--cull CCW|CW|NONE\twhich faces are hidden (default CCW)\n"
+      "--texture IMAGE\tuse IMAGE as the texture\n",
+      "render head.vtp head.png --size 640x480 --effect pear --amount 80", kResult },
+    { "import-glb", "IN.glb TEXTURE OUT.vtp [--texture-size N]",
+      "Make a project from a glTF binary mesh and a texture image.",
+      "--texture-size N\tthe stored texture's side in pixels\n", "import-glb head.glb skin.png head.vtp", kResult },
+    { "build", "--front F.png --side S.png [OPTIONS] OUT.vtp", "Build a textured head from two photos (as build-head, with the photos named).",
+      "--front F.png\tthe front photo\n"
+      "--side S.png\tthe left-facing side photo\n"
+      "--hints H.txt\tthe marked points (nose, ears ...)\n"
+      "--hair-front M.png --hair-side M.png\thair masks for both photos\n"
+      "--curve-width 0|1|2\tthe outline curve's width\n",
+      "build --front me.png --side me-side.png --hints me.txt me.vtp", kResult },
+    { "build-head", "FRONT.png SIDE.png OUT.vtp [OPTIONS]",
+      "Build a textured head from a front and a left-facing side photo; nose and ears come from the hints, else "
+      "they are placed from the photos.",
+      "--hints H.txt\tthe marked points (nose, ears ...)\n"
+      "--hair-front M.png --hair-side M.png\thair masks for both photos\n"
+      "--curve-width 0|1|2\tthe outline curve's width\n",
+      "build-head me.png me-side.png me.vtp --hints me.txt", kResult },
+    { "keyframe", "IN.vtp OUT.vtp SLOT [OPTIONS]",
+      "Pose the head and store the pose, with its thumbnail, as keyframe SLOT (1..16).", kSceneOptions,
+      "keyframe head.vtp posed.vtp 2 --effect egg --rotate 0 30", kResult },
+    { "export-vrml", "IN.vtp OUT.wrl [OPTIONS]",
+      "Write the head as a gzip-compressed VRML97 world, texture at 256 x 256.", kShapeOptions,
+      "export-vrml head.vtp head.wrl", kResult },
+    { "export-gltf", "IN.vtp OUT.glb [OPTIONS]",
+      "Write the head as glTF 2.0 binary, texture embedded as PNG, in metres (0.25 m tall), y up.",
+      "--keyframe N\tshape from keyframe N (1..16)\n"
+      "--effect NAME|N\ta shape effect, by name or number\n"
+      "--amount P\tthe effect's strength in percent (default 100)\n"
+      "--texture-size 512|1024\tthe texture's side in pixels\n",
+      "export-gltf head.vtp head.glb --texture-size 1024", kResult },
+    { "export-obj", "IN.vtp OUT.obj [OPTIONS]",
+      "Write the head as OBJ with OUT.mtl and OUT.png beside it, in metres, y up.",
+      "--keyframe N\tshape from keyframe N (1..16)\n"
+      "--effect NAME|N\ta shape effect, by name or number\n"
+      "--amount P\tthe effect's strength in percent (default 100)\n"
+      "--texture-size 512|1024\tthe texture's side in pixels\n",
+      "export-obj head.vtp head.obj", kResult },
+    { "fit-report", "IN.vtp",
+      "Measure the head against the project's photos (silhouette, outline, texture, nose, crown); JSON on standard "
+      "output.",
+      "", "fit-report head.vtp", kResult },
+    { "contact-sheet", "IN.vtp OUT.png",
+      "Draw the photos next to the head lit at three quarters, from the side and from behind.", "",
+      "contact-sheet head.vtp sheet.png", kResult },
+    { "view", "IN.vtp [--steps N]", "Show a project in the 3D window and play its keyframes (needs a display).",
+      "--steps N\tframes between two keyframes\n", "view head.vtp --steps 50", kResult },
+    { "xrf", "list|text|class|check|png FILE [NAME [OUT]]",
+      "Look into a resource container: list its entries, check them, print a text or an object's class, save a "
+      "bitmap as PNG.",
+      "", "xrf png skin.xrf Logo logo.png", "the container's result code (16 no entry, 2 unreadable, 3 bad container)" },
+    { "clips", "PROJECT.vtp WHOOSH.wav FOLDER",
+      "Write the room transition clips (three sizes, every pair of rooms).", "", "clips sample.vtp whoosh.wav clips",
+      kResult },
+    { "progress-frames", "PROJECT.vtp FOLDER",
+      "Render the progress display's turning-head pictures and their manifest.", "",
+      "progress-frames sample.vtp frames", kResult },
+    { "skin-demo", "CONTAINER RECORD OUT.png",
+      "Compose a small skinned room (RECORD and its Label, Button1-3, Caption, Slider, Progress records) into a "
+      "picture.",
+      "", "skin-demo skin.xrf Main demo.png", "the container's result code; 2 the room could not be built" },
+    { "dialog-demo", "OUT_DIR [CONTAINER.xrf | FRAGMENT.txt]",
+      "Compose the message boxes, a menu, a tooltip, the splash and the help overlay into PNG files.", "",
+      "dialog-demo shots", kResult },
+    { "unpack", "PACKER IN OUT",
+      "Unpack a stored block with packer number PACKER (0 stored, 1 LZSS, 2..5 LZW, 6..15 gzip).", "",
+      "unpack 6 block.bin plain.bin", "2 the block is damaged or of another packer" },
+    { "export-video", "IN.vtp OUT.avi|.mp4|.webm|.gif [OPTIONS]",
+      "Write the keyframe animation as a video; settings not given come from the \"Video\" section.",
+      "--size WxH\tframe size in pixels\n"
+      "--fps F\tframes per second, 1..1000\n"
+      "--codec FOURCC|0\tthe compressor (vtptool list codecs), 0 for none\n"
+      "--depth 8|16|24|32\tbits per pixel of uncompressed frames\n"
+      "--steps S\tframes between two keyframes, 1..10000 (default 25)\n"
+      "--quality Q\tcompression quality in percent, 1..100\n"
+      "--software\trender without the graphics card\n",
+      "export-video head.vtp head.mp4 --size 1280x720 --fps 25", "the video writer's result code" },
+    { "convert", "IN OUT [--quality 2..255] [--bmp32]",
+      "Read an image file and write it in the format of OUT's extension (vtptool list formats).",
+      "--quality Q\tJPEG quality, 2..255\n"
+      "--bmp32\tkeep 32-bit BMP pictures at 32 bits\n",
+      "convert photo.bmp photo.jpg --quality 90", "the image loader's result code" },
+    { "pictograms", "HEAD.glb TEXTURE OUTDIR",
+      "Render the Ziruruz room's effect and light buttons and progress frames from a head (PNG files and a manifest "
+      "fragment).",
+      "", "pictograms head.glb skin.png art", kResult },
+    { "print", "IN.vtp OUT.pdf [--keyframe N] [--fit] [--centre]",
+      "Print the head's view on one A4 page at 300 dpi into a PDF file.",
+      "--keyframe N\tthe pose of keyframe N (1..16)\n"
+      "--fit\tscale the picture to the page\n"
+      "--centre\tcentre the picture on the page\n",
+      "print head.vtp head.pdf --fit", "1 printing failed" },
+    { "thumbnail", "IN.vtp OUT.png SIZE",
+      "The project's picture for file managers: the first keyframe's thumbnail, else a render of the head, with its "
+      "longer side SIZE pixels.",
+      "SIZE\tthe longer side in pixels, 1..4096\n",
+      "thumbnail head.vtp head.png 256", "1 the picture could not be written; 17 the project holds no head; other statuses are the project's load status" },
+    { "scan", "[OPTIONS] OUT | --list", "Acquire one picture from a scanner (SANE) and save it.",
+      "--list\tlist the scanners\n"
+      "--device NAME\tthe scanner (default the first)\n"
+      "--dpi N\tresolution in dots per inch\n"
+      "--gray\tscan in grey levels\n"
+      "--option NAME=VALUE\tset a scanner option; may be repeated\n",
+      "scan --dpi 300 photo.png", "the image loader's result code" },
+};
+
+const char* const kCommonExits = "0 done; 64 wrong usage; 70 internal failure; 100 a result above 125 (printed)";
+
+void Put(FILE* out, const std::string& text)
+{
+    std::fputs(text.c_str(), out);
+}
+
+} // namespace
+
+const std::vector<CommandHelp>& AllHelp()
+{
+    return s_help;
+}
+
+const CommandHelp* FindHelp(const std::string& name)
+{
+    for (const CommandHelp& h : s_help)
+        if (name == h.name)
+            return &h;
+    return nullptr;
+}
+
+int HelpWidth(FILE* out)
+{
+    winsize size {};
+    if (isatty(fileno(out)) && ioctl(fileno(out), TIOCGWINSZ, &size) == 0 && size.ws_col >= 40)
+        return size.ws_col;
+    return 80;
+}
+
+std::string WrapText(const std::string& text, int width, int indent, int first)
+{
+    std::istringstream words(text);
+    std::string word, result(size_t(first), ' ');
+    int column = first;
+    bool lineEmpty = true;
+    while (words >> word) {
+        if (!lineEmpty && column + 1 + int(word.size()) > width) {
+            result += '\n' + std::string(size_t(indent), ' ');
+            column = indent;
+            lineEmpty = true;
+        }
+        if (!lineEmpty) {
+            result += ' ';
+            ++column;
+        }
+        result += word;
+        column += int(word.size());
+        lineEmpty = false;
+    }
+    return result + '\n';
+}
+
+void PrintOverview(FILE* out)
+{
+    const int width = HelpWidth(out);
+    Put(out, "usage: vtptool COMMAND [ARGS...]\n       vtptool COMMAND --help\n       vtptool --version\n\nCommands:\n");
+    for (const CommandHelp& h : s_help) {
+        std::string left = std::string("  ") + h.name;
+        left.resize(std::max<size_t>(left.size() + 1, 18), ' ');
+        Put(out, left + WrapText(h.summary, width, 18, int(left.size())).substr(left.size()));
+    }
+    Put(out, "\nExit status: " + std::string(kCommonExits) + ".\n");
+}
+
+void PrintCommandHelp(FILE* out, const CommandHelp& h)
+{
+    const int width = HelpWidth(out);
+    const std::string synopsis = std::string("vtptool ") + h.name + (*h.usage ? " " : "") + h.usage;
+    Put(out, WrapText("usage: " + synopsis, width, 9, 0));
+    Put(out, "\n" + WrapText(h.summary, width, 0, 0));
+    if (*h.options) {
+        Put(out, "\nOptions:\n");
+        std::istringstream lines(h.options);
+        std::string line;
+        while (std::getline(lines, line)) {
+            const size_t tab = line.find('\t');
+            std::string left = "  " + line.substr(0, tab);
+            const std::string meaning = tab == std::string::npos ? "" : line.substr(tab + 1);
+            if (left.size() + 2 > 30) {
+                Put(out, left + "\n" + WrapText(meaning, width, 30, 30));
+            } else {
+                left.resize(30, ' ');
+                Put(out, left + WrapText(meaning, width, 30, 30).substr(30));
+            }
+        }
+    }
+    Put(out, "\nExample:\n" + WrapText(std::string("vtptool ") + h.example, width, 4, 2));
+    std::string exits = std::string(kCommonExits) + (*h.exits ? "; " : "") + h.exits + ".";
+    Put(out, "\nExit status:\n" + WrapText(exits, width, 2, 2));
+}

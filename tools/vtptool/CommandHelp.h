@@ -1,0 +1,29 @@
+#pragma once
+// The help of every vtptool subcommand, in one table: what `vtptool --help`,
+// `vtptool CMD --help` and `vtptool help CMD` print, wrapped to the terminal.
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+struct CommandHelp {
+    const char* name;
+    const char* usage;    // the arguments after the name
+    const char* summary;  // one sentence
+    const char* options;  // lines "--opt VALUE<TAB>meaning, units, range", may be empty
+    const char* example;  // the words after "vtptool "
+    const char* exits;    // what the exit status means beyond the common ones
+};
+
+// The table, in the order the overview lists it.
+const std::vector<CommandHelp>& AllHelp();
+const CommandHelp* FindHelp(const std::string& name);
+
+// Columns to wrap to: the terminal's width, 80 when out is not a terminal.
+int HelpWidth(FILE* out);
+// `text` wrapped to width, every line indented by indent (the first by first).
+std::string WrapText(const std::string& text, int width, int indent, int first);
+
+// The overview (all subcommands) and the page of one subcommand.
+void PrintOverview(FILE* out);
+void PrintCommandHelp(FILE* out, const CommandHelp& help);

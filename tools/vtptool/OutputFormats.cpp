@@ -1,0 +1,56 @@
+#include "tools/vtptool/OutputFormats.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+
+namespace {
+
+const std::vector<std::string> kImages = { ".png", ".bmp", ".gif", ".jpg", ".tga", ".tif" };
+
+std::string ExtensionOf(const std::string& path)
+{
+    const size_t dot = path.rfind('.');
+    const size_t slash = path.rfind('/');
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash))
+        return "";
+    std::string extension = path.substr(dot);
+    std::transform(extension.begin(), extension.end(), extension.begin(),
+                   [](unsigned char c) { return char(std::tolower(c)); });
+    return extension;
+}
+
+} // namespace
+
+const std::vector<OutputFormat>& AllOutputFormats()
+{
+    static const std::vector<OutputFormat> formats = {
+        { "render", kImages },
+        { "convert", kImages },
+        { "export-video", { ".avi", ".mp4", ".webm", ".gif" } },
+        { "export-vrml", { ".wrl" } },
+        { "export-gltf", { ".glb" } },
+        { "export-obj", { ".obj" } },
+        { "print", { ".pdf" } },
+    };
+    return formats;
+}
+
+bool CheckOutputExtension(const std::string& command, const std::string& path)
+{
+    for (const OutputFormat& format : AllOutputFormats()) {
+        if (command != format.command)
+            continue;
+        const std::string extension = ExtensionOf(path);
+        if (std::find(format.extensions.begin(), format.extensions.end(), extension) != format.extensions.end())
+            return true;
+        std::string list;
+        for (const std::string& e : format.extensions)
+            list += (list.empty() ? "" : ", ") + e;
+        std::fprintf(stderr, "vtptool %s: cannot write the output: %s: %s; %s writes %s\n", command.c_str(),
+                     path.c_str(), extension.empty() ? "the name has no extension" : ("unsupported extension " + extension).c_str(),
+                     command.c_str(), list.c_str());
+        return false;
+    }
+    return true;
+}
