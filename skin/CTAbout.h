@@ -1,5 +1,6 @@
 #pragma once
-// The about box: a skinned dialog with one label, closed by any key or
+// The about box: a skinned dialog with its title (the record's) and one
+// label wrapped and centred in its record's rectangle, closed by any key or
 // mouse button press.
 
 #include <memory>
@@ -23,4 +24,5 @@ protected:
 private:
     std::string m_name;
     std::unique_ptr<CTStatic> m_label;
+    std::unique_ptr<CTStatic> m_title;
 };

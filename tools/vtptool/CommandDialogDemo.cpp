@@ -23,6 +23,7 @@
 #include "image/qt/CDibPainter.h"
 #include "skin/CKXMenu.h"
 #include "skin/CSplashWnd.h"
+#include "skin/CTAbout.h"
 #include "skin/CTErrorDialog.h"
 #include "skin/CTHelpDialog.h"
 #include "skin/CTMessageTarget.h"
@@ -277,6 +278,13 @@ int RunDialogDemo(const CommandArgs& args)
     if (!CSplashWnd::ShowSplash(&file, "Splash", &room) || !Save(CSplashWnd::Current()->Picture(), dir, "splash.png"))
         return 1;
     CSplashWnd::EnableSplash(false);
+
+    CTAbout about(&room, &file);
+    about.Prepare();
+    const QImage aboutPicture = about.Picture();
+    if (!Save(Over(room, aboutPicture, QPoint((800 - aboutPicture.width()) / 2, (600 - aboutPicture.height()) / 2)),
+              dir, "about.png"))
+        return 1;
 
     CTHelpDialog help(&room, &file);
     help.Prepare();
