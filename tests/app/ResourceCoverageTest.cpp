@@ -97,7 +97,7 @@ private:
 std::set<std::string> MessageKeysOfSources()
 {
     namespace fs = std::filesystem;
-    const fs::path root = fs::path(__FILE__).parent_path().parent_path().parent_path();
+    const fs::path root = VT_SOURCE_DIR;
     const std::regex key("\"(IDS_[A-Z0-9_]+)\"");
     std::set<std::string> keys;
     for (const char* folder : { "app", "skin" }) {
@@ -268,7 +268,9 @@ TEST_F(ResourceCoverageTest, EveryMessageBoxStyleAndKeyFindsItsResources)
         answer();
         prompts.Message(nullptr, message);
     }
-    for (const std::string& key : MessageKeysOfSources()) {
+    const std::set<std::string> sourceKeys = MessageKeysOfSources();
+    EXPECT_GT(sourceKeys.size(), 20u) << "the message keys of the sources under " VT_SOURCE_DIR;
+    for (const std::string& key : sourceKeys) {
         std::string text;
         file->LoadText(key, text);
     }
