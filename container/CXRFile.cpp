@@ -125,7 +125,15 @@ int CXRFile::FindLocked(std::string_view name, const CXRInvEntry*& entry) const
     if (!m_inventory)
         return Unreadable;
     entry = m_inventory->Find(name);
+    if (!entry && m_onMiss)
+        m_onMiss(name);
     return entry ? Ok : NoEntry;
+}
+
+void CXRFile::SetMissListener(MissListener listener)
+{
+    std::lock_guard<std::mutex> guard(m_lock);
+    m_onMiss = std::move(listener);
 }
 
 int CXRFile::LoadObject(std::string_view name, Item& result)

@@ -9,6 +9,7 @@
 // from more than one thread.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -82,6 +83,13 @@ public:
     // Close), with its packer number and stored size; nothing is unpacked.
     int GetRaw(std::string_view name, const uint8_t*& bytes, uint32_t& packer, uint32_t& size);
 
+    // Called with the name of every lookup that finds no entry (the lock is
+    // held: the listener must not look up in this container). Lets a test
+    // list the names the program asks for and the container lacks; none by
+    // default.
+    using MissListener = std::function<void(std::string_view name)>;
+    void SetMissListener(MissListener listener);
+
     // Copies of the inventory's entries, for listing; empty when closed.
     std::vector<std::pair<std::string, CXRInvEntry>> Entries() const;
 
@@ -103,4 +111,5 @@ private:
     size_t m_viewSize = 0;
     mutable std::mutex m_lock;
     CClassRegistry m_classes;
+    MissListener m_onMiss;
 };

@@ -171,3 +171,10 @@ for name, path in (('hint-nose-on.svg', 'M20 9 C20 16 26 22 26 26 C26 29 22 30 2
     icon_button(name, 40, 40, f'<path d="{path}" {STROKE.replace(TEXT, "#10231f")}/>', 'A held outline switch.',
                 fill='url(#accent)')
 
+
+# The backdrop under photos in the hints and rotate dialogs: a quiet dark
+# checker, so the transparent parts of a photo show as such.
+svg('pic-back-tile.svg', 16, 16,
+    '<rect width="16" height="16" fill="#1b2231"/><rect width="8" height="8" fill="#232c3d"/>'
+    '<rect x="8" y="8" width="8" height="8" fill="#232c3d"/>',
+    'The tile under photos.')
