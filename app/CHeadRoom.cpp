@@ -203,7 +203,7 @@ void CHeadRoom::ShowHelpIntroduction()
     message.dialog = QStringLiteral("HelpHelpDlg");
     message.style = DLG_OK | DLG_DONTSHOW;
     message.titleKey = QStringLiteral("IDS_QUESTION");
-    message.textKey = QStringLiteral("HelpHelpDlg");
+    message.textKey = QStringLiteral("IDS_HELP_INTRO");
     if (CUiPrompts::Current().Message(this, message).dontShowAgain && m_context.settings)
         m_context.settings->gui.showHelpHelpDlg = 0;
 }
@@ -371,7 +371,7 @@ void CHeadRoom::Build()
         message.dialog = QStringLiteral("SetHintHelpDlg");
         message.style = DLG_YES | DLG_NO | DLG_DONTSHOW;
         message.titleKey = QStringLiteral("IDS_QUESTION");
-        message.textKey = QStringLiteral("SetHintHelpDlg");
+        message.textKey = QStringLiteral("IDS_SET_HINTS_INTRO");
         const CPromptAnswer answer = CUiPrompts::Current().Message(this, message);
         if (answer.dontShowAgain)
             m_context.settings->gui.showSetHintsHelpDlg = 0;

@@ -174,7 +174,9 @@ static bool AskYes(QWidget* parent, const char* dialog)
     message.dialog = QString::fromLatin1(dialog);
     message.style = DLG_YES | DLG_NO;
     message.titleKey = QStringLiteral("IDS_WARNING");
-    message.textKey = QString::fromLatin1(dialog);
+    // The dialog's record and its text are separate container entries.
+    message.textKey = qstrcmp(dialog, "QuitDlg") == 0 ? QStringLiteral("IDS_QUIT_UNSAVED")
+                                                      : QStringLiteral("IDS_LOSE_CHANGES");
     return CUiPrompts::Current().Message(parent, message).result == IDYES_RESULT;
 }
 
