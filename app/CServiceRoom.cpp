@@ -137,13 +137,14 @@ CTStatic* CServiceRoom::MakeLabel(const char* record, int id)
 
 bool CServiceRoom::CreateControls()
 {
-    StampBitmap("MScreenPos", "MainScreen");
+    // The room's own panel; the Head room's decorations are not part of it.
     StampBitmap("SRSelectButton", "01SSRSelectButton");
-    StampBitmap("SysMenuPos", "SysMenuBack");
+    StampBitmap("LRSysMenuPos", "LRSysMenuBack");
     StampBitmap("SRPanelPos", "SRPanel");
 
-    MakeButton("HRAbout", kAbout);
-    MakeButton("HelpButton", kHelp);
+    // About and help sit in the title bar, where the Ziruruz room has them.
+    MakeButton("LRHRAbout", kAbout);
+    MakeButton("LRHelpButton", kHelp);
     MakeButton("MinimizeButton", kMinimize);
     MakeButton("CloseButton", kClose);
     MakeButton("HRSelectButton", kToHead);

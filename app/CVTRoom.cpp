@@ -160,7 +160,7 @@ void CVTRoom::mousePressEvent(QMouseEvent* event)
 void CVTRoom::Place3DWindow(C3DWindow& view)
 {
     QRect place;
-    if (m_pFile && GetSkinRect(m_pFile, "HR3DWnd", place))
+    if (m_pFile && GetSkinRect(m_pFile, View3DRecord(), place))
         view.move(place.topLeft());
     else
         view.move(kDefault3DLeft, kDefault3DTop);

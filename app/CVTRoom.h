@@ -48,6 +48,8 @@ public:
     // The shared 3D window has become the room's child: place it (by the
     // record "HR3DWnd", else at a default place). Called before showing.
     virtual void Place3DWindow(C3DWindow& view);
+    // The record that places the 3D window in this room.
+    virtual const char* View3DRecord() const { return "HR3DWnd"; }
     // The close message: the room is about to be deleted.
     virtual void OnRoomClose() {}
     // Whether unsaved changes of the project may be dropped ("LoseChangesDlg"

@@ -83,6 +83,7 @@ public:
     static bool MailAvailable();
 
 protected:
+    const char* View3DRecord() const override { return "LR3DWnd"; }
     bool CreateControls() override;
     // Shows a menu at (global) and returns the chosen id (0: none).
     virtual int ChooseFromMenu(CKXMenu& menu, QPoint at);
