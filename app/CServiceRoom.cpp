@@ -126,7 +126,7 @@ CTButton* CServiceRoom::MakeButton(const char* record, int id)
 CTStatic* CServiceRoom::MakeLabel(const char* record, int id)
 {
     auto label = std::make_unique<CTStatic>();
-    const uint32_t style = id ? CTWnd::kNotify : 0;
+    const uint32_t style = id ? uint32_t(CTWnd::kNotify) : 0u;
     if (label->Create(m_context.file, record, style, this, id) != CTWnd::kOk)
         return nullptr;
     label->hide();

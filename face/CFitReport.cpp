@@ -124,7 +124,7 @@ void Compare(const CHeadOutline& photo, const Raster& mesh, const CKXDib& textur
             }
             colours += 3;
         }
-        int ml, mr;
+        int ml = 0, mr = -1;
         const int pl = photo.Left(r), pr = photo.Right(r);
         const bool inPhoto = pl >= 0;
         const bool inMesh = RowSpan(mesh.covered, mesh.width, r, ml, mr);

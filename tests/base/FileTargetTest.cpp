@@ -54,13 +54,15 @@ TEST(FileTarget, ReplacedFileKeepsModeAndGroup)
     Put(path, "old");
     ::chmod(path.c_str(), 0640);
     const bool asRoot = ::geteuid() == 0;
-    if (asRoot)
+    if (asRoot) {
         ASSERT_EQ(::chown(path.c_str(), uid_t(-1), 4), 0); // a group that is not ours
+    }
     ASSERT_EQ(CFileTarget::WriteBytes(path, "new", 3), 0);
     EXPECT_EQ(Read(path), "new");
     EXPECT_EQ(StatOf(path).st_mode & 07777, mode_t(0640));
-    if (asRoot)
+    if (asRoot) {
         EXPECT_EQ(StatOf(path).st_gid, gid_t(4));
+    }
     EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1);
 }
 
