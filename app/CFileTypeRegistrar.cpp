@@ -50,7 +50,7 @@ QString CFileTypeRegistrar::MimeXml(const QString& description)
 }
 
 // A path as one argument of a desktop entry's Exec key: in double quotes,
-// with the characters the specification reserves escaped; then every
+// with the characters desktop entries reserve inside quotes escaped; then every
 // backslash doubled again, as Exec is itself a string value.
 static QString QuotedExecArgument(const QString& path)
 {

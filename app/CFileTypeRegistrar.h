@@ -36,8 +36,8 @@ public:
 
     Result Register();
 
-    // The desktop entry for a program path ("Exec" quoted as the
-    // specification asks: backslash, quote, dollar and backquote escaped).
+    // The desktop entry for a program path ("Exec" quoted as desktop
+    // entries require: backslash, quote, dollar and backquote escaped).
     static QString DesktopEntry(const QString& programPath, const QString& description);
     static QString MimeXml(const QString& description);
     // The desktop file named as default for the type in mimeapps.list or
