@@ -8,6 +8,7 @@
 #include "app/CControlProgress.h"
 #include "app/CHintDlg.h"
 #include "app/CRecentFiles.h"
+#include "app/CWaitCursor.h"
 #include "app/CVTMainWnd.h"
 #include "app/CZiruruzValues.h"
 #include "container/CXRFile.h"
@@ -30,11 +31,6 @@
 static bool g_helpShown = false;
 static constexpr int kHelpDelayMs = 250;
 
-// Wait cursor for the length of a scope.
-struct WaitCursor {
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-};
 
 struct Tip {
     int id;
@@ -378,7 +374,7 @@ void CHeadRoom::Build()
         if (answer.result != IDYES_RESULT)
             return;
     }
-    WaitCursor wait;
+    CWaitCursor wait;
     QWidget* button = Control(kConvert);
     if (button)
         button->setEnabled(false);
@@ -631,7 +627,7 @@ bool CHeadRoom::LoadProject(const QString& path)
     CFaceProject* project = m_context.project;
     if (!project)
         return false;
-    WaitCursor wait;
+    CWaitCursor wait;
     C3DWindow* view = m_context.view3D;
     if (path.isEmpty()) {
         if (view) {

@@ -10,6 +10,7 @@
 #include "app/CMailDispatch.h"
 #include "app/CPreviewPrompts.h"
 #include "app/CVideoSectionSettings.h"
+#include "app/CWaitCursor.h"
 #include "app/CZiruruzRoom.h"
 #include "container/CXRFile.h"
 #include "video/CVideoWriter.h"
@@ -77,10 +78,6 @@ private:
     std::atomic<bool>& m_flag;
 };
 
-struct WaitCursor {
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-};
 
 QString Text(CXRFile* file, const char* key, const char* fallback)
 {
@@ -196,7 +193,7 @@ void CZiruruzExports::SaveImage()
         c.settings->current.saveImagePath = QFileInfo(path).absolutePath();
         c.settings->current.saveImageIndex = answer.filterIndex;
     }
-    WaitCursor wait;
+    CWaitCursor wait;
     view->update();
     const int width = c.settings ? c.settings->current.fileResX : 640;
     const int height = c.settings ? c.settings->current.fileResY : 480;
@@ -251,7 +248,7 @@ void CZiruruzExports::WriteVideo()
     }
     int result = CVideoWriter::kNoStream;
     {
-        WaitCursor wait;
+        CWaitCursor wait;
         m_room.EnableControls(false);
         m_cancel = false;
         EscapeWatch escape(m_cancel);
@@ -299,7 +296,7 @@ void CZiruruzExports::SaveVrml()
     if (!view || !view->Object())
         return;
     view->update();
-    WaitCursor wait;
+    CWaitCursor wait;
     CTVTProgress* display = m_room.Progress();
     if (display) {
         display->SetPos(0, false, nullptr, true);
@@ -329,7 +326,7 @@ void CZiruruzExports::Print()
         return;
     bool printed = false;
     {
-        WaitCursor wait;
+        CWaitCursor wait;
         if (!view->RenderToBitmap(&picture, 0)) {
             picture.Create(400, 300, 24);
             if (!view->RenderToBitmap(&picture, 0))
@@ -363,7 +360,7 @@ void CZiruruzExports::SaveProject(bool askName)
         if (QFileInfo(path).suffix().isEmpty())
             path += QStringLiteral(".vtp");
     }
-    WaitCursor wait;
+    CWaitCursor wait;
     if (!project->Save(path.toStdString())) {
         ShowCode(&m_room, project->GetStatus(), path);
         return;
@@ -389,7 +386,7 @@ void CZiruruzExports::MailImage()
         return;
     }
     {
-        WaitCursor wait;
+        CWaitCursor wait;
         view->RenderToBitmap(&picture, 0);
     }
     CMailDispatch::SendPictureByMail(&m_room, c.file, picture, kMailSubject, QStringLiteral("3REvod.jpg"), 2);
@@ -404,7 +401,7 @@ void CZiruruzExports::MailVrml()
     std::vector<uint8_t> world;
     bool packed = false;
     {
-        WaitCursor wait;
+        CWaitCursor wait;
         packed = CVrmlWriter::ExportToMemory(view->Object(), c.project ? c.project->GetTexture() : nullptr, world);
     }
     if (!packed) {
