@@ -92,7 +92,13 @@ protected:
         if (!Installed("view3dscene") || !Installed("xvfb-run"))
             GTEST_SKIP() << "view3dscene or xvfb-run is missing (Debian packages view3dscene, xvfb)";
         const std::string shot = model + ".png";
-        const ShellRun run = Shell("xvfb-run -a view3dscene " + Quote(model) + " --screenshot 0 " + Quote(shot));
+        // view3dscene makes its settings folder on start and fails when a
+        // second copy, started side by side by ctest, made it first: each
+        // run gets a settings home of its own with the folder already there.
+        const std::string config = Scratch("view3dscene-home-" + std::to_string(::getpid()));
+        std::filesystem::create_directories(config + "/view3dscene");
+        const ShellRun run = Shell("XDG_CONFIG_HOME=" + Quote(config) + " xvfb-run -a view3dscene " + Quote(model)
+                                   + " --screenshot 0 " + Quote(shot));
         ASSERT_EQ(run.status, 0) << run.err;
         const QImage picture(QString::fromStdString(shot));
         ASSERT_FALSE(picture.isNull()) << "no screenshot";
