@@ -12,6 +12,7 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
@@ -67,6 +68,15 @@ QImage Button(const QImage& head, bool held)
     return button;
 }
 
+// The largest distance of a vertex from the middle, across and up.
+float HalfExtent(C3DObject& head)
+{
+    float extent = 0;
+    for (const Original_Vertex& v : head.ModelVertices())
+        extent = std::max({ extent, std::fabs(v.position.x), std::fabs(v.position.y) });
+    return extent;
+}
+
 bool Save(const QImage& image, const std::string& dir, const std::string& name)
 {
     if (image.save(QString::fromStdString(dir + "/" + name), "PNG"))
@@ -110,7 +120,8 @@ int RunPictograms(const CommandArgs& args)
     scene.SetObject(&head);
     scene.SetTexture(texture);
     // Close enough that the face fills the button, the head in the middle.
-    scene.Camera().SetPosition(0, -70, 1250);
+    const float headExtent = HalfExtent(head);
+    const auto frameHead = [&scene](float closer) { scene.Camera().SetPosition(0, -70 * closer, 1250 * closer); };
 
     std::ofstream manifest(dir + "/manifest.txt", std::ios::binary | std::ios::trunc);
     manifest << "# Made by vtptool pictograms from the sample head; do not edit.\n";
@@ -122,9 +133,14 @@ int RunPictograms(const CommandArgs& args)
             if (set < 3) {
                 head.ComputeEffect((set - 1) * 10 + k - 1);
                 head.ApplyEffectAmount(100);
+                // An effect that shrinks the head a lot (the cube) is seen
+                // from closer, so its shape still fills the button.
+                const float shrunk = HalfExtent(head) / std::max(headExtent, 1.0f);
+                frameHead(std::clamp(shrunk * 2.1f, 0.25f, 1.0f));
             } else {
                 // Half strength: the darkest preset would show no head at all.
                 scene.Lights().SetLightPreset(k - 1, 50);
+                frameHead(1);
             }
             const QImage picture = RenderHead(scene, kRender);
             const std::string base = "LREffect" + std::to_string(k) + "_" + std::to_string(set);
