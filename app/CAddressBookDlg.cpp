@@ -177,12 +177,7 @@ void CAddressBookDlg::OnInitDialog()
 {
     ResizeDialog(QSize(kWidth, kHeight));
     auto add = [this](std::unique_ptr<QWidget> w, QRect r) {
-        w->setParent(this);
-        w->setGeometry(r);
-        w->show();
-        QWidget* raw = w.get();
-        m_decor.push_back(std::move(w));
-        return raw;
+        return CMailDialogLook::Adopt(this, m_decor, std::move(w), r);
     };
     if (auto title = CMailDialogLook::Title(this, File(), Text("IDS_ADDRESS_BOOK_TITLE", "Address book")))
         m_decor.push_back(std::move(title));

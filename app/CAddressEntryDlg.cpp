@@ -27,12 +27,7 @@ void CAddressEntryDlg::OnInitDialog()
 {
     ResizeDialog(QSize(kWidth, kHeight));
     auto add = [this](std::unique_ptr<QWidget> w, QRect r) {
-        w->setParent(this);
-        w->setGeometry(r);
-        w->show();
-        QWidget* raw = w.get();
-        m_decor.push_back(std::move(w));
-        return raw;
+        return CMailDialogLook::Adopt(this, m_decor, std::move(w), r);
     };
     const char* titleKey = m_adding ? "IDS_ADDRESS_BOOK_ADD_ENTRY" : "IDS_ADDRESS_BOOK_EDIT_ENTRY";
     const QString titleText = CMailDialogLook::Text(File(), titleKey, m_adding ? "New address" : "Edit address");

@@ -43,3 +43,13 @@ std::unique_ptr<CTStatic> CMailDialogLook::Title(QWidget* dialog, CXRFile* file,
     title->SetText(text.toStdString(), true);
     return title;
 }
+
+QWidget* CMailDialogLook::Adopt(QWidget* dialog, std::vector<std::unique_ptr<QWidget>>& owned,
+                                std::unique_ptr<QWidget> w, const QRect& place)
+{
+    w->setParent(dialog);
+    w->setGeometry(place);
+    w->show();
+    owned.push_back(std::move(w));
+    return owned.back().get();
+}

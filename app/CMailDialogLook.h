@@ -2,8 +2,10 @@
 // The look the mail dialogs give their edit fields, lists and labels, to
 // match the skinned dialog background, and the texts they look up.
 
+#include <QRect>
 #include <QString>
 #include <memory>
+#include <vector>
 
 class CTStatic;
 class CXRFile;
@@ -17,4 +19,7 @@ public:
     // The dialog's title in the skin's title label ("DlgTitle"); null
     // without one.
     static std::unique_ptr<CTStatic> Title(QWidget* dialog, CXRFile* file, const QString& text);
+    // Shows w on dialog at place, kept in owned for the dialog's life.
+    static QWidget* Adopt(QWidget* dialog, std::vector<std::unique_ptr<QWidget>>& owned, std::unique_ptr<QWidget> w,
+                          const QRect& place);
 };
