@@ -15,7 +15,7 @@ const char* const kSceneOptions =
     "--amount P\tthe effect's strength in percent (default 100)\n"
     "--light NAME|N STRENGTH\ta light preset, by name or number (vtptool list lights), and its strength in percent\n"
     "--rotate X Y\tturn the head X and Y degrees\n"
-    "--zoom Z\tcamera distance factor, above 0\n";
+    "--zoom Z\tZ times closer than the default view, above 0 (1: the head fills the frame, 0.5: half as large)\n";
 
 const char* const kShapeOptions =
     "--keyframe N\tshape from keyframe N (1..16)\n"

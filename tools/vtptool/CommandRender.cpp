@@ -109,7 +109,7 @@ int RunRender(const CommandArgs& args)
 
     C3DCamera camera;
     C3DLights lights;
-    if (!scene.Apply("render", project.GetEffectArray(), *object, camera, lights))
+    if (!scene.Apply("render", project.GetEffectArray(), *object, camera, lights, false, width, height))
         return 1;
 
     CKXDib frame;
