@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QImage>
+
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -120,7 +123,7 @@ TEST(CommandLine, UnsupportedOutputExtensionsAreRefusedBeforeAnyWork)
         { "render", "x.webp", ".png" },
         { "convert", "x.fpx", ".tif" },
         { "export-vrml", "x.vrml", ".wrl" },
-        { "export-gltf", "x.gltf", ".glb" },
+        { "export-gltf", "x.gltb", ".gltf" },
         { "export-obj", "x.stl", ".obj" },
         { "print", "x.ps", ".pdf" },
     };
@@ -163,4 +166,107 @@ TEST(CommandLine, EffectAndLightNamesGiveTheSamePictureAsTheirNumbers)
     EXPECT_FALSE(byNumber.empty());
     EXPECT_EQ(byName, byNumber);
     EXPECT_NE(byName, plain) << "the effect and light change the picture";
+}
+
+TEST(CommandLine, FilesBesideAnExportAreNeverReplacedWithoutForce)
+{
+    const struct {
+        const char* command;
+        const char* output;
+        std::vector<std::string> companions;
+    } cases[] = {
+        { "export-obj", "head.obj", { "head.mtl", "head.png" } },
+        { "export-obj", "my head.obj", { "my_head.mtl", "my_head.png" } },
+        { "export-gltf", "head.gltf", { "head.bin", "head.png" } },
+    };
+    for (const auto& c : cases) {
+        for (const std::string& companion : c.companions) {
+            SCOPED_TRACE(std::string(c.command) + " " + c.output + " beside " + companion);
+            const std::string folder = FreshFolder("companions");
+            WriteAll(folder + "/" + companion, "mine");
+            const std::string export_ = std::string(c.command) + " '" + Sample() + "' '" + folder + "/" + c.output + "'";
+            const Output refused = Shell(export_);
+            EXPECT_EQ(refused.status, 18) << refused.text;
+            EXPECT_EQ(refused.text, "vtptool " + std::string(c.command) + ": will not replace a file: " + folder + "/"
+                                        + companion + ": it exists (--force replaces it)\n");
+            EXPECT_EQ(ReadAll(folder + "/" + companion), "mine");
+            EXPECT_EQ(Listing(folder), std::vector<std::string> { companion }) << "nothing else written";
+
+            const Output forced = Shell(export_ + " --force");
+            EXPECT_EQ(forced.status, 0) << forced.text;
+            EXPECT_NE(ReadAll(folder + "/" + companion), "mine");
+        }
+    }
+    // The binary glTF writes one file, so it has nothing to guard or force.
+    const std::string folder = FreshFolder("companions");
+    WriteAll(folder + "/head.png", "mine");
+    EXPECT_EQ(Shell("export-gltf '" + Sample() + "' '" + folder + "/head.glb'").status, 0);
+    EXPECT_EQ(ReadAll(folder + "/head.png"), "mine");
+    EXPECT_EQ(Shell("export-gltf '" + Sample() + "' '" + folder + "/head.glb' --force").status, 64);
+}
+
+// How much of a rendered picture the head covers, 0..1 (the background is
+// the corner's colour), and whether it touches the top and bottom rows.
+static double Coverage(const std::string& png, bool* spansHeight = nullptr)
+{
+    const QImage picture(QString::fromStdString(png));
+    if (picture.isNull())
+        return -1;
+    const QRgb background = picture.pixel(0, 0);
+    long covered = 0;
+    int top = picture.height(), bottom = -1;
+    for (int y = 0; y < picture.height(); ++y) {
+        for (int x = 0; x < picture.width(); ++x) {
+            if (picture.pixel(x, y) == background)
+                continue;
+            ++covered;
+            top = std::min(top, y);
+            bottom = std::max(bottom, y);
+        }
+    }
+    if (spansHeight)
+        *spansHeight = top < picture.height() / 10 && bottom > picture.height() * 9 / 10;
+    return double(covered) / (double(picture.width()) * picture.height());
+}
+
+TEST(CommandLine, TheHeadFillsThePictureAndZoomIsAFactorOfThatView)
+{
+    const std::string folder = FreshFolder("framing");
+    const auto render = [&](const std::string& file, const std::string& options) {
+        const Output run = Shell("render '" + Sample() + "' '" + folder + "/" + file + "' --size 160x120 --device software "
+                                 + options);
+        EXPECT_EQ(run.status, 0) << run.text;
+        return run;
+    };
+    bool spans = false;
+    const Output framed = render("framed.png", "");
+    EXPECT_EQ(framed.text, "");
+    const double full = Coverage(folder + "/framed.png", &spans);
+    EXPECT_TRUE(spans) << "the head fills the picture from top to bottom";
+    EXPECT_GT(full, 0.3);
+
+    const struct {
+        const char* options;
+        double least, most; // coverage relative to the framed picture
+    } cases[] = {
+        { "--zoom 1", 0.99, 1.01 },
+        { "--zoom 0.5", 0.15, 0.4 },
+        { "--zoom 1.5", 1.2, 3.0 },
+        { "--light neutral 100", 0.99, 1.01 },
+        { "--light 0 0", 0.99, 1.01 },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.options);
+        render("case.png", c.options);
+        const double share = Coverage(folder + "/case.png") / full;
+        EXPECT_GE(share, c.least);
+        EXPECT_LE(share, c.most);
+    }
+    // The plain light is the default one at any strength, never a black head.
+    render("neutral.png", "--light neutral 100");
+    EXPECT_EQ(ReadAll(folder + "/neutral.png"), ReadAll(folder + "/framed.png"));
+
+    // A camera inside the head sees nothing: said, not silent.
+    const Output empty = render("empty.png", "--zoom 100");
+    EXPECT_EQ(empty.text, "vtptool render: warning: the picture is empty: the head is outside the view\n");
 }

@@ -1,10 +1,15 @@
 // vtptool export-vrml, export-gltf, export-obj: the head of a project file
-// written as a gzip-compressed VRML97 world, a glTF binary file, or an OBJ
-// file with its material and texture. The exit code is the export's error
+// written as a gzip-compressed VRML97 world, a glTF binary file or glTF
+// JSON with its buffer and texture, or an OBJ file with its material and
+// texture. Files written beside the one named are never replaced without
+// --force. The exit code is the export's error
 // code (0 on success).
 
+#include <cctype>
 #include <cstdio>
+#include <filesystem>
 #include <string>
+#include <vector>
 
 #include "mesh/CGltfWriter.h"
 #include "mesh/CObjWriter.h"
@@ -18,6 +23,7 @@
 #include "tools/vtptool/Commands.h"
 #include "tools/vtptool/HeadBuild.h"
 #include "tools/vtptool/Diagnostics.h"
+#include "tools/vtptool/GltfFiles.h"
 #include "tools/vtptool/OutputFormats.h"
 #include "tools/vtptool/SceneOptions.h"
 #include "render/C3DPipeline.h"
@@ -29,6 +35,42 @@ using Exporter = int (*)(const std::string& path, const C3DObject* object, const
 int ExportVrml(const std::string& path, const C3DObject* object, const CKXDib* texture)
 {
     return CVrmlWriter::ExportToFile(path, object, texture);
+}
+
+bool EndsWith(const std::string& s, const std::string& tail)
+{
+    if (s.size() < tail.size())
+        return false;
+    for (size_t n = 0; n < tail.size(); ++n)
+        if (std::tolower(static_cast<unsigned char>(s[s.size() - tail.size() + n])) != tail[n])
+            return false;
+    return true;
+}
+
+// ".gltf" is the JSON form with its files beside it, ".glb" one binary file.
+int ExportGltf(const std::string& path, const C3DObject* object, const CKXDib* texture)
+{
+    if (EndsWith(path, ".gltf"))
+        return ExportGltfFiles(path, object, texture);
+    return CGltfWriter::ExportToFile(path, object, texture);
+}
+
+// The files an export writes beside the one named: the OBJ's material and
+// texture (blanks in the stem become underscores, as the writer names
+// them), the glTF JSON's buffer and texture.
+std::vector<std::string> Companions(Exporter exporter, const std::string& path)
+{
+    namespace fs = std::filesystem;
+    if (exporter == ExportGltf && EndsWith(path, ".gltf"))
+        return { GltfCompanion(path, ".bin"), GltfCompanion(path, ".png") };
+    if (exporter != CObjWriter::ExportToFile)
+        return {};
+    std::string stem = fs::path(path).stem().string();
+    for (char& c : stem)
+        if (c == ' ' || c == '\t')
+            c = '_';
+    const fs::path folder = fs::path(path).parent_path();
+    return { (folder / (stem + ".mtl")).string(), (folder / (stem + ".png")).string() };
 }
 
 // Loads the project, poses the head when asked (a keyframe, a shape
@@ -44,8 +86,14 @@ int RunExport(const char* command, const char* usage, const CommandArgs& args, E
         return kUsageExit;
     SceneOptions scene;
     int textureSize = 0;
+    bool force = false;
+    const std::vector<std::string> companions = Companions(exporter, args[1]);
     for (size_t i = 2; i < args.size(); ++i) {
         const std::string& a = args[i];
+        if (a == "--force" && !companions.empty()) {
+            force = true;
+            continue;
+        }
         if (a == "--texture-size" && exporter != ExportVrml) {
             if (i + 1 >= args.size() || (args[i + 1] != "512" && args[i + 1] != "1024")) {
                 std::fprintf(stderr, "vtptool %s: --texture-size takes 512 or 1024\n", command);
@@ -61,6 +109,15 @@ int RunExport(const char* command, const char* usage, const CommandArgs& args, E
             if (taken == 0)
                 std::fprintf(stderr, "vtptool %s: unknown option '%s'\n", command, a.c_str());
             return kUsageExit;
+        }
+    }
+
+    for (const std::string& companion : companions) {
+        std::error_code error;
+        if (!force && std::filesystem::exists(companion, error)) {
+            std::fprintf(stderr, "vtptool %s: will not replace a file: %s: it exists (--force replaces it)\n", command,
+                         companion.c_str());
+            return ERR_FILE_NAME;
         }
     }
 
@@ -103,17 +160,16 @@ int RunExport(const char* command, const char* usage, const CommandArgs& args, E
 
 int RunExportVrml(const CommandArgs& args)
 {
-    return RunExport("export-vrml", "IN.vtp OUT.wrl [--keyframe N] [--effect TYPE --amount P]", args, ExportVrml);
+    return RunExport("export-vrml", "IN.vtp OUT.wrl [OPTIONS]", args, ExportVrml);
 }
 
 int RunExportGltf(const CommandArgs& args)
 {
-    return RunExport("export-gltf", "IN.vtp OUT.glb [--keyframe N] [--effect TYPE --amount P] [--texture-size 512|1024]", args,
-                     CGltfWriter::ExportToFile);
+    return RunExport("export-gltf", "IN.vtp OUT.glb|OUT.gltf [OPTIONS]", args, ExportGltf);
 }
 
 int RunExportObj(const CommandArgs& args)
 {
-    return RunExport("export-obj", "IN.vtp OUT.obj [--keyframe N] [--effect TYPE --amount P] [--texture-size 512|1024]", args,
+    return RunExport("export-obj", "IN.vtp OUT.obj [OPTIONS]", args,
                      CObjWriter::ExportToFile);
 }

@@ -23,6 +23,8 @@ const char* const kShapeOptions =
     "--amount P\tthe effect's strength in percent (default 100)\n";
 
 const char* const kResult = "any other status is the operation's result code (see the error codes)";
+const char* const kCompanionResult = "18 a file beside the output exists and --force was not given; any other status is "
+                                     "the operation's result code (see the error codes)";
 
 const std::vector<CommandHelp> s_help = {
     { "version", "", "Print the version.", "", "version", "" },
@@ -82,20 +84,23 @@ const std::vector<CommandHelp> s_help = {
     { "export-vrml", "IN.vtp OUT.wrl [OPTIONS]",
       "Write the head as a gzip-compressed VRML97 world, texture at 256 x 256.", kShapeOptions,
       "export-vrml head.vtp head.wrl", kResult },
-    { "export-gltf", "IN.vtp OUT.glb [OPTIONS]",
-      "Write the head as glTF 2.0 binary, texture embedded as PNG, in metres (0.25 m tall), y up.",
+    { "export-gltf", "IN.vtp OUT.glb|OUT.gltf [OPTIONS]",
+      "Write the head as glTF 2.0 in metres (0.25 m tall), y up: OUT.glb one binary file with the texture inside, "
+      "OUT.gltf JSON with OUT.bin and OUT.png beside it.",
       "--keyframe N\tshape from keyframe N (1..16)\n"
       "--effect NAME|N\ta shape effect, by name or number\n"
       "--amount P\tthe effect's strength in percent (default 100)\n"
-      "--texture-size 512|1024\tthe texture's side in pixels\n",
-      "export-gltf head.vtp head.glb --texture-size 1024", kResult },
+      "--texture-size 512|1024\tthe texture's side in pixels\n"
+      "--force\treplace OUT.bin and OUT.png when they exist (.gltf only)\n",
+      "export-gltf head.vtp head.gltf --texture-size 1024", kCompanionResult },
     { "export-obj", "IN.vtp OUT.obj [OPTIONS]",
       "Write the head as OBJ with OUT.mtl and OUT.png beside it, in metres, y up.",
       "--keyframe N\tshape from keyframe N (1..16)\n"
       "--effect NAME|N\ta shape effect, by name or number\n"
       "--amount P\tthe effect's strength in percent (default 100)\n"
-      "--texture-size 512|1024\tthe texture's side in pixels\n",
-      "export-obj head.vtp head.obj", kResult },
+      "--texture-size 512|1024\tthe texture's side in pixels\n"
+      "--force\treplace OUT.mtl and OUT.png when they exist\n",
+      "export-obj head.vtp head.obj", kCompanionResult },
     { "fit-report", "IN.vtp",
       "Measure the head against the project's photos (silhouette, outline, texture, nose, crown); JSON on standard "
       "output.",

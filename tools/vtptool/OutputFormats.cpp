@@ -29,7 +29,7 @@ const std::vector<OutputFormat>& AllOutputFormats()
         { "convert", kImages },
         { "export-video", { ".avi", ".mp4", ".webm", ".gif" } },
         { "export-vrml", { ".wrl" } },
-        { "export-gltf", { ".glb" } },
+        { "export-gltf", { ".glb", ".gltf" } },
         { "export-obj", { ".obj" } },
         { "print", { ".pdf" } },
     };

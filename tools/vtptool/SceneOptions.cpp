@@ -105,7 +105,7 @@ int SceneOptions::Parse(const char* command, const CommandArgs& args, size_t& i)
 static void FillFrame(C3DObject& object, C3DCamera& camera, const C3DLights& lights, int width, int height)
 {
     constexpr float kFill = 0.94f;
-    for (int round = 0; round < 4; ++round) {
+    for (int round = 0; round < 8; ++round) {
         C3DPipeline::Run(object, camera, lights);
         const auto& screen = object.ScreenVertices();
         if (screen.GetSize() == 0)
@@ -124,8 +124,13 @@ static void FillFrame(C3DObject& object, C3DCamera& camera, const C3DLights& lig
         const float scale = std::min(kFill * float(width) / across, kFill * float(height) / down);
         const Vektor_4& p = camera.Position();
         const float distance = TheMath().Length3({ p.x, p.y, p.z });
-        if (!(distance > 0) || std::fabs(scale - 1.0f) < 0.002f)
+        // Off the middle by this much of the distance (projected units
+        // times the tangent of half the field of view).
+        const float tangent = std::tan(camera.FieldOfView() * 0.5f * 0.017453292f);
+        const float offX = (x0 + x1) * 0.5f * distance * tangent, offY = (y0 + y1) * 0.5f * distance * tangent;
+        if (!(distance > 0) || (std::fabs(scale - 1.0f) < 0.002f && std::fabs(offX) + std::fabs(offY) < distance * 0.001f))
             return;
+        camera.SetPosition(p.x - offX, p.y + offY, p.z);
         camera.Zoom(distance / scale);
     }
 }
