@@ -132,13 +132,15 @@ const std::vector<CommandHelp> s_help = {
       "unpack 6 block.bin plain.bin", "2 the block is damaged or of another packer" },
     { "export-video", "IN.vtp OUT.avi|.mp4|.webm|.gif [OPTIONS]",
       "Write the keyframe animation as a video; settings not given come from the \"Video\" section.",
-      "--size WxH\tframe size in pixels\n"
+      "--size WxH\tframe size in pixels, 1..4096 each; MP4, WebM and AVI with MJPG, FMP4, XVID or H264 round odd "
+      "sides down (and say so)\n"
       "--fps F\tframes per second, 1..1000\n"
-      "--codec FOURCC|0\tthe compressor (vtptool list codecs), 0 for none\n"
-      "--depth 8|16|24|32\tbits per pixel of uncompressed frames\n"
+      "--codec FOURCC|0\tthe AVI compressor (vtptool list codecs), 0 for none; MP4 is always H.264, WebM VP9\n"
+      "--depth 8|16|24|32\tbits per pixel of uncompressed AVI frames\n"
       "--steps S\tframes between two keyframes, 1..10000 (default 25)\n"
       "--quality Q\tcompression quality in percent, 1..100\n"
-      "--software\trender without the graphics card\n",
+      "--software\trender without the graphics card\n"
+      "-q, --quiet\tno progress bar (it is drawn only on a terminal)\n",
       "export-video head.vtp head.mp4 --size 1280x720 --fps 25", "the video writer's result code" },
     { "convert", "IN OUT [--quality 2..255] [--bmp32]",
       "Read an image file and write it in the format of OUT's extension (vtptool list formats).",
