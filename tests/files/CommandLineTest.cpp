@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -269,4 +270,46 @@ TEST(CommandLine, TheHeadFillsThePictureAndZoomIsAFactorOfThatView)
     // A camera inside the head sees nothing: said, not silent.
     const Output empty = render("empty.png", "--zoom 100");
     EXPECT_EQ(empty.text, "vtptool render: warning: the picture is empty: the head is outside the view\n");
+}
+
+TEST(CommandLine, BuildSaysWhatItMadeAndWarnsAboutWhatLooksWrong)
+{
+    const std::string head = std::string(VT_TEST_DATA_DIR) + "/head/";
+    const std::string front = "'" + head + "lps_front.png'", side = "'" + head + "lps_profile_left.png'";
+    const std::string hints = "'" + head + "lps_hints.txt'";
+    const std::string folder = FreshFolder("build");
+    WriteAll(folder + "/nose-only.txt", "nose 250 200 130 200\n");
+    const struct {
+        std::string arguments;
+        std::string summary;  // in the output
+        std::string warning;  // in the output; empty: no warning at all
+    } cases[] = {
+        { "--front " + front + " --side " + side + " --hints " + hints, "hints: nose, ear1, ear2 from", "" },
+        { "--front " + front + " --side " + side, "hints: nose, ear1, ear2 placed from the photos",
+          "vtptool build: warning: no hints given" },
+        { "--front " + front + " --side " + side + " --hints '" + folder + "/nose-only.txt'", "hints: nose from",
+          "has no points for the image-left ear (ear1)" },
+        { "--front " + side + " --side " + front + " --hints " + hints, "hints: nose, ear1, ear2 from",
+          "vtptool build: warning: the side photo looks like a front photo" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.arguments);
+        const Output run = Shell("build " + c.arguments + " '" + folder + "/head.vtp'");
+        EXPECT_EQ(run.status, 0) << run.text;
+        const size_t summary = ("\n" + run.text).find("\n" + folder + "/head.vtp: ");
+        ASSERT_NE(summary, std::string::npos) << run.text;
+        EXPECT_TRUE(std::regex_search(run.text.substr(summary + folder.size()),
+                                      std::regex("^/head.vtp: [1-9][0-9]* vertices, [1-9][0-9]* triangles; hints: ")))
+            << run.text;
+        EXPECT_NE(run.text.find(c.summary), std::string::npos) << run.text;
+        if (c.warning.empty())
+            EXPECT_EQ(run.text.find("warning"), std::string::npos) << run.text;
+        else
+            EXPECT_NE(run.text.find(c.warning), std::string::npos) << run.text;
+    }
+    // Quiet keeps the summary (and any bar) back, never the warnings.
+    const Output quiet = Shell("build -q --front " + front + " --side " + side + " '" + folder + "/head.vtp'");
+    EXPECT_EQ(quiet.status, 0);
+    EXPECT_EQ(quiet.text.find("vertices"), std::string::npos) << quiet.text;
+    EXPECT_NE(quiet.text.find("warning: no hints given"), std::string::npos) << quiet.text;
 }
