@@ -69,14 +69,16 @@ const std::vector<CommandHelp> s_help = {
       "--side S.png\tthe left-facing side photo\n"
       "--hints H.txt\tthe marked points (nose, ears ...)\n"
       "--hair-front M.png --hair-side M.png\thair masks for both photos\n"
-      "--curve-width 0|1|2\tthe outline curve's width\n",
+      "--curve-width 0|1|2\tthe outline curve's width\n"
+      "-q, --quiet\tno progress bar and no summary line (warnings stay)\n",
       "build --front me.png --side me-side.png --hints me.txt me.vtp", kResult },
     { "build-head", "FRONT.png SIDE.png OUT.vtp [OPTIONS]",
       "Build a textured head from a front and a left-facing side photo; nose and ears come from the hints, else "
       "they are placed from the photos.",
       "--hints H.txt\tthe marked points (nose, ears ...)\n"
       "--hair-front M.png --hair-side M.png\thair masks for both photos\n"
-      "--curve-width 0|1|2\tthe outline curve's width\n",
+      "--curve-width 0|1|2\tthe outline curve's width\n"
+      "-q, --quiet\tno progress bar and no summary line (warnings stay)\n",
       "build-head me.png me-side.png me.vtp --hints me.txt", kResult },
     { "keyframe", "IN.vtp OUT.vtp SLOT [OPTIONS]",
       "Pose the head and store the pose, with its thumbnail, as keyframe SLOT (1..16).", kSceneOptions,
@@ -163,12 +165,12 @@ const std::vector<CommandHelp> s_help = {
       "SIZE\tthe longer side in pixels, 1..4096\n",
       "thumbnail head.vtp head.png 256", "1 the picture could not be written; 17 the project holds no head; other statuses are the project's load status" },
     { "scan", "[OPTIONS] OUT | --list", "Acquire one picture from a scanner (SANE) and save it.",
-      "--list\tlist the scanners\n"
+      "--list\tlist the scanners, one a line (none found: an empty list, status 0)\n"
       "--device NAME\tthe scanner (default the first)\n"
       "--dpi N\tresolution in dots per inch\n"
       "--gray\tscan in grey levels\n"
       "--option NAME=VALUE\tset a scanner option; may be repeated\n",
-      "scan --dpi 300 photo.png", "the image loader's result code" },
+      "scan --dpi 300 photo.png", "6 the scan or the save failed; 8 no scanner found (scanning), or SANE failed" },
 };
 
 const char* const kCommonExits = "0 done; 64 wrong usage; 70 internal failure; 100 a result above 125 (printed)";
