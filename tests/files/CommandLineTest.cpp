@@ -313,3 +313,18 @@ TEST(CommandLine, BuildSaysWhatItMadeAndWarnsAboutWhatLooksWrong)
     EXPECT_EQ(quiet.text.find("vertices"), std::string::npos) << quiet.text;
     EXPECT_NE(quiet.text.find("warning: no hints given"), std::string::npos) << quiet.text;
 }
+
+TEST(CommandLine, DashMeansStandardOutputWhereTheFormatAllowsIt)
+{
+    // Shell() reads standard output through a pipe: the picture arrives there.
+    const Output picture = Shell("render '" + Sample() + "' - --size 48x36 --device software 2>/dev/null");
+    EXPECT_EQ(picture.status, 0);
+    EXPECT_EQ(picture.text.substr(0, 8), std::string("\x89PNG\r\n\x1a\n", 8));
+    for (const char* command : { "export-video", "export-obj", "export-gltf", "export-vrml", "print" }) {
+        SCOPED_TRACE(command);
+        const Output run = Shell(std::string(command) + " '" + Sample() + "' -");
+        EXPECT_EQ(run.status, 64) << run.text;
+        EXPECT_EQ(run.text, std::string("vtptool ") + command + ": cannot write the output: -: " + command
+                                + " writes only named files\n");
+    }
+}

@@ -9,11 +9,11 @@
 
 namespace {
 
-const char* const kSceneOptions =
+const std::string kSceneOptions =
     "--keyframe N\tpose from keyframe N (1..16)\n"
     "--effect NAME|N\ta shape effect, by name or number (vtptool list effects)\n"
     "--amount P\tthe effect's strength in percent (default 100)\n"
-    "--light NAME|N STRENGTH\ta light preset, by name or number (vtptool list lights), and its strength in percent\n"
+    "--light NAME|N STRENGTH\ta light preset, by name or number (vtptool list lights), and its strength in percent, 0..100; neutral, the default light, is the same at any strength\n"
     "--rotate X Y\tturn the head X and Y degrees\n"
     "--zoom Z\tZ times closer than the default view, above 0 (1: the head fills the frame, 0.5: half as large)\n";
 
@@ -55,11 +55,13 @@ const std::vector<CommandHelp> s_help = {
       "mail --server smtp.example.org:587 --security starttls --from me@example.org --to you@example.org "
       "--body-file note.txt --attach head.png",
       "the mail result (0 sent)" },
-    { "render", "IN.vtp|IN.glb OUT.png [OPTIONS]", "Render one frame off-screen (no display needed) into an image file of any format vtptool list formats names for render.",
+    { "render", "IN.vtp|IN.glb OUT.png|- [OPTIONS]",
+      "Render one frame off-screen (no display needed) into an image file of any format vtptool list formats names "
+      "for render, or as PNG to standard output for -. The head fills the picture unless a keyframe gives the view.",
       "--size WxH\tpicture size in pixels, 1..16384 each (default 453x331)\n"
       "--device software|accelerated\tthe renderer (default accelerated)\n"
       "--cull CCW|CW|NONE\twhich faces are hidden (default CCW)\n"
-      "--texture IMAGE\tuse IMAGE as the texture\n",
+      "--texture IMAGE\tuse IMAGE as the texture\n" + kSceneOptions,
       "render head.vtp head.png --size 640x480 --effect pear --amount 80", kResult },
     { "import-glb", "IN.glb TEXTURE OUT.vtp [--texture-size N]",
       "Make a project from a glTF binary mesh and a texture image.",
@@ -244,7 +246,7 @@ void PrintCommandHelp(FILE* out, const CommandHelp& h)
     const std::string synopsis = std::string("vtptool ") + h.name + (*h.usage ? " " : "") + h.usage;
     Put(out, WrapText("usage: " + synopsis, width, 9, 0));
     Put(out, "\n" + WrapText(h.summary, width, 0, 0));
-    if (*h.options) {
+    if (!h.options.empty()) {
         Put(out, "\nOptions:\n");
         std::istringstream lines(h.options);
         std::string line;

@@ -1,11 +1,14 @@
 // vtptool render: one frame of a project, off-screen, into a PNG file.
 
+#include <QFile>
 #include <QImage>
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+
+#include <unistd.h>
 
 #include "image/CKXDib.h"
 #include "image/qt/CBitmapLoader.h"
@@ -115,6 +118,16 @@ int RunRender(const CommandArgs& args)
     CKXDib frame;
     if (!RenderFrame("render", *object, camera, lights, texture, width, height, accelerated, cull, frame))
         return 1;
+    if (out == "-") {
+        QFile standardOutput;
+        if (!standardOutput.open(STDOUT_FILENO, QIODevice::WriteOnly)
+            || !CDibPainter::ToQImage(frame, false).save(&standardOutput, "PNG") || !standardOutput.flush()) {
+            Diagnostics::Fail("render", "writing the picture failed", "standard output: it could not be written",
+                              ERR_FILE_WRITE);
+            return 1;
+        }
+        return 0;
+    }
     CBitmapLoader writer;
     writer.SetLimitBitmapDepth(0);
     if (const int status = writer.SaveAs(&frame, out, 2)) {
