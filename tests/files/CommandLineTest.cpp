@@ -328,3 +328,38 @@ TEST(CommandLine, DashMeansStandardOutputWhereTheFormatAllowsIt)
                                 + " writes only named files\n");
     }
 }
+
+TEST(CommandLine, BashCompletesCommandsOptionsAndNamesFromTheToolItself)
+{
+    const std::string script = std::string(VT_TEST_DATA_DIR) + "/../../packaging/completions/vtptool.bash";
+    const std::string tools = fs::path(Vtptool()).parent_path().string();
+    const struct {
+        const char* line;      // the words typed, the last one being completed
+        const char* expected;  // the completions, in order
+    } cases[] = {
+        { "vtptool export-", "export-vrml export-gltf export-obj export-video" },
+        { "vtptool help thu", "thumbnail" },
+        { "vtptool list li", "lights" },
+        { "vtptool render a.vtp b.png --effect pi", "pinch" },
+        { "vtptool render a.vtp b.png --light ne", "neutral" },
+        { "vtptool render a.vtp b.png --z", "--zoom" },
+        { "vtptool export-obj a.vtp b.obj --f", "--force" },
+        { "vtptool export-video a.vtp b.mp4 --q", "--quality --quiet" },
+        { "vtptool export-video a.vtp b.avi --codec MJ", "MJPG" },
+        { "VultoraSaver --pro", "--project" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        const std::string function = std::string(c.line).rfind("VultoraSaver", 0) == 0 ? "_vultorasaver" : "_vtptool";
+        FILE* pipe = ::popen(("PATH='" + tools + "':\"$PATH\" bash -c 'source \"$0\"; COMP_WORDS=($1); "
+                              "COMP_CWORD=$((${#COMP_WORDS[@]} - 1)); " + function + "; echo \"${COMPREPLY[*]}\"' '"
+                              + script + "' '" + c.line + "'").c_str(), "r");
+        ASSERT_NE(pipe, nullptr);
+        std::string out;
+        char buf[1024];
+        for (size_t n; (n = std::fread(buf, 1, sizeof buf, pipe)) > 0;)
+            out.append(buf, n);
+        EXPECT_EQ(::pclose(pipe), 0);
+        EXPECT_EQ(out, std::string(c.expected) + "\n");
+    }
+}
