@@ -45,8 +45,7 @@ int RunKeyframe(const CommandArgs& args)
     }
     C3DObject* object = project.GetObject();
     if (!object || object->TriangleIndices().GetSize() == 0) {
-        std::fprintf(stderr, "vtptool keyframe: %s holds no head\n", args[0].c_str());
-        return ERR_FILE_FORMAT;
+        return Diagnostics::Fail("keyframe", "reading the project failed", args[0] + ": it holds no head", ERR_FILE_FORMAT);
     }
     C3DCamera camera;
     C3DLights lights;

@@ -97,8 +97,7 @@ int RunRender(const CommandArgs& args)
     }
     C3DObject* object = project.GetObject();
     if (!object || object->TriangleIndices().GetSize() == 0) {
-        std::fprintf(stderr, "vtptool render: %s holds no head\n", in.c_str());
-        return 1;
+        return Diagnostics::Fail("render", "reading the project failed", in + ": it holds no head", 1);
     }
     CKXDib texture;
     if (!texturePath.empty()) {

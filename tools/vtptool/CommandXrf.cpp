@@ -20,7 +20,7 @@ static int Usage()
 
 static int Fail(int code, const std::string& what)
 {
-    std::fprintf(stderr, "vtptool xrf: %s (code %d)\n", what.c_str(), code);
+    std::fprintf(stderr, "vtptool xrf: %s (result %d)\n", what.c_str(), code);
     return code;
 }
 

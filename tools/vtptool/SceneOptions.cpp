@@ -146,7 +146,8 @@ bool SceneOptions::Apply(const char* command, C3DEffectArray& strip, C3DObject& 
     object.ComputeNormals();
     if (keyframe) {
         if (!strip.IsFilled(keyframe)) {
-            std::fprintf(stderr, "vtptool %s: keyframe %d is empty\n", command, keyframe);
+            std::fprintf(stderr, "vtptool %s: posing the head failed: keyframe %d is empty (vtptool info lists the "
+                         "keyframes)\n", command, keyframe);
             return false;
         }
         strip.ApplyKeyframe(keyframe, &object, &camera, &lights);
