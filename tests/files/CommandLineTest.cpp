@@ -76,6 +76,11 @@ TEST(CommandLine, EveryCommandHasHelpWithSynopsisExampleAndExitStatuses)
         for (size_t end; (end = run.text.find('\n', start)) != std::string::npos; start = end + 1)
             EXPECT_LE(end - start, 80u) << command << ": " << run.text.substr(start, end - start);
     }
+    // The manual page names every command too.
+    const std::string manual = ReadAll(std::string(VT_TEST_DATA_DIR) + "/../../packaging/man/vtptool.1.scd");
+    ASSERT_FALSE(manual.empty());
+    for (const std::string& command : kCommands)
+        EXPECT_NE(manual.find("*" + command + "*"), std::string::npos) << command << " is missing from the manual";
     EXPECT_EQ(Shell("--version").text, "vtptool 0.1.0\n");
     EXPECT_EQ(Shell("--help").status, 0);
     EXPECT_EQ(Shell("help no-such-command").status, 64);
