@@ -100,6 +100,11 @@ TEST(CommandLine, BadOptionsExit64WithTheMessageForm)
         { "export-gltf", sample + " x.glb --texture-size 77" },
         { "export-obj", sample + " x.obj --bogus" },
         { "export-video", sample + " x.avi --fps 0" },
+        // Options the chosen format has no use for.
+        { "export-video", sample + " x.mp4 --codec XVID" },
+        { "export-video", sample + " x.gif --depth 8" },
+        { "export-vrml", sample + " x.wrl --texture-size 512" },
+        { "export-gltf", sample + " x.glb --force" },
         { "mail", "--server" },
         { "convert", "a.png" },
         { "info", "" },
@@ -366,5 +371,32 @@ TEST(CommandLine, BashCompletesCommandsOptionsAndNamesFromTheToolItself)
             out.append(buf, n);
         EXPECT_EQ(::pclose(pipe), 0);
         EXPECT_EQ(out, std::string(c.expected) + "\n");
+    }
+}
+
+TEST(CommandLine, SizesTheEncoderRoundsAreReported)
+{
+    const std::string folder = FreshFolder("rounding");
+    const struct {
+        const char* output;
+        const char* size;
+        const char* note; // empty: the size is kept as asked
+    } cases[] = {
+        { "x.mp4", "81x61", "the frames will be 80x60, not 81x61" },
+        { "x.webm", "80x61", "the frames will be 80x60, not 80x61" },
+        { "x.avi", "81x61 --codec 0", "" },
+        { "x.avi", "81x61 --codec MJPG", "the frames will be 80x60, not 81x61" },
+        { "x.gif", "81x61", "" },
+        { "x.mp4", "80x60", "" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.output) + " " + c.size);
+        const Output run = Shell("export-video '" + Sample() + "' '" + folder + "/" + c.output + "' --size " + c.size
+                                 + " --steps 1 --software");
+        EXPECT_EQ(run.status, 0) << run.text;
+        if (*c.note)
+            EXPECT_NE(run.text.find(std::string("vtptool export-video: note: ") + c.note), std::string::npos) << run.text;
+        else
+            EXPECT_EQ(run.text, "");
     }
 }

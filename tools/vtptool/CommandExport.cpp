@@ -106,8 +106,15 @@ int RunExport(const char* command, const char* usage, const CommandArgs& args, E
         const bool shapes = a == "--keyframe" || a == "--effect" || a == "--amount";
         const int taken = shapes ? scene.Parse(command, args, i) : 0;
         if (taken <= 0) {
-            if (taken == 0)
-                std::fprintf(stderr, "vtptool %s: unknown option '%s'\n", command, a.c_str());
+            if (taken == 0 && a == "--texture-size")
+                std::fprintf(stderr, "vtptool %s: --texture-size does not apply: a VRML world's texture is always "
+                             "256 x 256\n", command);
+            else if (taken == 0 && a == "--force")
+                std::fprintf(stderr, "vtptool %s: --force does not apply: %s is written alone, with no file beside "
+                             "it\n", command, args[1].c_str());
+            else if (taken == 0)
+                std::fprintf(stderr, "vtptool %s: unknown option '%s' (see vtptool %s --help)\n", command, a.c_str(),
+                             command);
             return kUsageExit;
         }
     }
