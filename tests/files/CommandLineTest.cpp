@@ -326,13 +326,28 @@ TEST(CommandLine, BuildSaysWhatItMadeAndWarnsAboutWhatLooksWrong)
 
 TEST(CommandLine, DashMeansStandardOutputWhereTheFormatAllowsIt)
 {
-    // Shell() reads standard output through a pipe: the picture arrives there.
-    const Output picture = Shell("render '" + Sample() + "' - --size 48x36 --device software 2>/dev/null");
-    EXPECT_EQ(picture.status, 0);
-    EXPECT_EQ(picture.text.substr(0, 8), std::string("\x89PNG\r\n\x1a\n", 8));
-    for (const char* command : { "export-video", "export-obj", "export-gltf", "export-vrml", "print" }) {
+    // Shell() reads standard output through a pipe: the file arrives there.
+    const struct {
+        const char* command;
+        const char* options;
+        std::string start; // the output's first bytes
+    } written[] = {
+        { "render", " --size 48x36 --device software", std::string("\x89PNG\r\n\x1a\n", 8) },
+        { "export-gltf", "", "glTF" },
+        { "export-vrml", "", "\x1f\x8b" },
+    };
+    for (const auto& c : written) {
+        SCOPED_TRACE(c.command);
+        const Output run = Shell(std::string(c.command) + " '" + Sample() + "' -" + c.options + " 2>/dev/null");
+        EXPECT_EQ(run.status, 0);
+        EXPECT_EQ(run.text.substr(0, c.start.size()), c.start);
+    }
+    // Formats of several files, or that must seek, are refused before any work.
+    for (const char* command : { "export-video", "export-obj", "print", "convert" }) {
         SCOPED_TRACE(command);
-        const Output run = Shell(std::string(command) + " '" + Sample() + "' -");
+        const std::string input = std::string(command) == "convert"
+            ? std::string(VT_TEST_DATA_DIR) + "/head/lps_front.png" : Sample();
+        const Output run = Shell(std::string(command) + " '" + input + "' -");
         EXPECT_EQ(run.status, 64) << run.text;
         EXPECT_EQ(run.text, std::string("vtptool ") + command + ": cannot write the output: -: " + command
                                 + " writes only named files\n");

@@ -73,6 +73,23 @@ std::vector<std::string> Companions(Exporter exporter, const std::string& path)
     return { (folder / (stem + ".mtl")).string(), (folder / (stem + ".png")).string() };
 }
 
+// The one-file forms to standard output: the compressed VRML world, the
+// glTF binary.
+int WriteToStandardOutput(const char* command, Exporter exporter, const C3DObject* object, const CKXDib* texture)
+{
+    std::vector<uint8_t> bytes;
+    const bool made = exporter == ExportVrml ? CVrmlWriter::ExportToMemory(object, texture, bytes)
+                                             : CGltfWriter::Write(object, texture, bytes);
+    if (!made) {
+        std::fprintf(stderr, "vtptool %s: nothing to export: the head or its texture is missing or damaged\n", command);
+        return ERR_WRONG_ARGUMENT;
+    }
+    if (std::fwrite(bytes.data(), 1, bytes.size(), stdout) != bytes.size() || std::fflush(stdout) != 0)
+        return Diagnostics::Fail(command, "writing the export failed", "standard output: it could not be written",
+                                 ERR_FILE_WRITE);
+    return 0;
+}
+
 // Loads the project, poses the head when asked (a keyframe, a shape
 // effect), brings its vertex data up to date as the 3D window does when it
 // is given the object (normals, then one run of the pipeline), and exports.
@@ -155,7 +172,10 @@ int RunExport(const char* command, const char* usage, const CommandArgs& args, E
         return ERR_WRONG_ARGUMENT;
     C3DPipeline::Run(*object, camera, lights);
 
-    const int status = exporter(args[1], object, textureSize ? &large : project.GetTexture());
+    const CKXDib* texture = textureSize ? &large : project.GetTexture();
+    if (args[1] == "-")
+        return WriteToStandardOutput(command, exporter, object, texture);
+    const int status = exporter(args[1], object, texture);
     if (status == ERR_WRONG_ARGUMENT)
         std::fprintf(stderr, "vtptool %s: nothing to export: the head or its texture is missing or damaged\n", command);
     else if (status != 0)

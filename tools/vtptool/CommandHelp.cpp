@@ -85,12 +85,12 @@ const std::vector<CommandHelp> s_help = {
     { "keyframe", "IN.vtp OUT.vtp SLOT [OPTIONS]",
       "Pose the head and store the pose, with its thumbnail, as keyframe SLOT (1..16).", kSceneOptions,
       "keyframe head.vtp posed.vtp 2 --effect egg --rotate 0 30", kResult },
-    { "export-vrml", "IN.vtp OUT.wrl [OPTIONS]",
-      "Write the head as a gzip-compressed VRML97 world, texture at 256 x 256.", kShapeOptions,
+    { "export-vrml", "IN.vtp OUT.wrl|- [OPTIONS]",
+      "Write the head as a gzip-compressed VRML97 world, texture at 256 x 256 (- for standard output).", kShapeOptions,
       "export-vrml head.vtp head.wrl", kResult },
-    { "export-gltf", "IN.vtp OUT.glb|OUT.gltf [OPTIONS]",
+    { "export-gltf", "IN.vtp OUT.glb|OUT.gltf|- [OPTIONS]",
       "Write the head as glTF 2.0 in metres (0.25 m tall), y up: OUT.glb one binary file with the texture inside, "
-      "OUT.gltf JSON with OUT.bin and OUT.png beside it.",
+      "OUT.gltf JSON with OUT.bin and OUT.png beside it, - the binary form to standard output.",
       "--keyframe N\tshape from keyframe N (1..16)\n"
       "--effect NAME|N\ta shape effect, by name or number\n"
       "--amount P\tthe effect's strength in percent (default 100)\n"

@@ -30,8 +30,8 @@ const std::vector<OutputFormat>& AllOutputFormats()
         { "render", kImages, "PNG" },
         { "convert", kImages },
         { "export-video", { ".avi", ".mp4", ".webm", ".gif" } },
-        { "export-vrml", { ".wrl" } },
-        { "export-gltf", { ".glb", ".gltf" } },
+        { "export-vrml", { ".wrl" }, "gzip-compressed VRML" },
+        { "export-gltf", { ".glb", ".gltf" }, "glTF binary" },
         { "export-obj", { ".obj" } },
         { "print", { ".pdf" } },
     };
