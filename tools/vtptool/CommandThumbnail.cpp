@@ -48,7 +48,7 @@ static QImage HeadRender(CFaceProject& project)
     C3DCamera camera;
     C3DLights lights;
     SceneOptions scene;
-    if (!scene.Apply("thumbnail", project.GetEffectArray(), *object, camera, lights))
+    if (!scene.Apply("thumbnail", project.GetEffectArray(), *object, camera, lights, false, kRenderWidth, kRenderHeight))
         return {};
     CKXDib frame;
     if (!RenderFrame("thumbnail", *object, camera, lights, texture, kRenderWidth, kRenderHeight, false, "CCW", frame))
