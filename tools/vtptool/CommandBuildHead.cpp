@@ -269,7 +269,7 @@ int RunBuild(const CommandArgs& args)
         }
     }
     if (front.empty() || side.empty() || out.empty()) {
-        std::fprintf(stderr, "vtptool build: needs --front F.png --side S.png and OUT.vtp\n");
+        std::fprintf(stderr, "vtptool build: wrong usage: needs --front F.png --side S.png and OUT.vtp (see vtptool build --help)\n");
         return kUsageExit;
     }
     CommandArgs forwarded { front, side, out };

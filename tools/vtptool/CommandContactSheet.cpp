@@ -42,7 +42,7 @@ constexpr float kHeadRaise = -110;
 int RunContactSheet(const CommandArgs& args)
 {
     if (args.size() != 2) {
-        std::fprintf(stderr, "vtptool contact-sheet: needs IN.vtp OUT.png\n");
+        std::fprintf(stderr, "vtptool contact-sheet: wrong usage: needs IN.vtp OUT.png (see vtptool contact-sheet --help)\n");
         return kUsageExit;
     }
     // Labels need fonts, fonts an application; no display is needed.

@@ -96,7 +96,7 @@ int WriteToStandardOutput(const char* command, Exporter exporter, const C3DObjec
 int RunExport(const char* command, const char* usage, const CommandArgs& args, Exporter exporter)
 {
     if (args.size() < 2) {
-        std::fprintf(stderr, "vtptool %s: usage: vtptool %s %s\n", command, command, usage);
+        std::fprintf(stderr, "vtptool %s: wrong usage: needs %s (see vtptool %s --help)\n", command, usage, command);
         return kUsageExit;
     }
     if (!CheckOutputExtension(command, args[1]))

@@ -60,7 +60,7 @@ bool NeedsEvenSides(const std::string& extension, uint32_t compressor)
 int RunExportVideo(const CommandArgs& args)
 {
     if (args.size() < 2) {
-        std::fprintf(stderr, "vtptool export-video: needs IN.vtp and OUT.avi\n");
+        std::fprintf(stderr, "vtptool export-video: wrong usage: needs IN.vtp and OUT.avi (see vtptool export-video --help)\n");
         return kUsageExit;
     }
     if (!CheckOutputExtension("export-video", args[1]))
@@ -104,7 +104,7 @@ int RunExportVideo(const CommandArgs& args)
         else if (a == "--quality")
             ok = ParseInt(v, 1, 100, settings.quality);
         else {
-            std::fprintf(stderr, "vtptool export-video: unknown option '%s'\n", a.c_str());
+            std::fprintf(stderr, "vtptool export-video: unknown option '%s' (see vtptool export-video --help)\n", a.c_str());
             return kUsageExit;
         }
         if (!ok) {

@@ -26,7 +26,7 @@
 int RunPrint(const CommandArgs& args)
 {
     if (args.size() < 2) {
-        std::fprintf(stderr, "vtptool print: needs IN.vtp OUT.pdf [--keyframe N] [--fit] [--centre]\n");
+        std::fprintf(stderr, "vtptool print: wrong usage: needs IN.vtp OUT.pdf [--keyframe N] [--fit] [--centre] (see vtptool print --help)\n");
         return kUsageExit;
     }
     if (!CheckOutputExtension("print", args[1]))
@@ -47,7 +47,7 @@ int RunPrint(const CommandArgs& args)
                    && keyframe >= 1 && keyframe <= 16) {
             ++i;
         } else {
-            std::fprintf(stderr, "vtptool print: unknown or incomplete option '%s'\n", args[i].c_str());
+            std::fprintf(stderr, "vtptool print: unknown or incomplete option '%s' (see vtptool print --help)\n", args[i].c_str());
             return kUsageExit;
         }
     }

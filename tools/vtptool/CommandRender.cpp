@@ -41,7 +41,7 @@ bool EndsWith(const std::string& s, const char* tail)
 int RunRender(const CommandArgs& args)
 {
     if (args.size() < 2) {
-        std::fprintf(stderr, "vtptool render: needs IN.vtp and OUT.png\n");
+        std::fprintf(stderr, "vtptool render: wrong usage: needs IN.vtp and OUT.png (see vtptool render --help)\n");
         return kUsageExit;
     }
     if (!CheckOutputExtension("render", args[1]))
@@ -72,7 +72,7 @@ int RunRender(const CommandArgs& args)
         } else if (a == "--texture" && hasValue) {
             texturePath = args[++i];
         } else {
-            std::fprintf(stderr, "vtptool render: unknown or incomplete option '%s'\n", a.c_str());
+            std::fprintf(stderr, "vtptool render: unknown or incomplete option '%s' (see vtptool render --help)\n", a.c_str());
             return kUsageExit;
         }
         if (!ok) {
