@@ -29,7 +29,9 @@ for f in bin/vtplus bin/vtptool bin/VultoraSaver share/vtplus/VTPlus.xrf share/v
          share/icons/hicolor/scalable/apps/vtplus.svg share/icons/hicolor/48x48/apps/vtplus.png \
          share/icons/hicolor/256x256/mimetypes/application-x-vtplus-project.png share/thumbnailers/vtplus.thumbnailer \
          share/man/man1/vtplus.1.gz share/man/man1/vtptool.1.gz share/man/man1/VultoraSaver.1.gz \
-         share/xscreensaver/config/vultorasaver.xml share/doc/vtplus/copyright share/doc/vtplus/CREDITS.md; do
+         share/xscreensaver/config/vultorasaver.xml share/doc/vtplus/copyright share/doc/vtplus/CREDITS.md \
+         share/bash-completion/completions/vtptool share/bash-completion/completions/VultoraSaver \
+         share/zsh/vendor-completions/_vtptool; do
   [ -e "$prefix/$f" ] || fail "not installed: $f"
 done
 [ ! -e "$prefix/bin/VTPlus.xrf" ] || fail "the container is still installed beside the program"
@@ -40,6 +42,18 @@ version="$("$prefix/bin/vtplus" --version)" || fail "vtplus --version exited non
 "$prefix/bin/vtplus" --help | grep -q "usage: vtplus" || fail "vtplus --help"
 "$prefix/bin/vtptool" info "$sample" > "$scratch/info.json" || fail "vtptool info exited non-zero"
 grep -q '"keyframes"' "$scratch/info.json" || fail "vtptool info printed no keyframes: $(cat "$scratch/info.json")"
+
+"$prefix/bin/VultoraSaver" --version | grep -q "^VultoraSaver [0-9]" || fail "VultoraSaver --version"
+"$prefix/bin/VultoraSaver" --help | grep -q "usage: VultoraSaver" || fail "VultoraSaver --help"
+
+# The installed bash completion completes the installed tool's commands.
+completed="$(PATH="$prefix/bin:$PATH" bash -c 'source "$1"; COMP_WORDS=(vtptool export-g); COMP_CWORD=1; _vtptool;
+  echo "${COMPREPLY[*]}"' sh "$share/bash-completion/completions/vtptool")"
+[ "$completed" = "export-gltf" ] || fail "bash completion of 'vtptool export-g' gave '$completed'"
+
+if command -v zsh > /dev/null; then
+  zsh -n "$share/zsh/vendor-completions/_vtptool" || fail "the zsh completion does not parse"
+fi
 
 # The saver without arguments shows its settings and stays until closed.
 rc=0

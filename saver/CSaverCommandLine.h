@@ -10,6 +10,10 @@
 //   0x hexadecimal) runs inside that X window. When running, the window in
 //   $XSCREENSAVER_WINDOW is used the same way, so the saver draws where
 //   XScreenSaver wants it.
+// Before either: "--help" (or "-h") and "--version" ask for those texts,
+// "--project FILE" (or "--project=FILE") plays FILE instead of the
+// configured project and runs the saver unless the rest asks for another
+// mode; any other word starting with "--" is a usage error.
 
 #include <cstdint>
 #include <string>
@@ -17,7 +21,7 @@
 
 class CSaverCommandLine {
 public:
-    enum class Mode { Settings, ChangePassword, Preview, Run };
+    enum class Mode { Settings, ChangePassword, Preview, Run, Help, Version, BadUsage };
 
     // args without the program name; xscreensaverWindow is the value of
     // $XSCREENSAVER_WINDOW (empty when unset).
@@ -29,9 +33,18 @@ public:
     uint64_t GetWindow() const { return m_window; }
     // Run inside GetWindow() instead of a full-screen window of our own.
     bool IsEmbedded() const { return m_embedded; }
+    // The project of --project; empty when the configured one plays.
+    const std::string& GetProject() const { return m_project; }
+    // What was wrong with the command line (Mode::BadUsage).
+    const std::string& GetError() const { return m_error; }
+
+    // What --help prints.
+    static const char* HelpText();
 
 private:
     Mode m_mode = Mode::Settings;
     uint64_t m_window = 0;
     bool m_embedded = false;
+    std::string m_project;
+    std::string m_error;
 };

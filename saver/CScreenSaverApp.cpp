@@ -177,9 +177,12 @@ bool CScreenSaverApp::StartSaver()
     m_window->SetDesktopPicture(desktop);
 
     const int depth = screen ? screen->depth() : 32;
-    if (depth > 8 && !settings.projectPath.isEmpty()) {
+    // A project named on the command line plays instead of the configured one.
+    const std::string projectPath = !m_commandLine.GetProject().empty()
+        ? m_commandLine.GetProject() : QFile::encodeName(settings.projectPath).toStdString();
+    if (depth > 8 && !projectPath.empty()) {
         m_project = std::make_unique<ScreenSaverProject>();
-        if (m_project->Load(QFile::encodeName(settings.projectPath).toStdString())) {
+        if (m_project->Load(projectPath)) {
             if (!m_window->StartAnimation(*m_project, m_display.get()))
                 Say("the renderer could not be started");
         } else {

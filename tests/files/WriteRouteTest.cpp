@@ -43,8 +43,9 @@ const std::vector<WriterCase>& Writers()
         { "project save", { "out.vtp" }, [](const std::string& t) -> std::vector<std::string> { return { "resave", s_project, t }; }, 19 },
         { "VRML", { "out.wrl" }, [](const std::string& t) -> std::vector<std::string> { return { "export-vrml", s_project, t }; }, 19 },
         { "glTF", { "out.glb" }, [](const std::string& t) -> std::vector<std::string> { return { "export-gltf", s_project, t }; }, 19 },
+        // The earlier companions are replaced on purpose here (--force).
         { "OBJ", { "out.obj", "out.mtl", "out.png" },
-          [](const std::string& t) -> std::vector<std::string> { return { "export-obj", s_project, t }; }, 19 },
+          [](const std::string& t) -> std::vector<std::string> { return { "export-obj", s_project, t, "--force" }; }, 19 },
         { "BMP", { "out.bmp" }, Convert, 19 },
         { "PNG", { "out.png" }, Convert, 19 },
         { "JPEG", { "out.jpg" }, Convert, 19 },
@@ -56,6 +57,8 @@ const std::vector<WriterCase>& Writers()
               return { "export-video", s_project, t, "--size", "320x240", "--steps", "6", "--software" };
           },
           4 },
+        { "glTF JSON", { "out.gltf", "out.bin", "out.png" },
+          [](const std::string& t) -> std::vector<std::string> { return { "export-gltf", s_project, t, "--force" }; }, 19 },
         { "GIF video", { "out.gif" },
           [](const std::string& t) -> std::vector<std::string> {
               return { "export-video", s_project, t, "--size", "160x120", "--steps", "4", "--software" };

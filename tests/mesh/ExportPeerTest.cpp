@@ -166,15 +166,32 @@ TEST_F(ExportPeers, GltfPassesTheValidatorWithoutWarnings)
     ASSERT_EQ(GlbMesh::Read(glb, mesh), "");
     EXPECT_EQ(mesh.indices.size(), Triangles() * 3);
 
+    // The JSON form names its buffer and texture beside it; a blank in the
+    // name must survive as a URI.
+    const std::string folder = Scratch("gltf json");
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    const std::string json = folder + "/my head.gltf";
+    ASSERT_EQ(Vtptool("export-gltf " + Quote(s_project) + " " + Quote(json)).status, 0);
+    EXPECT_TRUE(std::filesystem::exists(folder + "/my head.bin"));
+    EXPECT_TRUE(std::filesystem::exists(folder + "/my head.png"));
+    EXPECT_EQ(QJsonDocument::fromJson(QByteArray::fromStdString(ReadFile(json))).object()["asset"].toObject()["version"]
+                  .toString(), "2.0");
+
     if (!Installed("node") || !std::filesystem::exists(ValidatorDir() + "/node_modules/gltf-validator"))
         GTEST_SKIP() << "node or the glTF validator is missing (scripts/setup installs them)";
-    const ShellRun run = Shell("node " + Quote(ValidatorDir() + "/validate.js") + " " + Quote(glb));
-    const QJsonObject issues = QJsonDocument::fromJson(QByteArray::fromStdString(run.out)).object()["issues"].toObject();
-    ASSERT_FALSE(issues.isEmpty()) << run.out << run.err;
-    EXPECT_EQ(issues["numErrors"].toInt(-1), 0) << run.out;
-    EXPECT_EQ(issues["numWarnings"].toInt(-1), 0) << run.out;
-    EXPECT_EQ(run.status, 0);
-    ExpectPictureOfAHead(glb);
+    for (const std::string& file : { glb, json }) {
+        SCOPED_TRACE(file);
+        const ShellRun run = Shell("node " + Quote(ValidatorDir() + "/validate.js") + " " + Quote(file));
+        const QJsonObject report = QJsonDocument::fromJson(QByteArray::fromStdString(run.out)).object();
+        const QJsonObject issues = report["issues"].toObject();
+        ASSERT_FALSE(issues.isEmpty()) << run.out << run.err;
+        EXPECT_EQ(issues["numErrors"].toInt(-1), 0) << run.out;
+        EXPECT_EQ(issues["numWarnings"].toInt(-1), 0) << run.out;
+        EXPECT_EQ(run.status, 0);
+        EXPECT_EQ(report["info"].toObject()["totalTriangleCount"].toInt(), int(Triangles()));
+        ExpectPictureOfAHead(file);
+    }
 }
 
 TEST_F(ExportPeers, ObjLoadsWithItsMaterialAndTexture)

@@ -63,4 +63,45 @@ TEST(SaverCommandLine, ModesWindowsAndXScreenSaverOptions)
     }
 }
 
+TEST(SaverCommandLine, HelpVersionAndAProjectToPlay)
+{
+    const struct {
+        std::vector<std::string> args;
+        Mode mode;
+        std::string project;
+        uint64_t window;
+    } cases[] = {
+        { { "--help" }, Mode::Help, "", 0 },
+        { { "-h" }, Mode::Help, "", 0 },
+        { { "/s", "--help" }, Mode::Help, "", 0 },
+        { { "--version" }, Mode::Version, "", 0 },
+        // A project alone runs the saver; with a mode it goes with the mode.
+        { { "--project", "me.vtp" }, Mode::Run, "me.vtp", 0 },
+        { { "--project=my head.vtp" }, Mode::Run, "my head.vtp", 0 },
+        { { "-root", "--project", "me.vtp" }, Mode::Run, "me.vtp", 0 },
+        { { "--project", "me.vtp", "-window-id", "0x1c00003" }, Mode::Run, "me.vtp", 0x1c00003 },
+        { { "--project", "me.vtp", "/p", "5678" }, Mode::Preview, "me.vtp", 5678 },
+        { { "--project", "me.vtp", "/c" }, Mode::Settings, "me.vtp", 0 },
+        // Long words of neither convention are mistakes, not the settings.
+        { { "--project" }, Mode::BadUsage, "", 0 },
+        { { "--project=" }, Mode::BadUsage, "", 0 },
+        { { "--frobnicate" }, Mode::BadUsage, "", 0 },
+        { { "--" }, Mode::BadUsage, "", 0 },
+    };
+    for (const auto& c : cases) {
+        std::string shown;
+        for (const auto& a : c.args)
+            shown += "[" + a + "]";
+        SCOPED_TRACE(shown);
+        const CSaverCommandLine cl = CSaverCommandLine::Parse(c.args, "");
+        EXPECT_EQ(cl.GetMode(), c.mode);
+        EXPECT_EQ(cl.GetProject(), c.project);
+        EXPECT_EQ(cl.GetWindow(), c.window);
+        EXPECT_EQ(cl.GetError().empty(), c.mode != Mode::BadUsage);
+    }
+    const std::string help = CSaverCommandLine::HelpText();
+    EXPECT_EQ(help.rfind("usage: VultoraSaver", 0), 0u);
+    EXPECT_NE(help.find("--project FILE"), std::string::npos);
+}
+
 } // namespace

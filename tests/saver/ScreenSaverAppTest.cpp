@@ -73,6 +73,31 @@ TEST_F(SaverApp, RunPlaysAGoodProjectAndFallsBackToThePlainSaver)
     }
 }
 
+// A project named on the command line plays instead of the configured one.
+TEST_F(SaverApp, TheProjectOfTheCommandLinePlaysInsteadOfTheConfiguredOne)
+{
+    ASSERT_TRUE(SaverTest::WriteBytes(File("good.vtp"), SaverTest::ProjectBytes({ 1, 2 })));
+    auto foreign = SaverTest::ProjectBytes({ 1, 2 });
+    ASSERT_TRUE(SaverTest::Patch(foreign, "KX-VULTO", "XK-VULTO"));
+    ASSERT_TRUE(SaverTest::WriteBytes(File("foreign.vtp"), foreign));
+    const struct {
+        std::string configured, given;
+        bool plays;
+    } cases[] = {
+        { File("foreign.vtp"), File("good.vtp"), true },
+        { "", File("good.vtp"), true },
+        { File("good.vtp"), File("foreign.vtp"), false },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE("configured '" + c.configured + "', given '" + c.given + "'");
+        WriteSettings(c.configured);
+        CScreenSaverApp app(Args({ "--project", c.given }));
+        ASSERT_TRUE(app.Start());
+        ASSERT_NE(app.Window(), nullptr);
+        EXPECT_EQ(app.Window()->IsPlaying(), c.plays);
+    }
+}
+
 // Beside a running main program the saver leaves the accelerated device
 // to it, whatever "UseHardware" says.
 TEST_F(SaverApp, NoHardwareWhileTheMainProgramRuns)

@@ -38,7 +38,9 @@
 #include "platform/CProfile.h"
 #include "base/CInputFile.h"
 #include "tools/vtptool/Commands.h"
+#include "tools/vtptool/BuildFeedback.h"
 #include "tools/vtptool/Diagnostics.h"
+#include "tools/vtptool/TerminalProgress.h"
 
 namespace {
 
@@ -50,11 +52,11 @@ bool ReadPhoto(const std::string& path, CKXDib& dib)
 }
 
 // Points per hint name; false with a message for an unreadable file or line.
-bool ReadHints(const std::string& path, std::map<std::string, std::unique_ptr<CVArray>>& hints)
+bool ReadHints(const char* command, const std::string& path, std::map<std::string, std::unique_ptr<CVArray>>& hints)
 {
     std::string text;
     if (const int result = CInputFile::Read(path, CInputFile::kTextLimit, text)) {
-        Diagnostics::Fail("build-head", "reading the hints failed", result);
+        Diagnostics::Fail(command, "reading the hints failed", result);
         return false;
     }
     std::istringstream file(text);
@@ -68,7 +70,8 @@ bool ReadHints(const std::string& path, std::map<std::string, std::unique_ptr<CV
         std::string name;
         float fx, fy, sx, sy;
         if (!(in >> name >> fx >> fy >> sx >> sy) || (name != "nose" && name != "ear1" && name != "ear2")) {
-            std::fprintf(stderr, "vtptool build-head: %s line %d: expected NAME FX FY SX SY\n", path.c_str(), number);
+            std::fprintf(stderr, "vtptool %s: reading the hints failed: %s: line %d is not NAME FX FY SX SY\n", command,
+                         path.c_str(), number);
             return false;
         }
         auto& list = hints[name];
@@ -81,16 +84,17 @@ bool ReadHints(const std::string& path, std::map<std::string, std::unique_ptr<CV
 
 // The hairline hint of a mask image, split at the head's centre column in
 // the photo; false with a message when the mask is unusable.
-bool ReadHair(const std::string& path, const CKXDib& photo, CHairHint& hint)
+bool ReadHair(const char* command, const std::string& path, const CKXDib& photo, CHairHint& hint)
 {
     constexpr uint32_t kHair = 0xff000000u | 0x402010u;
     CKXDib mask;
     if (!ReadPhoto(path, mask)) {
-        Diagnostics::Fail("build-head", "reading the hair mask failed", ERR_IMAGE_LIBRARY);
+        Diagnostics::Fail(command, "reading the hair mask failed", ERR_IMAGE_LIBRARY);
         return false;
     }
     if (mask.GetWidth() != photo.GetWidth() || mask.GetHeight() != photo.GetHeight()) {
-        std::fprintf(stderr, "vtptool build-head: the hair mask %s cannot be read or differs in size from its photo\n", path.c_str());
+        std::fprintf(stderr, "vtptool %s: reading the hair mask failed: %s: it differs in size from its photo\n", command,
+                     path.c_str());
         return false;
     }
     const CFaceBitmapProcessor bp;
@@ -106,21 +110,27 @@ bool ReadHair(const std::string& path, const CKXDib& photo, CHairHint& hint)
     const int centre = bp.FindCenterColumn(masked);
     hint.SetSpans({}, {}, 0, centre, kHair);
     if (!hint.SetSplitColumn(centre) || !hint.FromMask(mask)) {
-        std::fprintf(stderr, "vtptool build-head: the hair mask %s has no usable centre column\n", path.c_str());
+        std::fprintf(stderr, "vtptool %s: reading the hair mask failed: %s: it has no usable centre column\n", command,
+                         path.c_str());
         return false;
     }
     return true;
 }
 
-} // namespace
+// The hint names a hints file gives and what each is called in messages.
+const char* const kHintNames[][2] = { { "nose", "the nose" }, { "ear1", "the image-left ear" }, { "ear2", "the other ear" } };
 
-int RunBuildHead(const CommandArgs& args)
+int BuildHead(const char* command, const CommandArgs& args)
 {
     int curveWidth = 0;
     std::string hintsPath, hairFront, hairSide;
+    bool quiet = false;
     bool ok = args.size() >= 3;
     for (size_t i = 3; ok && i < args.size(); i += 2) {
-        if (i + 1 >= args.size())
+        if (args[i] == "-q" || args[i] == "--quiet") {
+            quiet = true;
+            --i;
+        } else if (i + 1 >= args.size())
             ok = false;
         else if (args[i] == "--curve-width" && (args[i + 1] == "0" || args[i + 1] == "1" || args[i + 1] == "2"))
             curveWidth = args[i + 1][0] - '0';
@@ -136,12 +146,11 @@ int RunBuildHead(const CommandArgs& args)
     if (hairFront.empty() != hairSide.empty())
         ok = false;
     if (!ok) {
-        std::fprintf(stderr, "vtptool build-head: needs FRONT.png SIDE.png OUT.vtp [--hints H.txt] [--hair-front M.png --hair-side M.png] "
-                             "[--curve-width 0|1|2]\n");
+        std::fprintf(stderr, "vtptool %s: wrong usage: see vtptool %s --help\n", command, command);
         return kUsageExit;
     }
     std::map<std::string, std::unique_ptr<CVArray>> hints;
-    if (!hintsPath.empty() && !ReadHints(hintsPath, hints))
+    if (!hintsPath.empty() && !ReadHints(command, hintsPath, hints))
         return 1;
     CFaceProject project;
     project.New(1);
@@ -150,12 +159,27 @@ int RunBuildHead(const CommandArgs& args)
     for (int i = 0; i < 2; ++i) {
         CKXDib* photo = i == 0 ? front : side;
         if (!photo || !ReadPhoto(args[size_t(i)], *photo)) {
-            Diagnostics::Fail("build-head", i == 0 ? "reading the front photo failed" : "reading the side photo failed",
+            Diagnostics::Fail(command, i == 0 ? "reading the front photo failed" : "reading the side photo failed",
                               ERR_IMAGE_LIBRARY);
             return 1;
         }
     }
+    if (SideLooksFrontal(*front, *side))
+        std::fprintf(stderr, "vtptool %s: warning: the side photo looks like a front photo: %s (are the photos "
+                     "swapped? the side photo shows the head facing left)\n", command, args[1].c_str());
     // Without a hints file the nose and ears are placed from the photos.
+    if (hintsPath.empty())
+        std::fprintf(stderr, "vtptool %s: warning: no hints given: the nose and ears are placed from the photos "
+                     "(--hints places them where you marked them)\n", command);
+    else
+        for (const auto& [name, words] : kHintNames)
+            if (!hints[name])
+                std::fprintf(stderr, "vtptool %s: warning: %s has no points for %s (%s): it is built without it\n",
+                             command, hintsPath.c_str(), words, name);
+    std::string used;
+    for (const auto& [name, words] : kHintNames)
+        if (hintsPath.empty() || hints[name])
+            used += std::string(used.empty() ? "" : ", ") + name;
     if (hintsPath.empty())
         CAutoHints().Place(*front, *side, *project.GetNoseHint(), *project.GetLeftEarHint(), *project.GetRightEarHint());
     if (hints["nose"])
@@ -165,7 +189,8 @@ int RunBuildHead(const CommandArgs& args)
     if (hints["ear2"])
         project.GetRightEarHint()->SetPointList(std::move(hints["ear2"]));
     const bool hair = !hairFront.empty();
-    if (hair && (!ReadHair(hairFront, *front, *project.GetFrontHairHint()) || !ReadHair(hairSide, *side, *project.GetSideHairHint())))
+    if (hair && (!ReadHair(command, hairFront, *front, *project.GetFrontHairHint())
+                 || !ReadHair(command, hairSide, *side, *project.GetSideHairHint())))
         return 1;
     // The same route as the Head room: photos cut to their bands (the
     // whole photos here), hints on copies, the hairline builder with both
@@ -180,13 +205,19 @@ int RunBuildHead(const CommandArgs& args)
     input.sideHair = project.GetSideHairHint();
     input.curveWidth = curveWidth;
     input.adjustIllumination = CProfile().GetProfileInt("Current", "AdjustIllumination", 1) != 0;
-    switch (CHeadBuild().Run(input, *project.GetTexture(), *project.GetObject(), nullptr)) {
+    CHeadBuild::Result built;
+    {
+        TerminalProgress progress("building the head", quiet);
+        built = CHeadBuild().Run(input, *project.GetTexture(), *project.GetObject(), &progress);
+    }
+    switch (built) {
     case CHeadBuild::kOk: break;
     case CHeadBuild::kNoTexture:
-        std::fprintf(stderr, "vtptool build-head: the texture could not be made\n");
+        std::fprintf(stderr, "vtptool %s: building the head failed: the texture could not be made\n", command);
         return 1;
     default:
-        std::fprintf(stderr, "vtptool build-head: no head found in the photos\n");
+        std::fprintf(stderr, "vtptool %s: building the head failed: no head stands out from the photos' background\n",
+                     command);
         return 1;
     }
     project.SetCurveWidth(curveWidth);
@@ -194,10 +225,24 @@ int RunBuildHead(const CommandArgs& args)
     side->SetModified(1);
     project.GetTexture()->SetModified(1);
     if (!project.Save(args[2])) {
-        Diagnostics::Fail("build-head", "saving the project failed", project.GetStatus());
+        Diagnostics::Fail(command, "saving the project failed", project.GetStatus());
         return 1;
     }
+    if (!quiet) {
+        const C3DObject& object = *project.GetObject();
+        std::printf("%s: %zu vertices, %zu triangles; hints: %s%s%s\n", args[2].c_str(), object.ModelVertices().GetSize(),
+                    object.TriangleIndices().GetSize(), used.empty() ? "none" : used.c_str(),
+                    hintsPath.empty() ? " placed from the photos" : (" from " + hintsPath).c_str(),
+                    hair ? ", hairline from the masks" : "");
+    }
     return 0;
+}
+
+} // namespace
+
+int RunBuildHead(const CommandArgs& args)
+{
+    return BuildHead("build-head", args);
 }
 
 // The same with named photos: build --front F --side S [options] OUT.vtp.
@@ -211,21 +256,23 @@ int RunBuild(const CommandArgs& args)
             front = args[++i];
         } else if (args[i] == "--side" && hasValue) {
             side = args[++i];
+        } else if (args[i] == "-q" || args[i] == "--quiet") {
+            options.push_back(args[i]);
         } else if (args[i].rfind("--", 0) == 0 && hasValue) {
             options.push_back(args[i]);
             options.push_back(args[++i]);
         } else if (out.empty() && args[i].rfind("--", 0) != 0) {
             out = args[i];
         } else {
-            std::fprintf(stderr, "vtptool build: unexpected '%s'\n", args[i].c_str());
+            std::fprintf(stderr, "vtptool build: unexpected '%s' (see vtptool build --help)\n", args[i].c_str());
             return kUsageExit;
         }
     }
     if (front.empty() || side.empty() || out.empty()) {
-        std::fprintf(stderr, "vtptool build: needs --front F.png --side S.png and OUT.vtp\n");
+        std::fprintf(stderr, "vtptool build: wrong usage: needs --front F.png --side S.png and OUT.vtp (see vtptool build --help)\n");
         return kUsageExit;
     }
     CommandArgs forwarded { front, side, out };
     forwarded.insert(forwarded.end(), options.begin(), options.end());
-    return RunBuildHead(forwarded);
+    return BuildHead("build", forwarded);
 }

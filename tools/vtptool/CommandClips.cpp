@@ -167,7 +167,7 @@ bool QImageToDib(const QImage& image, CKXDib& dib)
 int RunClips(const CommandArgs& args)
 {
     if (args.size() != 3) {
-        std::fprintf(stderr, "vtptool clips: usage: vtptool clips PROJECT.vtp WHOOSH.wav OUTPUT_FOLDER\n");
+        std::fprintf(stderr, "vtptool clips: wrong usage: needs PROJECT.vtp WHOOSH.wav OUTPUT_FOLDER (see vtptool clips --help)\n");
         return kUsageExit;
     }
     const auto gui = GuiForText();
@@ -238,7 +238,7 @@ int RunClips(const CommandArgs& args)
 int RunProgressFrames(const CommandArgs& args)
 {
     if (args.size() != 2) {
-        std::fprintf(stderr, "vtptool progress-frames: usage: vtptool progress-frames PROJECT.vtp OUTPUT_FOLDER\n");
+        std::fprintf(stderr, "vtptool progress-frames: wrong usage: needs PROJECT.vtp OUTPUT_FOLDER (see vtptool progress-frames --help)\n");
         return kUsageExit;
     }
     const auto gui = GuiForText();

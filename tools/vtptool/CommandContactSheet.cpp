@@ -18,6 +18,7 @@
 #include "math/C3DCamera.h"
 #include "math/C3DLights.h"
 #include "tools/vtptool/Commands.h"
+#include "tools/vtptool/Diagnostics.h"
 #include "tools/vtptool/FrameRenderer.h"
 
 namespace {
@@ -41,7 +42,7 @@ constexpr float kHeadRaise = -110;
 int RunContactSheet(const CommandArgs& args)
 {
     if (args.size() != 2) {
-        std::fprintf(stderr, "vtptool contact-sheet: needs IN.vtp OUT.png\n");
+        std::fprintf(stderr, "vtptool contact-sheet: wrong usage: needs IN.vtp OUT.png (see vtptool contact-sheet --help)\n");
         return kUsageExit;
     }
     // Labels need fonts, fonts an application; no display is needed.
@@ -54,13 +55,12 @@ int RunContactSheet(const CommandArgs& args)
     CFaceProject project;
     project.New(0);
     if (!project.Load(args[0])) {
-        std::fprintf(stderr, "vtptool contact-sheet: cannot load %s (%s)\n", args[0].c_str(), ErrorCodeName(project.GetStatus()));
-        return project.GetStatus() ? project.GetStatus() : ERR_FILE_READ;
+        return Diagnostics::Fail("contact-sheet", "loading the project failed",
+                                 project.GetStatus() ? project.GetStatus() : ERR_FILE_READ);
     }
     C3DObject* object = project.GetObject();
     if (!object || object->TriangleIndices().GetSize() == 0) {
-        std::fprintf(stderr, "vtptool contact-sheet: %s holds no head\n", args[0].c_str());
-        return ERR_WRONG_ARGUMENT;
+        return Diagnostics::Fail("contact-sheet", "reading the project failed", args[0] + ": it holds no head", ERR_WRONG_ARGUMENT);
     }
     CKXDib texture;
     if (project.GetTexture())

@@ -14,14 +14,11 @@
 #include "tools/vtptool/Diagnostics.h"
 #include "tools/vtptool/OutputFormats.h"
 
-static int Report(const char* what, const std::string& path, int result, const CBitmapLoader& loader)
+static int Report(const char* what, const std::string& path, int result)
 {
     if (CFileFailure::Last().result != 0)
         return Diagnostics::Fail("convert", what, result);
-    return Diagnostics::Fail("convert", what,
-                             path + ": " + Diagnostics::Describe(result) + ", image layer result "
-                                 + std::to_string(loader.GetLastResult()),
-                             result);
+    return Diagnostics::Fail("convert", what, path + ": " + Diagnostics::Describe(result), result);
 }
 
 int RunConvert(const CommandArgs& args)
@@ -48,7 +45,7 @@ int RunConvert(const CommandArgs& args)
         }
     }
     if (in.empty() || out.empty() || quality == -1000) {
-        std::fprintf(stderr, "vtptool convert: usage: vtptool convert IN OUT [--quality 2..255] [--bmp32]\n");
+        std::fprintf(stderr, "vtptool convert: wrong usage: needs IN and OUT (see vtptool convert --help)\n");
         return kUsageExit;
     }
     if (!CheckOutputExtension("convert", out))
@@ -57,8 +54,8 @@ int RunConvert(const CommandArgs& args)
     loader.SetLimitBitmapDepth(limitBmp ? 1 : 0);
     CKXDib image;
     if (const int r = loader.Load(in, &image))
-        return Report("reading the image failed", in, r, loader);
+        return Report("reading the image failed", in, r);
     if (const int r = loader.SaveAs(&image, out, quality))
-        return Report("writing the image failed", out, r, loader);
+        return Report("writing the image failed", out, r);
     return 0;
 }

@@ -243,7 +243,7 @@ bool ToolTip(CXRFile& file, CHeadRoom& room, const QString& dir)
 int RunDialogDemo(const CommandArgs& args)
 {
     if (args.empty() || args.size() > 2) {
-        std::fprintf(stderr, "vtptool dialog-demo: usage: vtptool dialog-demo OUT_DIR [CONTAINER.xrf | FRAGMENT.txt]\n");
+        std::fprintf(stderr, "vtptool dialog-demo: wrong usage: needs OUT_DIR [CONTAINER.xrf | FRAGMENT.txt] (see vtptool dialog-demo --help)\n");
         return kUsageExit;
     }
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))

@@ -12,19 +12,20 @@
 #include "project/CFaceProject.h"
 #include "base/ErrorCodes.h"
 #include "tools/vtptool/Commands.h"
+#include "tools/vtptool/Diagnostics.h"
 #include "tools/vtptool/HeadBuild.h"
 
 int RunFitReport(const CommandArgs& args)
 {
     if (args.size() != 1) {
-        std::fprintf(stderr, "vtptool fit-report: needs IN.vtp\n");
+        std::fprintf(stderr, "vtptool fit-report: wrong usage: needs IN.vtp (see vtptool fit-report --help)\n");
         return kUsageExit;
     }
     CFaceProject project;
     project.New(0);
     if (!project.Load(args[0])) {
-        std::fprintf(stderr, "vtptool fit-report: cannot load %s (%s)\n", args[0].c_str(), ErrorCodeName(project.GetStatus()));
-        return project.GetStatus() ? project.GetStatus() : ERR_FILE_READ;
+        return Diagnostics::Fail("fit-report", "loading the project failed",
+                                 project.GetStatus() ? project.GetStatus() : ERR_FILE_READ);
     }
     CFaceDescription description;
     float offset[3] = { 0, 0, 0 };
@@ -37,8 +38,8 @@ int RunFitReport(const CommandArgs& args)
         && report.Measure(*project.GetFrontImage(), *project.GetSideImage(), *project.GetObject(), offset,
             *project.GetTexture(), project.GetNoseHint());
     if (!measured) {
-        std::fprintf(stderr, "vtptool fit-report: %s: %s\n", args[0].c_str(), error.empty() ? report.Error().c_str() : error.c_str());
-        return ERR_WRONG_ARGUMENT;
+        return Diagnostics::Fail("fit-report", "measuring the head failed",
+                                 args[0] + ": " + (error.empty() ? report.Error() : error), ERR_WRONG_ARGUMENT);
     }
     std::printf("%s\n", report.Json().c_str());
     return 0;

@@ -9,13 +9,13 @@
 
 namespace {
 
-const char* const kSceneOptions =
+const std::string kSceneOptions =
     "--keyframe N\tpose from keyframe N (1..16)\n"
     "--effect NAME|N\ta shape effect, by name or number (vtptool list effects)\n"
     "--amount P\tthe effect's strength in percent (default 100)\n"
-    "--light NAME|N STRENGTH\ta light preset, by name or number (vtptool list lights), and its strength in percent\n"
+    "--light NAME|N STRENGTH\ta light preset, by name or number (vtptool list lights), and its strength in percent, 0..100; neutral, the default light, is the same at any strength\n"
     "--rotate X Y\tturn the head X and Y degrees\n"
-    "--zoom Z\tcamera distance factor, above 0\n";
+    "--zoom Z\tZ times closer than the default view, above 0 (1: the head fills the frame, 0.5: half as large)\n";
 
 const char* const kShapeOptions =
     "--keyframe N\tshape from keyframe N (1..16)\n"
@@ -23,6 +23,8 @@ const char* const kShapeOptions =
     "--amount P\tthe effect's strength in percent (default 100)\n";
 
 const char* const kResult = "any other status is the operation's result code (see the error codes)";
+const char* const kCompanionResult = "18 a file beside the output exists and --force was not given; any other status is "
+                                     "the operation's result code (see the error codes)";
 
 const std::vector<CommandHelp> s_help = {
     { "version", "", "Print the version.", "", "version", "" },
@@ -53,11 +55,13 @@ const std::vector<CommandHelp> s_help = {
       "mail --server smtp.example.org:587 --security starttls --from me@example.org --to you@example.org "
       "--body-file note.txt --attach head.png",
       "the mail result (0 sent)" },
-    { "render", "IN.vtp|IN.glb OUT.png [OPTIONS]", "Render one frame off-screen (no display needed) into an image file of any format vtptool list formats names for render.",
+    { "render", "IN.vtp|IN.glb OUT.png|- [OPTIONS]",
+      "Render one frame off-screen (no display needed) into an image file of any format vtptool list formats names "
+      "for render, or as PNG to standard output for -. The head fills the picture unless a keyframe gives the view.",
       "--size WxH\tpicture size in pixels, 1..16384 each (default 453x331)\n"
       "--device software|accelerated\tthe renderer (default accelerated)\n"
       "--cull CCW|CW|NONE\twhich faces are hidden (default CCW)\n"
-      "--texture IMAGE\tuse IMAGE as the texture\n",
+      "--texture IMAGE\tuse IMAGE as the texture\n" + kSceneOptions,
       "render head.vtp head.png --size 640x480 --effect pear --amount 80", kResult },
     { "import-glb", "IN.glb TEXTURE OUT.vtp [--texture-size N]",
       "Make a project from a glTF binary mesh and a texture image.",
@@ -67,35 +71,40 @@ const std::vector<CommandHelp> s_help = {
       "--side S.png\tthe left-facing side photo\n"
       "--hints H.txt\tthe marked points (nose, ears ...)\n"
       "--hair-front M.png --hair-side M.png\thair masks for both photos\n"
-      "--curve-width 0|1|2\tthe outline curve's width\n",
+      "--curve-width 0|1|2\tthe outline curve's width\n"
+      "-q, --quiet\tno progress bar and no summary line (warnings stay)\n",
       "build --front me.png --side me-side.png --hints me.txt me.vtp", kResult },
     { "build-head", "FRONT.png SIDE.png OUT.vtp [OPTIONS]",
       "Build a textured head from a front and a left-facing side photo; nose and ears come from the hints, else "
       "they are placed from the photos.",
       "--hints H.txt\tthe marked points (nose, ears ...)\n"
       "--hair-front M.png --hair-side M.png\thair masks for both photos\n"
-      "--curve-width 0|1|2\tthe outline curve's width\n",
+      "--curve-width 0|1|2\tthe outline curve's width\n"
+      "-q, --quiet\tno progress bar and no summary line (warnings stay)\n",
       "build-head me.png me-side.png me.vtp --hints me.txt", kResult },
     { "keyframe", "IN.vtp OUT.vtp SLOT [OPTIONS]",
       "Pose the head and store the pose, with its thumbnail, as keyframe SLOT (1..16).", kSceneOptions,
       "keyframe head.vtp posed.vtp 2 --effect egg --rotate 0 30", kResult },
-    { "export-vrml", "IN.vtp OUT.wrl [OPTIONS]",
-      "Write the head as a gzip-compressed VRML97 world, texture at 256 x 256.", kShapeOptions,
+    { "export-vrml", "IN.vtp OUT.wrl|- [OPTIONS]",
+      "Write the head as a gzip-compressed VRML97 world, texture at 256 x 256 (- for standard output).", kShapeOptions,
       "export-vrml head.vtp head.wrl", kResult },
-    { "export-gltf", "IN.vtp OUT.glb [OPTIONS]",
-      "Write the head as glTF 2.0 binary, texture embedded as PNG, in metres (0.25 m tall), y up.",
+    { "export-gltf", "IN.vtp OUT.glb|OUT.gltf|- [OPTIONS]",
+      "Write the head as glTF 2.0 in metres (0.25 m tall), y up: OUT.glb one binary file with the texture inside, "
+      "OUT.gltf JSON with OUT.bin and OUT.png beside it, - the binary form to standard output.",
       "--keyframe N\tshape from keyframe N (1..16)\n"
       "--effect NAME|N\ta shape effect, by name or number\n"
       "--amount P\tthe effect's strength in percent (default 100)\n"
-      "--texture-size 512|1024\tthe texture's side in pixels\n",
-      "export-gltf head.vtp head.glb --texture-size 1024", kResult },
+      "--texture-size 512|1024\tthe texture's side in pixels\n"
+      "--force\treplace OUT.bin and OUT.png when they exist (.gltf only)\n",
+      "export-gltf head.vtp head.gltf --texture-size 1024", kCompanionResult },
     { "export-obj", "IN.vtp OUT.obj [OPTIONS]",
       "Write the head as OBJ with OUT.mtl and OUT.png beside it, in metres, y up.",
       "--keyframe N\tshape from keyframe N (1..16)\n"
       "--effect NAME|N\ta shape effect, by name or number\n"
       "--amount P\tthe effect's strength in percent (default 100)\n"
-      "--texture-size 512|1024\tthe texture's side in pixels\n",
-      "export-obj head.vtp head.obj", kResult },
+      "--texture-size 512|1024\tthe texture's side in pixels\n"
+      "--force\treplace OUT.mtl and OUT.png when they exist\n",
+      "export-obj head.vtp head.obj", kCompanionResult },
     { "fit-report", "IN.vtp",
       "Measure the head against the project's photos (silhouette, outline, texture, nose, crown); JSON on standard "
       "output.",
@@ -127,13 +136,15 @@ const std::vector<CommandHelp> s_help = {
       "unpack 6 block.bin plain.bin", "2 the block is damaged or of another packer" },
     { "export-video", "IN.vtp OUT.avi|.mp4|.webm|.gif [OPTIONS]",
       "Write the keyframe animation as a video; settings not given come from the \"Video\" section.",
-      "--size WxH\tframe size in pixels\n"
+      "--size WxH\tframe size in pixels, 1..4096 each; MP4, WebM and AVI with MJPG, FMP4, XVID or H264 round odd "
+      "sides down (and say so)\n"
       "--fps F\tframes per second, 1..1000\n"
-      "--codec FOURCC|0\tthe compressor (vtptool list codecs), 0 for none\n"
-      "--depth 8|16|24|32\tbits per pixel of uncompressed frames\n"
+      "--codec FOURCC|0\tthe AVI compressor (vtptool list codecs), 0 for none; MP4 is always H.264, WebM VP9\n"
+      "--depth 8|16|24|32\tbits per pixel of uncompressed AVI frames\n"
       "--steps S\tframes between two keyframes, 1..10000 (default 25)\n"
       "--quality Q\tcompression quality in percent, 1..100\n"
-      "--software\trender without the graphics card\n",
+      "--software\trender without the graphics card\n"
+      "-q, --quiet\tno progress bar (it is drawn only on a terminal)\n",
       "export-video head.vtp head.mp4 --size 1280x720 --fps 25", "the video writer's result code" },
     { "convert", "IN OUT [--quality 2..255] [--bmp32]",
       "Read an image file and write it in the format of OUT's extension (vtptool list formats).",
@@ -156,12 +167,12 @@ const std::vector<CommandHelp> s_help = {
       "SIZE\tthe longer side in pixels, 1..4096\n",
       "thumbnail head.vtp head.png 256", "1 the picture could not be written; 17 the project holds no head; other statuses are the project's load status" },
     { "scan", "[OPTIONS] OUT | --list", "Acquire one picture from a scanner (SANE) and save it.",
-      "--list\tlist the scanners\n"
+      "--list\tlist the scanners, one a line (none found: an empty list, status 0)\n"
       "--device NAME\tthe scanner (default the first)\n"
       "--dpi N\tresolution in dots per inch\n"
       "--gray\tscan in grey levels\n"
       "--option NAME=VALUE\tset a scanner option; may be repeated\n",
-      "scan --dpi 300 photo.png", "the image loader's result code" },
+      "scan --dpi 300 photo.png", "6 the scan or the save failed; 8 no scanner found (scanning), or SANE failed" },
 };
 
 const char* const kCommonExits = "0 done; 64 wrong usage; 70 internal failure; 100 a result above 125 (printed)";
@@ -235,7 +246,7 @@ void PrintCommandHelp(FILE* out, const CommandHelp& h)
     const std::string synopsis = std::string("vtptool ") + h.name + (*h.usage ? " " : "") + h.usage;
     Put(out, WrapText("usage: " + synopsis, width, 9, 0));
     Put(out, "\n" + WrapText(h.summary, width, 0, 0));
-    if (*h.options) {
+    if (!h.options.empty()) {
         Put(out, "\nOptions:\n");
         std::istringstream lines(h.options);
         std::string line;

@@ -10,7 +10,7 @@ struct CommandHelp {
     const char* name;
     const char* usage;    // the arguments after the name
     const char* summary;  // one sentence
-    const char* options;  // lines "--opt VALUE<TAB>meaning, units, range", may be empty
+    std::string options;  // lines "--opt VALUE<TAB>meaning, units, range", may be empty
     const char* example;  // the words after "vtptool "
     const char* exits;    // what the exit status means beyond the common ones
 };

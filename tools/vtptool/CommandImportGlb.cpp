@@ -47,7 +47,7 @@ int RunImportGlb(const CommandArgs& args)
             return kUsageExit;
         }
     } else if (args.size() != 3) {
-        std::fprintf(stderr, "vtptool import-glb: needs IN.glb TEXTURE OUT.vtp [--texture-size N]\n");
+        std::fprintf(stderr, "vtptool import-glb: wrong usage: needs IN.glb TEXTURE OUT.vtp [--texture-size N] (see vtptool import-glb --help)\n");
         return kUsageExit;
     }
     GlbMesh::Mesh mesh;

@@ -88,7 +88,7 @@ int Report(int status)
 int RunInfo(const CommandArgs& args)
 {
     if (args.size() != 1) {
-        std::fprintf(stderr, "vtptool info: usage: vtptool info FILE.vtp\n");
+        std::fprintf(stderr, "vtptool info: wrong usage: needs FILE.vtp (see vtptool info --help)\n");
         return kUsageExit;
     }
     CFaceProject project;

@@ -23,7 +23,7 @@ int RunKeyframe(const CommandArgs& args)
 {
     int slot = 0;
     if (args.size() < 3 || !ParseIntArg(args[2], slot) || slot < 1 || slot > 16) {
-        std::fprintf(stderr, "vtptool keyframe: needs IN.vtp OUT.vtp SLOT (1 to 16) [options]\n");
+        std::fprintf(stderr, "vtptool keyframe: wrong usage: needs IN.vtp OUT.vtp SLOT (1 to 16) [options] (see vtptool keyframe --help)\n");
         return kUsageExit;
     }
     SceneOptions scene;
@@ -32,7 +32,7 @@ int RunKeyframe(const CommandArgs& args)
         if (taken < 0)
             return kUsageExit;
         if (taken == 0) {
-            std::fprintf(stderr, "vtptool keyframe: unknown option '%s'\n", args[i].c_str());
+            std::fprintf(stderr, "vtptool keyframe: unknown option '%s' (see vtptool keyframe --help)\n", args[i].c_str());
             return kUsageExit;
         }
     }
@@ -45,8 +45,7 @@ int RunKeyframe(const CommandArgs& args)
     }
     C3DObject* object = project.GetObject();
     if (!object || object->TriangleIndices().GetSize() == 0) {
-        std::fprintf(stderr, "vtptool keyframe: %s holds no head\n", args[0].c_str());
-        return ERR_FILE_FORMAT;
+        return Diagnostics::Fail("keyframe", "reading the project failed", args[0] + ": it holds no head", ERR_FILE_FORMAT);
     }
     C3DCamera camera;
     C3DLights lights;

@@ -29,6 +29,8 @@ int RunList(const CommandArgs& args)
             std::printf("%-13s", format.command);
             for (const std::string& e : format.extensions)
                 std::printf(" %s", e.c_str());
+            if (format.toStandardOutput)
+                std::printf(" - (%s to standard output)", format.toStandardOutput);
             std::printf("\n");
         }
     } else {

@@ -90,7 +90,7 @@ bool Save(const QImage& image, const std::string& dir, const std::string& name)
 int RunPictograms(const CommandArgs& args)
 {
     if (args.size() != 3) {
-        std::fprintf(stderr, "vtptool pictograms: needs HEAD.glb TEXTURE OUTDIR\n");
+        std::fprintf(stderr, "vtptool pictograms: wrong usage: needs HEAD.glb TEXTURE OUTDIR (see vtptool pictograms --help)\n");
         return kUsageExit;
     }
     // Fonts and the PDF writer need a GUI application; no display is used.

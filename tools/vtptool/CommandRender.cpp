@@ -1,11 +1,14 @@
 // vtptool render: one frame of a project, off-screen, into a PNG file.
 
+#include <QFile>
 #include <QImage>
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+
+#include <unistd.h>
 
 #include "image/CKXDib.h"
 #include "image/qt/CBitmapLoader.h"
@@ -38,7 +41,7 @@ bool EndsWith(const std::string& s, const char* tail)
 int RunRender(const CommandArgs& args)
 {
     if (args.size() < 2) {
-        std::fprintf(stderr, "vtptool render: needs IN.vtp and OUT.png\n");
+        std::fprintf(stderr, "vtptool render: wrong usage: needs IN.vtp and OUT.png (see vtptool render --help)\n");
         return kUsageExit;
     }
     if (!CheckOutputExtension("render", args[1]))
@@ -69,7 +72,7 @@ int RunRender(const CommandArgs& args)
         } else if (a == "--texture" && hasValue) {
             texturePath = args[++i];
         } else {
-            std::fprintf(stderr, "vtptool render: unknown or incomplete option '%s'\n", a.c_str());
+            std::fprintf(stderr, "vtptool render: unknown or incomplete option '%s' (see vtptool render --help)\n", a.c_str());
             return kUsageExit;
         }
         if (!ok) {
@@ -94,8 +97,7 @@ int RunRender(const CommandArgs& args)
     }
     C3DObject* object = project.GetObject();
     if (!object || object->TriangleIndices().GetSize() == 0) {
-        std::fprintf(stderr, "vtptool render: %s holds no head\n", in.c_str());
-        return 1;
+        return Diagnostics::Fail("render", "reading the project failed", in + ": it holds no head", 1);
     }
     CKXDib texture;
     if (!texturePath.empty()) {
@@ -109,12 +111,22 @@ int RunRender(const CommandArgs& args)
 
     C3DCamera camera;
     C3DLights lights;
-    if (!scene.Apply("render", project.GetEffectArray(), *object, camera, lights))
+    if (!scene.Apply("render", project.GetEffectArray(), *object, camera, lights, false, width, height))
         return 1;
 
     CKXDib frame;
     if (!RenderFrame("render", *object, camera, lights, texture, width, height, accelerated, cull, frame))
         return 1;
+    if (out == "-") {
+        QFile standardOutput;
+        if (!standardOutput.open(STDOUT_FILENO, QIODevice::WriteOnly)
+            || !CDibPainter::ToQImage(frame, false).save(&standardOutput, "PNG") || !standardOutput.flush()) {
+            Diagnostics::Fail("render", "writing the picture failed", "standard output: it could not be written",
+                              ERR_FILE_WRITE);
+            return 1;
+        }
+        return 0;
+    }
     CBitmapLoader writer;
     writer.SetLimitBitmapDepth(0);
     if (const int status = writer.SaveAs(&frame, out, 2)) {

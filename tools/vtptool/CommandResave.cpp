@@ -11,7 +11,7 @@
 int RunResave(const CommandArgs& args)
 {
     if (args.size() != 2) {
-        std::fprintf(stderr, "vtptool resave: usage: vtptool resave IN.vtp OUT.vtp\n");
+        std::fprintf(stderr, "vtptool resave: wrong usage: needs IN.vtp OUT.vtp (see vtptool resave --help)\n");
         return kUsageExit;
     }
     CFaceProject project;

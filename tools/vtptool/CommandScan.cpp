@@ -1,6 +1,7 @@
 // vtptool scan: lists the scanners, or acquires one picture and saves it
 // through the program's image loader. The exit code is the loader's result
-// (0; 6 when the scan or the save fails; 8 when no scanner is present).
+// (0; 6 when the scan or the save fails; 8 when no scanner is present);
+// --list answers 0 with or without scanners, 8 when SANE itself fails.
 
 #include <cstdio>
 #include <stdexcept>
@@ -19,12 +20,16 @@ static int ListScanners()
     std::vector<CSaneDevice> devices;
     std::string error;
     if (CSaneSource::ListDevices(devices, &error) != CSaneSource::Ok) {
-        std::fprintf(stderr, "vtptool scan: %s\n", error.c_str());
+        std::fprintf(stderr, "vtptool scan: listing the scanners failed: %s\n", error.c_str());
         return ERR_UNKNOWN;
     }
+    // An empty list is an answer, not a failure: said on stderr, so the
+    // list on stdout stays empty for scripts.
+    if (devices.empty())
+        std::fprintf(stderr, "vtptool scan: no scanner found\n");
     for (const CSaneDevice& d : devices)
         std::printf("%s\t%s %s (%s)\n", d.name.c_str(), d.vendor.c_str(), d.model.c_str(), d.type.c_str());
-    return devices.empty() ? ERR_UNKNOWN : 0;
+    return 0;
 }
 
 int RunScan(const CommandArgs& args)
@@ -60,17 +65,16 @@ int RunScan(const CommandArgs& args)
         }
     }
     if (usage || out.empty()) {
-        std::fprintf(stderr, "vtptool scan: usage: vtptool scan [--device NAME] [--dpi N] [--gray] [--option NAME=VALUE]... OUT\n"
-                             "       vtptool scan --list\n");
+        std::fprintf(stderr, "vtptool scan: wrong usage: see vtptool scan --help\n");
         return kUsageExit;
     }
     if (loader.IsTwainAvailable() != 0) {
-        std::fprintf(stderr, "vtptool scan: no scanner is present\n");
+        std::fprintf(stderr, "vtptool scan: scanning failed: no scanner found\n");
         return ERR_UNKNOWN;
     }
     CKXDib image;
     if (const int r = loader.TwainLoad(&image)) {
-        std::fprintf(stderr, "vtptool scan: the scan failed (see VTPLUS_ERRORLOG=1 for the reason)\n");
+        std::fprintf(stderr, "vtptool scan: scanning failed: the scanner gave no picture (VTPLUS_ERRORLOG=1 shows why)\n");
         return r;
     }
     if (const int r = loader.SaveAs(&image, out, 2)) {

@@ -77,7 +77,7 @@ bool Build(DemoRoom& d, CXRFile& file, const std::string& record)
 int RunSkinDemo(const CommandArgs& args)
 {
     if (args.size() != 3) {
-        std::fprintf(stderr, "vtptool skin-demo: usage: vtptool skin-demo CONTAINER RECORD OUT.png\n");
+        std::fprintf(stderr, "vtptool skin-demo: wrong usage: needs CONTAINER RECORD OUT.png (see vtptool skin-demo --help)\n");
         return kUsageExit;
     }
     // No display is needed: the picture is what the root would paint.

@@ -17,6 +17,7 @@
 #include "project/C3DEffectArray.h"
 #include "project/CFaceProject.h"
 #include "tools/vtptool/Commands.h"
+#include "tools/vtptool/Diagnostics.h"
 #include "tools/vtptool/FrameRenderer.h"
 #include "tools/vtptool/SceneOptions.h"
 
@@ -47,7 +48,7 @@ static QImage HeadRender(CFaceProject& project)
     C3DCamera camera;
     C3DLights lights;
     SceneOptions scene;
-    if (!scene.Apply("thumbnail", project.GetEffectArray(), *object, camera, lights))
+    if (!scene.Apply("thumbnail", project.GetEffectArray(), *object, camera, lights, false, kRenderWidth, kRenderHeight))
         return {};
     CKXDib frame;
     if (!RenderFrame("thumbnail", *object, camera, lights, texture, kRenderWidth, kRenderHeight, false, "CCW", frame))
@@ -60,27 +61,26 @@ int RunThumbnail(const CommandArgs& args)
     char* end = nullptr;
     const long size = args.size() == 3 ? std::strtol(args[2].c_str(), &end, 10) : 0;
     if (args.size() != 3 || *end || size < 1 || size > kMaxSize) {
-        std::fprintf(stderr, "usage: vtptool thumbnail IN.vtp OUT.png SIZE (1 to %d)\n", kMaxSize);
+        std::fprintf(stderr, "vtptool thumbnail: wrong usage: needs IN.vtp OUT.png SIZE, SIZE 1 to %d (see vtptool "
+                     "thumbnail --help)\n", kMaxSize);
         return kUsageExit;
     }
     CFaceProject project;
     project.New(0);
     if (!project.Load(args[0])) {
-        const char* name = ErrorCodeName(project.GetStatus());
-        std::fprintf(stderr, "thumbnail: cannot load %s (%s)\n", args[0].c_str(), name ? name : "failed");
-        return project.GetStatus() ? project.GetStatus() : 1;
+        return Diagnostics::Fail("thumbnail", "loading the project failed", project.GetStatus() ? project.GetStatus() : 1);
     }
     QImage picture = KeyframeThumbnail(project.GetEffectArray());
     if (picture.isNull())
         picture = HeadRender(project);
     if (picture.isNull()) {
-        std::fprintf(stderr, "thumbnail: %s holds neither a keyframe picture nor a head\n", args[0].c_str());
-        return ERR_FILE_FORMAT;
+        return Diagnostics::Fail("thumbnail", "reading the project failed",
+                                 args[0] + ": it holds neither a keyframe picture nor a head", ERR_FILE_FORMAT);
     }
     const int side = static_cast<int>(size);
     const QImage scaled = picture.scaled(side, side, Qt::KeepAspectRatio, Qt::SmoothTransformation);
     if (!scaled.save(QString::fromStdString(args[1]), "PNG")) {
-        std::fprintf(stderr, "thumbnail: cannot write %s\n", args[1].c_str());
+        std::fprintf(stderr, "vtptool thumbnail: writing the picture failed: %s: it could not be written\n", args[1].c_str());
         return 1;
     }
     return 0;

@@ -15,7 +15,7 @@
 int RunUnpack(const CommandArgs& args)
 {
     if (args.size() != 3 || args[0].empty() || args[0].size() > 2 || args[0].find_first_not_of("0123456789") != std::string::npos) {
-        std::fprintf(stderr, "vtptool unpack: usage: vtptool unpack PACKER IN OUT   (PACKER: 0 stored, 1 LZSS, 2..5 LZW, 6..15 gzip)\n");
+        std::fprintf(stderr, "vtptool unpack: wrong usage: needs PACKER IN OUT (see vtptool unpack --help)\n");
         return kUsageExit;
     }
     const unsigned packer = unsigned(std::stoul(args[0]));

@@ -62,7 +62,7 @@ private:
 int RunView(const CommandArgs& args)
 {
     if (args.empty()) {
-        std::fprintf(stderr, "vtptool view: usage: vtptool view IN.vtp [--steps N]\n");
+        std::fprintf(stderr, "vtptool view: wrong usage: needs IN.vtp [--steps N] (see vtptool view --help)\n");
         return kUsageExit;
     }
     int steps = 25;
@@ -74,7 +74,7 @@ int RunView(const CommandArgs& args)
                 return kUsageExit;
             }
         } else {
-            std::fprintf(stderr, "vtptool view: unknown option '%s'\n", args[i].c_str());
+            std::fprintf(stderr, "vtptool view: unknown option '%s' (see vtptool view --help)\n", args[i].c_str());
             return kUsageExit;
         }
     }

@@ -9,18 +9,14 @@
 
 static int Usage()
 {
-    std::fprintf(stderr,
-        "vtptool xrf: usage: vtptool xrf list FILE          name kind packer size, sorted by name\n"
-        "       vtptool xrf text FILE NAME     print a text entry\n"
-        "       vtptool xrf class FILE NAME    print the class of an object entry\n"
-        "       vtptool xrf check FILE         open every entry; list those that fail\n"
-        "       vtptool xrf png FILE NAME OUT  save a bitmap entry as PNG\n");
+    std::fprintf(stderr, "vtptool xrf: wrong usage: needs list|text|class|check|png FILE [NAME [OUT]] (see vtptool xrf "
+                         "--help)\n");
     return kUsageExit;
 }
 
 static int Fail(int code, const std::string& what)
 {
-    std::fprintf(stderr, "vtptool xrf: %s (code %d)\n", what.c_str(), code);
+    std::fprintf(stderr, "vtptool xrf: %s (result %d)\n", what.c_str(), code);
     return code;
 }
 

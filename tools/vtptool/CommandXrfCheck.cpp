@@ -94,7 +94,8 @@ int RunXrfCheck(const std::string& path)
 {
     CXRFile file;
     if (int rc = file.Open(path); rc != CXRFile::Ok) {
-        std::fprintf(stderr, "vtptool xrf: %s: cannot open the container (code %d)\n", path.c_str(), rc);
+        std::fprintf(stderr, "vtptool xrf: opening the container failed: %s: it is missing, unreadable or no "
+                     "container (result %d)\n", path.c_str(), rc);
         return rc;
     }
     auto entries = file.Entries();
@@ -118,12 +119,14 @@ int RunXrfPng(const std::string& path, const std::string& name, const std::strin
 {
     CXRFile file;
     if (int rc = file.Open(path); rc != CXRFile::Ok) {
-        std::fprintf(stderr, "vtptool xrf: %s: cannot open the container (code %d)\n", path.c_str(), rc);
+        std::fprintf(stderr, "vtptool xrf: opening the container failed: %s: it is missing, unreadable or no "
+                     "container (result %d)\n", path.c_str(), rc);
         return rc;
     }
     std::shared_ptr<CKXDibObject> dib;
     if (int rc = file.LoadObjectOf<CKXDibObject>(name, dib); rc != CXRFile::Ok) {
-        std::fprintf(stderr, "vtptool xrf: \"%s\" is no bitmap (code %d)\n", name.c_str(), rc);
+        std::fprintf(stderr, "vtptool xrf: reading the bitmap failed: %s: the entry \"%s\" is missing or no bitmap "
+                     "(result %d)\n", path.c_str(), name.c_str(), rc);
         return rc;
     }
     const CKXDib& d = dib->Dib();
@@ -135,7 +138,7 @@ int RunXrfPng(const std::string& path, const std::string& name, const std::strin
     for (int y = 0; y < d.GetHeight(); ++y)
         std::memcpy(image.scanLine(y), d.GetRow(d.GetHeight() - 1 - y), size_t(d.GetWidth()) * 4);
     if (!image.save(QString::fromStdString(out), "PNG")) {
-        std::fprintf(stderr, "vtptool xrf: %s cannot be written\n", out.c_str());
+        std::fprintf(stderr, "vtptool xrf: writing the picture failed: %s: it could not be written\n", out.c_str());
         return 12;
     }
     return 0;

@@ -1,5 +1,8 @@
 #include "tools/vtptool/Diagnostics.h"
 
+#include <QString>
+#include <QtGlobal>
+
 #include <csignal>
 #include <cstdio>
 #include <exception>
@@ -21,10 +24,24 @@ void OnStopSignal(int number)
 
 constexpr int kStopSignals[] = { SIGINT, SIGTERM, SIGHUP };
 
+// Qt's own chatter (a missing runtime folder, a painter that could not
+// start) says nothing the command's message does not say better; it is
+// kept back unless VTPTOOL_QT_MESSAGES is set. Critical messages stay, in
+// our form.
+const char* s_command = "";
+
+void OnQtMessage(QtMsgType type, const QMessageLogContext&, const QString& message)
+{
+    if (type == QtCriticalMsg || type == QtFatalMsg || qEnvironmentVariableIsSet("VTPTOOL_QT_MESSAGES"))
+        std::fprintf(stderr, "vtptool %s: %s\n", s_command, qPrintable(message));
+}
+
 } // namespace
 
 int Diagnostics::Run(const Command& command, const CommandArgs& args)
 {
+    s_command = command.name;
+    qInstallMessageHandler(OnQtMessage);
     // A peer that hangs up (an SMTP server, a closed pipe) is an error to
     // report, not a signal to die of.
     std::signal(SIGPIPE, SIG_IGN);

@@ -1,6 +1,8 @@
 #include "tools/vtptool/FrameRenderer.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
 
 #include "image/CKXDib.h"
 #include "model/C3DObject.h"
@@ -10,6 +12,21 @@
 #include "render/CDisplayDevice.h"
 #include "render/COffscreenWindow.h"
 #include "render/C3DPipeline.h"
+
+bool IsBlank(const CKXDib& frame)
+{
+    const uint8_t* bits = frame.GetBits();
+    const int width = frame.GetWidth(), height = frame.GetHeight(), bytes = frame.GetBitsPerPixel() / 8;
+    if (!bits || width <= 0 || height <= 0 || bytes <= 0)
+        return true;
+    for (int y = 0; y < height; ++y) {
+        const uint8_t* row = bits + size_t(y) * size_t(frame.GetStride());
+        for (int x = 0; x < width; ++x)
+            if (std::memcmp(row + size_t(x) * size_t(bytes), bits, size_t(std::min(bytes, 3))))
+                return false;
+    }
+    return true;
+}
 
 bool RenderFrame(const char* command, C3DObject& object, const C3DCamera& camera, const C3DLights& lights,
     CKXDib& texture, int width, int height, bool accelerated, const std::string& cullMode, CKXDib& frame)
@@ -29,5 +46,7 @@ bool RenderFrame(const char* command, C3DObject& object, const C3DCamera& camera
         std::fprintf(stderr, "vtptool %s: drawing failed\n", command);
         return false;
     }
+    if (IsBlank(frame))
+        std::fprintf(stderr, "vtptool %s: warning: the picture is empty: the head is outside the view\n", command);
     return true;
 }

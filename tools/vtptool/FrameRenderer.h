@@ -9,6 +9,9 @@ class C3DLights;
 class C3DObject;
 class CKXDib;
 
-// False after printing an error prefixed with the command's name.
+// True when every pixel of frame has one colour (nothing was drawn).
+bool IsBlank(const CKXDib& frame);
+
+// Prints a warning when nothing was drawn. False after printing an error prefixed with the command's name.
 bool RenderFrame(const char* command, C3DObject& object, const C3DCamera& camera, const C3DLights& lights,
     CKXDib& texture, int width, int height, bool accelerated, const std::string& cullMode, CKXDib& frame);

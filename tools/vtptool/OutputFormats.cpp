@@ -4,6 +4,8 @@
 #include <cctype>
 #include <cstdio>
 
+#include <unistd.h>
+
 namespace {
 
 const std::vector<std::string> kImages = { ".png", ".bmp", ".gif", ".jpg", ".tga", ".tif" };
@@ -25,11 +27,11 @@ std::string ExtensionOf(const std::string& path)
 const std::vector<OutputFormat>& AllOutputFormats()
 {
     static const std::vector<OutputFormat> formats = {
-        { "render", kImages },
+        { "render", kImages, "PNG" },
         { "convert", kImages },
         { "export-video", { ".avi", ".mp4", ".webm", ".gif" } },
-        { "export-vrml", { ".wrl" } },
-        { "export-gltf", { ".glb" } },
+        { "export-vrml", { ".wrl" }, "gzip-compressed VRML" },
+        { "export-gltf", { ".glb", ".gltf" }, "glTF binary" },
         { "export-obj", { ".obj" } },
         { "print", { ".pdf" } },
     };
@@ -41,6 +43,19 @@ bool CheckOutputExtension(const std::string& command, const std::string& path)
     for (const OutputFormat& format : AllOutputFormats()) {
         if (command != format.command)
             continue;
+        if (path == "-") {
+            if (!format.toStandardOutput) {
+                std::fprintf(stderr, "vtptool %s: cannot write the output: -: %s writes only named files\n",
+                             command.c_str(), command.c_str());
+                return false;
+            }
+            if (::isatty(STDOUT_FILENO)) {
+                std::fprintf(stderr, "vtptool %s: cannot write the output: -: standard output is a terminal; "
+                             "redirect it to a file or a pipe\n", command.c_str());
+                return false;
+            }
+            return true;
+        }
         const std::string extension = ExtensionOf(path);
         if (std::find(format.extensions.begin(), format.extensions.end(), extension) != format.extensions.end())
             return true;

@@ -1,5 +1,7 @@
 #include "tools/vtptool/SceneOptions.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 
@@ -7,6 +9,8 @@
 #include "model/C3DObject.h"
 #include "math/C3DCamera.h"
 #include "math/C3DLights.h"
+#include "math/MathObject.h"
+#include "render/C3DPipeline.h"
 
 bool ParseIntArg(const std::string& s, int& out)
 {
@@ -95,16 +99,55 @@ int SceneOptions::Parse(const char* command, const CommandArgs& args, size_t& i)
     return 1;
 }
 
-bool SceneOptions::Apply(const char* command, C3DEffectArray& strip, C3DObject& object, C3DCamera& camera, C3DLights& lights,
-    bool fromBase) const
+// Moves the camera along its line of sight until the head's projection
+// fills width x height less a small margin. The projection shrinks with the
+// distance, so a few rounds settle the perspective's share.
+static void FillFrame(C3DObject& object, C3DCamera& camera, const C3DLights& lights, int width, int height)
 {
-    lights.SetLightPreset(preset, strength);
+    constexpr float kFill = 0.94f;
+    for (int round = 0; round < 8; ++round) {
+        C3DPipeline::Run(object, camera, lights);
+        const auto& screen = object.ScreenVertices();
+        if (screen.GetSize() == 0)
+            return;
+        float x0 = screen[0].x, x1 = x0, y0 = screen[0].y, y1 = y0;
+        for (const Screen_Vertex& v : screen) {
+            x0 = std::min(x0, v.x);
+            x1 = std::max(x1, v.x);
+            y0 = std::min(y0, v.y);
+            y1 = std::max(y1, v.y);
+        }
+        // Both axes scale by the width in pixels (square proportions).
+        const float across = float(width) * (x1 - x0), down = float(width) * (y1 - y0);
+        if (!(across > 0) || !(down > 0))
+            return;
+        const float scale = std::min(kFill * float(width) / across, kFill * float(height) / down);
+        const Vektor_4& p = camera.Position();
+        const float distance = TheMath().Length3({ p.x, p.y, p.z });
+        // Off the middle by this much of the distance (projected units
+        // times the tangent of half the field of view).
+        const float tangent = std::tan(camera.FieldOfView() * 0.5f * 0.017453292f);
+        const float offX = (x0 + x1) * 0.5f * distance * tangent, offY = (y0 + y1) * 0.5f * distance * tangent;
+        if (!(distance > 0) || (std::fabs(scale - 1.0f) < 0.002f && std::fabs(offX) + std::fabs(offY) < distance * 0.001f))
+            return;
+        camera.SetPosition(p.x - offX, p.y + offY, p.z);
+        camera.Zoom(distance / scale);
+    }
+}
+
+bool SceneOptions::Apply(const char* command, C3DEffectArray& strip, C3DObject& object, C3DCamera& camera, C3DLights& lights,
+    bool fromBase, int frameWidth, int frameHeight) const
+{
+    // The plain white light has nothing to fade in: at any strength it is
+    // the light the head is shown in by default.
+    lights.SetLightPreset(preset, preset == 0 ? 0.0f : strength);
     if (fromBase && !keyframe)
         object.ResetMorph();
     object.ComputeNormals();
     if (keyframe) {
         if (!strip.IsFilled(keyframe)) {
-            std::fprintf(stderr, "vtptool %s: keyframe %d is empty\n", command, keyframe);
+            std::fprintf(stderr, "vtptool %s: posing the head failed: keyframe %d is empty (vtptool info lists the "
+                         "keyframes)\n", command, keyframe);
             return false;
         }
         strip.ApplyKeyframe(keyframe, &object, &camera, &lights);
@@ -113,11 +156,15 @@ bool SceneOptions::Apply(const char* command, C3DEffectArray& strip, C3DObject& 
         object.ComputeEffect(effect);
         object.ApplyEffectAmount(amount);
     }
-    if (zoom > 0)
-        camera.Zoom(zoom);
     if (rotate) {
         camera.SetRotationX(rotX);
         camera.SetRotationY(rotY);
+    }
+    if (frameWidth > 0 && frameHeight > 0 && !keyframe)
+        FillFrame(object, camera, lights, frameWidth, frameHeight);
+    if (zoom > 0) {
+        const Vektor_4& p = camera.Position();
+        camera.Zoom(TheMath().Length3({ p.x, p.y, p.z }) / zoom);
     }
     return true;
 }

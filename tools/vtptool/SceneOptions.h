@@ -21,7 +21,7 @@ struct SceneOptions {
     float strength = 0;
     bool rotate = false;
     float rotX = 0, rotY = 0;
-    float zoom = 0;         // 0: keep the camera distance
+    float zoom = 0;         // factor of the framed distance; 0: none
 
     // 1 when args[i] was one of ours (i then points at its last value),
     // 0 when it is not ours, -1 after printing an error for a bad value.
@@ -31,9 +31,11 @@ struct SceneOptions {
     // camera. With fromBase the head first returns to its unmorphed shape
     // (unless a keyframe gives the shape), so effects never pile up on the
     // shape a file was saved with. False after printing an error (an empty
-    // keyframe slot).
+    // keyframe slot). With a frame size and no keyframe (whose camera is
+    // kept) the camera first moves so the head fills the frame; --zoom then
+    // brings it Z times closer.
     bool Apply(const char* command, C3DEffectArray& strip, C3DObject& object, C3DCamera& camera, C3DLights& lights,
-        bool fromBase = false) const;
+        bool fromBase = false, int frameWidth = 0, int frameHeight = 0) const;
 };
 
 bool ParseIntArg(const std::string& s, int& out);
