@@ -5,6 +5,7 @@
 
 #include "face/CFaceBitmapProcessor.h"
 #include "face/CEarHint.h"
+#include "face/CHeadOutline.h"
 #include "face/CNoseHint.h"
 #include "face/COverhauserSpline.h"
 #include "face/CPolyQuadBezierCurve.h"
@@ -274,6 +275,12 @@ int CFaceBuilder::BuildShell(CFaceDescription* description, CProgressSink* progr
         bp.RowExtent(front, y, m_frontCentre, left[y], right[y]);
     for (int y = 0; y < hS; ++y)
         bp.RowExtent(side, y, m_sideCentre, ahead[y], behind[y]);
+    // The extents reach the first mask pixel on each side; the outline runs
+    // along the pixel edges of the head, one pixel in from it on the left
+    // (the mask pixel's right edge) and on it on the right (its left edge).
+    for (std::vector<int>* list : { &left, &ahead })
+        for (int& e : *list)
+            e = std::max(e - 1, std::min(e, 1));
 
     // Running means take the noise of the magic wand's edge out of the
     // outline; a window reaching a masked row keeps its value, so the top
@@ -288,7 +295,7 @@ int CFaceBuilder::BuildShell(CFaceDescription* description, CProgressSink* progr
                 sum += list[k];
             }
             if (!gap)
-                list[i] = int(sum / (2 * half + 1));
+                list[i] = int((sum + half) / (2 * half + 1));
         }
     };
     // Nine rows, as for the side: a wider window pulls a round outline
@@ -578,10 +585,12 @@ int CFaceBuilder::AddFeatures(CFaceDescription* description)
     Measure(false, *m_front, *m_side);
     if (m_nose)
         AddNose(*description);
+    CHeadOutline frontOutline;
+    const CHeadOutline* outline = (m_firstEar || m_secondEar) && frontOutline.Make(*m_front) ? &frontOutline : nullptr;
     if (m_firstEar)
-        AddEar(*description, *m_firstEar, true);
+        AddEar(*description, *m_firstEar, true, outline);
     if (m_secondEar)
-        AddEar(*description, *m_secondEar, false);
+        AddEar(*description, *m_secondEar, false, outline);
     return 1;
 }
 
@@ -670,7 +679,7 @@ void CFaceBuilder::SnapToShell(const CFaceDescription& description, std::vector<
     }
 }
 
-void CFaceBuilder::AddEar(CFaceDescription& description, const CEarHint& hint, bool first) const
+void CFaceBuilder::AddEar(CFaceDescription& description, const CEarHint& hint, bool first, const CHeadOutline* photo) const
 {
     CVArray points;
     if (!hint.GetPoints(points, 1, 0, m_sideHeight) || points.GetSize() < 9)
@@ -707,6 +716,21 @@ void CFaceBuilder::AddEar(CFaceDescription& description, const CEarHint& hint, b
     for (int i = 0; i < 20; ++i) {
         const CVertex c = curve.Evaluate(i * 0.25);
         outline[i] = CVertex(c.x, c.y, c.z, 0, 0, 0, 0, 0, 0);
+    }
+    // A hint's box is a quadrilateral, the ear in the photo is not: its lobe
+    // narrows and it may end above the box's bottom. No point of the ear
+    // stands out past the photo's outline on its row; the rings inside
+    // follow the outline.
+    if (photo) {
+        for (CVertex& v : outline) {
+            const int row = int(std::floor(float(m_frontHeight) - v.y));
+            if (row < 0 || row >= photo->Height() || photo->Left(row) < 0)
+                continue;
+            if (first)
+                v.x = std::max(v.x, float(photo->Left(row) - m_frontCentre));
+            else
+                v.x = std::min(v.x, float(photo->Right(row) + 1 - m_frontCentre));
+        }
     }
     float lo[3] = { corners[0].x, corners[0].y, corners[0].z }, hi[3] = { lo[0], lo[1], lo[2] };
     for (const CVertex& c : corners) {

@@ -22,6 +22,7 @@
 
 class C3DObject;
 class CEarHint;
+class CHeadOutline;
 class CFaceDescription;
 class CKXDib;
 class CNoseHint;
@@ -96,7 +97,9 @@ protected:
     void AddBand(CFaceDescription& description, const Ring& upper, const Ring& lower, int slice) const;
     void SetPhotoCoordinates(CVertex& v, int cell, int column) const;
     void AddNose(CFaceDescription& description) const;
-    void AddEar(CFaceDescription& description, const CEarHint& hint, bool first) const;
+    // An ear from its hint; outline (the front photo's head, or null) keeps
+    // the ear inside the photo's outline on every row.
+    void AddEar(CFaceDescription& description, const CEarHint& hint, bool first, const CHeadOutline* outline) const;
     // Moves each point onto the nearest corner of the shell.
     static void SnapToShell(const CFaceDescription& description, std::vector<CVertex>& points);
     static void Report(CProgressSink* progress, int percent);
