@@ -22,6 +22,9 @@ static_assert(CTexturePlacement::kCells == CFaceBuilder::kRingPoints && CTexture
 
 namespace {
 
+// 1 gives a half ellipse across the nose, larger values a sharper ridge.
+constexpr float kNoseFullness = 1.0f;
+
 constexpr uint32_t kSkinTone = 195 | 160 << 8 | 120 << 16;
 
 uint32_t& Remembered()
@@ -625,11 +628,20 @@ void CFaceBuilder::AddNose(CFaceDescription& description) const
     auto along = [](float s) { return s <= 0.7f ? s * (2.0f / 3) / 0.7f : 2.0f / 3 + (s - 0.7f) * (1.0f / 3) / 0.3f; };
     auto crossRow = [&](float edge) {
         const float s = std::min(along(edge), 1.0f);
-        const CVertex control[3] = { left.Evaluate(s), ridge.Evaluate(s), right.Evaluate(s) };
-        const COverhauserSpline cross(control, 3);
+        const CVertex l = left.Evaluate(s), top = ridge.Evaluate(s), r = right.Evaluate(s);
+        const CVertex mid = Lerp(l, r, 0.5f);
         std::vector<CVertex> row(9);
         for (int k = 0; k < 9; ++k) {
-            CVertex p = cross.Evaluate(k * 0.125);
+            // Across, the nose is rounded like half an ellipse from wing to
+            // wing over the ridge (a curve through the three points alone
+            // makes a wedge with flat sides). Its sides lean in a little
+            // toward the ridge, as a nose's do.
+            const float angle = float(k) * 0.39269908f;
+            const float c = std::cos(angle), sn = std::pow(std::sin(angle), kNoseFullness);
+            CVertex p = mid;
+            p.x = mid.x + (l.x - mid.x) * c + (top.x - mid.x) * sn;
+            p.y = mid.y + (l.y - mid.y) * c + (top.y - mid.y) * sn;
+            p.z = mid.z + (l.z - mid.z) * c + (top.z - mid.z) * sn;
             CVertex out(p.x, p.y, p.z, (k == 0 || k == 8) ? -1.0f : 0.0f, 1, 0, 0, 0, 0);
             out.u = p.z >= 0 ? (0.38f * p.x + float(int(width) / 2)) / width : 0;
             out.v = p.y / float(m_frontHeight);
@@ -718,18 +730,20 @@ void CFaceBuilder::AddEar(CFaceDescription& description, const CEarHint& hint, b
         outline[i] = CVertex(c.x, c.y, c.z, 0, 0, 0, 0, 0, 0);
     }
     // A hint's box is a quadrilateral, the ear in the photo is not: its lobe
-    // narrows and it may end above the box's bottom. No point of the ear
-    // stands out past the photo's outline on its row; the rings inside
-    // follow the outline.
+    // narrows and it may end above the box's bottom. The ear's outline comes
+    // in to the photo's outline on its row, by at most half the box's width
+    // (a box placed well past the ear's end would otherwise be pinched flat
+    // onto the skull there); the rings inside follow the outline.
     if (photo) {
+        const float most = 0.5f * std::max(std::fabs(xb - xa), std::fabs(xc - xd));
         for (CVertex& v : outline) {
             const int row = int(std::floor(float(m_frontHeight) - v.y));
             if (row < 0 || row >= photo->Height() || photo->Left(row) < 0)
                 continue;
             if (first)
-                v.x = std::max(v.x, float(photo->Left(row) - m_frontCentre));
+                v.x = std::max(v.x, std::min(float(photo->Left(row) - m_frontCentre), v.x + most));
             else
-                v.x = std::min(v.x, float(photo->Right(row) + 1 - m_frontCentre));
+                v.x = std::min(v.x, std::max(float(photo->Right(row) + 1 - m_frontCentre), v.x - most));
         }
     }
     float lo[3] = { corners[0].x, corners[0].y, corners[0].z }, hi[3] = { lo[0], lo[1], lo[2] };
