@@ -311,7 +311,10 @@ int CFaceBuilder::BuildShell(CFaceDescription* description, CProgressSink* progr
     auto at = [](const std::vector<int>& list, int y) { return y >= 0 && y < int(list.size()) ? list[y] : 0; };
     auto ring = [&](float t, float shape, bool closed) {
         const int yF = int(std::floor(t * float(hF))), yS = int(std::floor(t * float(hS)));
-        RingSpec r { float(hF - yF), float(at(left, yF)), float(at(right, yF)), float(int(float(at(ahead, yS)) * m_ratio)),
+        // A ring carries its photo row's outline at the row's middle; the
+        // closing points lie on the pixel edge above the first head row
+        // and below the last.
+        RingSpec r { float(hF - yF) - (closed ? 0.0f : 0.5f), float(at(left, yF)), float(at(right, yF)), float(int(float(at(ahead, yS)) * m_ratio)),
                      float(int(float(at(behind, yS)) * m_ratio)), shape };
         if (closed)
             r.leftWidth = r.rightWidth = r.frontDepth = r.backDepth = 0;
@@ -586,8 +589,9 @@ int CFaceBuilder::AddFeatures(CFaceDescription* description)
     // The features are placed on the photos as handed over, so measure
     // those rather than the masked copies.
     Measure(false, *m_front, *m_side);
+    CHeadOutline sideOutline;
     if (m_nose)
-        AddNose(*description);
+        AddNose(*description, sideOutline.Make(*m_side) ? &sideOutline : nullptr);
     CHeadOutline frontOutline;
     const CHeadOutline* outline = (m_firstEar || m_secondEar) && frontOutline.Make(*m_front) ? &frontOutline : nullptr;
     if (m_firstEar)
@@ -597,7 +601,7 @@ int CFaceBuilder::AddFeatures(CFaceDescription* description)
     return 1;
 }
 
-void CFaceBuilder::AddNose(CFaceDescription& description) const
+void CFaceBuilder::AddNose(CFaceDescription& description, const CHeadOutline* profile) const
 {
     CVArray points;
     if (!m_nose->GetPoints(points, 1, m_frontHeight, m_sideHeight) || points.GetSize() < 5)
@@ -628,7 +632,20 @@ void CFaceBuilder::AddNose(CFaceDescription& description) const
     auto along = [](float s) { return s <= 0.7f ? s * (2.0f / 3) / 0.7f : 2.0f / 3 + (s - 0.7f) * (1.0f / 3) / 0.3f; };
     auto crossRow = [&](float edge) {
         const float s = std::min(along(edge), 1.0f);
-        const CVertex l = left.Evaluate(s), top = ridge.Evaluate(s), r = right.Evaluate(s);
+        const CVertex l = left.Evaluate(s), r = right.Evaluate(s);
+        CVertex top = ridge.Evaluate(s);
+        // Between its top and bottom the ridge lies on the side photo's
+        // profile, where that stands in front of the wings (the spline
+        // alone bulges past a straight or hollow bridge and misses the
+        // tip's rounding).
+        if (profile) {
+            const int row = int(std::floor(float(m_sideHeight) - top.y / m_ratio));
+            if (row >= 0 && row < profile->Height() && profile->Left(row) >= 0) {
+                const float z = (float(m_sideCentre) - float(profile->Left(row))) * m_ratio;
+                if (z > std::max(l.z, r.z))
+                    top.z = z;
+            }
+        }
         const CVertex mid = Lerp(l, r, 0.5f);
         std::vector<CVertex> row(9);
         for (int k = 0; k < 9; ++k) {

@@ -96,7 +96,9 @@ protected:
     Ring BuildRing(const RingSpec& spec) const;
     void AddBand(CFaceDescription& description, const Ring& upper, const Ring& lower, int slice) const;
     void SetPhotoCoordinates(CVertex& v, int cell, int column) const;
-    void AddNose(CFaceDescription& description) const;
+    // The nose from its hint; profile (the side photo's head, or null) puts
+    // its ridge on the photo's profile.
+    void AddNose(CFaceDescription& description, const CHeadOutline* profile) const;
     // An ear from its hint; outline (the front photo's head, or null) keeps
     // the ear inside the photo's outline on every row.
     void AddEar(CFaceDescription& description, const CEarHint& hint, bool first, const CHeadOutline* outline) const;

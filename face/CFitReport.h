@@ -14,7 +14,8 @@
 // each over the head band only: from the photo's top row down to the neck
 // (the narrowest front row between the widest head row and the shoulders).
 //   nose tip     - the mesh's most forward point near the nose against the
-//                  nose hint's tip, in the side photo;
+//                  nose hint's tip, in the side photo (of several points
+//                  equally far forward, the nearest);
 //   crown        - the mesh's top against the photo's top row, the larger
 //                  of the two views.
 

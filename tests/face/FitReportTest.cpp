@@ -116,11 +116,13 @@ TEST(FitReport, BundledHeadFollowsItsPhotos)
     ASSERT_TRUE(report.Measure(front, side, built.object, built.offset, built.texture, &nose)) << report.Error();
     SCOPED_TRACE(report.Json());
     // A little below what the builder reaches on these renders.
-    EXPECT_GE(report.Front().iou, 0.97);
-    EXPECT_GE(report.Side().iou, 0.985);
-    EXPECT_LE(report.Front().contourMean, 2.0);
-    EXPECT_LE(report.Side().contourMean, 1.0);
-    EXPECT_LE(report.Side().contourMax, 7.0);
+    EXPECT_GE(report.Front().iou, 0.99);
+    EXPECT_GE(report.Side().iou, 0.99);
+    EXPECT_LE(report.Front().contourMean, 0.5);
+    EXPECT_LE(report.Side().contourMean, 0.7);
+    // The ears follow the front photo's outline and the nose the profile.
+    EXPECT_LE(report.Front().contourMax, 7.0);
+    EXPECT_LE(report.Side().contourMax, 6.0);
     EXPECT_GE(report.Front().psnr, 27.0);
     EXPECT_GE(report.Side().psnr, 28.0);
     ASSERT_TRUE(report.HasNoseTip());
