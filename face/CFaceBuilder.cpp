@@ -301,12 +301,13 @@ int CFaceBuilder::BuildShell(CFaceDescription* description, CProgressSink* progr
                 list[i] = int((sum + half) / (2 * half + 1));
         }
     };
-    // Nine rows, as for the side: a wider window pulls a round outline
-    // inward by a few pixels (the mean of a convex curve lies inside it).
-    smooth(left, 4);
-    smooth(right, 4);
-    smooth(ahead, 4);
-    smooth(behind, 4);
+    // Five rows: enough for a ragged mask edge; a wider window pulls a
+    // round outline inward by a few pixels (the mean of a convex curve
+    // lies inside it) and spreads the step where an ear was cut away.
+    smooth(left, 2);
+    smooth(right, 2);
+    smooth(ahead, 2);
+    smooth(behind, 2);
 
     auto at = [](const std::vector<int>& list, int y) { return y >= 0 && y < int(list.size()) ? list[y] : 0; };
     auto ring = [&](float t, float shape, bool closed) {
