@@ -156,6 +156,48 @@ struct Segment {
     float Length() const { return std::sqrt((q.x - p.x) * (q.x - p.x) + (q.y - p.y) * (q.y - p.y) + (q.z - p.z) * (q.z - p.z)); }
 };
 
+// How far a row's head reaches to each side of column x, to the outer
+// pixel edges: from x outward across gaps of up to kGap mask pixels (a
+// ragged mask edge; a hint area cut away is wider). A row whose pixel at x
+// is mask (the top of a head leaning to one side, a hole at the top of a
+// ragged mask) takes its outermost head pixels, the side without head
+// then reaching 0. Both 0 for a row without head.
+void HeadExtent(const CKXDib& image, int y, int x, int& left, int& right)
+{
+    constexpr int kGap = 3;
+    const CFaceBitmapProcessor bp;
+    left = right = 0;
+    const int w = image.GetWidth();
+    if (y < 0 || y >= image.GetHeight() || x < 0 || x >= w)
+        return;
+    auto head = [&](int c) { return !CFaceBitmapProcessor::IsMask(bp.GetPixelQuad(image, c, y)); };
+    if (!head(x)) {
+        int first = -1, last = -1;
+        for (int c = 0; c < w; ++c)
+            if (head(c)) {
+                if (first < 0)
+                    first = c;
+                last = c;
+            }
+        if (first >= 0) {
+            left = std::max(x - first, 0);
+            right = std::max(last + 1 - x, 0);
+        }
+        return;
+    }
+    auto reach = [&](int step) {
+        int c = x, k = x + step;
+        while (k >= 0 && k < w && std::abs(k - c) <= kGap + 1) {
+            if (head(k))
+                c = k;
+            k += step;
+        }
+        return c;
+    };
+    left = x - reach(-1);
+    right = reach(1) + 1 - x;
+}
+
 } // namespace
 
 CFaceBuilder::CFaceBuilder() = default;
@@ -275,15 +317,9 @@ int CFaceBuilder::BuildShell(CFaceDescription* description, CProgressSink* progr
     const int hF = m_frontHeight, hS = m_sideHeight;
     std::vector<int> left(hF + 1, 0), right(hF + 1, 0), ahead(hS + 1, 0), behind(hS + 1, 0);
     for (int y = 0; y < hF; ++y)
-        bp.RowExtent(front, y, m_frontCentre, left[y], right[y]);
+        HeadExtent(front, y, m_frontCentre, left[y], right[y]);
     for (int y = 0; y < hS; ++y)
-        bp.RowExtent(side, y, m_sideCentre, ahead[y], behind[y]);
-    // The extents reach the first mask pixel on each side; the outline runs
-    // along the pixel edges of the head, one pixel in from it on the left
-    // (the mask pixel's right edge) and on it on the right (its left edge).
-    for (std::vector<int>* list : { &left, &ahead })
-        for (int& e : *list)
-            e = std::max(e - 1, std::min(e, 1));
+        HeadExtent(side, y, m_sideCentre, ahead[y], behind[y]);
 
     // Running means take the noise of the magic wand's edge out of the
     // outline; a window reaching a masked row keeps its value, so the top

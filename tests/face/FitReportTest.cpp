@@ -68,6 +68,37 @@ void Ellipsoid(CKXDib& front, CKXDib& side)
         }
 }
 
+// The photos' flaws: every head pixel on the outline dropped and every
+// background pixel beside it grown (in a fixed pattern of about one in
+// two), or the front photo's head rolled by some degrees about its centre.
+void Flaw(CKXDib& photo, bool ragged, float rollDegrees)
+{
+    const CFaceBitmapProcessor bp;
+    const int w = photo.GetWidth(), h = photo.GetHeight();
+    CKXDib source;
+    source.CopyFrom(photo);
+    const float c = std::cos(rollDegrees * float(M_PI) / 180), s = std::sin(rollDegrees * float(M_PI) / 180);
+    auto head = [&](int x, int y) {
+        return x >= 0 && y >= 0 && x < w && y < h && !CFaceBitmapProcessor::IsMask(bp.GetPixelQuad(source, x, y));
+    };
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            if (rollDegrees != 0) {
+                const float dx = float(x) + 0.5f - 128, dy = float(y) + 0.5f - 120;
+                const int sx = int(std::floor(128 + c * dx + s * dy)), sy = int(std::floor(120 - s * dx + c * dy));
+                bp.SetPixelQuad(photo, x, y, head(sx, sy) ? bp.GetPixelQuad(source, sx, sy) : 0xffff00ffu);
+                continue;
+            }
+            const bool in = head(x, y);
+            const int around = head(x - 1, y) + head(x + 1, y) + head(x, y - 1) + head(x, y + 1);
+            const bool flip = ((x * 7 + y * 13) % 5) < 2;
+            if (ragged && in && around < 4 && flip)
+                bp.SetPixelQuad(photo, x, y, 0xffff00ffu);
+            else if (ragged && !in && around > 0 && flip)
+                bp.SetPixelQuad(photo, x, y, 0xff406080u);
+        }
+}
+
 } // namespace
 
 TEST(FitReport, EllipsoidWithBoxNoseMeetsItsKnownShape)
@@ -100,6 +131,53 @@ TEST(FitReport, EllipsoidWithBoxNoseMeetsItsKnownShape)
     EXPECT_LE(report.NoseTip(), 1.0);
     EXPECT_GE(report.Front().psnr, 30.0);
     EXPECT_GE(report.Side().psnr, 30.0);
+}
+
+TEST(FitReport, FlawedPhotosStillGiveTheTrueOutline)
+{
+    // Built from flawed photos, measured against the true ones and held to
+    // what the true ones give: a ragged mask edge, and a rolled front whose
+    // top stands off the centre column (measured against itself, as
+    // nothing levels it).
+    CKXDib front, side;
+    Ellipsoid(front, side);
+    // The box nose stands in the profile without a hint: the clean photos'
+    // figures are the measure.
+    Built clean;
+    Build(front, side, nullptr, nullptr, nullptr, clean);
+    CFitReport baseline;
+    ASSERT_TRUE(baseline.Measure(front, side, clean.object, clean.offset, clean.texture, nullptr));
+    SCOPED_TRACE(baseline.Json());
+    const struct {
+        const char* name;
+        bool ragged;
+        float roll;
+    } cases[] = {
+        { "ragged edge", true, 0 },
+        { "rolled 8 degrees", false, 8 },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CKXDib flawedFront, flawedSide;
+        flawedFront.CopyFrom(front);
+        flawedSide.CopyFrom(side);
+        Flaw(flawedFront, c.ragged, c.roll);
+        Flaw(flawedSide, c.ragged, 0);
+        Built built;
+        Build(flawedFront, flawedSide, nullptr, nullptr, nullptr, built);
+        CFitReport report;
+        ASSERT_TRUE(report.Measure(c.roll != 0 ? flawedFront : front, side, built.object, built.offset, built.texture,
+            nullptr)) << report.Error();
+        SCOPED_TRACE(report.Json());
+        for (const auto& [flawed, ideal] : { std::pair { report.Front(), baseline.Front() }, { report.Side(), baseline.Side() } }) {
+            // A pixel or two here and there (the ragged edge fills the
+            // corners between the box and the ellipse).
+            EXPECT_LE(flawed.contourMean, ideal.contourMean + 1.0);
+            EXPECT_LE(flawed.contourMax, ideal.contourMax + 3);
+            EXPECT_GE(flawed.iou, ideal.iou - 0.02);
+        }
+        EXPECT_LE(report.Crown(), 1.0);
+    }
 }
 
 TEST(FitReport, BundledHeadFollowsItsPhotos)
