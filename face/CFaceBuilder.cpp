@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 #include "face/CFaceBitmapProcessor.h"
 #include "face/CEarHint.h"
@@ -155,48 +156,6 @@ struct Segment {
     CVertex AtZ(float z) const { return At(q.z != p.z ? (z - p.z) / (q.z - p.z) : 0); }
     float Length() const { return std::sqrt((q.x - p.x) * (q.x - p.x) + (q.y - p.y) * (q.y - p.y) + (q.z - p.z) * (q.z - p.z)); }
 };
-
-// How far a row's head reaches to each side of column x, to the outer
-// pixel edges: from x outward across gaps of up to kGap mask pixels (a
-// ragged mask edge; a hint area cut away is wider). A row whose pixel at x
-// is mask (the top of a head leaning to one side, a hole at the top of a
-// ragged mask) takes its outermost head pixels, the side without head
-// then reaching 0. Both 0 for a row without head.
-void HeadExtent(const CKXDib& image, int y, int x, int& left, int& right)
-{
-    constexpr int kGap = 3;
-    const CFaceBitmapProcessor bp;
-    left = right = 0;
-    const int w = image.GetWidth();
-    if (y < 0 || y >= image.GetHeight() || x < 0 || x >= w)
-        return;
-    auto head = [&](int c) { return !CFaceBitmapProcessor::IsMask(bp.GetPixelQuad(image, c, y)); };
-    if (!head(x)) {
-        int first = -1, last = -1;
-        for (int c = 0; c < w; ++c)
-            if (head(c)) {
-                if (first < 0)
-                    first = c;
-                last = c;
-            }
-        if (first >= 0) {
-            left = std::max(x - first, 0);
-            right = std::max(last + 1 - x, 0);
-        }
-        return;
-    }
-    auto reach = [&](int step) {
-        int c = x, k = x + step;
-        while (k >= 0 && k < w && std::abs(k - c) <= kGap + 1) {
-            if (head(k))
-                c = k;
-            k += step;
-        }
-        return c;
-    };
-    left = x - reach(-1);
-    right = reach(1) + 1 - x;
-}
 
 } // namespace
 
@@ -363,6 +322,21 @@ int CFaceBuilder::BuildShell(CFaceDescription* description, CProgressSink* progr
         return (at(left, yF) || at(right, yF)) && (at(ahead, yS) || at(behind, yS));
     };
 
+    const std::vector<float> heights = RingHeights(hasHead);
+    int slice = 0;
+    for (size_t k = 0; k + 1 < heights.size(); ++k) {
+        Report(progress, 10 + int(30 * heights[k]));
+        const float ta = heights[k], tb = heights[k + 1];
+        const RingSpec upper = ring(ta, shapeAt(ta), k == 0);
+        const RingSpec lower = ring(tb, shapeAt(tb), k + 2 == heights.size());
+        AddBand(*description, BuildRing(upper), BuildRing(lower), slice);
+        ++slice;
+    }
+    return 1;
+}
+
+std::vector<float> CFaceBuilder::RingHeights(const std::function<bool(float)>& hasHead)
+{
     // The heights of the rings from the top down. The crown closes in a
     // point on the first row that shows the head in both photos, and the
     // first step below it is split at quadratic distances so the top of
@@ -392,16 +366,49 @@ int CFaceBuilder::BuildShell(CFaceDescription* description, CProgressSink* progr
                 heights.push_back(end - (end - last) * k);
         heights.push_back(end);
     }
-    int slice = 0;
-    for (size_t k = 0; k + 1 < heights.size(); ++k) {
-        Report(progress, 10 + int(30 * heights[k]));
-        const float ta = heights[k], tb = heights[k + 1];
-        const RingSpec upper = ring(ta, shapeAt(ta), k == 0);
-        const RingSpec lower = ring(tb, shapeAt(tb), k + 2 == heights.size());
-        AddBand(*description, BuildRing(upper), BuildRing(lower), slice);
-        ++slice;
+    return heights;
+}
+
+// How far a row's head reaches to each side of column x, to the outer
+// pixel edges: from x outward across gaps of up to kGap mask pixels (a
+// ragged mask edge; a hint area cut away is wider). A row whose pixel at x
+// is mask (the top of a head leaning to one side, a hole at the top of a
+// ragged mask) takes its outermost head pixels, the side without head
+// then reaching 0. Both 0 for a row without head.
+void CFaceBuilder::HeadExtent(const CKXDib& image, int y, int x, int& left, int& right)
+{
+    constexpr int kGap = 3;
+    const CFaceBitmapProcessor bp;
+    left = right = 0;
+    const int w = image.GetWidth();
+    if (y < 0 || y >= image.GetHeight() || x < 0 || x >= w)
+        return;
+    auto head = [&](int c) { return !CFaceBitmapProcessor::IsMask(bp.GetPixelQuad(image, c, y)); };
+    if (!head(x)) {
+        int first = -1, last = -1;
+        for (int c = 0; c < w; ++c)
+            if (head(c)) {
+                if (first < 0)
+                    first = c;
+                last = c;
+            }
+        if (first >= 0) {
+            left = std::max(x - first, 0);
+            right = std::max(last + 1 - x, 0);
+        }
+        return;
     }
-    return 1;
+    auto reach = [&](int step) {
+        int c = x, k = x + step;
+        while (k >= 0 && k < w && std::abs(k - c) <= kGap + 1) {
+            if (head(k))
+                c = k;
+            k += step;
+        }
+        return c;
+    };
+    left = x - reach(-1);
+    right = reach(1) + 1 - x;
 }
 
 CFaceBuilder::Ring CFaceBuilder::BuildRing(const RingSpec& spec) const
