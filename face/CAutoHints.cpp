@@ -8,6 +8,8 @@
 #include "face/CEarHint.h"
 #include "face/CHeadOutline.h"
 #include "face/CNoseHint.h"
+#include "face/CPhotoLevel.h"
+#include "image/CKXDib.h"
 #include "model/CVArray.h"
 
 namespace {
@@ -95,6 +97,24 @@ std::unique_ptr<CVArray> EarPoints(const Ear& ear, const CHeadOutline& side, flo
 } // namespace
 
 bool CAutoHints::Place(const CKXDib& front, const CKXDib& side, CNoseHint& nose, CEarHint& firstEar, CEarHint& secondEar) const
+{
+    // A leaning head is read upright (the ears then share their rows, as
+    // they do in the side photo) and the points are put back on the photo
+    // as it is.
+    CPhotoLevel level;
+    CKXDib upright;
+    if (!level.Measure(front) || !level.Level(front, upright))
+        return false;
+    if (!PlaceUpright(upright, side, nose, firstEar, secondEar))
+        return false;
+    level.Unmap(nose, 5);
+    level.Unmap(firstEar, 4);
+    level.Unmap(secondEar, 4);
+    return true;
+}
+
+bool CAutoHints::PlaceUpright(const CKXDib& front, const CKXDib& side, CNoseHint& nose, CEarHint& firstEar,
+    CEarHint& secondEar) const
 {
     CHeadOutline f, s;
     if (!f.Make(front) || !s.Make(side))

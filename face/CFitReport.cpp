@@ -9,6 +9,7 @@
 #include "face/CFaceBitmapProcessor.h"
 #include "face/CHeadOutline.h"
 #include "face/CNoseHint.h"
+#include "face/CPhotoLevel.h"
 #include "image/CKXDib.h"
 #include "model/C3DObject.h"
 #include "model/CFaceDescription.h"
@@ -174,8 +175,13 @@ bool CFitReport::Measure(const CKXDib& front, const CKXDib& side, const C3DObjec
         m_error = "the project holds no head";
         return false;
     }
+    // The builder stands a leaning front photo upright before it reads it.
+    CPhotoLevel level;
+    CKXDib upright;
+    if (!m_levelFront || !level.Measure(front) || !level.Level(front, upright))
+        upright.CopyFrom(front);
     CHeadOutline frontPhoto, sidePhoto;
-    if (!frontPhoto.Make(front) || !sidePhoto.Make(side)) {
+    if (!frontPhoto.Make(upright) || !sidePhoto.Make(side)) {
         m_error = "a photo shows no head (nothing but background)";
         return false;
     }

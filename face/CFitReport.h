@@ -43,6 +43,10 @@ public:
     // texture, or photos without a head.
     bool Measure(const CKXDib& front, const CKXDib& side, const C3DObject& object, const float offset[3],
         const CKXDib& texture, const CNoseHint* nose);
+    // Whether the builder stood a leaning front photo upright (as the plain
+    // builder does; the hairline builder does not): the report then
+    // measures against the photo stood upright the same way. On by default.
+    void SetLevelFront(bool level) { m_levelFront = level; }
 
     // The offset C3DObject::Center moves a mesh built from this description
     // by: the middle of the box around its corners and the origin.
@@ -63,4 +67,5 @@ private:
     double m_noseTip = -1;
     double m_crown = 0;
     std::string m_error;
+    bool m_levelFront = true;
 };

@@ -18,6 +18,7 @@
 #include "face/CFaceBuilder.h"
 #include "face/CFitReport.h"
 #include "face/CNoseHint.h"
+#include "face/CPhotoLevel.h"
 #include "model/C3DObject.h"
 #include "model/CFaceDescription.h"
 #include "model/CVArray.h"
@@ -30,12 +31,20 @@ struct Built {
     float offset[3] = { 0, 0, 0 };
 };
 
-// Builds as the Build command does, on copies of the photos.
+// Builds as the Build command does, on copies of the photos, a leaning
+// front stood upright.
 void Build(const CKXDib& front, const CKXDib& side, CNoseHint* nose, CEarHint* first, CEarHint* second, Built& out)
 {
     CKXDib frontWork, sideWork;
     frontWork.CopyFrom(front);
     sideWork.CopyFrom(side);
+    CPhotoLevel level;
+    if (level.Measure(front) && level.Needed()) {
+        ASSERT_TRUE(level.Level(front, frontWork));
+        for (CHint* hint : { static_cast<CHint*>(nose), static_cast<CHint*>(first), static_cast<CHint*>(second) })
+            if (hint)
+                level.Map(*hint, hint == nose ? 5 : 4);
+    }
     CFaceBuilder builder;
     builder.SetImages(&frontWork, &sideWork, nullptr);
     builder.SetHints(nose, first, second);
@@ -135,10 +144,10 @@ TEST(FitReport, EllipsoidWithBoxNoseMeetsItsKnownShape)
 
 TEST(FitReport, FlawedPhotosStillGiveTheTrueOutline)
 {
-    // Built from flawed photos, measured against the true ones and held to
-    // what the true ones give: a ragged mask edge, and a rolled front whose
-    // top stands off the centre column (measured against itself, as
-    // nothing levels it).
+    // Built from flawed photos and held to what the true ones give: a
+    // ragged mask edge (measured against the true photos), and a front
+    // rolled about the head's centre (stood upright, then measured against
+    // itself stood upright the same way, as the builder saw it).
     CKXDib front, side;
     Ellipsoid(front, side);
     // The box nose stands in the profile without a hint: the clean photos'
@@ -155,6 +164,7 @@ TEST(FitReport, FlawedPhotosStillGiveTheTrueOutline)
     } cases[] = {
         { "ragged edge", true, 0 },
         { "rolled 8 degrees", false, 8 },
+        { "rolled 3 degrees the other way", false, -3 },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

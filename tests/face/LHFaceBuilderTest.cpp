@@ -118,6 +118,7 @@ TEST(LHFaceBuilder, CrownIsRoundAndTheHeadFollowsThePhotos)
     builder.BuildObject(&d, &object, nullptr);
 
     CFitReport report;
+    report.SetLevelFront(false);
     ASSERT_TRUE(report.Measure(frontPhoto, sidePhoto, object, offset, texture, &nose)) << report.Error();
     SCOPED_TRACE(report.Json());
     // The top closes round on the photos' top row, not in a point above or
