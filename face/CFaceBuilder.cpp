@@ -23,6 +23,10 @@ static_assert(CTexturePlacement::kCells == CFaceBuilder::kRingPoints && CTexture
 
 namespace {
 
+// Pixels the outline may stand off the straight line between two rings
+// before a ring goes in between.
+constexpr float kBend = 1.5f;
+
 // 1 gives a half ellipse across the nose, larger values a sharper ridge.
 constexpr float kNoseFullness = 1.0f;
 
@@ -322,7 +326,24 @@ int CFaceBuilder::BuildShell(CFaceDescription* description, CProgressSink* progr
         return (at(left, yF) || at(right, yF)) && (at(ahead, yS) || at(behind, yS));
     };
 
-    const std::vector<float> heights = RingHeights(hasHead);
+    // Where the outline bends sharply between two rings (below an ear cut
+    // away, round the chin) a ring in the middle keeps the straight band
+    // from cutting the corner; the steps next to the closing points are
+    // split already.
+    const std::vector<float> even = RingHeights(hasHead);
+    std::vector<float> heights;
+    for (size_t k = 0; k < even.size(); ++k) {
+        heights.push_back(even[k]);
+        if (k < 3 || k + 4 >= even.size())
+            continue;
+        const float ta = even[k], tb = even[k + 1], tm = (ta + tb) / 2;
+        auto bend = [&](const std::vector<int>& list, int height) {
+            const auto row = [&](float t) { return float(at(list, int(std::floor(t * float(height))))); };
+            return std::fabs(row(tm) - (row(ta) + row(tb)) / 2);
+        };
+        if (std::max({ bend(left, hF), bend(right, hF), bend(ahead, hS), bend(behind, hS) }) > kBend)
+            heights.push_back(tm);
+    }
     int slice = 0;
     for (size_t k = 0; k + 1 < heights.size(); ++k) {
         Report(progress, 10 + int(30 * heights[k]));
