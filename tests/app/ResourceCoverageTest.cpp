@@ -15,7 +15,6 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
-#include <mutex>
 #include <regex>
 #include <set>
 #include <sstream>
@@ -39,58 +38,9 @@
 #include "skin/CTErrorDialog.h"
 #include "skin/CTHelpDialog.h"
 #include "skin/CToolTipWnd.h"
+#include "tests/app/MissedNames.h"
 
 namespace {
-
-// The names a container was asked for and lacked.
-class MissedNames {
-public:
-    void Listen(CXRFile& file)
-    {
-        m_file = &file;
-        file.SetMissListener([this](std::string_view name) {
-            std::lock_guard<std::mutex> guard(m_lock);
-            m_missed.emplace(name);
-        });
-    }
-    // The missed names less the tooltip fallbacks that found a shorter text.
-    std::set<std::string> Faults() const
-    {
-        std::set<std::string> faults;
-        std::lock_guard<std::mutex> guard(m_lock);
-        for (const std::string& name : m_missed) {
-            if (!IsLevelFallback(name))
-                faults.insert(name);
-        }
-        return faults;
-    }
-
-private:
-    bool IsLevelFallback(const std::string& name) const
-    {
-        for (const char* suffix : { "_1", "_2" }) {
-            const size_t n = name.size();
-            if (n > 2 && name.compare(n - 2, 2, suffix) == 0) {
-                const std::string shorter = name.substr(0, n - 2);
-                // The shorter text exists (looked up without the lock held).
-                if (!m_missed.count(shorter) && Has(shorter))
-                    return true;
-            }
-        }
-        return false;
-    }
-    bool Has(const std::string& name) const
-    {
-        for (const auto& entry : m_file->Entries())
-            if (entry.first == name)
-                return true;
-        return false;
-    }
-
-    CXRFile* m_file = nullptr;
-    mutable std::mutex m_lock;
-    std::set<std::string> m_missed;
-};
 
 // The message keys ("IDS_...") named in the program's sources: the keys its
 // message boxes and labels ask for, whichever road leads to them.
