@@ -21,6 +21,12 @@ public:
             m_missed.emplace(name);
         });
     }
+    // Forgets the names missed so far.
+    void Clear()
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        m_missed.clear();
+    }
     // The missed names less the tooltip fallbacks that found a shorter text.
     std::set<std::string> Faults() const
     {

@@ -11,7 +11,7 @@ inline QString RunDir() { return BuildDir() + QStringLiteral("/tests/journey/run
 inline QString ShotDir() { return BuildDir() + QStringLiteral("/tests/journey/shots"); }
 inline QString Out(const QString& name) { return RunDir() + QStringLiteral("/out/") + name; }
 inline QString Program() { return BuildDir() + QStringLiteral("/app/VTPlus"); }
-inline QString Vtptool() { return BuildDir() + QStringLiteral("/tools/vtptool/vtptool"); }
+inline QString Vtptool() { return BuildDir() + QStringLiteral("/tools/vtptool"); }
 inline QString TestData(const QString& name) { return QStringLiteral(VT_TEST_DATA_DIR "/") + name; }
 
 } // namespace journey

@@ -18,9 +18,9 @@ void JourneyPrompts::AnswerFile(const QString& purpose, const QString& path)
     m_files.emplace(purpose, path);
 }
 
-void JourneyPrompts::Expect(const QString& textKey, int button, const QString& shot)
+void JourneyPrompts::Expect(const QString& textKey, int button, const QString& shot, bool dontShowAgain)
 {
-    m_expected[textKey].push_back({ button, shot });
+    m_expected[textKey].push_back({ button, shot, dontShowAgain });
 }
 
 CPromptAnswer JourneyPrompts::Message(QWidget* parent, const CPromptMessage& message)
@@ -28,10 +28,12 @@ CPromptAnswer JourneyPrompts::Message(QWidget* parent, const CPromptMessage& mes
     m_shown.push_back(message.textKey);
     int button = IDCANCEL_RESULT;
     QString shot;
+    bool dontShowAgain = false;
     auto expected = m_expected.find(message.textKey);
     if (expected != m_expected.end() && !expected->second.empty()) {
-        button = expected->second.front().first;
-        shot = expected->second.front().second;
+        button = expected->second.front().button;
+        shot = expected->second.front().shot;
+        dontShowAgain = expected->second.front().dontShowAgain;
         expected->second.pop_front();
     } else {
         m_unexpected.push_back(message.textKey + QStringLiteral(" ") + message.detail);
@@ -43,8 +45,10 @@ CPromptAnswer JourneyPrompts::Message(QWidget* parent, const CPromptMessage& mes
     journey::Driver::Get().When(
         "the message " + message.textKey.toStdString(),
         [] { return static_cast<QWidget*>(journey::TopLevel<CTErrorDialog>()); },
-        [button, shot](QWidget* box) {
+        [button, shot, dontShowAgain](QWidget* box) {
             journey::Wait(100);
+            if (dontShowAgain)
+                journey::Click(box, CTErrorDialog::kCheckId);
             if (!shot.isEmpty())
                 journey::Shoot(journey::ShotDir(), shot);
             if (QWidget* control = static_cast<CTErrorDialog*>(box)->Control(button); control && control->isEnabled())

@@ -25,14 +25,21 @@ public:
     void PrintTo(const QString& pdfPath) { m_pdf = pdfPath; }
     // The button to press (1 OK, 2 Cancel, 6 Yes, 7 No) when the message
     // with that text key comes; once. With a shot name the screen is
-    // photographed with the box open.
-    void Expect(const QString& textKey, int button, const QString& shot = {});
+    // photographed with the box open; dontShowAgain ticks the box's
+    // "do not show again" first.
+    void Expect(const QString& textKey, int button, const QString& shot = {}, bool dontShowAgain = false);
 
     // Text keys of the messages shown, in order, and those no one expected.
     const std::vector<QString>& Shown() const { return m_shown; }
     const std::vector<QString>& Unexpected() const { return m_unexpected; }
     // File choices asked for that had no answer queued.
     const std::vector<QString>& Unanswered() const { return m_unanswered; }
+    // Forgets the unexpected messages and unanswered choices reported.
+    void ClearReports()
+    {
+        m_unexpected.clear();
+        m_unanswered.clear();
+    }
 
     CPromptAnswer Message(QWidget* parent, const CPromptMessage& message) override;
     CFileAnswer OpenFile(QWidget* parent, const CFileChoice& choice) override;
@@ -43,7 +50,12 @@ private:
     CFileAnswer Next(const CFileChoice& choice);
 
     std::multimap<QString, QString> m_files;
-    std::map<QString, std::deque<std::pair<int, QString>>> m_expected;
+    struct Answer {
+        int button;
+        QString shot;
+        bool dontShowAgain;
+    };
+    std::map<QString, std::deque<Answer>> m_expected;
     QString m_pdf;
     std::vector<QString> m_shown, m_unexpected, m_unanswered;
 };

@@ -12,13 +12,31 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QFile>
+#include <QComboBox>
+#include <QFileInfo>
 #include <QImage>
+#include <QJsonDocument>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QRegularExpression>
+#include <QLineEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QTest>
 
 #include <algorithm>
 #include <cmath>
 #include <memory>
 
+#include "app/CCameraControls.h"
 #include "app/CHeadRoom.h"
+#include "app/CMailPrefDlg.h"
+#include "app/CSaveVideoDlg.h"
+#include "app/CSendMailDlg.h"
+#include "app/CServiceRoom.h"
+#include "app/CVideoPreviewDlg.h"
+#include "app/CZiruruzRoom.h"
+#include "app/CZiruruzValues.h"
 #include "app/CHintDlg.h"
 #include "app/CHintView.h"
 #include "app/CPhotoView.h"
@@ -28,6 +46,9 @@
 #include "base/CErrorLog.h"
 #include "container/CXRFile.h"
 #include "model/C3DObject.h"
+#include "project/C3DEffectArray.h"
+#include "render/qt/C3DWindow.h"
+#include "skin/CKXMenu.h"
 #include "skin/CPlainPrompts.h"
 #include "skin/CTSlider.h"
 #include "tests/app/MissedNames.h"
@@ -35,6 +56,9 @@
 #include "tests/journey/JourneyDriver.h"
 #include "tests/journey/JourneyPaths.h"
 #include "tests/journey/JourneyPrompts.h"
+#include "tests/journey/JourneyRun.h"
+#include "tests/mail/ParsedMessage.h"
+#include "tests/mail/TestMailServer.h"
 
 using namespace journey;
 
@@ -145,8 +169,9 @@ protected:
 
     // Everything armed happened; no message came that was not expected,
     // no file choice went unanswered, no name was missing in the container
-    // and nothing reached the error log.
-    void CheckQuiet(const char* step)
+    // and the error log got only the lines expected (printing writes the
+    // printer's capability there).
+    void CheckQuiet(const char* step, unsigned long expectedLogLines = 0)
     {
         SCOPED_TRACE(step);
         Driver::Get().Settle(20000);
@@ -158,16 +183,43 @@ protected:
             ADD_FAILURE() << "unanswered file choice: " << purpose.toStdString();
         for (const std::string& name : m_missed->Faults())
             ADD_FAILURE() << "Resource missing: " << name;
-        EXPECT_EQ(CErrorLog::Instance().Count(), m_errorLines) << "lines went to the error log";
+        m_missed->Clear();
+        m_prompts->ClearReports();
+        EXPECT_EQ(CErrorLog::Instance().Count(), m_errorLines + expectedLogLines) << "lines went to the error log";
         m_errorLines = CErrorLog::Instance().Count();
     }
 
     void Shot(const char* name) { EXPECT_TRUE(Shoot(ShotDir(), QString::fromLatin1(name))) << name; }
 
+    // Opens the menu behind a button and chooses the entry with that id.
+    void ChooseFromMenu(int buttonId, int entryId, const char* shot = nullptr)
+    {
+        bool chosen = false;
+        Driver::Get().When("the menu for " + std::to_string(entryId),
+                           [] { return static_cast<QWidget*>(TopLevel<CKXMenu>()); },
+                           [&, shot](QWidget* menu) {
+                               Wait(150);
+                               if (shot)
+                                   Shoot(ShotDir(), QString::fromLatin1(shot));
+                               chosen = ChooseEntry(static_cast<CKXMenu*>(menu), entryId);
+                           });
+        ASSERT_TRUE(Click(Room(), buttonId)) << "the button " << buttonId;
+        Driver::Get().Settle();
+        ASSERT_TRUE(chosen) << "the menu entry " << entryId;
+    }
+
     void LoadPhoto(bool side, const QString& path);
     void PlaceHints();
+    void ShapeAndAnimate();
+    void SendOut();
+    void ChangeSettings();
+    void SaveAndRestart();
+
+    CZiruruzRoom* Ziruruz() { return dynamic_cast<CZiruruzRoom*>(Room()); }
 
     std::unique_ptr<CVTPlusApp> m_app;
+    QString m_projectPath;
+    int m_keyframeCamera[3] = {};
     JourneyPrompts* m_prompts = nullptr;
     std::unique_ptr<MissedNames> m_missed;
     unsigned long m_errorLines = CErrorLog::Instance().Count();
@@ -263,6 +315,302 @@ void Journey::PlaceHints()
     EXPECT_GE(Project().GetFrontBandBottom(), 300);
 }
 
+
+// The pressed default button of a dialog (OK, Send).
+static void PressDefault(QWidget* dialog)
+{
+    for (QPushButton* button : dialog->findChildren<QPushButton*>())
+        if (button->isDefault() && button->isVisible()) {
+            ClickAt(button, button->rect().center());
+            return;
+        }
+}
+
+static void Type(QLineEdit* field, const QString& text)
+{
+    field->setFocus();
+    field->selectAll();
+    QTest::keyClicks(field, text);
+}
+
+// Two shape effects at 60 %, a light preset, the camera turned between
+// three keyframes, a second of playing.
+void Journey::ShapeAndAnimate()
+{
+    ASSERT_NO_FATAL_FAILURE(SwitchTo(CVTRoom::kToZiruruz, "ZiruruzRoom"));
+    CZiruruzRoom* room = Ziruruz();
+    ASSERT_TRUE(room);
+    C3DWindow* view = Wnd()->View3D();
+    ASSERT_TRUE(view && view->HasGeometry());
+    for (int button : { 2, 5 }) {
+        ASSERT_TRUE(Click(room, CZiruruzRoom::EffectButtonId(button, 1))) << "effect " << button;
+        EXPECT_EQ(DragSlider(room->EffectSlider(), 60), 60);
+        EXPECT_EQ(CZiruruzValues::Shared().amounts[size_t(button - 1)], 60);
+    }
+    ASSERT_TRUE(Click(room, CZiruruzRoom::kSet3));
+    ASSERT_TRUE(Click(room, CZiruruzRoom::EffectButtonId(4, 3))) << "a light preset";
+    EXPECT_EQ(CZiruruzValues::Shared().effect, CZiruruzRoom::EffectNumber(4, 3));
+    Shot("03a-shaped-and-lit");
+
+    QWidget* turn = FindControl(room, CCameraControls::kRotateId);
+    ASSERT_TRUE(turn);
+    for (int k = 0; k < 3; ++k) {
+        const QPoint middle = turn->rect().center();
+        Drag(turn, middle, middle + QPoint(k == 1 ? -18 : 14, k == 2 ? 6 : 0));
+        m_keyframeCamera[k] = int(view->Camera().RotationY());
+        ASSERT_TRUE(Click(room, CZiruruzRoom::kFilmOut)) << "keyframe " << k + 1;
+    }
+    const C3DEffectArray& strip = Project().GetEffectArray();
+    EXPECT_EQ(strip.CountKeyframes(), 3);
+    EXPECT_NE(m_keyframeCamera[0], m_keyframeCamera[1]) << "the camera turned between keyframes";
+    Shot("03b-three-keyframes");
+
+    ASSERT_TRUE(Click(room, CZiruruzRoom::kPlay));
+    EXPECT_TRUE(view->IsPlaying());
+    Wait(1000);
+    Shot("03c-playing");
+    ASSERT_TRUE(Click(room, CZiruruzRoom::kPlay));
+    EXPECT_FALSE(view->IsPlaying());
+    Shot("03d-stopped");
+}
+
+// A picture, a video, a VRML world, a print and an e-mail, each read back.
+void Journey::SendOut()
+{
+    CZiruruzRoom* room = Ziruruz();
+    ASSERT_TRUE(room);
+
+    // The still picture.
+    const QString picture = Out(QStringLiteral("head.png"));
+    m_prompts->AnswerFile(QStringLiteral("SavePicture"), picture);
+    ASSERT_NO_FATAL_FAILURE(ChooseFromMenu(CZiruruzRoom::kFile, CZiruruzRoom::kSaveImage, "04a-file-menu"));
+    const RunResult identify = journey::Run(QStringLiteral("identify"), { QStringLiteral("-format"), QStringLiteral("%m %w %h"), picture });
+    EXPECT_EQ(identify.status, 0) << identify.err.toStdString();
+    const CCurrentSettings& current = m_app->Settings().current;
+    EXPECT_EQ(identify.out, QStringLiteral("PNG %1 %2").arg(current.fileResX).arg(current.fileResY));
+
+    // The video, in its own save dialog: Motion JPEG; then its preview.
+    const QString video = Out(QStringLiteral("head.avi"));
+    bool compressorFound = false;
+    Driver::Get().When(
+        "the video save dialog", [] { return static_cast<QWidget*>(TopLevel<CSaveVideoDlg>()); },
+        [&](QWidget* found) {
+            auto* dialog = static_cast<CSaveVideoDlg*>(found);
+            Wait(300);
+            const int mjpg = dialog->Compressor()->findText(QStringLiteral("mjpg"), Qt::MatchContains);
+            compressorFound = mjpg >= 0;
+            if (compressorFound)
+                dialog->Compressor()->setCurrentIndex(mjpg);
+            QLineEdit* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            if (name)
+                Type(name, video);
+            Shoot(ShotDir(), QStringLiteral("04b-video-save-dialog"));
+            if (name)
+                QTest::keyClick(name, Qt::Key_Return);
+            else
+                dialog->reject();
+        });
+    Driver::Get().When(
+        "the video preview", [] { return static_cast<QWidget*>(TopLevel<CVideoPreviewDlg>()); },
+        [](QWidget* dialog) {
+            Wait(1200);
+            Shoot(ShotDir(), QStringLiteral("04c-video-preview"));
+            QTest::keyClick(dialog, Qt::Key_Escape);
+        },
+        90000);
+    ASSERT_NO_FATAL_FAILURE(ChooseFromMenu(CZiruruzRoom::kFile, CZiruruzRoom::kWriteVideo));
+    Driver::Get().Settle(90000);
+    EXPECT_TRUE(compressorFound) << "Motion JPEG is offered";
+    const RunResult probe = journey::Run(QStringLiteral("ffprobe"),
+                                { QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-show_entries"),
+                                  QStringLiteral("format=format_name:stream=codec_name,width,height,nb_frames"),
+                                  QStringLiteral("-of"), QStringLiteral("default=noprint_wrappers=1"), video });
+    EXPECT_EQ(probe.status, 0) << probe.err.toStdString();
+    EXPECT_EQ(probe.err.toStdString(), "");
+    EXPECT_TRUE(probe.out.contains(QStringLiteral("codec_name=mjpeg"))) << probe.out.toStdString();
+    EXPECT_TRUE(probe.out.contains(QStringLiteral("format_name=avi"))) << probe.out.toStdString();
+
+    // The VRML world.
+    const QString world = Out(QStringLiteral("head.wrl"));
+    m_prompts->AnswerFile(QStringLiteral("SaveVRML"), world);
+    ASSERT_NO_FATAL_FAILURE(ChooseFromMenu(CZiruruzRoom::kFile, CZiruruzRoom::kSaveVrml));
+    // It reports problems on its standard error and ends with 0 anyway.
+    const RunResult parsed = journey::Run(QStringLiteral("tovrmlx3d"), { world });
+    EXPECT_EQ(parsed.status, 0);
+    EXPECT_EQ(parsed.err.toStdString(), "");
+    EXPECT_TRUE(parsed.out.contains(QStringLiteral("IndexedFaceSet")));
+    EXPECT_TRUE(parsed.out.contains(QStringLiteral("PixelTexture")));
+
+    // The print, to a PDF file.
+    const QString pdf = Out(QStringLiteral("head.pdf"));
+    m_prompts->PrintTo(pdf);
+    ASSERT_TRUE(Click(room, CZiruruzRoom::kPrint));
+    const RunResult info = journey::Run(QStringLiteral("pdfinfo"), { pdf });
+    EXPECT_EQ(info.status, 0) << info.err.toStdString();
+    EXPECT_TRUE(info.out.contains(QRegularExpression(QStringLiteral("Pages:\\s+1\\n")))) << info.out.toStdString();
+    const RunResult page = journey::Run(QStringLiteral("pdftoppm"), { QStringLiteral("-r"), QStringLiteral("30"), QStringLiteral("-png"),
+                                                             QStringLiteral("-singlefile"), pdf, Out(QStringLiteral("print")) });
+    EXPECT_EQ(page.status, 0) << page.err.toStdString();
+    const QImage printed(Out(QStringLiteral("print.png")));
+    EXPECT_FALSE(printed.isNull());
+    int inked = 0;
+    for (int y = 0; y < printed.height(); y += 2)
+        for (int x = 0; x < printed.width(); x += 2)
+            inked += qGray(printed.pixel(x, y)) < 200;
+    EXPECT_GT(inked, 50) << "the printed page shows the head";
+
+    // The e-mail: the mail settings on first use, then the send dialog.
+    TestMailServer server;
+    ASSERT_TRUE(server.Started());
+    Driver::Get().When(
+        "the mail settings", [] { return static_cast<QWidget*>(TopLevel<CMailPrefDlg>()); },
+        [&](QWidget* found) {
+            auto* prefs = static_cast<CMailPrefDlg*>(found);
+            Wait(200);
+            Type(prefs->address(), QStringLiteral("ann@example.org"));
+            Type(prefs->fullName(), QStringLiteral("Ann Lee"));
+            Type(prefs->server(), QStringLiteral("127.0.0.1"));
+            Type(prefs->port(), QString::number(server.Port()));
+            Shoot(ShotDir(), QStringLiteral("04d-mail-settings"));
+            PressDefault(prefs);
+        });
+    Driver::Get().When(
+        "the send dialog", [] {
+            auto* send = TopLevel<CSendMailDlg>();
+            return send && !TopLevel<CMailPrefDlg>() && QApplication::activeModalWidget() == send
+                ? static_cast<QWidget*>(send) : nullptr;
+        },
+        [](QWidget* found) {
+            auto* send = static_cast<CSendMailDlg*>(found);
+            Wait(200);
+            Type(send->to(), QStringLiteral("bob@example.org"));
+            send->body()->setFocus();
+            QTest::keyClicks(send->body(), QStringLiteral("Here is the head."));
+            Shoot(ShotDir(), QStringLiteral("04e-send-mail"));
+            PressDefault(send);
+        });
+    ASSERT_NO_FATAL_FAILURE(ChooseFromMenu(CZiruruzRoom::kMail, CZiruruzRoom::kMailImage));
+    Driver::Get().Settle();
+    const ParsedMessage mail = ParsedMessage::Parse(server.MessagePath(1));
+    ASSERT_TRUE(mail.ok) << "a message reached the server";
+    EXPECT_EQ(mail.problems, "");
+    EXPECT_EQ(mail.Header("Subject"), "Message from Vultora");
+    EXPECT_EQ(mail.fromName, "Ann Lee");
+    EXPECT_EQ(mail.attachmentType, "image/jpeg");
+    EXPECT_EQ(mail.body.find("Here is the head."), 0u);
+    const QImage attached = QImage::fromData(QByteArray::fromStdString(mail.attachment), "JPEG");
+    EXPECT_EQ(attached.size(), QSize(400, 300)) << "the attached picture";
+    EXPECT_NE(server.Envelope(1).find("bob@example.org"), std::string::npos);
+}
+
+// The Service room: tooltips at level 2, sounds off.
+void Journey::ChangeSettings()
+{
+    ASSERT_NO_FATAL_FAILURE(SwitchTo(CVTRoom::kToService, "ServiceRoom"));
+    ASSERT_TRUE(Click(Room(), CServiceRoom::kPageGeneral));
+    Wait(200);
+    for (int i = 0; i < 3 && m_app->Settings().current.toolTipLevel != 2; ++i) {
+        ASSERT_TRUE(Click(Room(), CServiceRoom::kTipLevel));
+        Wait(100);
+        // The room keeps its values until it closes: read the label's step.
+        if (static_cast<CServiceRoom*>(Room())->Value(CServiceRoom::kTipLevel) == 2)
+            break;
+    }
+    EXPECT_EQ(static_cast<CServiceRoom*>(Room())->Value(CServiceRoom::kTipLevel), 2);
+    Shot("05a-service-tooltips");
+    ASSERT_TRUE(Click(Room(), CServiceRoom::kPageSound));
+    Wait(200);
+    QWidget* sound = FindControl(Room(), CServiceRoom::kPlaySound);
+    ASSERT_TRUE(sound);
+    if (static_cast<CServiceRoom*>(Room())->Value(CServiceRoom::kPlaySound) != 0) {
+        ASSERT_TRUE(Click(Room(), CServiceRoom::kPlaySound));
+        Wait(100);
+    }
+    EXPECT_EQ(static_cast<CServiceRoom*>(Room())->Value(CServiceRoom::kPlaySound), 0);
+    Shot("05b-service-sounds");
+}
+
+// The project saved; the program ended and started again on it, first as
+// its own process, then here; a second start hands another project over.
+void Journey::SaveAndRestart()
+{
+    ASSERT_NO_FATAL_FAILURE(SwitchTo(CVTRoom::kToHead, "HeadRoom"));
+    EXPECT_EQ(m_app->Settings().current.toolTipLevel, 2) << "the Service room handed its values over";
+    EXPECT_EQ(m_app->Settings().gui.playSound, 0);
+    m_projectPath = Out(QStringLiteral("journey.vtp"));
+    m_prompts->AnswerFile(QStringLiteral("SaveProject"), m_projectPath);
+    ASSERT_NO_FATAL_FAILURE(ChooseFromMenu(CHeadRoom::kFileButton, CHeadRoom::kSaveProjectAs, "06a-project-menu"));
+    ASSERT_TRUE(QFileInfo::exists(m_projectPath));
+    EXPECT_FALSE(Project().IsModified());
+    const RunResult info = journey::Run(Vtptool(), { QStringLiteral("info"), m_projectPath });
+    ASSERT_EQ(info.status, 0) << info.err.toStdString();
+    const QJsonObject json = QJsonDocument::fromJson(info.out.toUtf8()).object();
+    EXPECT_FALSE(json.isEmpty()) << info.out.toStdString();
+    EXPECT_TRUE(info.out.contains(QStringLiteral("\"keyframes\": [1,2,3]"))) << info.out.toStdString();
+    const QJsonObject bands = json.value(QStringLiteral("bands")).toObject();
+    EXPECT_EQ(bands.value(QStringLiteral("front_bottom")).toInt(), Project().GetFrontBandBottom());
+    EXPECT_EQ(json.value(QStringLiteral("hints")).toObject().value(QStringLiteral("nose")).toObject().value(QStringLiteral("set")).toInt(), 1);
+
+    // The user ends the program with its close button.
+    ASSERT_TRUE(Click(Room(), CVTRoom::kClose));
+    ASSERT_TRUE(WaitFor([this] { return !Wnd()->isVisible(); }));
+    CheckQuiet("saving and ending");
+    m_app->Finish();
+    m_app.reset();
+
+    // Started again as its own process, on the saved project.
+    QProcess first;
+    first.setProcessChannelMode(QProcess::SeparateChannels);
+    first.start(Program(), { m_projectPath });
+    ASSERT_TRUE(first.waitForStarted(10000));
+    QString firstLog;
+    auto logOfFirst = [&] {
+        firstLog += QString::fromLocal8Bit(first.readAllStandardError());
+        return firstLog;
+    };
+    ASSERT_TRUE(WaitFor([&] { return logOfFirst().contains(QStringLiteral("Opened ") + m_projectPath); }, 20000))
+        << firstLog.toStdString();
+    Wait(1500);
+    Shot("06b-started-again");
+
+    // A second start with another project hands it to the first and ends.
+    const QString other = Out(QStringLiteral("other.vtp"));
+    ASSERT_TRUE(QFile::copy(BuildDir() + QStringLiteral("/samples/sample.vtp"), other));
+    const RunResult second = journey::Run(Program(), { other }, 20000);
+    EXPECT_EQ(second.status, 0) << second.err.toStdString();
+    EXPECT_TRUE(WaitFor([&] { return logOfFirst().contains(QStringLiteral("Opened ") + other); }, 20000))
+        << firstLog.toStdString();
+    Wait(1000);
+    Shot("06c-second-start-handed-over");
+    first.terminate();
+    if (!first.waitForFinished(5000))
+        first.kill();
+    first.waitForFinished(5000);
+    logOfFirst();
+    for (const QString& line : firstLog.split(QLatin1Char('\n')))
+        EXPECT_FALSE(line.contains(QStringLiteral("Resource missing")) || line.startsWith(QStringLiteral("vtplus: ")))
+            << "the program's log: " << line.toStdString();
+    EXPECT_FALSE((second.err).contains(QStringLiteral("Resource missing"))) << second.err.toStdString();
+
+    // And once more here, to look inside: the keyframes and the settings
+    // came back.
+    ASSERT_NO_FATAL_FAILURE(StartProgram({ m_projectPath }));
+    ASSERT_TRUE(WaitFor([this] { return Project().GetPathName() == m_projectPath.toStdString(); }));
+    const C3DEffectArray& strip = Project().GetEffectArray();
+    EXPECT_EQ(strip.CountKeyframes(), 3);
+    for (int slot = 1; slot <= 3; ++slot) {
+        EXPECT_TRUE(strip.IsFilled(slot)) << slot;
+        EXPECT_TRUE(strip.GetThumbnail(slot) && !strip.GetThumbnail(slot)->IsEmpty()) << slot;
+    }
+    EXPECT_EQ(m_app->Settings().current.toolTipLevel, 2);
+    EXPECT_EQ(m_app->Settings().gui.playSound, 0);
+    EXPECT_EQ(m_app->Settings().gui.showHelpHelpDlg, 0) << "the help introduction was turned off";
+    ASSERT_NO_FATAL_FAILURE(SwitchTo(CVTRoom::kToZiruruz, "ZiruruzRoom"));
+    Wait(500);
+    Shot("06d-keyframes-back");
+    CheckQuiet("started again");
+}
+
 } // namespace
 
 TEST_F(Journey, TheRoadOfOneHead)
@@ -272,7 +620,7 @@ TEST_F(Journey, TheRoadOfOneHead)
     m_errorLines = CErrorLog::Instance().Count();
     ASSERT_NO_FATAL_FAILURE(StartProgram({}));
     ASSERT_STREQ(Wnd()->Room()->RoomName(), "HeadRoom");
-    m_prompts->Expect(QStringLiteral("IDS_HELP_INTRO"), IDOK_RESULT, QStringLiteral("01a-help-introduction"));
+    m_prompts->Expect(QStringLiteral("IDS_HELP_INTRO"), IDOK_RESULT, QStringLiteral("01a-help-introduction"), true);
     ASSERT_TRUE(WaitFor([this] { return !m_prompts->Shown().empty(); }, 5000)) << "the help introduction";
     Driver::Get().Settle();
     Shot("01b-start");
@@ -288,4 +636,19 @@ TEST_F(Journey, TheRoadOfOneHead)
     Wait(500);
     Shot("02e-head-built");
     CheckQuiet("the Head room");
+
+    // 3. The Ziruruz room.
+    ASSERT_NO_FATAL_FAILURE(ShapeAndAnimate());
+    CheckQuiet("the Ziruruz room");
+
+    // 4. Out: picture, video, world, print, mail.
+    ASSERT_NO_FATAL_FAILURE(SendOut());
+    CheckQuiet("sending out", 1);
+
+    // 5. The Service room.
+    ASSERT_NO_FATAL_FAILURE(ChangeSettings());
+    CheckQuiet("the Service room");
+
+    // 6. Saved, ended, started again.
+    ASSERT_NO_FATAL_FAILURE(SaveAndRestart());
 }
