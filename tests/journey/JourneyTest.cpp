@@ -29,6 +29,7 @@
 #include <memory>
 
 #include "app/CCameraControls.h"
+#include "app/CCameraState.h"
 #include "app/CHeadRoom.h"
 #include "app/CMailPrefDlg.h"
 #include "app/CSaveVideoDlg.h"
@@ -126,6 +127,45 @@ void DragOutline(CHintView* view, const CHint& hint, int first, int last, bool s
         Drag(view, fromAt, fromAt + step);
     }
 }
+
+// Drags one point of a hint, a short way at a time, onto target.
+void DragPoint(CHintView* view, const CHint& hint, int index, bool side, QPointF target)
+{
+    for (int attempt = 0; attempt < 10; ++attempt) {
+        CVertex p;
+        hint.GetPoint(index, p);
+        const QPointF at = side ? QPointF(p.z, p.sideY) : QPointF(p.x, p.y);
+        QPoint fromAt, toAt;
+        if (!view->PhotoToView(at.toPoint(), fromAt) || !view->PhotoToView(target.toPoint(), toAt))
+            return;
+        QPoint step = toAt - fromAt;
+        if (step.manhattanLength() == 0)
+            return;
+        const int length = std::max(std::abs(step.x()), std::abs(step.y()));
+        if (length > 10)
+            step = step * 10 / length;
+        Drag(view, fromAt, fromAt + step);
+    }
+}
+
+// Where the hand-placed hints of the bundled photos put each point: the
+// nose (top, right wing, bottom, left wing, tip) in both photos, the ear
+// on the photo's right (its front quadrilateral, then its side pentagon).
+struct PlacedPoint {
+    int index;
+    bool side;
+    QPointF at;
+};
+const PlacedPoint kNosePoints[] = {
+    { 0, false, { 253, 165 } }, { 1, false, { 268, 210 } }, { 2, false, { 253, 220 } }, { 3, false, { 238, 210 } },
+    { 4, false, { 253, 206 } }, { 0, true, { 141, 165 } },  { 1, true, { 134, 210 } },  { 2, true, { 138, 218 } },
+    { 3, true, { 134, 210 } },  { 4, true, { 120, 198 } },
+};
+const PlacedPoint kEarPoints[] = {
+    { 0, false, { 331, 160 } }, { 1, false, { 347, 160 } }, { 2, false, { 347, 225 } }, { 3, false, { 331, 225 } },
+    { 4, true, { 234, 182 } },  { 5, true, { 250, 160 } },  { 6, true, { 268, 182 } },  { 7, true, { 250, 228 } },
+    { 8, true, { 234, 206 } },
+};
 
 class Journey : public testing::Test {
 protected:
@@ -277,33 +317,29 @@ void Journey::PlaceHints()
             Click(dialog, CHintDlg::kNext);
             Wait(200);
             // Page two: the nose and an ear switched on, each outline dragged
-            // onto its place in both photos, then one point of each moved.
+            // onto its place in both photos, then its points one by one.
             Click(dialog, CHintDlg::kNoseButton);
             Click(dialog, CHintDlg::kLeftEarButton);
             Wait(200);
             CHintView* front = dialog->View(false);
             CHintView* side = dialog->View(true);
-            DragOutline(front, dialog->Nose(), 0, 5, false, QPointF(253, 202));
-            DragOutline(side, dialog->Nose(), 0, 5, true, QPointF(133, 200));
-            // The ear outline goes to the ear on its side of the face.
-            const QPointF earAt = Centroid(dialog->LeftEar(), 0, 4, false);
-            DragOutline(front, dialog->LeftEar(), 0, 4, false, QPointF(earAt.x() < 256 ? 164 : 339, 192));
-            DragOutline(side, dialog->LeftEar(), 4, 9, true, QPointF(247, 192));
             CVertex tip, ear;
             dialog->Nose().GetPoint(4, tip);
             dialog->LeftEar().GetPoint(0, ear);
-            QPoint tipAt, earPointAt;
-            front->PhotoToView(QPoint(int(tip.x), int(tip.y)), tipAt);
-            front->PhotoToView(QPoint(int(ear.x), int(ear.y)), earPointAt);
-            Drag(front, tipAt, tipAt + QPoint(1, 2));
-            Drag(front, earPointAt, earPointAt + QPoint(-2, -1));
+            DragOutline(front, dialog->Nose(), 0, 5, false, QPointF(253, 202));
+            DragOutline(side, dialog->Nose(), 0, 5, true, QPointF(133, 200));
+            DragOutline(front, dialog->LeftEar(), 0, 4, false, QPointF(339, 192));
+            DragOutline(side, dialog->LeftEar(), 4, 9, true, QPointF(247, 192));
+            for (const PlacedPoint& p : kNosePoints)
+                DragPoint(p.side ? side : front, dialog->Nose(), p.index, p.side, p.at);
+            for (const PlacedPoint& p : kEarPoints)
+                DragPoint(p.side ? side : front, dialog->LeftEar(), p.index, p.side, p.at);
             CVertex tipAfter, earAfter;
             dialog->Nose().GetPoint(4, tipAfter);
             dialog->LeftEar().GetPoint(0, earAfter);
-            const QPointF noseAt = Centroid(dialog->Nose(), 0, 5, false);
-            placed = frontBottom >= 300 && sideBottom >= 300 && (tipAfter.x != tip.x || tipAfter.y != tip.y)
-                && (earAfter.x != ear.x || earAfter.y != ear.y) && std::abs(noseAt.x() - 253) < 12
-                && std::abs(noseAt.y() - 202) < 12;
+            placed = frontBottom >= 300 && sideBottom >= 300 && std::abs(tipAfter.x - 253) <= 3
+                && std::abs(tipAfter.y - 206) <= 3 && std::abs(earAfter.x - 331) <= 3 && std::abs(earAfter.y - 160) <= 3
+                && (tipAfter.x != tip.x || tipAfter.y != tip.y) && (earAfter.x != ear.x || earAfter.y != ear.y);
             Shoot(ShotDir(), QStringLiteral("02d-hints-nose-and-ear"));
             Click(dialog, CHintDlg::kOK);
         });
@@ -350,13 +386,14 @@ void Journey::ShapeAndAnimate()
     ASSERT_TRUE(Click(room, CZiruruzRoom::kSet3));
     ASSERT_TRUE(Click(room, CZiruruzRoom::EffectButtonId(4, 3))) << "a light preset";
     EXPECT_EQ(CZiruruzValues::Shared().effect, CZiruruzRoom::EffectNumber(4, 3));
+    EXPECT_EQ(DragSlider(room->EffectSlider(), 60), 60);
     Shot("03a-shaped-and-lit");
 
     QWidget* turn = FindControl(room, CCameraControls::kRotateId);
     ASSERT_TRUE(turn);
     for (int k = 0; k < 3; ++k) {
         const QPoint middle = turn->rect().center();
-        Drag(turn, middle, middle + QPoint(k == 1 ? -18 : 14, k == 2 ? 6 : 0));
+        Drag(turn, middle, middle + QPoint(k == 1 ? -40 : 30, k == 2 ? 10 : 0));
         m_keyframeCamera[k] = int(view->Camera().RotationY());
         ASSERT_TRUE(Click(room, CZiruruzRoom::kFilmOut)) << "keyframe " << k + 1;
     }
@@ -635,6 +672,18 @@ TEST_F(Journey, TheRoadOfOneHead)
         << "the head was built";
     Wait(500);
     Shot("02e-head-built");
+    // Then turned and brought closer with the camera controls.
+    QWidget* turn = FindControl(Room(), CHeadRoom::kCameraRotate);
+    QWidget* zoom = FindControl(Room(), CHeadRoom::kCameraDistance);
+    ASSERT_TRUE(turn && zoom);
+    const float before = Wnd()->View3D()->Camera().RotationY();
+    const int distance = CCameraState::Shared().distance;
+    Drag(turn, turn->rect().center(), turn->rect().center() + QPoint(70, 0));
+    Drag(zoom, zoom->rect().center(), zoom->rect().center() + QPoint(0, 60));
+    EXPECT_NE(Wnd()->View3D()->Camera().RotationY(), before) << "the head turned";
+    EXPECT_LT(CCameraState::Shared().distance, distance) << "the head came closer";
+    Wait(300);
+    Shot("02f-head-turned");
     CheckQuiet("the Head room");
 
     // 3. The Ziruruz room.
