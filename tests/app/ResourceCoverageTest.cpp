@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDialog>
+#include <QKeyEvent>
 #include <QTimer>
 #include <QWidget>
 
@@ -23,7 +24,10 @@
 #include "app/CAddressBookDlg.h"
 #include "app/CAddressEntryDlg.h"
 #include "app/CAppSettings.h"
+#include "app/CHeadRoom.h"
 #include "app/CHintDlg.h"
+#include "app/CRoomTable.h"
+#include "app/CZiruruzRoom.h"
 #include "app/CMailPrefDlg.h"
 #include "app/CSendMailDlg.h"
 #include "app/CVideoPreviewDlg.h"
@@ -36,6 +40,7 @@
 #include "skin/CSkinPrompts.h"
 #include "skin/CTAbout.h"
 #include "skin/CTErrorDialog.h"
+#include "skin/CKXMenu.h"
 #include "skin/CTHelpDialog.h"
 #include "skin/CToolTipWnd.h"
 #include "tests/app/MissedNames.h"
@@ -190,6 +195,69 @@ TEST_F(ResourceCoverageTest, EveryDialogFindsItsResources)
         CTHelpDialog help(room, file, "HelpDialog");
         help.show();
         QCoreApplication::processEvents();
+    }
+    const std::set<std::string> faults = m_missed.Faults();
+    EXPECT_TRUE(faults.empty()) << faults.size() << " names the program asks for are not in the container:"
+                                << List(faults);
+}
+
+namespace {
+
+// A Head room that offers no scanner or camera in its photo dialog (the
+// test machine's devices are not the point here).
+class NoDeviceHeadRoom : public CHeadRoom {
+public:
+    using CHeadRoom::CHeadRoom;
+
+protected:
+    CTGetImageDialog::Sources PhotoSources() override { return {}; }
+};
+
+} // namespace
+
+// What each room opens from its own controls: the menus, the photo dialogs,
+// the about box and the help overlay, each closed as soon as it runs.
+TEST_F(ResourceCoverageTest, EveryMenuAndDialogOfTheRoomsFindsItsResources)
+{
+    m_wnd->SetRoomMaker([](const CRoomKind& kind, const CRoomContext& context) -> std::unique_ptr<CVTRoom> {
+        if (kind.name == std::string("HeadRoom"))
+            return std::make_unique<NoDeviceHeadRoom>(context);
+        return kind.make(context);
+    });
+    int closed = 0;
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [&closed] {
+        for (QWidget* top : QApplication::topLevelWidgets()) {
+            if (auto* menu = dynamic_cast<CKXMenu*>(top); menu && menu->IsOpen()) {
+                QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+                QCoreApplication::sendEvent(menu, &escape);
+                ++closed;
+            }
+        }
+        if (auto* modal = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+            modal->reject();
+            ++closed;
+        }
+    });
+    closer.start(20);
+    m_wnd->show();
+    const struct {
+        const char* room;
+        std::vector<int> commands;
+    } rooms[] = {
+        { "HeadRoom", { CHeadRoom::kFileButton, CHeadRoom::kLoadFront, CHeadRoom::kLoadSide, CHeadRoom::kAbout } },
+        { "ZiruruzRoom", { CZiruruzRoom::kFile, CZiruruzRoom::kMail, CZiruruzRoom::kAbout } },
+        { "ServiceRoom", { CServiceRoom::kAbout } },
+    };
+    for (const auto& room : rooms) {
+        SCOPED_TRACE(room.room);
+        ASSERT_TRUE(m_wnd->SwitchRoom(room.room));
+        QCoreApplication::processEvents();
+        const int before = closed;
+        for (int command : room.commands)
+            CTMessageTarget::SendCommand(m_wnd->Room(), command, CTMessageTarget::kClicked, nullptr);
+        m_wnd->ShowHelpOverlay();
+        EXPECT_GE(closed - before, int(room.commands.size()) + 1) << "every menu and dialog opened, and the help";
     }
     const std::set<std::string> faults = m_missed.Faults();
     EXPECT_TRUE(faults.empty()) << faults.size() << " names the program asks for are not in the container:"
