@@ -143,7 +143,7 @@ bool WaitFor(const std::function<bool()>& condition, int timeoutMs)
     return true;
 }
 
-bool Shoot(const QString& dir, const QString& name)
+bool Shoot(const QString& dir, const QString& name, const QRect& area)
 {
     // What was just asked for is painted first.
     QTest::qWait(200);
@@ -151,7 +151,9 @@ bool Shoot(const QString& dir, const QString& name)
     if (!screen)
         return false;
     QDir().mkpath(dir);
-    return screen->grabWindow(0).save(dir + QLatin1Char('/') + name + QStringLiteral(".png"));
+    const QPixmap shot = area.isEmpty() ? screen->grabWindow(0)
+                                        : screen->grabWindow(0, area.x(), area.y(), area.width(), area.height());
+    return shot.save(dir + QLatin1Char('/') + name + QStringLiteral(".png"));
 }
 
 } // namespace journey

@@ -6,6 +6,7 @@
 
 #include <QObject>
 #include <QPoint>
+#include <QRect>
 #include <QString>
 #include <QWidget>
 
@@ -83,7 +84,8 @@ T* Visible()
 void Wait(int ms);
 // Waits until the condition holds; false after timeoutMs.
 bool WaitFor(const std::function<bool()>& condition, int timeoutMs = 20000);
-// The whole screen into dir/name.png; false when nothing was written.
-bool Shoot(const QString& dir, const QString& name);
+// The whole screen into dir/name.png, or only the part area of it; false
+// when nothing was written.
+bool Shoot(const QString& dir, const QString& name, const QRect& area = {});
 
 } // namespace journey

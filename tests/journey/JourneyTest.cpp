@@ -230,6 +230,12 @@ protected:
     }
 
     void Shot(const char* name) { EXPECT_TRUE(Shoot(ShotDir(), QString::fromLatin1(name))) << name; }
+    // The program's window alone (the README's pictures: scripts/screenshots
+    // copies them to docs/screenshots).
+    void WindowShot(const char* name)
+    {
+        EXPECT_TRUE(Shoot(ShotDir(), QString::fromLatin1(name), Wnd()->frameGeometry())) << name;
+    }
 
     // Opens the menu behind a button and chooses the entry with that id.
     void ChooseFromMenu(int buttonId, int entryId, const char* shot = nullptr)
@@ -401,6 +407,7 @@ void Journey::ShapeAndAnimate()
     EXPECT_EQ(strip.CountKeyframes(), 3);
     EXPECT_NE(m_keyframeCamera[0], m_keyframeCamera[1]) << "the camera turned between keyframes";
     Shot("03b-three-keyframes");
+    WindowShot("window-ziruruz-room");
 
     ASSERT_TRUE(Click(room, CZiruruzRoom::kPlay));
     EXPECT_TRUE(view->IsPlaying());
@@ -684,6 +691,7 @@ TEST_F(Journey, TheRoadOfOneHead)
     EXPECT_LT(CCameraState::Shared().distance, distance) << "the head came closer";
     Wait(300);
     Shot("02f-head-turned");
+    WindowShot("window-head-room");
     CheckQuiet("the Head room");
 
     // 3. The Ziruruz room.
