@@ -23,6 +23,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QTest>
+#include <QToolButton>
 
 #include <algorithm>
 #include <cmath>
@@ -48,6 +49,7 @@
 #include "container/CXRFile.h"
 #include "model/C3DObject.h"
 #include "project/C3DEffectArray.h"
+#include "media/qt/CDSVideoPlayer.h"
 #include "render/qt/C3DWindow.h"
 #include "skin/CKXMenu.h"
 #include "skin/CPlainPrompts.h"
@@ -436,6 +438,7 @@ void Journey::SendOut()
     // The video, in its own save dialog: Motion JPEG; then its preview.
     const QString video = Out(QStringLiteral("head.avi"));
     bool compressorFound = false;
+    bool previewPlayed = false;
     Driver::Get().When(
         "the video save dialog", [] { return static_cast<QWidget*>(TopLevel<CSaveVideoDlg>()); },
         [&](QWidget* found) {
@@ -456,15 +459,22 @@ void Journey::SendOut()
         });
     Driver::Get().When(
         "the video preview", [] { return static_cast<QWidget*>(TopLevel<CVideoPreviewDlg>()); },
-        [](QWidget* dialog) {
-            Wait(1200);
+        [&previewPlayed](QWidget* found) {
+            // It opens cued on the first frame; Play runs it.
+            auto* preview = static_cast<CVideoPreviewDlg*>(found);
+            Wait(300);
+            QToolButton* play = preview->Button(CVideoPreviewDlg::kPlay);
+            if (play && play->isEnabled())
+                ClickAt(play, play->rect().center());
+            previewPlayed = WaitFor([preview] { return preview->Player() && preview->Player()->Position() >= 1000; }, 5000);
             Shoot(ShotDir(), QStringLiteral("04c-video-preview"));
-            QTest::keyClick(dialog, Qt::Key_Escape);
+            QTest::keyClick(preview, Qt::Key_Escape);
         },
         90000);
     ASSERT_NO_FATAL_FAILURE(ChooseFromMenu(CZiruruzRoom::kFile, CZiruruzRoom::kWriteVideo));
     Driver::Get().Settle(90000);
     EXPECT_TRUE(compressorFound) << "Motion JPEG is offered";
+    EXPECT_TRUE(previewPlayed) << "the preview played the video";
     const RunResult probe = journey::Run(QStringLiteral("ffprobe"),
                                 { QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-show_entries"),
                                   QStringLiteral("format=format_name:stream=codec_name,width,height,nb_frames"),
