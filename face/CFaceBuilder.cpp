@@ -332,10 +332,11 @@ int CFaceBuilder::BuildShell(CFaceDescription* description, CProgressSink* progr
         return (at(left, yF) || at(right, yF)) && (at(ahead, yS) || at(behind, yS));
     };
 
-    // Where the outline bends sharply between two rings (below an ear cut
-    // away, round the chin) a ring in the middle keeps the straight band
-    // from cutting the corner; the steps next to the closing points are
-    // split already.
+    // Where the profile bends sharply between two rings (round the chin,
+    // the lips) a ring in the middle keeps the straight band from cutting
+    // the corner; the steps next to the closing points are split already.
+    // (The front outline is left alone: below an ear cut away it steps in
+    // to the jaw, and a ring on the step creases the cheek.)
     const std::vector<float> even = RingHeights(hasHead);
     std::vector<float> heights;
     for (size_t k = 0; k < even.size(); ++k) {
@@ -347,7 +348,7 @@ int CFaceBuilder::BuildShell(CFaceDescription* description, CProgressSink* progr
             const auto row = [&](float t) { return float(at(list, int(std::floor(t * float(height))))); };
             return std::fabs(row(tm) - (row(ta) + row(tb)) / 2);
         };
-        if (std::max({ bend(left, hF), bend(right, hF), bend(ahead, hS), bend(behind, hS) }) > kBend)
+        if (std::max(bend(ahead, hS), bend(behind, hS)) > kBend)
             heights.push_back(tm);
     }
     int slice = 0;
