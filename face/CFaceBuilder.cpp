@@ -289,22 +289,16 @@ int CFaceBuilder::BuildShell(CFaceDescription* description, CProgressSink* progr
     // outline; a window reaching a masked row keeps its value, so the top
     // and bottom of the head are not pulled inward.
     // A window reaching a row whose middle lies off the axis (the halves
-    // there are not the extents from the centre) keeps its value too, and
-    // so does one across a step of more than a ragged edge's noise (where
-    // an ear was cut away): the mean would only smear it.
+    // there are not the extents from the centre) keeps its value too.
     auto smooth = [](std::vector<int>& list, int half, const std::vector<int>& shifts) {
         const int n = int(list.size());
         for (int i = half; i <= n - 1 - half; ++i) {
             long long sum = 0;
             bool gap = false;
-            int lo = list[i], hi = list[i];
             for (int k = i - half; k <= i + half; ++k) {
                 gap |= list[k] == 0 || shifts[size_t(k)] != 0;
                 sum += list[k];
-                lo = std::min(lo, list[k]);
-                hi = std::max(hi, list[k]);
             }
-            gap |= hi - lo > 6;
             if (!gap)
                 list[i] = int((sum + half) / (2 * half + 1));
         }
