@@ -279,21 +279,24 @@ int CFaceBuilder::BuildShell(CFaceDescription* description, CProgressSink* progr
 
     const int hF = m_frontHeight, hS = m_sideHeight;
     std::vector<int> left(hF + 1, 0), right(hF + 1, 0), ahead(hS + 1, 0), behind(hS + 1, 0);
+    std::vector<int> across(hF + 1, 0), along(hS + 1, 0);
     for (int y = 0; y < hF; ++y)
-        HeadExtent(front, y, m_frontCentre, left[y], right[y]);
+        HeadExtent(front, y, m_frontCentre, left[y], right[y], &across[y]);
     for (int y = 0; y < hS; ++y)
-        HeadExtent(side, y, m_sideCentre, ahead[y], behind[y]);
+        HeadExtent(side, y, m_sideCentre, ahead[y], behind[y], &along[y]);
 
     // Running means take the noise of the magic wand's edge out of the
     // outline; a window reaching a masked row keeps its value, so the top
     // and bottom of the head are not pulled inward.
-    auto smooth = [](std::vector<int>& list, int half) {
+    // A window reaching a row whose middle lies off the axis (the halves
+    // there are not the extents from the centre) keeps its value too.
+    auto smooth = [](std::vector<int>& list, int half, const std::vector<int>& shifts) {
         const int n = int(list.size());
         for (int i = half; i <= n - 1 - half; ++i) {
             long long sum = 0;
             bool gap = false;
             for (int k = i - half; k <= i + half; ++k) {
-                gap |= list[k] == 0;
+                gap |= list[k] == 0 || shifts[size_t(k)] != 0;
                 sum += list[k];
             }
             if (!gap)
@@ -303,10 +306,10 @@ int CFaceBuilder::BuildShell(CFaceDescription* description, CProgressSink* progr
     // Five rows: enough for a ragged mask edge; a wider window pulls a
     // round outline inward by a few pixels (the mean of a convex curve
     // lies inside it) and spreads the step where an ear was cut away.
-    smooth(left, 2);
-    smooth(right, 2);
-    smooth(ahead, 2);
-    smooth(behind, 2);
+    smooth(left, 2, across);
+    smooth(right, 2, across);
+    smooth(ahead, 2, along);
+    smooth(behind, 2, along);
 
     auto at = [](const std::vector<int>& list, int y) { return y >= 0 && y < int(list.size()) ? list[y] : 0; };
     auto ring = [&](float t, float shape, bool closed) {
@@ -316,6 +319,9 @@ int CFaceBuilder::BuildShell(CFaceDescription* description, CProgressSink* progr
         // and below the last.
         RingSpec r { float(hF - yF) - (closed ? 0.0f : 0.5f), float(at(left, yF)), float(at(right, yF)), float(int(float(at(ahead, yS)) * m_ratio)),
                      float(int(float(at(behind, yS)) * m_ratio)), shape };
+        // A side photo column further right lies further back.
+        r.shiftX = float(at(across, yF));
+        r.shiftZ = -float(at(along, yS)) * m_ratio;
         if (closed)
             r.leftWidth = r.rightWidth = r.frontDepth = r.backDepth = 0;
         return r;
@@ -326,10 +332,11 @@ int CFaceBuilder::BuildShell(CFaceDescription* description, CProgressSink* progr
         return (at(left, yF) || at(right, yF)) && (at(ahead, yS) || at(behind, yS));
     };
 
-    // Where the outline bends sharply between two rings (below an ear cut
-    // away, round the chin) a ring in the middle keeps the straight band
-    // from cutting the corner; the steps next to the closing points are
-    // split already.
+    // Where the profile bends sharply between two rings (round the chin,
+    // the lips) a ring in the middle keeps the straight band from cutting
+    // the corner; the steps next to the closing points are split already.
+    // (The front outline is left alone: below an ear cut away it steps in
+    // to the jaw, and a ring on the step creases the cheek.)
     const std::vector<float> even = RingHeights(hasHead);
     std::vector<float> heights;
     for (size_t k = 0; k < even.size(); ++k) {
@@ -341,7 +348,7 @@ int CFaceBuilder::BuildShell(CFaceDescription* description, CProgressSink* progr
             const auto row = [&](float t) { return float(at(list, int(std::floor(t * float(height))))); };
             return std::fabs(row(tm) - (row(ta) + row(tb)) / 2);
         };
-        if (std::max({ bend(left, hF), bend(right, hF), bend(ahead, hS), bend(behind, hS) }) > kBend)
+        if (std::max(bend(ahead, hS), bend(behind, hS)) > kBend)
             heights.push_back(tm);
     }
     int slice = 0;
@@ -396,8 +403,10 @@ std::vector<float> CFaceBuilder::RingHeights(const std::function<bool(float)>& h
 // is mask (the top of a head leaning to one side, a hole at the top of a
 // ragged mask) takes its outermost head pixels, the side without head
 // then reaching 0. Both 0 for a row without head.
-void CFaceBuilder::HeadExtent(const CKXDib& image, int y, int x, int& left, int& right)
+void CFaceBuilder::HeadExtent(const CKXDib& image, int y, int x, int& left, int& right, int* shift)
 {
+    if (shift)
+        *shift = 0;
     constexpr int kGap = 3;
     const CFaceBitmapProcessor bp;
     left = right = 0;
@@ -413,7 +422,11 @@ void CFaceBuilder::HeadExtent(const CKXDib& image, int y, int x, int& left, int&
                     first = c;
                 last = c;
             }
-        if (first >= 0) {
+        if (first >= 0 && shift) {
+            left = (last + 1 - first) / 2;
+            right = last + 1 - first - left;
+            *shift = first + left - x;
+        } else if (first >= 0) {
             left = std::max(x - first, 0);
             right = std::max(last + 1 - x, 0);
         }
@@ -450,6 +463,10 @@ CFaceBuilder::Ring CFaceBuilder::BuildRing(const RingSpec& spec) const
         const float shape = (q == 1 || q == 2) ? spec.frontShape : m_shape;
         for (int k = 1; k < 16; ++k)
             ring[16 * q + k] = QuadrantPoint(start, end, corners[q], shape, float(k) / 16);
+    }
+    for (CVertex& v : ring) {
+        v.x += spec.shiftX;
+        v.z += spec.shiftZ;
     }
     return ring;
 }

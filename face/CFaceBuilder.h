@@ -81,6 +81,8 @@ protected:
         float y = 0;
         float leftWidth = 0, rightWidth = 0, frontDepth = 0, backDepth = 0;
         float frontShape = 0;
+        // Where the ring's middle lies off the axis (a leaning crown).
+        float shiftX = 0, shiftZ = 0;
     };
     using Ring = std::vector<CVertex>;
 
@@ -101,9 +103,12 @@ protected:
     // and the bottom stay round.
     static std::vector<float> RingHeights(const std::function<bool(float)>& hasHead);
     // How far row y's head reaches to each side of column x, to the outer
-    // pixel edges, across gaps of a ragged mask edge; a row whose pixel at
-    // x is background takes its outermost head pixels. Both 0 without head.
-    static void HeadExtent(const CKXDib& image, int y, int x, int& left, int& right);
+    // pixel edges, across gaps of a ragged mask edge. A row whose pixel at
+    // x is background (the top of a leaning head) takes its outermost head
+    // pixels, halved about their middle, which lies shift columns from x
+    // (when shift is given; else the side without head reaches 0). Both 0
+    // without head.
+    static void HeadExtent(const CKXDib& image, int y, int x, int& left, int& right, int* shift = nullptr);
     void AddBand(CFaceDescription& description, const Ring& upper, const Ring& lower, int slice) const;
     void SetPhotoCoordinates(CVertex& v, int cell, int column) const;
     // The nose from its hint; profile (the side photo's head, or null) puts

@@ -60,6 +60,10 @@ bool CPhotoLevel::Measure(const CKXDib& photo)
     // axis, so one reading falls short of the lean; reading the photo again
     // turned by what was found so far closes in on it (an upright head
     // reads as upright).
+    // One reading falls short by a third at most: under half the least
+    // lean there is nothing to level.
+    if (std::fabs(lean) < kLeast / 2)
+        return true;
     double total = 0;
     for (int pass = 0; pass < 6 && std::fabs(lean) >= 0.05 && std::fabs(total + lean) <= kMost; ++pass) {
         total += lean;
