@@ -510,13 +510,13 @@ void CHintDlg::PlaceHints()
         return;
     CNoseHint nose;
     CEarHint left, right;
-    if (!CAutoHints().Place(*m_front, *m_side, nose, left, right)) {
+    // The placement's first ear is the one on the photo's left: the
+    // person's right ear, where this dialog's default outline puts it.
+    if (!CAutoHints().Place(*m_front, *m_side, nose, right, left)) {
         SetHelpText("FINE_TUNE_DIALOG_PLACE_FAILED");
         return;
     }
     PushUndo();
-    // The project's left ear is the one on the image's left, as the builder
-    // and the placement count them.
     m_nose.Copy(nose);
     m_leftEar.Copy(left);
     m_rightEar.Copy(right);

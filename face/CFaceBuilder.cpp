@@ -275,7 +275,6 @@ int CFaceBuilder::BuildShell(CFaceDescription* description, CProgressSink* progr
     CKXDib front, side;
     if (!PrepareShell(description, front, side, progress))
         return 0;
-    const CFaceBitmapProcessor bp;
 
     const int hF = m_frontHeight, hS = m_sideHeight;
     std::vector<int> left(hF + 1, 0), right(hF + 1, 0), ahead(hS + 1, 0), behind(hS + 1, 0);

@@ -96,9 +96,11 @@ CHeadBuild::Result CHeadBuild::Run(const Input& input, CKXDib& texture, C3DObjec
     if (hairline) {
         frontHair.Copy(*input.frontHair);
         sideHair.Copy(*input.sideHair);
-        lined.SetHints(&nose, &leftEar, &rightEar, &frontHair, &sideHair);
+        lined.SetHints(&nose, &rightEar, &leftEar, &frontHair, &sideHair);
     } else {
-        plain.SetHints(&nose, &leftEar, &rightEar);
+        // The builder's first ear is the one on the photo's left: the
+        // person's right ear.
+        plain.SetHints(&nose, &rightEar, &leftEar);
     }
     builder.SetShapeType(input.curveWidth);
     builder.SetAdjustIllumination(input.adjustIllumination);

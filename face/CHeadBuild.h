@@ -30,6 +30,7 @@ public:
         int frontTop = -1, frontBottom = -1;
         int sideTop = -1, sideBottom = -1;
         const CNoseHint* nose = nullptr;
+        // The person's ears: the right one shows on the front photo's left.
         const CEarHint* leftEar = nullptr;
         const CEarHint* rightEar = nullptr;
         const CHairHint* frontHair = nullptr;

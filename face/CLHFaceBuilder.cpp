@@ -76,7 +76,6 @@ int CLHFaceBuilder::BuildShell(CFaceDescription* description, CProgressSink* pro
     CKXDib front, side;
     if (!PrepareShell(description, front, side, progress))
         return 0;
-    const CFaceBitmapProcessor bp;
 
     const int hF = m_frontHeight, hS = m_sideHeight;
     auto extent = [&](const CKXDib& image, int y, int centre, int& a, int& b) {

@@ -139,8 +139,9 @@ inline void ReadHints(CFaceProject& project)
         list->Add(CVertex(fx, fy, sx, sy, 0, 0, 0, 0, 0));
     }
     project.GetNoseHint()->SetPointList(std::move(lists["nose"]));
-    project.GetLeftEarHint()->SetPointList(std::move(lists["ear1"]));
-    project.GetRightEarHint()->SetPointList(std::move(lists["ear2"]));
+    // ear1 is the ear on the photo's left: the person's right ear.
+    project.GetRightEarHint()->SetPointList(std::move(lists["ear1"]));
+    project.GetLeftEarHint()->SetPointList(std::move(lists["ear2"]));
 }
 
 // Mouse and keys as the window system delivers them.

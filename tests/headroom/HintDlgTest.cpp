@@ -219,7 +219,8 @@ TEST_F(HintDlgTest, PlacingAutomaticallySetsTheNoseAndEarsAsOneUndoStep)
     ASSERT_TRUE(m_dlg.LeftEar().IsSet());
     ASSERT_TRUE(m_dlg.RightEar().IsSet());
     // On the bundled renders the nose tip lies where a hand puts it (front
-    // 253, 206; side 120, 198) and the left ear on the image's left.
+    // 253, 206; side 120, 198), and the person's left ear on the photo's
+    // right, where the dialog's own default outline puts it.
     CVertex tip, leftEar, rightEar;
     ASSERT_TRUE(m_dlg.Nose().GetPoint(4, tip));
     EXPECT_NEAR(tip.x, 253, 4);
@@ -227,8 +228,8 @@ TEST_F(HintDlgTest, PlacingAutomaticallySetsTheNoseAndEarsAsOneUndoStep)
     EXPECT_NEAR(tip.sideY, 198, 4);
     ASSERT_TRUE(m_dlg.LeftEar().GetPoint(0, leftEar));
     ASSERT_TRUE(m_dlg.RightEar().GetPoint(0, rightEar));
-    EXPECT_LT(leftEar.x, tip.x);
-    EXPECT_GT(rightEar.x, tip.x);
+    EXPECT_GT(leftEar.x, tip.x);
+    EXPECT_LT(rightEar.x, tip.x);
     // One Ctrl+Z takes all three back.
     EXPECT_TRUE(m_dlg.Undo());
     EXPECT_FALSE(m_dlg.Nose().IsSet());

@@ -181,13 +181,13 @@ int BuildHead(const char* command, const CommandArgs& args)
         if (hintsPath.empty() || hints[name])
             used += std::string(used.empty() ? "" : ", ") + name;
     if (hintsPath.empty())
-        CAutoHints().Place(*front, *side, *project.GetNoseHint(), *project.GetLeftEarHint(), *project.GetRightEarHint());
+        CAutoHints().Place(*front, *side, *project.GetNoseHint(), *project.GetRightEarHint(), *project.GetLeftEarHint());
     if (hints["nose"])
         project.GetNoseHint()->SetPointList(std::move(hints["nose"]));
     if (hints["ear1"])
-        project.GetLeftEarHint()->SetPointList(std::move(hints["ear1"]));
+        project.GetRightEarHint()->SetPointList(std::move(hints["ear1"]));  // the person's right ear
     if (hints["ear2"])
-        project.GetRightEarHint()->SetPointList(std::move(hints["ear2"]));
+        project.GetLeftEarHint()->SetPointList(std::move(hints["ear2"]));
     const bool hair = !hairFront.empty();
     if (hair && (!ReadHair(command, hairFront, *front, *project.GetFrontHairHint())
                  || !ReadHair(command, hairSide, *side, *project.GetSideHairHint())))

@@ -49,9 +49,10 @@ bool Run(CFaceProject& project, int curveWidth, bool adjustIllumination, CFaceDe
     CFaceBuilder& builder = hair ? hairline : plain;
     builder.SetImages(&frontWork, &sideWork, nullptr);
     if (hair)
-        hairline.SetHints(&nose, &leftEar, &rightEar, project.GetFrontHairHint(), project.GetSideHairHint());
+        hairline.SetHints(&nose, &rightEar, &leftEar, project.GetFrontHairHint(), project.GetSideHairHint());
     else
-        plain.SetHints(&nose, &leftEar, &rightEar);
+        // First the ear on the photo's left: the person's right ear.
+        plain.SetHints(&nose, &rightEar, &leftEar);
     builder.SetShapeType(curveWidth);
     builder.SetAdjustIllumination(adjustIllumination);
     if (!builder.BuildShell(&description, nullptr) || description.RowCount() == 0) {
