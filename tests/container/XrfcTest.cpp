@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -212,7 +214,9 @@ namespace {
 // A small resource tree: a root manifest globbing two area fragments, each
 // with its own files, one with a text table.
 struct ResourceTree {
-    std::string root = Scratch("tree");
+    // One tree per test process: ctest runs the tests that use it side by
+    // side, and one would delete the other's files.
+    std::string root = Scratch("tree_" + std::to_string(::getpid()));
 
     ResourceTree()
     {
@@ -259,7 +263,7 @@ std::string FileBytes(const std::string& path)
 TEST(Xrfc, FragmentsTextTablesAndSvgMergeIntoOneContainer)
 {
     ResourceTree tree;
-    const std::string out = Scratch("tree.xrf");
+    const std::string out = Scratch("tree_" + std::to_string(::getpid()) + ".xrf");
     ASSERT_EQ(tree.Compile(out), 0);
     CXRFile file;
     ASSERT_EQ(file.Open(out), CXRFile::Ok);
