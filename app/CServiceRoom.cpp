@@ -2,15 +2,21 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QImage>
+#include <QPainter>
+#include <QPolygonF>
 #include <QStandardPaths>
 
 #include "app/CAppSettings.h"
 #include "app/CVTMainWnd.h"
 #include "container/CXRFile.h"
+#include "image/CKXDib.h"
+#include "image/qt/CDibPainter.h"
 #include "media/qt/CKXWavePlayer.h"
 #include "render/CDisplayDevice.h"
 #include "skin/CTAbout.h"
 #include "skin/CTButton.h"
+#include "skin/CTMessageTarget.h"
 #include "skin/CTStatic.h"
 #include "skin/CToolTipWnd.h"
 
@@ -50,6 +56,9 @@ static const std::vector<int>& PageLabels(int page)
 
 // The width the 3D page's warning wraps at.
 static constexpr int kWarningWidth = 440;
+// The card behind a page's switches: left edge and width in the room,
+// the room above and below the switches.
+static constexpr int kCardLeft = 256, kCardWidth = 480, kCardPadding = 10;
 
 static int PageOfCommand(int id)
 {
@@ -140,6 +149,8 @@ CTStatic* CServiceRoom::MakeLabel(const char* record, int id)
     if (label->Create(m_context.file, record, style, this, id) != CTWnd::kOk)
         return nullptr;
     label->hide();
+    if (id)
+        label->setCursor(Qt::PointingHandCursor);
     label->installEventFilter(this);
     m_labels.push_back(std::move(label));
     return m_labels.back().get();
@@ -185,6 +196,11 @@ bool CServiceRoom::CreateControls()
                 m_toolTips->AddTool(button, {}, 3500, 2000, tipLevel);
     }
 
+    // The card first: the switches are composed over it.
+    if (auto card = std::make_unique<CTStatic>(); card->Create(m_context.file, "SRSwitchCard", 0, this, 0) == CTWnd::kOk) {
+        card->hide();
+        m_card = std::move(card);
+    }
     MakeLabel("SRTipLevel", kTipLevel);
     MakeLabel("SRUseMAPI", kUseMAPI);
     MakeLabel("SRPlaySound", kPlaySound);
@@ -276,6 +292,9 @@ void CServiceRoom::Step(int id)
         v = v ? 0 : 1;
     ShowValue(id);
     ApplyEffects(id);
+    // A switch that turned another on or off changes the card's arrows.
+    if (m_card && m_card->isVisible())
+        PlaceCard(m_page, true);
 }
 
 void CServiceRoom::ShowValue(int id)
@@ -353,6 +372,56 @@ void CServiceRoom::ShowLabels(int page, bool show)
         && m_context.file->LoadText(titles[page], title) == CXRFile::Ok)
         m_pageTitle->SetText(title, true);
     RunPageRule(page);
+    PlaceCard(page, show);
+}
+
+void CServiceRoom::PlaceCard(int page, bool show)
+{
+    if (!m_card)
+        return;
+    if (!show) {
+        m_card->hide();
+        return;
+    }
+    QRect around;
+    for (int id : PageLabels(page))
+        if (CTStatic* label = Label(id))
+            around |= label->geometry();
+    if (around.isEmpty())
+        return;
+    // The card spans the page's width inside its panel, with room round
+    // the switches; the rounding and edges match the panel's own.
+    const QRect place(kCardLeft, around.top() - kCardPadding, kCardWidth, around.height() + 2 * kCardPadding);
+    QImage picture(place.size(), QImage::Format_ARGB32_Premultiplied);
+    picture.fill(Qt::transparent);
+    {
+        QPainter painter(&picture);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(QColor(0x3d, 0x4a, 0x60));
+        painter.setBrush(QColor(0x30, 0x3a, 0x4c));
+        painter.drawRoundedRect(QRectF(picture.rect()).adjusted(0.5, 0.5, -0.5, -0.5), 6, 6);
+        // A turning arrow at the right end of each switch: a click steps it.
+        painter.setPen(QPen(QColor(0x9a, 0xa7, 0xb8), 1.6, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        painter.setBrush(Qt::NoBrush);
+        for (int id : PageLabels(page)) {
+            CTStatic* label = Label(id);
+            if (!label || !label->isEnabled())
+                continue;
+            const QPointF centre(place.width() - 22, label->geometry().center().y() - place.top() + 0.5);
+            painter.drawArc(QRectF(centre.x() - 6, centre.y() - 6, 12, 12), 30 * 16, 280 * 16);
+            const QPointF tip(centre.x() + 6 * 0.866, centre.y() - 3);
+            painter.drawPolyline(QPolygonF({ tip + QPointF(-3.5, -1.5), tip, tip + QPointF(0.5, -3.8) }));
+        }
+    }
+    auto image = std::make_unique<CKXDib>();
+    if (!CDibPainter::FromQImage(picture.convertToFormat(QImage::Format_ARGB32), *image))
+        return;
+    image->SetBlendMode(1);
+    m_card->move(place.topLeft());
+    m_card->SetImage(std::move(image), false, false);
+    m_card->show();
+    const QRect shown = m_card->geometry();
+    CTMessageTarget::SendRedraw(this, &shown);
 }
 
 void CServiceRoom::ShowPage(int page)

@@ -72,6 +72,8 @@ private:
     void ShowLabels(int page, bool show);
     CTButton* MakeButton(const char* record, int id);
     CTStatic* MakeLabel(const char* record, int id);
+    // The rounded card behind the page's switches, fitted to them.
+    void PlaceCard(int page, bool show);
 
     // Working values: PlayVideo, VideoQuality, PlaySound, ToolTipLevel,
     // UseMAPI, HWAcceleration, AdjustIllumination.
@@ -88,6 +90,7 @@ private:
     std::vector<std::unique_ptr<CTStatic>> m_labels;
     CTStatic* m_warning = nullptr;
     CTStatic* m_pageTitle = nullptr;
+    std::unique_ptr<CTStatic> m_card;
     std::unique_ptr<CToolTipWnd> m_toolTips;
     bool m_toolTipsActive = false;
 };
