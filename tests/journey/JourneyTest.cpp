@@ -11,50 +11,53 @@
 
 #include <QAbstractButton>
 #include <QApplication>
-#include <QFile>
 #include <QComboBox>
+#include <QFile>
 #include <QFileInfo>
 #include <QImage>
-#include <QJsonDocument>
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QJsonObject>
-#include <QRegularExpression>
 #include <QLineEdit>
 #include <QProcess>
+#include <QtGlobal>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTest>
 #include <QToolButton>
 
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "app/CCameraControls.h"
 #include "app/CCameraState.h"
 #include "app/CHeadRoom.h"
+#include "app/CHintDlg.h"
+#include "app/CHintView.h"
 #include "app/CMailPrefDlg.h"
+#include "app/CPhotoView.h"
 #include "app/CSaveVideoDlg.h"
 #include "app/CSendMailDlg.h"
 #include "app/CServiceRoom.h"
-#include "app/CVideoPreviewDlg.h"
-#include "app/CZiruruzRoom.h"
-#include "app/CZiruruzValues.h"
-#include "app/CHintDlg.h"
-#include "app/CHintView.h"
-#include "app/CPhotoView.h"
 #include "app/CTGetImageDialog.h"
 #include "app/CVTMainWnd.h"
 #include "app/CVTPlusApp.h"
+#include "app/CVideoPreviewDlg.h"
+#include "app/CZiruruzRoom.h"
+#include "app/CZiruruzValues.h"
 #include "base/CErrorLog.h"
 #include "container/CXRFile.h"
+#include "media/qt/CDSVideoPlayer.h"
 #include "model/C3DObject.h"
 #include "project/C3DEffectArray.h"
-#include "media/qt/CDSVideoPlayer.h"
 #include "render/qt/C3DWindow.h"
 #include "skin/CKXMenu.h"
-#include "skin/CToolTipWnd.h"
 #include "skin/CPlainPrompts.h"
 #include "skin/CTSlider.h"
+#include "skin/CToolTipWnd.h"
 #include "tests/app/MissedNames.h"
 #include "tests/journey/JourneyControls.h"
 #include "tests/journey/JourneyDriver.h"
@@ -100,8 +103,27 @@ double MaskedShare(const CKXDib& photo)
     return double(masked) / (double(photo.GetWidth()) * photo.GetHeight());
 }
 
+// The program's warnings that say a resource is missing (a room without
+// its record), caught on their way to standard error.
+std::vector<std::string>& MissingWarnings()
+{
+    static std::vector<std::string> warnings;
+    return warnings;
+}
+
+QtMessageHandler g_previousHandler = nullptr;
+
+void CatchMissingWarnings(QtMsgType type, const QMessageLogContext& context, const QString& text)
+{
+    if (text.contains(QStringLiteral("Resource missing")))
+        MissingWarnings().push_back(text.toStdString());
+    if (g_previousHandler)
+        g_previousHandler(type, context, text);
+}
+
 class Journey : public testing::Test {
 protected:
+    void SetUp() override { g_previousHandler = qInstallMessageHandler(CatchMissingWarnings); }
     void TearDown() override
     {
         if (m_app) {
@@ -111,6 +133,7 @@ protected:
             m_app.reset();
         }
         CUiPrompts::Install(std::make_unique<CPlainPrompts>());
+        qInstallMessageHandler(g_previousHandler);
     }
 
     // Starts the program in this process as main() does, with the
@@ -156,6 +179,9 @@ protected:
             ADD_FAILURE() << "unanswered file choice: " << purpose.toStdString();
         for (const std::string& name : m_missed->Faults())
             ADD_FAILURE() << "Resource missing: " << name;
+        for (const std::string& warning : MissingWarnings())
+            ADD_FAILURE() << warning;
+        MissingWarnings().clear();
         m_missed->Clear();
         m_prompts->ClearReports();
         EXPECT_EQ(CErrorLog::Instance().Count(), m_errorLines + expectedLogLines) << "lines went to the error log";
