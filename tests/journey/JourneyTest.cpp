@@ -19,6 +19,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLineEdit>
+#include <QMimeDatabase>
 #include <QProcess>
 #include <QtGlobal>
 #include <QPushButton>
@@ -566,6 +567,8 @@ void Journey::SaveAndRestart()
     ASSERT_NO_FATAL_FAILURE(ChooseFromMenu(CHeadRoom::kFileButton, CHeadRoom::kSaveProjectAs, "06a-project-menu"));
     ASSERT_TRUE(QFileInfo::exists(m_projectPath));
     EXPECT_FALSE(Project().IsModified());
+    // The file type the program registered at its first start names it.
+    EXPECT_EQ(QMimeDatabase().mimeTypeForFile(m_projectPath).name(), QStringLiteral("application/x-vtplus-project"));
     const RunResult info = journey::Run(Vtptool(), { QStringLiteral("info"), m_projectPath });
     ASSERT_EQ(info.status, 0) << info.err.toStdString();
     const QJsonObject json = QJsonDocument::fromJson(info.out.toUtf8()).object();
