@@ -11,52 +11,58 @@
 
 #include <QAbstractButton>
 #include <QApplication>
-#include <QFile>
 #include <QComboBox>
+#include <QFile>
 #include <QFileInfo>
 #include <QImage>
-#include <QJsonDocument>
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QJsonObject>
-#include <QRegularExpression>
 #include <QLineEdit>
+#include <QMimeDatabase>
 #include <QProcess>
+#include <QtGlobal>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTest>
 #include <QToolButton>
 
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "app/CCameraControls.h"
 #include "app/CCameraState.h"
 #include "app/CHeadRoom.h"
+#include "app/CHintDlg.h"
+#include "app/CHintView.h"
 #include "app/CMailPrefDlg.h"
+#include "app/CPhotoView.h"
 #include "app/CSaveVideoDlg.h"
 #include "app/CSendMailDlg.h"
 #include "app/CServiceRoom.h"
-#include "app/CVideoPreviewDlg.h"
-#include "app/CZiruruzRoom.h"
-#include "app/CZiruruzValues.h"
-#include "app/CHintDlg.h"
-#include "app/CHintView.h"
-#include "app/CPhotoView.h"
 #include "app/CTGetImageDialog.h"
 #include "app/CVTMainWnd.h"
 #include "app/CVTPlusApp.h"
+#include "app/CVideoPreviewDlg.h"
+#include "app/CZiruruzRoom.h"
+#include "app/CZiruruzValues.h"
 #include "base/CErrorLog.h"
 #include "container/CXRFile.h"
+#include "media/qt/CDSVideoPlayer.h"
 #include "model/C3DObject.h"
 #include "project/C3DEffectArray.h"
-#include "media/qt/CDSVideoPlayer.h"
 #include "render/qt/C3DWindow.h"
 #include "skin/CKXMenu.h"
 #include "skin/CPlainPrompts.h"
 #include "skin/CTSlider.h"
+#include "skin/CToolTipWnd.h"
 #include "tests/app/MissedNames.h"
 #include "tests/journey/JourneyControls.h"
 #include "tests/journey/JourneyDriver.h"
+#include "tests/journey/JourneyHints.h"
 #include "tests/journey/JourneyPaths.h"
 #include "tests/journey/JourneyPrompts.h"
 #include "tests/journey/JourneyRun.h"
@@ -98,79 +104,27 @@ double MaskedShare(const CKXDib& photo)
     return double(masked) / (double(photo.GetWidth()) * photo.GetHeight());
 }
 
-// The middle of points [first, last) of a hint, in the front photo (x, y)
-// or in the side photo (z, side y).
-QPointF Centroid(const CHint& hint, int first, int last, bool side)
+// The program's warnings that say a resource is missing (a room without
+// its record), caught on their way to standard error.
+std::vector<std::string>& MissingWarnings()
 {
-    QPointF sum;
-    for (int i = first; i < last; ++i) {
-        CVertex p;
-        hint.GetPoint(i, p);
-        sum += side ? QPointF(p.z, p.sideY) : QPointF(p.x, p.y);
-    }
-    return sum / double(last - first);
+    static std::vector<std::string> warnings;
+    return warnings;
 }
 
-// Drags a whole outline by its middle, a short way at a time as a user
-// does, until its middle lies on target (photo pixels).
-void DragOutline(CHintView* view, const CHint& hint, int first, int last, bool side, QPointF target)
-{
-    for (int attempt = 0; attempt < 12; ++attempt) {
-        const QPointF from = Centroid(hint, first, last, side);
-        QPoint fromAt, toAt;
-        if (!view->PhotoToView(from.toPoint(), fromAt) || !view->PhotoToView(target.toPoint(), toAt))
-            return;
-        QPoint step = toAt - fromAt;
-        if (step.manhattanLength() <= 1)
-            return;
-        const int length = std::max(std::abs(step.x()), std::abs(step.y()));
-        if (length > 12)
-            step = step * 12 / length;
-        Drag(view, fromAt, fromAt + step);
-    }
-}
+QtMessageHandler g_previousHandler = nullptr;
 
-// Drags one point of a hint, a short way at a time, onto target.
-void DragPoint(CHintView* view, const CHint& hint, int index, bool side, QPointF target)
+void CatchMissingWarnings(QtMsgType type, const QMessageLogContext& context, const QString& text)
 {
-    for (int attempt = 0; attempt < 10; ++attempt) {
-        CVertex p;
-        hint.GetPoint(index, p);
-        const QPointF at = side ? QPointF(p.z, p.sideY) : QPointF(p.x, p.y);
-        QPoint fromAt, toAt;
-        if (!view->PhotoToView(at.toPoint(), fromAt) || !view->PhotoToView(target.toPoint(), toAt))
-            return;
-        QPoint step = toAt - fromAt;
-        if (step.manhattanLength() == 0)
-            return;
-        const int length = std::max(std::abs(step.x()), std::abs(step.y()));
-        if (length > 10)
-            step = step * 10 / length;
-        Drag(view, fromAt, fromAt + step);
-    }
+    if (text.contains(QStringLiteral("Resource missing")))
+        MissingWarnings().push_back(text.toStdString());
+    if (g_previousHandler)
+        g_previousHandler(type, context, text);
 }
-
-// Where the hand-placed hints of the bundled photos put each point: the
-// nose (top, right wing, bottom, left wing, tip) in both photos, the ear
-// on the photo's right (its front quadrilateral, then its side pentagon).
-struct PlacedPoint {
-    int index;
-    bool side;
-    QPointF at;
-};
-const PlacedPoint kNosePoints[] = {
-    { 0, false, { 253, 165 } }, { 1, false, { 268, 210 } }, { 2, false, { 253, 220 } }, { 3, false, { 238, 210 } },
-    { 4, false, { 253, 206 } }, { 0, true, { 141, 165 } },  { 1, true, { 134, 210 } },  { 2, true, { 138, 218 } },
-    { 3, true, { 134, 210 } },  { 4, true, { 120, 198 } },
-};
-const PlacedPoint kEarPoints[] = {
-    { 0, false, { 331, 160 } }, { 1, false, { 347, 160 } }, { 2, false, { 347, 225 } }, { 3, false, { 331, 225 } },
-    { 4, true, { 234, 182 } },  { 5, true, { 250, 160 } },  { 6, true, { 268, 182 } },  { 7, true, { 250, 228 } },
-    { 8, true, { 234, 206 } },
-};
 
 class Journey : public testing::Test {
 protected:
+    void SetUp() override { g_previousHandler = qInstallMessageHandler(CatchMissingWarnings); }
     void TearDown() override
     {
         if (m_app) {
@@ -180,6 +134,7 @@ protected:
             m_app.reset();
         }
         CUiPrompts::Install(std::make_unique<CPlainPrompts>());
+        qInstallMessageHandler(g_previousHandler);
     }
 
     // Starts the program in this process as main() does, with the
@@ -225,6 +180,9 @@ protected:
             ADD_FAILURE() << "unanswered file choice: " << purpose.toStdString();
         for (const std::string& name : m_missed->Faults())
             ADD_FAILURE() << "Resource missing: " << name;
+        for (const std::string& warning : MissingWarnings())
+            ADD_FAILURE() << warning;
+        MissingWarnings().clear();
         m_missed->Clear();
         m_prompts->ClearReports();
         EXPECT_EQ(CErrorLog::Instance().Count(), m_errorLines + expectedLogLines) << "lines went to the error log";
@@ -591,11 +549,26 @@ void Journey::SaveAndRestart()
     ASSERT_NO_FATAL_FAILURE(SwitchTo(CVTRoom::kToHead, "HeadRoom"));
     EXPECT_EQ(m_app->Settings().current.toolTipLevel, 2) << "the Service room handed its values over";
     EXPECT_EQ(m_app->Settings().gui.playSound, 0);
+    // The mouse resting on a control shows its tip, the text of level 2.
+    QWidget* build = FindControl(Room(), CHeadRoom::kConvert);
+    ASSERT_TRUE(build);
+    QTest::mouseMove(build, build->rect().center() + QPoint(0, 1));
+    QTest::mouseMove(build, build->rect().center());
+    CToolTipWnd* tip = nullptr;
+    EXPECT_TRUE(WaitFor([&tip] { return (tip = TopLevel<CToolTipWnd>()) != nullptr; }, 5000)) << "a tooltip";
+    if (tip) {
+        EXPECT_EQ(tip->TextFor(build), CToolTipWnd::LevelText(Wnd()->File(), "TIP_CONVERT", 2));
+        EXPECT_NE(tip->TextFor(build), CToolTipWnd::LevelText(Wnd()->File(), "TIP_CONVERT", 1));
+        Shot("05c-tooltip-level-2");
+    }
+    QTest::mouseMove(Room(), QPoint(5, 5));
     m_projectPath = Out(QStringLiteral("journey.vtp"));
     m_prompts->AnswerFile(QStringLiteral("SaveProject"), m_projectPath);
     ASSERT_NO_FATAL_FAILURE(ChooseFromMenu(CHeadRoom::kFileButton, CHeadRoom::kSaveProjectAs, "06a-project-menu"));
     ASSERT_TRUE(QFileInfo::exists(m_projectPath));
     EXPECT_FALSE(Project().IsModified());
+    // The file type the program registered at its first start names it.
+    EXPECT_EQ(QMimeDatabase().mimeTypeForFile(m_projectPath).name(), QStringLiteral("application/x-vtplus-project"));
     const RunResult info = journey::Run(Vtptool(), { QStringLiteral("info"), m_projectPath });
     ASSERT_EQ(info.status, 0) << info.err.toStdString();
     const QJsonObject json = QJsonDocument::fromJson(info.out.toUtf8()).object();
