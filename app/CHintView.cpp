@@ -262,11 +262,11 @@ void CHintView::StartDrag(CHint* hint, int kind, int index, QPoint photo)
     hint->GetUpdateRegion(kind, index, r, image, m_side, m_dragRegion);
     if (kind == CHint::kHitPoint) {
         hint->SetSelection(index, kSelectionColor);
-    } else if (hint == m_leftEar) {
-        // A whole ear may cross to where the other one sits.
-        m_dragRegion.Unite(m_dragRegion.Offset(m_side ? r.Width() / 4 : r.Width() / 2, 0));
-    } else if (hint == m_rightEar) {
-        m_dragRegion.Unite(m_dragRegion.Offset(-r.Width() / 2, 0));
+    } else {
+        // A whole outline goes wherever on the photo it is dragged (it is
+        // kept inside the photo as it moves): bounded by its own area it
+        // would stop short of an ear or nose placed away from its default.
+        m_dragRegion.Add(r);
     }
     if (m_onEditStart)
         m_onEditStart();

@@ -87,6 +87,35 @@ TEST_F(HintDlgTest, DraggingANosePointStopsAtTheEdgeOfItsRegion)
     EXPECT_EQ(redone.x, moved.x);
 }
 
+TEST_F(HintDlgTest, AWholeEarDraggedAcrossThePhotoFollowsThePointer)
+{
+    Make();
+    m_dlg.SetPage(1);
+    Command(CHintDlg::kLeftEarButton);
+    ASSERT_TRUE(m_dlg.LeftEar().IsSet());
+    CHintView& view = *m_dlg.View(false);
+    // Grab the default outline inside its quadrilateral.
+    CVertex a, c;
+    ASSERT_TRUE(m_dlg.LeftEar().GetPoint(0, a));
+    ASSERT_TRUE(m_dlg.LeftEar().GetPoint(2, c));
+    const QPoint start = ViewOf(view, (a.x + c.x) / 2, (a.y + c.y) / 2);
+    headtest::Press(&view, Qt::LeftButton, start);
+    ASSERT_TRUE(view.IsDragging());
+    // A third of the view inwards and a little down, in steps as a hand
+    // moves: far beyond the outline's own area.
+    const QPoint goal = start + QPoint(-view.width() / 3, 12);
+    for (int step = 1; step <= 8; ++step)
+        headtest::Move(&view, start + (goal - start) * step / 8);
+    headtest::Release(&view, Qt::LeftButton, goal);
+    CVertex moved;
+    ASSERT_TRUE(m_dlg.LeftEar().GetPoint(0, moved));
+    QPoint before, after;
+    ASSERT_TRUE(view.PhotoToView(QPoint(int(a.x), int(a.y)), before));
+    ASSERT_TRUE(view.PhotoToView(QPoint(int(moved.x), int(moved.y)), after));
+    EXPECT_NEAR(after.x() - before.x(), goal.x() - start.x(), 2);
+    EXPECT_NEAR(after.y() - before.y(), goal.y() - start.y(), 2);
+}
+
 TEST_F(HintDlgTest, ALeftEarEditInTheSideViewReachesTheRightEar)
 {
     Make();
