@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QImage>
 #include <QListWidget>
+#include <QPainter>
 #include <QPushButton>
 #include <QSlider>
 #include <QSpinBox>
@@ -60,7 +61,15 @@ void Photograph(QWidget& w, const char* name)
     QCoreApplication::processEvents();
     const QString dir = QStringLiteral(VT_TEST_SCRATCH_DIR "/photos");
     QDir().mkpath(dir);
-    EXPECT_TRUE(w.grab().save(dir + "/" + name + ".png"));
+    // As the screen shows it: nothing outside the window's outline.
+    QPixmap shot(w.size());
+    shot.fill(Qt::transparent);
+    QPainter painter(&shot);
+    if (!w.mask().isEmpty())
+        painter.setClipRegion(w.mask());
+    painter.drawPixmap(0, 0, w.grab());
+    painter.end();
+    EXPECT_TRUE(shot.save(dir + "/" + name + ".png"));
 }
 
 } // namespace
