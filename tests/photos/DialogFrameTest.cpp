@@ -21,7 +21,11 @@
 #include "app/CTGetImageDialog.h"
 #include "app/CTRotateDialog.h"
 #include "image/CKXDib.h"
+#include "platform/CProfile.h"
 #include "skin/CScriptedPrompts.h"
+#include "skin/CTBackWnd.h"
+#include "skin/CTRootWnd.h"
+#include "tests/skin/SkinTestUtil.h"
 
 TEST(DialogFrame, EveryQtBuiltDialogIsFramedClippedMovedAndCancelled)
 {
@@ -94,4 +98,35 @@ TEST(DialogFrame, EveryQtBuiltDialogIsFramedClippedMovedAndCancelled)
         EXPECT_EQ(dialog->result(), QDialog::Rejected);
     }
     CUiPrompts::Install(std::move(prompts));
+}
+
+// Opening plays the skinned dialogs' opening sound, once, from the
+// container of the skinned window the dialog sits over (through another
+// framed dialog too); over plain windows there is no container to play from.
+TEST(DialogFrame, OpeningSoundComesFromTheSkinnedWindowBeneath)
+{
+    CXRFile file;
+    skintest::WriteSolidPng("frame_room.png", 40, 30, qRgba(40, 80, 120, 255));
+    ASSERT_TRUE(skintest::Compile("dialog_frame",
+                                  "dib RoomBg stored file=frame_room.png\n"
+                                  "wnd Room stored rect=0,0,1,1 images=RoomBg\n",
+                                  file));
+    CProfile().WriteProfileInt("GUI", "PlaySound", 1);
+    skintest::RecordingPlayer sounds;
+    CTRootWnd root;
+    CTBackWnd room;
+    ASSERT_EQ(room.Create(&file, "Room", CTWnd::kVisible, &root), CTWnd::kOk);
+    CTGetImageDialog photo(CTGetImageDialog::Mode::Front, {}, &room);
+    photo.show();
+    CTRotateDialog rotate(CRotateSlider::Tilt, CKXDib(), &photo);
+    rotate.show();
+    rotate.hide();
+    rotate.show();
+    EXPECT_EQ(sounds.log, "play WAV_DLG_OPEN;play WAV_DLG_OPEN;");
+
+    sounds.log.clear();
+    QWidget plain;
+    CScannerChooser chooser({}, &plain);
+    chooser.show();
+    EXPECT_EQ(sounds.log, "");
 }
