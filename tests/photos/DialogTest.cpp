@@ -127,6 +127,20 @@ TEST(PreviewOpenDlg, WildcardsNeverOpenedAndPicturesFitted)
     CProfile().WriteProfileInt("Current", "FramePreview", 1);
 }
 
+// The file the dialog starts with is previewed as it opens.
+TEST(PreviewOpenDlg, StartNameIsPreviewed)
+{
+    CProfile().WriteProfileInt("Current", "FramePreview", 1);
+    CFileChoice choice;
+    choice.directory = QStringLiteral(VT_TEST_DATA_DIR "/photos");
+    choice.fileName = QStringLiteral("hopper.png");
+    choice.filters = QStringList{"Pictures (*.png)"};
+    CPreviewOpenDlg dialog(choice);
+    dialog.show();
+    // Not only once the folder's listing has settled, many seconds later.
+    QTRY_COMPARE_WITH_TIMEOUT(dialog.Panel()->Showing(), CPreviewPanel::Shows::Picture, 3000);
+}
+
 TEST(PreviewSaveDlg, SizeListAndStoredChoices)
 {
     QTemporaryDir dir;
