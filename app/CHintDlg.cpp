@@ -11,6 +11,7 @@
 
 #include "app/CHintView.h"
 #include "container/CXRFile.h"
+#include "face/CAutoHints.h"
 #include "face/CFaceBitmapProcessor.h"
 #include "image/CKXDib.h"
 #include "image/qt/CDibPainter.h"
@@ -51,7 +52,7 @@ static constexpr TipText kTips[] = {
     { CHintDlg::kHelpLine, "TIP_HINT_HELP_LINE" }, { CHintDlg::kThinCurve, "TIP_HINT_THIN" },
     { CHintDlg::kMediumCurve, "TIP_HINT_MEDIUM" }, { CHintDlg::kFatCurve, "TIP_HINT_FAT" },
     { CHintDlg::kNoseButton, "TIP_HINT_NOSE" },    { CHintDlg::kLeftEarButton, "TIP_HINT_LEFT_EAR" },
-    { CHintDlg::kRightEarButton, "TIP_HINT_RIGHT_EAR" }, { CHintDlg::kClearFrontHair, "TIP_HINT_CLEAR_HAIR" },
+    { CHintDlg::kRightEarButton, "TIP_HINT_RIGHT_EAR" }, { CHintDlg::kPlaceHints, "TIP_HINT_PLACE" }, { CHintDlg::kClearFrontHair, "TIP_HINT_CLEAR_HAIR" },
     { CHintDlg::kClearSideHair, "TIP_HINT_CLEAR_HAIR" }, { CHintDlg::kMaskSize, "TIP_HINT_BRUSH" },
     { CHintDlg::kFrontView, "TIP_HINT_FRONT_VIEW" }, { CHintDlg::kSideView, "TIP_HINT_SIDE_VIEW" },
 };
@@ -297,6 +298,7 @@ void CHintDlg::CreateControls()
     MakeSign("NoseHintSign", 998, 1);
     MakeSign("LEarHintSign", 996, 1);
     MakeSign("REarHintSign", 997, 1);
+    MakeButton("HintPlace", kPlaceHints, 1);
 
     // Page 2: clearing the hair and the brush size.
     MakeButton("HintClearHair", kClearFrontHair, 2);
@@ -502,6 +504,31 @@ void CHintDlg::DefaultOutline(int id)
     }
 }
 
+void CHintDlg::PlaceHints()
+{
+    if (!m_front || !m_side || m_front->IsEmpty() || m_side->IsEmpty())
+        return;
+    CNoseHint nose;
+    CEarHint left, right;
+    if (!CAutoHints().Place(*m_front, *m_side, nose, left, right)) {
+        SetHelpText("FINE_TUNE_DIALOG_PLACE_FAILED");
+        return;
+    }
+    PushUndo();
+    // The project's left ear is the one on the image's left, as the builder
+    // and the placement count them.
+    m_nose.Copy(nose);
+    m_leftEar.Copy(left);
+    m_rightEar.Copy(right);
+    for (CHint* hint : { static_cast<CHint*>(&m_nose), static_cast<CHint*>(&m_leftEar), static_cast<CHint*>(&m_rightEar) })
+        hint->SetModified(1);
+    SetHelpText("FINE_TUNE_DIALOG_NOSEHINT");
+    SyncToggles();
+    for (int side = 0; side < 2; ++side)
+        if (CHintView* view = View(side != 0))
+            view->Invalidate();
+}
+
 void CHintDlg::ToggleHint(int id)
 {
     CHint& hint = id == kNoseButton ? static_cast<CHint&>(m_nose)
@@ -595,6 +622,7 @@ void CHintDlg::OnTCommand(int id, int, QWidget*)
     case kNoseButton:
     case kLeftEarButton:
     case kRightEarButton: ToggleHint(id); break;
+    case kPlaceHints: PlaceHints(); break;
     case kClearFrontHair:
     case kClearSideHair:
         if (CHintView* view = View(id == kClearSideHair))

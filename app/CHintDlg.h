@@ -38,7 +38,7 @@ public:
         kThinCurve = 980, kMediumCurve = 979, kFatCurve = 978,
         kNoseButton = 1001, kLeftEarButton = 1003, kRightEarButton = 1002,
         kClearFrontHair = 1000, kClearSideHair = 999, kMaskSize = 977,
-        kHelpText = 981,
+        kHelpText = 981, kPlaceHints = 976,
     };
     // The face's size when the skin has no "HintDlg" picture.
     static constexpr int kPlainWidth = 660;
@@ -102,6 +102,8 @@ private:
     void UpdateNavigation();
     void ToggleHint(int id);
     void DefaultOutline(int id);
+    // The nose and both ears placed from the photos' outlines (one undo step).
+    void PlaceHints();
     void SliderChanged(int id, int value);
     void UpdateHelpRows();
     void UpdateFrontHelpRow();

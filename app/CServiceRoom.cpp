@@ -69,7 +69,17 @@ CServiceRoom::CServiceRoom(const CRoomContext& context)
     m_hwAcceleration = HardwareUsable() ? 1 : 0;
 }
 
-CServiceRoom::~CServiceRoom() = default;
+CServiceRoom::~CServiceRoom()
+{
+    // The controls send their last events (a leave for the one under the
+    // mouse) while they go; nothing may reach the tooltips by then.
+    m_toolTipsActive = false;
+    for (const auto& button : m_buttons)
+        button->removeEventFilter(this);
+    for (const auto& label : m_labels)
+        label->removeEventFilter(this);
+    m_toolTips.reset();
+}
 
 const CServiceRoom::Setting* CServiceRoom::Find(int id) const
 {

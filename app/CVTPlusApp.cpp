@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
+#include <QIcon>
 #include <QTimer>
 
 #include <cstdio>
@@ -29,6 +31,16 @@
 #include "skin/CSkinPrompts.h"
 #include "skin/CSplashWnd.h"
 #include "skin/CUiPrompts.h"
+
+void CVTPlusApp::SetUpApplication()
+{
+    QApplication::setOrganizationName(QString::fromUtf8(CProfile::CompanyKey));
+    QApplication::setApplicationName(QString::fromUtf8(CProfile::ApplicationTitle));
+    QApplication::setQuitOnLastWindowClosed(true);
+    // The icon beside the program in the build tree, the theme's once installed.
+    const QString beside = QApplication::applicationDirPath() + QStringLiteral("/vtplus.svg");
+    QApplication::setWindowIcon(QFileInfo::exists(beside) ? QIcon(beside) : QIcon::fromTheme(QStringLiteral("vtplus")));
+}
 
 CVTPlusApp::CVTPlusApp()
 {

@@ -22,6 +22,11 @@ class CVTPlusApp {
 public:
     static constexpr const char* kInstanceName = "VULTORAAPPLICATION";
 
+    // The application object's names (the profile's company and title), its
+    // icon and its end with the last window. Called once after the
+    // QApplication is made, before the CVTPlusApp.
+    static void SetUpApplication();
+
     CVTPlusApp();
     ~CVTPlusApp();
 

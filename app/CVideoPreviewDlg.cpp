@@ -9,6 +9,7 @@
 #include <QToolButton>
 
 #include "app/CAppSettings.h"
+#include "app/CDialogLook.h"
 #include "container/CXRFile.h"
 #include "media/qt/CDSVideoPlayer.h"
 #include "platform/CProfile.h"
@@ -40,6 +41,9 @@ CVideoPreviewDlg::CVideoPreviewDlg(QWidget* parent, CXRFile* file, const QString
 {
     setWindowTitle(fileName);
     setMinimumSize(kMinimumSize);
+    // The dialogs' look, with the transport buttons at the face's own size.
+    CDialogLook::Apply(this);
+    setStyleSheet(styleSheet() + QStringLiteral("QToolButton { min-width: 0; min-height: 0; padding: 0; }"));
     m_repeat = (m_settings ? m_settings->video.playRepetetive
                            : CVideoSectionSettings::Load(CProfile()).playRepetetive)
         == 1;

@@ -8,6 +8,8 @@
 #include "face/CEarHint.h"
 #include "face/CHeadOutline.h"
 #include "face/CNoseHint.h"
+#include "face/CPhotoLevel.h"
+#include "image/CKXDib.h"
 #include "model/CVArray.h"
 
 namespace {
@@ -33,21 +35,36 @@ Ear FindEar(const CHeadOutline& o, int from, int to, int sign)
         for (int b = r + 4; b < to + 40 && b + 2 < o.Height(); ++b) {
             if (o.Left(b + 2) < 0 || edge(b) - edge(b + 2) < 3)
                 continue;
+            // The outline may step out and in over a few rows (the top of
+            // the helix, the lobe): the ear's first and last rows are where
+            // the step between neighbouring rows is largest. The box runs
+            // from the first row's top edge to the last row's bottom edge.
+            auto step = [&](int row) { return o.Left(row) < 0 || o.Left(row - 1) < 0 ? 0 : edge(row) - edge(row - 1); };
+            int first = r, last = b;
+            for (int k = r - 2; k <= r + 1; ++k)
+                if (step(k) > step(first))
+                    first = k;
+            for (int k = b; k <= b + 4 && k + 1 < o.Height(); ++k)
+                if (-step(k + 1) > -step(last + 1))
+                    last = k;
             ear.found = true;
-            ear.top = r - 1;
-            ear.bottom = b + 1;
+            ear.top = first;
+            ear.bottom = last + 1;
             break;
         }
     }
     if (!ear.found)
         return ear;
-    int out = edge(ear.top + 1);
-    for (int r = ear.top; r <= ear.bottom; ++r)
+    // Columns as pixel edges: a left outline column is its pixel's left
+    // edge, a right one its pixel's right edge. The skull goes on down
+    // behind the ear as it runs just above it (below the ear the jaw and
+    // neck narrow).
+    int out = edge(ear.top);
+    for (int r = ear.top; r < ear.bottom; ++r)
         out = std::max(out, edge(r));
-    const int above = edge(ear.top - 1), below = edge(ear.bottom + 1);
-    ear.outer = sign < 0 ? -out : out;
-    const int skull = (above + below) / 2;
-    ear.inner = sign < 0 ? -skull : skull;
+    const int skull = edge(ear.top - 1);
+    ear.outer = sign < 0 ? -out : out + 1;
+    ear.inner = sign < 0 ? -skull : skull + 1;
     return ear;
 }
 
@@ -66,10 +83,13 @@ std::unique_ptr<CVArray> EarPoints(const Ear& ear, const CHeadOutline& side, flo
     auto points = std::make_unique<CVArray>();
     for (const auto& [x, y] : { std::pair { left, top }, { right, top }, { right, bottom }, { left, bottom } })
         points->Add(CVertex(x, y, 0, 0, 0, 0, 0, 0, 0));
+    // The helix tops the ear over its middle, the lobe hangs nearer the
+    // front; the front edge runs from a third of the height to three
+    // quarters (the tragus to the lobe).
     const float third = h / 3;
-    const float mid = (front + back) / 2;
-    for (const auto& [z, sy] : { std::pair { front, sTop + third }, { mid, sTop }, { back, sTop + third }, { mid, sBottom },
-                                 { front, sBottom - third } })
+    const float mid = (front + back) / 2, lobe = front + 0.3f * (back - front);
+    for (const auto& [z, sy] : { std::pair { front, sTop + third }, { mid, sTop }, { back, sTop + third }, { lobe, sBottom },
+                                 { front, sTop + 0.73f * h } })
         points->Add(CVertex(0, 0, z, sy, 0, 0, 0, 0, 0));
     return points;
 }
@@ -77,6 +97,24 @@ std::unique_ptr<CVArray> EarPoints(const Ear& ear, const CHeadOutline& side, flo
 } // namespace
 
 bool CAutoHints::Place(const CKXDib& front, const CKXDib& side, CNoseHint& nose, CEarHint& firstEar, CEarHint& secondEar) const
+{
+    // A leaning head is read upright (the ears then share their rows, as
+    // they do in the side photo) and the points are put back on the photo
+    // as it is.
+    CPhotoLevel level;
+    CKXDib upright;
+    if (!level.Measure(front) || !level.Level(front, upright))
+        return false;
+    if (!PlaceUpright(upright, side, nose, firstEar, secondEar))
+        return false;
+    level.Unmap(nose, 5);
+    level.Unmap(firstEar, 4);
+    level.Unmap(secondEar, 4);
+    return true;
+}
+
+bool CAutoHints::PlaceUpright(const CKXDib& front, const CKXDib& side, CNoseHint& nose, CEarHint& firstEar,
+    CEarHint& secondEar) const
 {
     CHeadOutline f, s;
     if (!f.Make(front) || !s.Make(side))
@@ -97,6 +135,13 @@ bool CAutoHints::Place(const CKXDib& front, const CKXDib& side, CNoseHint& nose,
             tip = r;
     if (tip < 0)
         return false;
+    // The tip is the middle of the rows that stand equally far forward.
+    {
+        int last = tip;
+        while (last + 1 < s.Height() && profile(last + 1) == profile(tip))
+            ++last;
+        tip = (tip + last) / 2;
+    }
     const int sideSpan = std::max(1, int(float(span) / ratio));
     // The bridge and the base: the deepest profile points above and below.
     int bridge = tip, base = tip;
@@ -108,6 +153,14 @@ bool CAutoHints::Place(const CKXDib& front, const CKXDib& side, CNoseHint& nose,
             base = r;
     if (bridge == tip || base == tip)
         return false;
+    // The bridge in the middle of its deepest rows; the base on the first
+    // of them, the corner where the nose's underside meets the lip.
+    {
+        int upper = bridge;
+        while (upper - 1 >= 0 && profile(upper - 1) == profile(bridge))
+            --upper;
+        bridge = (upper + bridge + 1) / 2;
+    }
 
     // Across: the front outline's middle over the face rows.
     long long sum = 0;
@@ -120,8 +173,10 @@ bool CAutoHints::Place(const CKXDib& front, const CKXDib& side, CNoseHint& nose,
     const float axis = rows ? float(sum) / float(rows) : float(bp.FindCenterColumn(f.Masked()));
     const float fTop = float(bridge) * ratio, fBottom = float(base) * ratio, fTip = float(tip) * ratio;
     const float half = 0.28f * (fBottom - fTop);
-    const float wingZ = float(profile(bridge)) + 0.8f * float(profile(base) - profile(bridge));
-    const float wingSide = float(bridge) + 0.8f * float(base - bridge);
+    // The wings, at the widest part of the nostrils, lie most of the way
+    // down from the bridge to the base.
+    const float wingZ = float(profile(bridge)) + 0.85f * float(profile(base) - profile(bridge));
+    const float wingSide = float(bridge) + 0.85f * float(base - bridge);
     const float wingFront = wingSide * ratio;
     auto nosePoints = std::make_unique<CVArray>();
     nosePoints->Add(CVertex(axis, fTop, float(profile(bridge)), float(bridge), 0, 0, 0, 0, 0));

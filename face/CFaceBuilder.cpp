@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 #include "face/CFaceBitmapProcessor.h"
 #include "face/CEarHint.h"
+#include "face/CHeadOutline.h"
 #include "face/CNoseHint.h"
 #include "face/COverhauserSpline.h"
 #include "face/CPolyQuadBezierCurve.h"
@@ -20,6 +22,13 @@ static_assert(CTexturePlacement::kCells == CFaceBuilder::kRingPoints && CTexture
     "the texture placement reads the builder's layout");
 
 namespace {
+
+// Pixels the outline may stand off the straight line between two rings
+// before a ring goes in between.
+constexpr float kBend = 1.5f;
+
+// 1 gives a half ellipse across the nose, larger values a sharper ridge.
+constexpr float kNoseFullness = 1.0f;
 
 constexpr uint32_t kSkinTone = 195 | 160 << 8 | 120 << 16;
 
@@ -271,9 +280,9 @@ int CFaceBuilder::BuildShell(CFaceDescription* description, CProgressSink* progr
     const int hF = m_frontHeight, hS = m_sideHeight;
     std::vector<int> left(hF + 1, 0), right(hF + 1, 0), ahead(hS + 1, 0), behind(hS + 1, 0);
     for (int y = 0; y < hF; ++y)
-        bp.RowExtent(front, y, m_frontCentre, left[y], right[y]);
+        HeadExtent(front, y, m_frontCentre, left[y], right[y]);
     for (int y = 0; y < hS; ++y)
-        bp.RowExtent(side, y, m_sideCentre, ahead[y], behind[y]);
+        HeadExtent(side, y, m_sideCentre, ahead[y], behind[y]);
 
     // Running means take the noise of the magic wand's edge out of the
     // outline; a window reaching a masked row keeps its value, so the top
@@ -288,20 +297,24 @@ int CFaceBuilder::BuildShell(CFaceDescription* description, CProgressSink* progr
                 sum += list[k];
             }
             if (!gap)
-                list[i] = int(sum / (2 * half + 1));
+                list[i] = int((sum + half) / (2 * half + 1));
         }
     };
-    // Nine rows, as for the side: a wider window pulls a round outline
-    // inward by a few pixels (the mean of a convex curve lies inside it).
-    smooth(left, 4);
-    smooth(right, 4);
-    smooth(ahead, 4);
-    smooth(behind, 4);
+    // Five rows: enough for a ragged mask edge; a wider window pulls a
+    // round outline inward by a few pixels (the mean of a convex curve
+    // lies inside it) and spreads the step where an ear was cut away.
+    smooth(left, 2);
+    smooth(right, 2);
+    smooth(ahead, 2);
+    smooth(behind, 2);
 
     auto at = [](const std::vector<int>& list, int y) { return y >= 0 && y < int(list.size()) ? list[y] : 0; };
     auto ring = [&](float t, float shape, bool closed) {
         const int yF = int(std::floor(t * float(hF))), yS = int(std::floor(t * float(hS)));
-        RingSpec r { float(hF - yF), float(at(left, yF)), float(at(right, yF)), float(int(float(at(ahead, yS)) * m_ratio)),
+        // A ring carries its photo row's outline at the row's middle; the
+        // closing points lie on the pixel edge above the first head row
+        // and below the last.
+        RingSpec r { float(hF - yF) - (closed ? 0.0f : 0.5f), float(at(left, yF)), float(at(right, yF)), float(int(float(at(ahead, yS)) * m_ratio)),
                      float(int(float(at(behind, yS)) * m_ratio)), shape };
         if (closed)
             r.leftWidth = r.rightWidth = r.frontDepth = r.backDepth = 0;
@@ -313,6 +326,38 @@ int CFaceBuilder::BuildShell(CFaceDescription* description, CProgressSink* progr
         return (at(left, yF) || at(right, yF)) && (at(ahead, yS) || at(behind, yS));
     };
 
+    // Where the outline bends sharply between two rings (below an ear cut
+    // away, round the chin) a ring in the middle keeps the straight band
+    // from cutting the corner; the steps next to the closing points are
+    // split already.
+    const std::vector<float> even = RingHeights(hasHead);
+    std::vector<float> heights;
+    for (size_t k = 0; k < even.size(); ++k) {
+        heights.push_back(even[k]);
+        if (k < 3 || k + 4 >= even.size())
+            continue;
+        const float ta = even[k], tb = even[k + 1], tm = (ta + tb) / 2;
+        auto bend = [&](const std::vector<int>& list, int height) {
+            const auto row = [&](float t) { return float(at(list, int(std::floor(t * float(height))))); };
+            return std::fabs(row(tm) - (row(ta) + row(tb)) / 2);
+        };
+        if (std::max({ bend(left, hF), bend(right, hF), bend(ahead, hS), bend(behind, hS) }) > kBend)
+            heights.push_back(tm);
+    }
+    int slice = 0;
+    for (size_t k = 0; k + 1 < heights.size(); ++k) {
+        Report(progress, 10 + int(30 * heights[k]));
+        const float ta = heights[k], tb = heights[k + 1];
+        const RingSpec upper = ring(ta, shapeAt(ta), k == 0);
+        const RingSpec lower = ring(tb, shapeAt(tb), k + 2 == heights.size());
+        AddBand(*description, BuildRing(upper), BuildRing(lower), slice);
+        ++slice;
+    }
+    return 1;
+}
+
+std::vector<float> CFaceBuilder::RingHeights(const std::function<bool(float)>& hasHead)
+{
     // The heights of the rings from the top down. The crown closes in a
     // point on the first row that shows the head in both photos, and the
     // first step below it is split at quadratic distances so the top of
@@ -342,16 +387,49 @@ int CFaceBuilder::BuildShell(CFaceDescription* description, CProgressSink* progr
                 heights.push_back(end - (end - last) * k);
         heights.push_back(end);
     }
-    int slice = 0;
-    for (size_t k = 0; k + 1 < heights.size(); ++k) {
-        Report(progress, 10 + int(30 * heights[k]));
-        const float ta = heights[k], tb = heights[k + 1];
-        const RingSpec upper = ring(ta, shapeAt(ta), k == 0);
-        const RingSpec lower = ring(tb, shapeAt(tb), k + 2 == heights.size());
-        AddBand(*description, BuildRing(upper), BuildRing(lower), slice);
-        ++slice;
+    return heights;
+}
+
+// How far a row's head reaches to each side of column x, to the outer
+// pixel edges: from x outward across gaps of up to kGap mask pixels (a
+// ragged mask edge; a hint area cut away is wider). A row whose pixel at x
+// is mask (the top of a head leaning to one side, a hole at the top of a
+// ragged mask) takes its outermost head pixels, the side without head
+// then reaching 0. Both 0 for a row without head.
+void CFaceBuilder::HeadExtent(const CKXDib& image, int y, int x, int& left, int& right)
+{
+    constexpr int kGap = 3;
+    const CFaceBitmapProcessor bp;
+    left = right = 0;
+    const int w = image.GetWidth();
+    if (y < 0 || y >= image.GetHeight() || x < 0 || x >= w)
+        return;
+    auto head = [&](int c) { return !CFaceBitmapProcessor::IsMask(bp.GetPixelQuad(image, c, y)); };
+    if (!head(x)) {
+        int first = -1, last = -1;
+        for (int c = 0; c < w; ++c)
+            if (head(c)) {
+                if (first < 0)
+                    first = c;
+                last = c;
+            }
+        if (first >= 0) {
+            left = std::max(x - first, 0);
+            right = std::max(last + 1 - x, 0);
+        }
+        return;
     }
-    return 1;
+    auto reach = [&](int step) {
+        int c = x, k = x + step;
+        while (k >= 0 && k < w && std::abs(k - c) <= kGap + 1) {
+            if (head(k))
+                c = k;
+            k += step;
+        }
+        return c;
+    };
+    left = x - reach(-1);
+    right = reach(1) + 1 - x;
 }
 
 CFaceBuilder::Ring CFaceBuilder::BuildRing(const RingSpec& spec) const
@@ -576,16 +654,19 @@ int CFaceBuilder::AddFeatures(CFaceDescription* description)
     // The features are placed on the photos as handed over, so measure
     // those rather than the masked copies.
     Measure(false, *m_front, *m_side);
+    CHeadOutline sideOutline;
     if (m_nose)
-        AddNose(*description);
+        AddNose(*description, sideOutline.Make(*m_side) ? &sideOutline : nullptr);
+    CHeadOutline frontOutline;
+    const CHeadOutline* outline = (m_firstEar || m_secondEar) && frontOutline.Make(*m_front) ? &frontOutline : nullptr;
     if (m_firstEar)
-        AddEar(*description, *m_firstEar, true);
+        AddEar(*description, *m_firstEar, true, outline);
     if (m_secondEar)
-        AddEar(*description, *m_secondEar, false);
+        AddEar(*description, *m_secondEar, false, outline);
     return 1;
 }
 
-void CFaceBuilder::AddNose(CFaceDescription& description) const
+void CFaceBuilder::AddNose(CFaceDescription& description, const CHeadOutline* profile) const
 {
     CVArray points;
     if (!m_nose->GetPoints(points, 1, m_frontHeight, m_sideHeight) || points.GetSize() < 5)
@@ -616,11 +697,33 @@ void CFaceBuilder::AddNose(CFaceDescription& description) const
     auto along = [](float s) { return s <= 0.7f ? s * (2.0f / 3) / 0.7f : 2.0f / 3 + (s - 0.7f) * (1.0f / 3) / 0.3f; };
     auto crossRow = [&](float edge) {
         const float s = std::min(along(edge), 1.0f);
-        const CVertex control[3] = { left.Evaluate(s), ridge.Evaluate(s), right.Evaluate(s) };
-        const COverhauserSpline cross(control, 3);
+        const CVertex l = left.Evaluate(s), r = right.Evaluate(s);
+        CVertex top = ridge.Evaluate(s);
+        // Between its top and bottom the ridge lies on the side photo's
+        // profile, where that stands in front of the wings (the spline
+        // alone bulges past a straight or hollow bridge and misses the
+        // tip's rounding).
+        if (profile) {
+            const int row = int(std::floor(float(m_sideHeight) - top.y / m_ratio));
+            if (row >= 0 && row < profile->Height() && profile->Left(row) >= 0) {
+                const float z = (float(m_sideCentre) - float(profile->Left(row))) * m_ratio;
+                if (z > std::max(l.z, r.z))
+                    top.z = z;
+            }
+        }
+        const CVertex mid = Lerp(l, r, 0.5f);
         std::vector<CVertex> row(9);
         for (int k = 0; k < 9; ++k) {
-            CVertex p = cross.Evaluate(k * 0.125);
+            // Across, the nose is rounded like half an ellipse from wing to
+            // wing over the ridge (a curve through the three points alone
+            // makes a wedge with flat sides). Its sides lean in a little
+            // toward the ridge, as a nose's do.
+            const float angle = float(k) * 0.39269908f;
+            const float c = std::cos(angle), sn = std::pow(std::sin(angle), kNoseFullness);
+            CVertex p = mid;
+            p.x = mid.x + (l.x - mid.x) * c + (top.x - mid.x) * sn;
+            p.y = mid.y + (l.y - mid.y) * c + (top.y - mid.y) * sn;
+            p.z = mid.z + (l.z - mid.z) * c + (top.z - mid.z) * sn;
             CVertex out(p.x, p.y, p.z, (k == 0 || k == 8) ? -1.0f : 0.0f, 1, 0, 0, 0, 0);
             out.u = p.z >= 0 ? (0.38f * p.x + float(int(width) / 2)) / width : 0;
             out.v = p.y / float(m_frontHeight);
@@ -670,7 +773,7 @@ void CFaceBuilder::SnapToShell(const CFaceDescription& description, std::vector<
     }
 }
 
-void CFaceBuilder::AddEar(CFaceDescription& description, const CEarHint& hint, bool first) const
+void CFaceBuilder::AddEar(CFaceDescription& description, const CEarHint& hint, bool first, const CHeadOutline* photo) const
 {
     CVArray points;
     if (!hint.GetPoints(points, 1, 0, m_sideHeight) || points.GetSize() < 9)
@@ -707,6 +810,23 @@ void CFaceBuilder::AddEar(CFaceDescription& description, const CEarHint& hint, b
     for (int i = 0; i < 20; ++i) {
         const CVertex c = curve.Evaluate(i * 0.25);
         outline[i] = CVertex(c.x, c.y, c.z, 0, 0, 0, 0, 0, 0);
+    }
+    // A hint's box is a quadrilateral, the ear in the photo is not: its lobe
+    // narrows and it may end above the box's bottom. The ear's outline comes
+    // in to the photo's outline on its row, by at most half the box's width
+    // (a box placed well past the ear's end would otherwise be pinched flat
+    // onto the skull there); the rings inside follow the outline.
+    if (photo) {
+        const float most = 0.5f * std::max(std::fabs(xb - xa), std::fabs(xc - xd));
+        for (CVertex& v : outline) {
+            const int row = int(std::floor(float(m_frontHeight) - v.y));
+            if (row < 0 || row >= photo->Height() || photo->Left(row) < 0)
+                continue;
+            if (first)
+                v.x = std::max(v.x, std::min(float(photo->Left(row) - m_frontCentre), v.x + most));
+            else
+                v.x = std::min(v.x, std::max(float(photo->Right(row) + 1 - m_frontCentre), v.x - most));
+        }
     }
     float lo[3] = { corners[0].x, corners[0].y, corners[0].z }, hi[3] = { lo[0], lo[1], lo[2] };
     for (const CVertex& c : corners) {

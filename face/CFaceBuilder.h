@@ -14,6 +14,7 @@
 // AddFeatures, BuildTexture, BuildObject. The builder owns nothing.
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "face/CTexturePlacement.h"
@@ -22,6 +23,7 @@
 
 class C3DObject;
 class CEarHint;
+class CHeadOutline;
 class CFaceDescription;
 class CKXDib;
 class CNoseHint;
@@ -93,10 +95,23 @@ protected:
     // A point of a ring quadrant from start to end bulging toward corner.
     static CVertex CurvePoint(const CVertex& start, const CVertex& end, const CVertex& corner, float shape, float s);
     Ring BuildRing(const RingSpec& spec) const;
+    // The heights (fractions of the photo height, top down) of a shell's
+    // rings for a head shown where hasHead is true: the first and the last
+    // close the head in a point, the steps next to them split so the crown
+    // and the bottom stay round.
+    static std::vector<float> RingHeights(const std::function<bool(float)>& hasHead);
+    // How far row y's head reaches to each side of column x, to the outer
+    // pixel edges, across gaps of a ragged mask edge; a row whose pixel at
+    // x is background takes its outermost head pixels. Both 0 without head.
+    static void HeadExtent(const CKXDib& image, int y, int x, int& left, int& right);
     void AddBand(CFaceDescription& description, const Ring& upper, const Ring& lower, int slice) const;
     void SetPhotoCoordinates(CVertex& v, int cell, int column) const;
-    void AddNose(CFaceDescription& description) const;
-    void AddEar(CFaceDescription& description, const CEarHint& hint, bool first) const;
+    // The nose from its hint; profile (the side photo's head, or null) puts
+    // its ridge on the photo's profile.
+    void AddNose(CFaceDescription& description, const CHeadOutline* profile) const;
+    // An ear from its hint; outline (the front photo's head, or null) keeps
+    // the ear inside the photo's outline on every row.
+    void AddEar(CFaceDescription& description, const CEarHint& hint, bool first, const CHeadOutline* outline) const;
     // Moves each point onto the nearest corner of the shell.
     static void SnapToShell(const CFaceDescription& description, std::vector<CVertex>& points);
     static void Report(CProgressSink* progress, int percent);

@@ -9,6 +9,7 @@
 #include "face/CFaceBitmapProcessor.h"
 #include "face/CHeadOutline.h"
 #include "face/CNoseHint.h"
+#include "face/CPhotoLevel.h"
 #include "image/CKXDib.h"
 #include "model/C3DObject.h"
 #include "model/CFaceDescription.h"
@@ -174,8 +175,13 @@ bool CFitReport::Measure(const CKXDib& front, const CKXDib& side, const C3DObjec
         m_error = "the project holds no head";
         return false;
     }
+    // The builder stands a leaning front photo upright before it reads it.
+    CPhotoLevel level;
+    CKXDib upright;
+    if (!m_levelFront || !level.Measure(front) || !level.Level(front, upright))
+        upright.CopyFrom(front);
     CHeadOutline frontPhoto, sidePhoto;
-    if (!frontPhoto.Make(front) || !sidePhoto.Make(side)) {
+    if (!frontPhoto.Make(upright) || !sidePhoto.Make(side)) {
         m_error = "a photo shows no head (nothing but background)";
         return false;
     }
@@ -224,17 +230,22 @@ bool CFitReport::Measure(const CKXDib& front, const CKXDib& side, const C3DObjec
         const float tipX = points[4].z, tipY = points[4].sideY;
         const float from = std::min(points[0].sideY, points[2].sideY) - 5;
         const float to = std::max(points[0].sideY, points[2].sideY) + 5;
-        float best = std::numeric_limits<float>::infinity(), bestX = 0, bestY = 0;
+        // The most forward column, then of the points within half a pixel
+        // of it (a flat-fronted nose has many) the one nearest the tip.
+        float best = std::numeric_limits<float>::infinity();
+        for (size_t k = 0; k < vertices; ++k) {
+            const float sy = hS - py[k] / ratio;
+            if (sy >= from && sy <= to)
+                best = std::min(best, cS - pz[k] / ratio);
+        }
+        double nearest = std::numeric_limits<double>::infinity();
         for (size_t k = 0; k < vertices; ++k) {
             const float sx = cS - pz[k] / ratio, sy = hS - py[k] / ratio;
-            if (sy < from || sy > to || sx >= best)
-                continue;
-            best = sx;
-            bestX = sx;
-            bestY = sy;
+            if (sy >= from && sy <= to && sx <= best + 0.5f)
+                nearest = std::min(nearest, std::hypot(double(sx - tipX), double(sy - tipY)));
         }
-        if (std::isfinite(best))
-            m_noseTip = std::hypot(double(bestX - tipX), double(bestY - tipY));
+        if (std::isfinite(nearest))
+            m_noseTip = nearest;
     }
     return true;
 }

@@ -14,7 +14,8 @@
 // each over the head band only: from the photo's top row down to the neck
 // (the narrowest front row between the widest head row and the shoulders).
 //   nose tip     - the mesh's most forward point near the nose against the
-//                  nose hint's tip, in the side photo;
+//                  nose hint's tip, in the side photo (of several points
+//                  equally far forward, the nearest);
 //   crown        - the mesh's top against the photo's top row, the larger
 //                  of the two views.
 
@@ -42,6 +43,10 @@ public:
     // texture, or photos without a head.
     bool Measure(const CKXDib& front, const CKXDib& side, const C3DObject& object, const float offset[3],
         const CKXDib& texture, const CNoseHint* nose);
+    // Whether the builder stood a leaning front photo upright (as the plain
+    // builder does; the hairline builder does not): the report then
+    // measures against the photo stood upright the same way. On by default.
+    void SetLevelFront(bool level) { m_levelFront = level; }
 
     // The offset C3DObject::Center moves a mesh built from this description
     // by: the middle of the box around its corners and the origin.
@@ -62,4 +67,5 @@ private:
     double m_noseTip = -1;
     double m_crown = 0;
     std::string m_error;
+    bool m_levelFront = true;
 };

@@ -7,6 +7,7 @@
 #include "face/CHairHint.h"
 #include "face/CLHFaceBuilder.h"
 #include "face/CNoseHint.h"
+#include "face/CPhotoLevel.h"
 #include "image/CKXDib.h"
 #include "model/C3DObject.h"
 #include "model/CFaceDescription.h"
@@ -75,6 +76,18 @@ CHeadBuild::Result CHeadBuild::Run(const Input& input, CKXDib& texture, C3DObjec
     ShiftedCopy(input.rightEar, rightEar, frontBand.top, sideBand.top);
 
     const bool hairline = UsesHairline(input);
+    // A front photo whose head leans to one side is stood upright first,
+    // with the hints placed on it (the hairline builder reads its hair
+    // masks in the photo as drawn, so it keeps the photo as it is).
+    CPhotoLevel level;
+    if (!hairline && level.Measure(front) && level.Needed()) {
+        CKXDib upright;
+        if (level.Level(front, upright) && front.CopyFrom(upright)) {
+            level.Map(nose, 5);
+            level.Map(leftEar, 4);
+            level.Map(rightEar, 4);
+        }
+    }
     CHairHint frontHair, sideHair;
     CFaceBuilder plain;
     CLHFaceBuilder lined;

@@ -82,35 +82,43 @@ int CLHFaceBuilder::BuildShell(CFaceDescription* description, CProgressSink* pro
     auto extent = [&](const CKXDib& image, int y, int centre, int& a, int& b) {
         a = b = 0;
         if (y >= 0 && y < image.GetHeight())
-            bp.RowExtent(image, y, centre, a, b);
+            HeadExtent(image, y, centre, a, b);
     };
-    float t = 0;
-    int slice = 0;
-    while (t < 1) {
-        Report(progress, 10 + int(30 * t));
-        const float t1 = t + 0.015625f;
-        const int yF = int(std::floor(t * hF)), yF1 = int(std::floor(t1 * hF));
-        const int yS = int(std::floor(t * hS)), yS1 = int(std::floor(t1 * hS));
-        int lw, rw, lw1, rw1, fd, bd, fd1, bd1;
+    auto row = [](float t, int height) { return int(std::floor(t * float(height))); };
+    auto hasHead = [&](float t) {
+        int a, b, c, d;
+        extent(front, row(t, hF), m_frontCentre, a, b);
+        extent(side, row(t, hS), m_sideCentre, c, d);
+        return (a || b) && (c || d);
+    };
+    // The rings as the plain shell places them, so the crown closes round
+    // on the photos' top row; each ring carries its row's outline at the
+    // row's middle and passes through the hairline there.
+    const std::vector<float> heights = RingHeights(hasHead);
+    auto spec = [&](float t, bool closed) {
+        const int yF = row(t, hF), yS = row(t, hS);
+        int lw, rw, fd, bd;
         extent(front, yF, m_frontCentre, lw, rw);
-        extent(front, yF1, m_frontCentre, lw1, rw1);
         extent(side, yS, m_sideCentre, fd, bd);
-        extent(side, yS1, m_sideCentre, fd1, bd1);
-        if (!(lw || rw || lw1 || rw1) || !(fd || bd || fd1 || bd1)) {
-            t = t1;
-            continue;
-        }
-        if (t >= 0.984375f)
-            lw1 = rw1 = fd1 = bd1 = 0;
-        const float na = m_shape - 0.75f * m_shape * std::max(t - 0.6f, 0.0f);
-        const float nb = m_shape - 0.75f * m_shape * std::max(t1 - 0.6f, 0.0f);
-        const RingSpec upper { float(hF - yF), float(lw), float(rw), float(int(fd * m_ratio)), float(int(bd * m_ratio)), na };
-        const RingSpec lower { float(hF - yF1), float(lw1), float(rw1), float(int(fd1 * m_ratio)), float(int(bd1 * m_ratio)), nb };
-        const HairRing hairUpper = ReadHair(upper, yF, yS, sideCrop, slice > 0);
-        const HairRing hairLower = ReadHair(lower, yF1, yS1, sideCrop, slice > 0);
-        AddBand(*description, BuildHairRing(upper, hairUpper), BuildHairRing(lower, hairLower), slice);
+        const float shape = m_shape - 0.75f * m_shape * std::max(t - 0.6f, 0.0f);
+        RingSpec r { float(hF - yF) - (closed ? 0.0f : 0.5f), float(lw), float(rw), float(int(float(fd) * m_ratio)),
+                     float(int(float(bd) * m_ratio)), shape };
+        if (closed)
+            r.leftWidth = r.rightWidth = r.frontDepth = r.backDepth = 0;
+        return r;
+    };
+    auto hairRing = [&](float t, bool closed, int slice) {
+        const RingSpec r = spec(t, closed);
+        if (closed)
+            return BuildRing(r);
+        return BuildHairRing(r, ReadHair(r, row(t, hF), row(t, hS), sideCrop, slice > 0));
+    };
+    int slice = 0;
+    for (size_t k = 0; k + 1 < heights.size(); ++k) {
+        Report(progress, 10 + int(30 * heights[k]));
+        AddBand(*description, hairRing(heights[k], k == 0, slice), hairRing(heights[k + 1], k + 2 == heights.size(), slice),
+            slice);
         ++slice;
-        t = t1;
     }
     return 1;
 }

@@ -1,5 +1,8 @@
 #include "skin/CKXMenu.h"
 
+#include <algorithm>
+#include <cctype>
+
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -182,8 +185,14 @@ bool CKXMenu::AppendBitmapEntry(int flags, int id, std::shared_ptr<CKXDib> bitma
 
 QString CKXMenu::ShownText(const CKXMenuEntry& entry) const
 {
+    // A caption of letters, digits and underscores alone names a text of the
+    // container; any other (a caption already looked up, a file's path) is
+    // shown as it is.
+    const bool key = !entry.caption.empty() && std::all_of(entry.caption.begin(), entry.caption.end(), [](char c) {
+        return std::isalnum(static_cast<unsigned char>(c)) || c == '_';
+    });
     std::string text;
-    if (!(m_pFile && !entry.caption.empty() && m_pFile->LoadText(entry.caption, text) == 0))
+    if (!(key && m_pFile && m_pFile->LoadText(entry.caption, text) == 0))
         text = entry.caption;
     return QString::fromStdString(text);
 }

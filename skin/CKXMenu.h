@@ -34,7 +34,9 @@ public:
     explicit CKXMenu(CXRFile* file);
     ~CKXMenu() override;
 
-    // Only into an empty menu; captions are container keys.
+    // Only into an empty menu; captions are container keys. A caption made
+    // of letters, digits and underscores alone is looked up when shown; any
+    // other is shown as it is.
     virtual bool LoadFromMenuResource(const std::vector<Item>& items);
     // The index of the entry with the command id, -1 when none.
     virtual int FindEntry(int id) const;

@@ -77,6 +77,13 @@ int CTWnd::Redraw(const QRect* rect)
     return kDone;
 }
 
+void CTWnd::hideEvent(QHideEvent* event)
+{
+    QWidget::hideEvent(event);
+    if (m_created && isHidden())
+        PassUp(rect());
+}
+
 void CTWnd::PassUp(const QRect& rect)
 {
     if (QWidget* parent = parentWidget()) {

@@ -86,6 +86,9 @@ protected:
     QRect RedrawArea(const QRect* rect) const { return rect ? *rect : QRect(0, 0, width(), height()); }
     // Sets the size, recomposing the old and new rectangles at the parent.
     void ResizeAndRecompose(QSize size, bool redraw);
+    // A window hidden on its own leaves its parent's picture: the parent
+    // composes that rectangle again without it.
+    void hideEvent(QHideEvent* event) override;
     void MoveAndRecompose(QPoint position, bool redraw);
 
     void paintEvent(QPaintEvent*) override {}

@@ -4,11 +4,8 @@
 #include <cstring>
 
 #include <QApplication>
-#include <QFileInfo>
-#include <QIcon>
 
 #include "app/CVTPlusApp.h"
-#include "platform/CProfile.h"
 
 // --version and --help answer on the terminal, before any window or display.
 static bool AnsweredOnTerminal(int argc, char** argv, int& exitCode)
@@ -38,12 +35,7 @@ int main(int argc, char** argv)
     if (AnsweredOnTerminal(argc, argv, exitCode))
         return exitCode;
     QApplication app(argc, argv);
-    QApplication::setOrganizationName(QString::fromUtf8(CProfile::CompanyKey));
-    QApplication::setApplicationName(QString::fromUtf8(CProfile::ApplicationTitle));
-    QApplication::setQuitOnLastWindowClosed(true);
-    // The icon beside the program in the build tree, the theme's once installed.
-    const QString beside = QApplication::applicationDirPath() + QStringLiteral("/vtplus.svg");
-    QApplication::setWindowIcon(QFileInfo::exists(beside) ? QIcon(beside) : QIcon::fromTheme(QStringLiteral("vtplus")));
+    CVTPlusApp::SetUpApplication();
     CVTPlusApp vtplus;
     return vtplus.Run(QApplication::arguments().mid(1));
 }

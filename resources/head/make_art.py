@@ -137,6 +137,7 @@ svg('hint-dialog.svg', W, H,
 text_button('prev.svg', 80, 28, '‹ Back')
 text_button('next.svg', 80, 28, 'Next ›')
 text_button('clear-hair.svg', 120, 34, 'Clear hair')
+text_button('place-hints.svg', 150, 34, 'Place automatically')
 
 svg('band-slider.svg', 15, 150, '<rect x="5.5" y="0.5" width="4" height="149" rx="2" fill="#141a24" stroke="#0e121a"/>',
     'The track of a band slider.')

@@ -9,13 +9,13 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDialog>
+#include <QKeyEvent>
 #include <QTimer>
 #include <QWidget>
 
 #include <filesystem>
 #include <fstream>
 #include <memory>
-#include <mutex>
 #include <regex>
 #include <set>
 #include <sstream>
@@ -24,7 +24,10 @@
 #include "app/CAddressBookDlg.h"
 #include "app/CAddressEntryDlg.h"
 #include "app/CAppSettings.h"
+#include "app/CHeadRoom.h"
 #include "app/CHintDlg.h"
+#include "app/CRoomTable.h"
+#include "app/CZiruruzRoom.h"
 #include "app/CMailPrefDlg.h"
 #include "app/CSendMailDlg.h"
 #include "app/CVideoPreviewDlg.h"
@@ -37,60 +40,12 @@
 #include "skin/CSkinPrompts.h"
 #include "skin/CTAbout.h"
 #include "skin/CTErrorDialog.h"
+#include "skin/CKXMenu.h"
 #include "skin/CTHelpDialog.h"
 #include "skin/CToolTipWnd.h"
+#include "tests/app/MissedNames.h"
 
 namespace {
-
-// The names a container was asked for and lacked.
-class MissedNames {
-public:
-    void Listen(CXRFile& file)
-    {
-        m_file = &file;
-        file.SetMissListener([this](std::string_view name) {
-            std::lock_guard<std::mutex> guard(m_lock);
-            m_missed.emplace(name);
-        });
-    }
-    // The missed names less the tooltip fallbacks that found a shorter text.
-    std::set<std::string> Faults() const
-    {
-        std::set<std::string> faults;
-        std::lock_guard<std::mutex> guard(m_lock);
-        for (const std::string& name : m_missed) {
-            if (!IsLevelFallback(name))
-                faults.insert(name);
-        }
-        return faults;
-    }
-
-private:
-    bool IsLevelFallback(const std::string& name) const
-    {
-        for (const char* suffix : { "_1", "_2" }) {
-            const size_t n = name.size();
-            if (n > 2 && name.compare(n - 2, 2, suffix) == 0) {
-                const std::string shorter = name.substr(0, n - 2);
-                // The shorter text exists (looked up without the lock held).
-                if (!m_missed.count(shorter) && Has(shorter))
-                    return true;
-            }
-        }
-        return false;
-    }
-    bool Has(const std::string& name) const
-    {
-        for (const auto& entry : m_file->Entries())
-            if (entry.first == name)
-                return true;
-        return false;
-    }
-
-    CXRFile* m_file = nullptr;
-    mutable std::mutex m_lock;
-    std::set<std::string> m_missed;
-};
 
 // The message keys ("IDS_...") named in the program's sources: the keys its
 // message boxes and labels ask for, whichever road leads to them.
@@ -240,6 +195,69 @@ TEST_F(ResourceCoverageTest, EveryDialogFindsItsResources)
         CTHelpDialog help(room, file, "HelpDialog");
         help.show();
         QCoreApplication::processEvents();
+    }
+    const std::set<std::string> faults = m_missed.Faults();
+    EXPECT_TRUE(faults.empty()) << faults.size() << " names the program asks for are not in the container:"
+                                << List(faults);
+}
+
+namespace {
+
+// A Head room that offers no scanner or camera in its photo dialog (the
+// test machine's devices are not the point here).
+class NoDeviceHeadRoom : public CHeadRoom {
+public:
+    using CHeadRoom::CHeadRoom;
+
+protected:
+    CTGetImageDialog::Sources PhotoSources() override { return {}; }
+};
+
+} // namespace
+
+// What each room opens from its own controls: the menus, the photo dialogs,
+// the about box and the help overlay, each closed as soon as it runs.
+TEST_F(ResourceCoverageTest, EveryMenuAndDialogOfTheRoomsFindsItsResources)
+{
+    m_wnd->SetRoomMaker([](const CRoomKind& kind, const CRoomContext& context) -> std::unique_ptr<CVTRoom> {
+        if (kind.name == std::string("HeadRoom"))
+            return std::make_unique<NoDeviceHeadRoom>(context);
+        return kind.make(context);
+    });
+    int closed = 0;
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [&closed] {
+        for (QWidget* top : QApplication::topLevelWidgets()) {
+            if (auto* menu = dynamic_cast<CKXMenu*>(top); menu && menu->IsOpen()) {
+                QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+                QCoreApplication::sendEvent(menu, &escape);
+                ++closed;
+            }
+        }
+        if (auto* modal = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+            modal->reject();
+            ++closed;
+        }
+    });
+    closer.start(20);
+    m_wnd->show();
+    const struct {
+        const char* room;
+        std::vector<int> commands;
+    } rooms[] = {
+        { "HeadRoom", { CHeadRoom::kFileButton, CHeadRoom::kLoadFront, CHeadRoom::kLoadSide, CHeadRoom::kAbout } },
+        { "ZiruruzRoom", { CZiruruzRoom::kFile, CZiruruzRoom::kMail, CZiruruzRoom::kAbout } },
+        { "ServiceRoom", { CServiceRoom::kAbout } },
+    };
+    for (const auto& room : rooms) {
+        SCOPED_TRACE(room.room);
+        ASSERT_TRUE(m_wnd->SwitchRoom(room.room));
+        QCoreApplication::processEvents();
+        const int before = closed;
+        for (int command : room.commands)
+            CTMessageTarget::SendCommand(m_wnd->Room(), command, CTMessageTarget::kClicked, nullptr);
+        m_wnd->ShowHelpOverlay();
+        EXPECT_GE(closed - before, int(room.commands.size()) + 1) << "every menu and dialog opened, and the help";
     }
     const std::set<std::string> faults = m_missed.Faults();
     EXPECT_TRUE(faults.empty()) << faults.size() << " names the program asks for are not in the container:"

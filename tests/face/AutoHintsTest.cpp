@@ -56,11 +56,11 @@ TEST(AutoHints, PlacesNoseAndEarsNearTheHandPlacedOnes)
         CVArray hand, placed;
         ASSERT_EQ(1, c.hand.GetPoints(hand, 0, front.GetHeight(), side.GetHeight()));
         ASSERT_EQ(1, c.placed.GetPoints(placed, 0, front.GetHeight(), side.GetHeight()));
-        // The hand is not exact either: its ear bottoms sit 4 to 7 pixels
-        // below the lobe the front photo shows, where the placement puts
-        // them; the nose's top and bottom differ by up to 7 pixels along
-        // the profile.
-        EXPECT_LE(Distance(hand, placed, c.nose), 10.0);
+        // The hand hints sit on the photos' landmarks; the placement finds
+        // them within a few pixels (the ear's side outline is drawn from
+        // its height and the head's depth, as the side photo shows no
+        // outline of it).
+        EXPECT_LE(Distance(hand, placed, c.nose), 4.0);
     }
 }
 

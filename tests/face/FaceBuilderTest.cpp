@@ -93,9 +93,10 @@ TEST(FaceBuilder, ShellMatchesBothSilhouettes)
     builder.SetShapeType(0);
     CFaceDescription d;
     ASSERT_EQ(1, builder.BuildShell(&d, nullptr));
-    // The slices start at the top of the head, so fewer than 64 fit below.
+    // The slices start at the top of the head, so fewer than 64 steps fit
+    // below; a few are split where the outline bends sharply.
     ASSERT_GE(d.RowCount(), 48);
-    ASSERT_LE(d.RowCount(), 64);
+    ASSERT_LE(d.RowCount(), 80);
     for (int r = 0; r < d.RowCount(); ++r)
         ASSERT_EQ(128u, d.GetRow(r)->size());
 

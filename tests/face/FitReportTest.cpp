@@ -18,6 +18,7 @@
 #include "face/CFaceBuilder.h"
 #include "face/CFitReport.h"
 #include "face/CNoseHint.h"
+#include "face/CPhotoLevel.h"
 #include "model/C3DObject.h"
 #include "model/CFaceDescription.h"
 #include "model/CVArray.h"
@@ -30,12 +31,20 @@ struct Built {
     float offset[3] = { 0, 0, 0 };
 };
 
-// Builds as the Build command does, on copies of the photos.
+// Builds as the Build command does, on copies of the photos, a leaning
+// front stood upright.
 void Build(const CKXDib& front, const CKXDib& side, CNoseHint* nose, CEarHint* first, CEarHint* second, Built& out)
 {
     CKXDib frontWork, sideWork;
     frontWork.CopyFrom(front);
     sideWork.CopyFrom(side);
+    CPhotoLevel level;
+    if (level.Measure(front) && level.Needed()) {
+        ASSERT_TRUE(level.Level(front, frontWork));
+        for (CHint* hint : { static_cast<CHint*>(nose), static_cast<CHint*>(first), static_cast<CHint*>(second) })
+            if (hint)
+                level.Map(*hint, hint == nose ? 5 : 4);
+    }
     CFaceBuilder builder;
     builder.SetImages(&frontWork, &sideWork, nullptr);
     builder.SetHints(nose, first, second);
@@ -65,6 +74,37 @@ void Ellipsoid(CKXDib& front, CKXDib& side)
             bp.SetPixelQuad(front, x, y, fx * fx + dy * dy <= 1 ? skin : 0xffff00ffu);
             const bool nose = y >= 110 && y <= 130 && x >= 56 && x < 72;
             bp.SetPixelQuad(side, x, y, sx * sx + dy * dy <= 1 || nose ? skin : 0xffff00ffu);
+        }
+}
+
+// The photos' flaws: every head pixel on the outline dropped and every
+// background pixel beside it grown (in a fixed pattern of about one in
+// two), or the front photo's head rolled by some degrees about its centre.
+void Flaw(CKXDib& photo, bool ragged, float rollDegrees)
+{
+    const CFaceBitmapProcessor bp;
+    const int w = photo.GetWidth(), h = photo.GetHeight();
+    CKXDib source;
+    source.CopyFrom(photo);
+    const float c = std::cos(rollDegrees * float(M_PI) / 180), s = std::sin(rollDegrees * float(M_PI) / 180);
+    auto head = [&](int x, int y) {
+        return x >= 0 && y >= 0 && x < w && y < h && !CFaceBitmapProcessor::IsMask(bp.GetPixelQuad(source, x, y));
+    };
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            if (rollDegrees != 0) {
+                const float dx = float(x) + 0.5f - 128, dy = float(y) + 0.5f - 120;
+                const int sx = int(std::floor(128 + c * dx + s * dy)), sy = int(std::floor(120 - s * dx + c * dy));
+                bp.SetPixelQuad(photo, x, y, head(sx, sy) ? bp.GetPixelQuad(source, sx, sy) : 0xffff00ffu);
+                continue;
+            }
+            const bool in = head(x, y);
+            const int around = head(x - 1, y) + head(x + 1, y) + head(x, y - 1) + head(x, y + 1);
+            const bool flip = ((x * 7 + y * 13) % 5) < 2;
+            if (ragged && in && around < 4 && flip)
+                bp.SetPixelQuad(photo, x, y, 0xffff00ffu);
+            else if (ragged && !in && around > 0 && flip)
+                bp.SetPixelQuad(photo, x, y, 0xff406080u);
         }
 }
 
@@ -102,6 +142,54 @@ TEST(FitReport, EllipsoidWithBoxNoseMeetsItsKnownShape)
     EXPECT_GE(report.Side().psnr, 30.0);
 }
 
+TEST(FitReport, FlawedPhotosStillGiveTheTrueOutline)
+{
+    // Built from flawed photos and held to what the true ones give: a
+    // ragged mask edge (measured against the true photos), and a front
+    // rolled about the head's centre (stood upright, then measured against
+    // itself stood upright the same way, as the builder saw it).
+    CKXDib front, side;
+    Ellipsoid(front, side);
+    // The box nose stands in the profile without a hint: the clean photos'
+    // figures are the measure.
+    Built clean;
+    Build(front, side, nullptr, nullptr, nullptr, clean);
+    CFitReport baseline;
+    ASSERT_TRUE(baseline.Measure(front, side, clean.object, clean.offset, clean.texture, nullptr));
+    SCOPED_TRACE(baseline.Json());
+    const struct {
+        const char* name;
+        bool ragged;
+        float roll;
+    } cases[] = {
+        { "ragged edge", true, 0 },
+        { "rolled 8 degrees", false, 8 },
+        { "rolled 3 degrees the other way", false, -3 },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CKXDib flawedFront, flawedSide;
+        flawedFront.CopyFrom(front);
+        flawedSide.CopyFrom(side);
+        Flaw(flawedFront, c.ragged, c.roll);
+        Flaw(flawedSide, c.ragged, 0);
+        Built built;
+        Build(flawedFront, flawedSide, nullptr, nullptr, nullptr, built);
+        CFitReport report;
+        ASSERT_TRUE(report.Measure(c.roll != 0 ? flawedFront : front, side, built.object, built.offset, built.texture,
+            nullptr)) << report.Error();
+        SCOPED_TRACE(report.Json());
+        for (const auto& [flawed, ideal] : { std::pair { report.Front(), baseline.Front() }, { report.Side(), baseline.Side() } }) {
+            // A pixel or two here and there (the ragged edge fills the
+            // corners between the box and the ellipse).
+            EXPECT_LE(flawed.contourMean, ideal.contourMean + 1.0);
+            EXPECT_LE(flawed.contourMax, ideal.contourMax + 3);
+            EXPECT_GE(flawed.iou, ideal.iou - 0.02);
+        }
+        EXPECT_LE(report.Crown(), 1.0);
+    }
+}
+
 TEST(FitReport, BundledHeadFollowsItsPhotos)
 {
     const CKXDib front = facetest::LoadPng("head/lps_front.png");
@@ -116,11 +204,13 @@ TEST(FitReport, BundledHeadFollowsItsPhotos)
     ASSERT_TRUE(report.Measure(front, side, built.object, built.offset, built.texture, &nose)) << report.Error();
     SCOPED_TRACE(report.Json());
     // A little below what the builder reaches on these renders.
-    EXPECT_GE(report.Front().iou, 0.97);
-    EXPECT_GE(report.Side().iou, 0.985);
-    EXPECT_LE(report.Front().contourMean, 2.0);
-    EXPECT_LE(report.Side().contourMean, 1.0);
-    EXPECT_LE(report.Side().contourMax, 7.0);
+    EXPECT_GE(report.Front().iou, 0.99);
+    EXPECT_GE(report.Side().iou, 0.99);
+    EXPECT_LE(report.Front().contourMean, 0.5);
+    EXPECT_LE(report.Side().contourMean, 0.7);
+    // The ears follow the front photo's outline and the nose the profile.
+    EXPECT_LE(report.Front().contourMax, 7.0);
+    EXPECT_LE(report.Side().contourMax, 6.0);
     EXPECT_GE(report.Front().psnr, 27.0);
     EXPECT_GE(report.Side().psnr, 28.0);
     ASSERT_TRUE(report.HasNoseTip());

@@ -7,8 +7,11 @@
 
 #include "FaceTestUtil.h"
 #include "face/CFaceBitmapProcessor.h"
+#include "face/CEarHint.h"
+#include "face/CFitReport.h"
 #include "face/CHairHint.h"
 #include "face/CLHFaceBuilder.h"
+#include "face/CNoseHint.h"
 #include "model/C3DObject.h"
 #include "model/CFaceDescription.h"
 
@@ -84,4 +87,47 @@ TEST(LHFaceBuilder, HairlineLiesOnRingVertices)
     const float* b = object.Bounds();
     EXPECT_GT(b[1] - b[0], 350);
     EXPECT_GT(b[5] - b[4], 200);
+}
+
+TEST(LHFaceBuilder, CrownIsRoundAndTheHeadFollowsThePhotos)
+{
+    CKXDib front = facetest::LoadPng("head/lps_front.png");
+    CKXDib side = facetest::LoadPng("head/lps_profile_left.png");
+    const CKXDib frontPhoto = facetest::LoadPng("head/lps_front.png");
+    const CKXDib sidePhoto = facetest::LoadPng("head/lps_profile_left.png");
+    CHairHint frontHair, sideHair;
+    int cF = 0, cS = 0;
+    PaintHair(frontHair, front, cF);
+    PaintHair(sideHair, side, cS);
+    CNoseHint nose;
+    CEarHint first, second;
+    ASSERT_TRUE(facetest::ReadHandHints(nose, first, second));
+
+    CLHFaceBuilder builder;
+    builder.SetImages(&front, &side, nullptr);
+    builder.SetHints(&nose, &first, &second, &frontHair, &sideHair);
+    builder.SetAdjustIllumination(false);
+    CFaceDescription d;
+    ASSERT_EQ(1, builder.BuildShell(&d, nullptr, -1, -1));
+    ASSERT_EQ(1, builder.AddFeatures(&d));
+    float offset[3];
+    CFitReport::CentreOffset(d, offset);
+    C3DObject object;
+    CKXDib texture;
+    ASSERT_EQ(1, builder.BuildTexture(&d, &texture, nullptr));
+    builder.BuildObject(&d, &object, nullptr);
+
+    CFitReport report;
+    report.SetLevelFront(false);
+    ASSERT_TRUE(report.Measure(frontPhoto, sidePhoto, object, offset, texture, &nose)) << report.Error();
+    SCOPED_TRACE(report.Json());
+    // The top closes round on the photos' top row, not in a point above or
+    // a flat lid below it.
+    EXPECT_LE(report.Crown(), 1.0);
+    for (const CFitReport::View* view : { &report.Front(), &report.Side() }) {
+        EXPECT_GE(view->iou, 0.99);
+        EXPECT_LE(view->contourMean, 0.6);
+        EXPECT_LE(view->contourMax, 7.0);
+    }
+    EXPECT_LE(report.NoseTip(), 1.0);
 }

@@ -209,3 +209,29 @@ TEST_F(HintDlgTest, PagesShowTheirControlsAndOkEndsWithOne)
     EXPECT_EQ(m_dlg.Result(), 1);
     EXPECT_FALSE(m_dlg.View(false)->IsHairMode());
 }
+
+TEST_F(HintDlgTest, PlacingAutomaticallySetsTheNoseAndEarsAsOneUndoStep)
+{
+    Make();
+    m_dlg.SetPage(1);
+    Command(CHintDlg::kPlaceHints);
+    ASSERT_TRUE(m_dlg.Nose().IsSet());
+    ASSERT_TRUE(m_dlg.LeftEar().IsSet());
+    ASSERT_TRUE(m_dlg.RightEar().IsSet());
+    // On the bundled renders the nose tip lies where a hand puts it (front
+    // 253, 206; side 120, 198) and the left ear on the image's left.
+    CVertex tip, leftEar, rightEar;
+    ASSERT_TRUE(m_dlg.Nose().GetPoint(4, tip));
+    EXPECT_NEAR(tip.x, 253, 4);
+    EXPECT_NEAR(tip.z, 120, 4);
+    EXPECT_NEAR(tip.sideY, 198, 4);
+    ASSERT_TRUE(m_dlg.LeftEar().GetPoint(0, leftEar));
+    ASSERT_TRUE(m_dlg.RightEar().GetPoint(0, rightEar));
+    EXPECT_LT(leftEar.x, tip.x);
+    EXPECT_GT(rightEar.x, tip.x);
+    // One Ctrl+Z takes all three back.
+    EXPECT_TRUE(m_dlg.Undo());
+    EXPECT_FALSE(m_dlg.Nose().IsSet());
+    EXPECT_FALSE(m_dlg.LeftEar().IsSet());
+    EXPECT_FALSE(m_dlg.RightEar().IsSet());
+}

@@ -87,6 +87,9 @@ TEST(HeadRoomScreens, RoomAndHintPages)
         dlg.OnTCommand(CHintDlg::kRightEarButton, 0, nullptr);
         headtest::Wait(50);
         root.grab().save(ShotPath("hints-page1.png"));
+        dlg.OnTCommand(CHintDlg::kPlaceHints, 0, nullptr);
+        headtest::Wait(50);
+        root.grab().save(ShotPath("hints-page1-placed.png"));
         dlg.OnTCommand(CHintDlg::kNext, 0, nullptr);
         CHintView* front = dlg.View(false);
         QPoint at;

@@ -161,6 +161,10 @@ TEST_F(Composition, HiddenChildContributesNothingUntilShownAndRecomposed)
     const QRect place = child.geometry();
     room.Redraw(&place);
     EXPECT_EQ(Composed(6, 6), 0xFF00FF00u);
+
+    // Hidden again, it leaves no picture behind: its place is composed anew.
+    child.hide();
+    EXPECT_EQ(Composed(6, 6), kBackground);
 }
 
 TEST_F(Composition, BlendModeOffCoversEvenTransparentPixels)

@@ -7,6 +7,8 @@
 
 #include <QTimer>
 
+#include <algorithm>
+
 #include "skin/CKXMenu.h"
 #include "skin/CSplashWnd.h"
 #include "skin/CTButton.h"
@@ -145,6 +147,28 @@ TEST_F(Menus, MenuIsComposedOverTheRootsPicture)
     EXPECT_EQ(menu.Picture().pixel(0, 0), 0xFF102030u);
     Key(&menu, Qt::Key_Escape);
     EXPECT_EQ(menu.Chosen(), 0);
+}
+
+// A caption that is a key is looked up; one that is already a text (a
+// room's looked-up caption, a recent file's path) is shown as it is and
+// never asked of the container.
+TEST_F(Menus, KeysAreLookedUpAndTextsShownAsTheyAre)
+{
+    CXRFile texts;
+    ASSERT_TRUE(Compile("menu_texts", "text IDR_OPEN stored value=\"&Open project...\"\n", texts));
+    std::vector<std::string> missed;
+    texts.SetMissListener([&missed](std::string_view name) { missed.emplace_back(name); });
+    CKXMenu menu(&texts);
+    ASSERT_TRUE(menu.LoadFromMenuResource({ { 1, 0, "IDR_OPEN" }, { 2, 0, "IDR_NOT_THERE" } }));
+    menu.AppendTextEntry(0, 3, "&1 /home/ann/Head.vtp");
+    menu.AppendTextEntry(0, 4, "Save picture...");
+    ASSERT_TRUE(menu.Open(10, 10, nullptr));
+    EXPECT_EQ(menu.Entries()[0].accelerator, 'o');
+    EXPECT_EQ(menu.Entries()[2].accelerator, '1');
+    Key(&menu, Qt::Key_Escape);
+    EXPECT_NE(std::find(missed.begin(), missed.end(), "IDR_NOT_THERE"), missed.end());
+    for (const std::string& name : missed)
+        EXPECT_EQ(name.find(' '), std::string::npos) << name << " was asked of the container";
 }
 
 TEST(ToolTips, TextsFallBackLevelByLevel)

@@ -76,6 +76,7 @@ int RunContactSheet(const CommandArgs& args)
         { 0, -35, kDistance * 0.5f, kHeadRaise + 20, -500, 150, 150, "face at three quarters, close" },
         { 0, -35, kDistance * 0.5f, kHeadRaise + 20, 500, 150, 150, "the same, lit from the other side" },
         { 0, -120, kDistance * 0.4f, kHeadRaise + 20, -300, 150, 300, "ear from behind, close" },
+        { 0, 180, kDistance * 0.5f, kHeadRaise + 20, 150, 150, 500, "back of the head, close" },
     };
     const int count = int(sizeof poses / sizeof poses[0]);
     QImage sheet(kPanel * (2 + count), kPanel + 24, QImage::Format_RGB32);

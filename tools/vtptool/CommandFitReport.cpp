@@ -7,6 +7,7 @@
 #include <string>
 
 #include "face/CFitReport.h"
+#include "face/CHeadBuild.h"
 #include "model/C3DObject.h"
 #include "model/CFaceDescription.h"
 #include "project/CFaceProject.h"
@@ -31,6 +32,10 @@ int RunFitReport(const CommandArgs& args)
     float offset[3] = { 0, 0, 0 };
     std::string error;
     CFitReport report;
+    CHeadBuild::Input hair;
+    hair.frontHair = project.GetFrontHairHint();
+    hair.sideHair = project.GetSideHairHint();
+    report.SetLevelFront(!CHeadBuild::UsesHairline(hair));
     if (project.GetObject())
         project.GetObject()->ResetMorph();
     const bool measured = BuildProjectShell(project, description, offset, error)

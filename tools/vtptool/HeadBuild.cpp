@@ -1,9 +1,12 @@
 #include "tools/vtptool/HeadBuild.h"
 
+#include "face/CEarHint.h"
 #include "face/CFaceBuilder.h"
 #include "face/CFitReport.h"
 #include "face/CHairHint.h"
 #include "face/CLHFaceBuilder.h"
+#include "face/CNoseHint.h"
+#include "face/CPhotoLevel.h"
 #include "image/CKXDib.h"
 #include "model/C3DObject.h"
 #include "model/CFaceDescription.h"
@@ -27,15 +30,28 @@ bool Run(CFaceProject& project, int curveWidth, bool adjustIllumination, CFaceDe
     sideWork.CopyFrom(*side);
     const bool hair = project.GetFrontHairHint() && project.GetSideHairHint() && project.GetFrontHairHint()->IsSet()
         && project.GetSideHairHint()->IsSet();
+    // As the build did: a leaning front photo stood upright, with copies of
+    // the hints placed on it.
+    CNoseHint nose;
+    CEarHint leftEar, rightEar;
+    nose.Copy(*project.GetNoseHint());
+    leftEar.Copy(*project.GetLeftEarHint());
+    rightEar.Copy(*project.GetRightEarHint());
+    CPhotoLevel level;
+    CKXDib upright;
+    if (!hair && level.Measure(frontWork) && level.Needed() && level.Level(frontWork, upright) && frontWork.CopyFrom(upright)) {
+        level.Map(nose, 5);
+        level.Map(leftEar, 4);
+        level.Map(rightEar, 4);
+    }
     CFaceBuilder plain;
     CLHFaceBuilder hairline;
     CFaceBuilder& builder = hair ? hairline : plain;
     builder.SetImages(&frontWork, &sideWork, nullptr);
     if (hair)
-        hairline.SetHints(project.GetNoseHint(), project.GetLeftEarHint(), project.GetRightEarHint(),
-                          project.GetFrontHairHint(), project.GetSideHairHint());
+        hairline.SetHints(&nose, &leftEar, &rightEar, project.GetFrontHairHint(), project.GetSideHairHint());
     else
-        plain.SetHints(project.GetNoseHint(), project.GetLeftEarHint(), project.GetRightEarHint());
+        plain.SetHints(&nose, &leftEar, &rightEar);
     builder.SetShapeType(curveWidth);
     builder.SetAdjustIllumination(adjustIllumination);
     if (!builder.BuildShell(&description, nullptr) || description.RowCount() == 0) {

@@ -1,0 +1,17 @@
+#pragma once
+// Where the journey keeps what it makes: the run's profile and outputs, and
+// the screenshots of each step, both in the build tree.
+
+#include <QString>
+
+namespace journey {
+
+inline QString BuildDir() { return QStringLiteral(VT_BINARY_DIR); }
+inline QString RunDir() { return BuildDir() + QStringLiteral("/tests/journey/run"); }
+inline QString ShotDir() { return BuildDir() + QStringLiteral("/tests/journey/shots"); }
+inline QString Out(const QString& name) { return RunDir() + QStringLiteral("/out/") + name; }
+inline QString Program() { return BuildDir() + QStringLiteral("/app/VTPlus"); }
+inline QString Vtptool() { return BuildDir() + QStringLiteral("/tools/vtptool"); }
+inline QString TestData(const QString& name) { return QStringLiteral(VT_TEST_DATA_DIR "/") + name; }
+
+} // namespace journey
