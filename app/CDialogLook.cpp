@@ -1,5 +1,7 @@
 #include "app/CDialogLook.h"
 
+#include "app/CDialogFrame.h"
+
 #include <QFont>
 #include <QWidget>
 
@@ -7,7 +9,7 @@ static const char* const kStyle = R"(
 QDialog, QWidget#panel { background: #27303f; color: #e8edf4; }
 QLabel { color: #e8edf4; font-size: 12px; }
 QLabel[role="secondary"] { color: #9aa7b8; font-size: 11px; }
-QLabel[role="title"] { font-size: 15px; font-weight: bold; }
+QLabel#DlgTitle { font-size: 13px; font-weight: bold; }
 QPushButton, QToolButton {
     color: #e8edf4; font-size: 12px; min-height: 24px; padding: 0 12px;
     border: 1px solid #141a24; border-radius: 6px;
@@ -36,6 +38,7 @@ QSlider::sub-page:horizontal { background: #4cc2a8; border-radius: 2px; }
 QSlider::handle:horizontal { width: 14px; height: 14px; margin: -5px 0; border-radius: 7px; background: #e8edf4; }
 QProgressBar { background: #141a24; border: none; border-radius: 4px; color: #e8edf4; text-align: center; }
 QProgressBar::chunk { background: #4cc2a8; border-radius: 4px; }
+QHeaderView { background: #2e3a52; }
 QHeaderView::section { background: #2e3a52; color: #9aa7b8; border: none; padding: 2px 6px; }
 )";
 
@@ -45,4 +48,5 @@ void CDialogLook::Apply(QWidget* dialog)
     font.setPixelSize(12);
     dialog->setFont(font);
     dialog->setStyleSheet(QString::fromLatin1(kStyle));
+    CDialogFrame::Attach(dialog);
 }

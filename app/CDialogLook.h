@@ -1,6 +1,6 @@
 #pragma once
-// The design language for the dialogs built on plain Qt widgets until they
-// move onto the skinned dialog frame: panel colours, control faces, the
+// The design language for the dialogs built on plain Qt widgets: the
+// skinned dialogs' frame (CDialogFrame), panel colours, control faces, the
 // accent and DejaVu Sans at the sizes the design gives.
 
 #include <QColor>
@@ -10,12 +10,14 @@ class QWidget;
 class CDialogLook {
 public:
     static constexpr QRgb kPanel = 0xff27303f;
+    static constexpr QRgb kHighlight = 0xff3d4a60;
+    static constexpr QRgb kShade = 0xff141a24;
     static constexpr QRgb kAccent = 0xff4cc2a8;
     static constexpr QRgb kText = 0xffe8edf4;
     static constexpr QRgb kSecondaryText = 0xff9aa7b8;
     // The background of an empty preview panel.
     static constexpr QRgb kPreviewBackground = 0xffbfbfbf;
 
-    // Style sheet and font for a dialog and everything in it.
+    // Frame, style sheet and font for a dialog and everything in it.
     static void Apply(QWidget* dialog);
 };

@@ -39,8 +39,6 @@ CFrameCaptureDlg::CFrameCaptureDlg(const CCaptureDevice* device, QWidget* parent
 
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(16, 12, 16, 12);
-    auto* title = new QLabel(windowTitle(), this);
-    title->setProperty("role", "title");
     auto* help = new QLabel(tr("Take pictures, then step to the best one and choose OK."), this);
     help->setProperty("role", "secondary");
     m_liveView = new QLabel(this);
@@ -81,7 +79,6 @@ CFrameCaptureDlg::CFrameCaptureDlg(const CCaptureDevice* device, QWidget* parent
     buttons->addSpacing(8);
     buttons->addWidget(cancel);
 
-    column->addWidget(title);
     column->addWidget(help);
     column->addSpacing(6);
     column->addWidget(m_liveView, 0, Qt::AlignHCenter);

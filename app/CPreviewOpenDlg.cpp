@@ -48,6 +48,10 @@ CPreviewOpenDlg::CPreviewOpenDlg(const CFileChoice& choice, QWidget* parent)
     });
     connect(this, &QFileDialog::currentChanged, this, &CPreviewOpenDlg::UpdatePreview);
     SelectStartName(*this, choice.fileName);
+    // Selecting the start name does not change the current file: its
+    // preview is asked for here.
+    if (!selectedFiles().isEmpty())
+        UpdatePreview(selectedFiles().front());
 }
 
 CPreviewOpenDlg::~CPreviewOpenDlg() = default;

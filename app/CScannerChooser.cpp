@@ -18,8 +18,6 @@ CScannerChooser::CScannerChooser(const std::vector<CSaneDevice>& devices, QWidge
     CDialogLook::Apply(this);
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(16, 12, 16, 12);
-    auto* title = new QLabel(tr("Choose scanner"), this);
-    title->setProperty("role", "title");
     auto* help = new QLabel(tr("Pictures are taken from the scanner you choose here."), this);
     help->setProperty("role", "secondary");
     m_list = new QListWidget(this);
@@ -44,7 +42,6 @@ CScannerChooser::CScannerChooser(const std::vector<CSaneDevice>& devices, QWidge
     buttons->addWidget(ok);
     buttons->addSpacing(8);
     buttons->addWidget(cancel);
-    column->addWidget(title);
     column->addWidget(help);
     column->addWidget(m_list, 1);
     column->addLayout(buttons);

@@ -63,8 +63,6 @@ CTGetImageDialog::CTGetImageDialog(Mode mode, Sources sources, QWidget* parent)
     setWindowTitle(front ? tr("Front photo") : tr("Side photo"));
     CDialogLook::Apply(this);
 
-    auto* title = new QLabel(windowTitle(), this);
-    title->setProperty("role", "title");
     auto* help = new QLabel(front ? tr("Load a photo of the face seen from the front, frame the head and remove the background.")
                                   : tr("Load a photo of the head seen from the side, frame the head and remove the background."),
                             this);
@@ -128,7 +126,6 @@ CTGetImageDialog::CTGetImageDialog(Mode mode, Sources sources, QWidget* parent)
     auto* grid = new QGridLayout(this);
     grid->setContentsMargins(16, 12, 16, 12);
     grid->setHorizontalSpacing(12);
-    grid->addWidget(title, 0, 0, 1, 2);
     grid->addWidget(help, 1, 0, 1, 2);
     grid->addLayout(sourcesColumn, 2, 0);
     grid->addWidget(m_view, 2, 1);

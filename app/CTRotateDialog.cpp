@@ -40,8 +40,6 @@ CTRotateDialog::CTRotateDialog(CRotateSlider::Mode mode, const CKXDib& photo, QW
 
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(16, 12, 16, 12);
-    auto* title = new QLabel(windowTitle(), this);
-    title->setProperty("role", "title");
     auto* help = new QLabel(tilt ? tr("Move the slider until the eyes are level.")
                                  : tr("Move the slider until the head looks straight into the camera."),
                             this);
@@ -73,7 +71,6 @@ CTRotateDialog::CTRotateDialog(CRotateSlider::Mode mode, const CKXDib& photo, QW
     buttons->addSpacing(8);
     buttons->addWidget(cancel);
 
-    column->addWidget(title);
     column->addWidget(help);
     column->addSpacing(6);
     column->addWidget(m_view, 0, Qt::AlignHCenter);

@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QImage>
 #include <QListWidget>
+#include <QPainter>
 #include <QPushButton>
 #include <QSlider>
 #include <QSpinBox>
@@ -60,7 +61,15 @@ void Photograph(QWidget& w, const char* name)
     QCoreApplication::processEvents();
     const QString dir = QStringLiteral(VT_TEST_SCRATCH_DIR "/photos");
     QDir().mkpath(dir);
-    EXPECT_TRUE(w.grab().save(dir + "/" + name + ".png"));
+    // As the screen shows it: nothing outside the window's outline.
+    QPixmap shot(w.size());
+    shot.fill(Qt::transparent);
+    QPainter painter(&shot);
+    if (!w.mask().isEmpty())
+        painter.setClipRegion(w.mask());
+    painter.drawPixmap(0, 0, w.grab());
+    painter.end();
+    EXPECT_TRUE(shot.save(dir + "/" + name + ".png"));
 }
 
 } // namespace
@@ -116,6 +125,20 @@ TEST(PreviewOpenDlg, WildcardsNeverOpenedAndPicturesFitted)
     dialog.done(QDialog::Rejected);
     EXPECT_EQ(CProfile().GetProfileInt("Current", "FramePreview", 1), 0);
     CProfile().WriteProfileInt("Current", "FramePreview", 1);
+}
+
+// The file the dialog starts with is previewed as it opens.
+TEST(PreviewOpenDlg, StartNameIsPreviewed)
+{
+    CProfile().WriteProfileInt("Current", "FramePreview", 1);
+    CFileChoice choice;
+    choice.directory = QStringLiteral(VT_TEST_DATA_DIR "/photos");
+    choice.fileName = QStringLiteral("hopper.png");
+    choice.filters = QStringList{"Pictures (*.png)"};
+    CPreviewOpenDlg dialog(choice);
+    dialog.show();
+    // Not only once the folder's listing has settled, many seconds later.
+    QTRY_COMPARE_WITH_TIMEOUT(dialog.Panel()->Showing(), CPreviewPanel::Shows::Picture, 3000);
 }
 
 TEST(PreviewSaveDlg, SizeListAndStoredChoices)
