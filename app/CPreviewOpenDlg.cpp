@@ -12,7 +12,7 @@
 #include "platform/CProfile.h"
 
 CPreviewOpenDlg::CPreviewOpenDlg(const CFileChoice& choice, QWidget* parent)
-    : QFileDialog(parent, choice.caption, choice.directory)
+    : QFileDialog(parent, choice.caption, choice.StartFolder())
 {
     SetUpFileDialog(*this, QFileDialog::AcceptOpen, choice.filters, choice.filterIndex);
     CDialogLook::Apply(this);

@@ -15,7 +15,7 @@
 static const QString kCurrent = QStringLiteral("Current");
 
 CPreviewSaveDlg::CPreviewSaveDlg(const CFileChoice& choice, QWidget* parent)
-    : QFileDialog(parent, choice.caption, choice.directory)
+    : QFileDialog(parent, choice.caption, choice.StartFolder())
 {
     CDialogLook::Apply(this);
     CProfile profile;

@@ -20,7 +20,7 @@
 static const QString kVideo = QStringLiteral("Video");
 
 CSaveVideoDlg::CSaveVideoDlg(const CFileChoice& choice, QWidget* parent)
-    : QFileDialog(parent, choice.caption, choice.directory)
+    : QFileDialog(parent, choice.caption, choice.StartFolder())
 {
     SetUpFileDialog(*this, QFileDialog::AcceptSave, choice.filters, choice.filterIndex);
     CDialogLook::Apply(this);

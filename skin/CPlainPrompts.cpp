@@ -49,7 +49,7 @@ CPromptAnswer CPlainPrompts::Message(QWidget* parent, const CPromptMessage& mess
 
 static CFileAnswer RunFileDialog(QWidget* parent, const CFileChoice& choice, QFileDialog::AcceptMode mode)
 {
-    QFileDialog dialog(parent, choice.caption, choice.directory);
+    QFileDialog dialog(parent, choice.caption, choice.StartFolder());
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setAcceptMode(mode);
     dialog.setFileMode(mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile : QFileDialog::AnyFile);

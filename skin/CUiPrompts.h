@@ -52,6 +52,12 @@ struct CFileChoice {
     QString fileName;    // proposed name
     QStringList filters; // "Pictures (*.png *.jpg)", ...
     int filterIndex = 0;
+
+    // Where the dialog opens: directory when it names a folder or file
+    // that exists (or a folder that does), else the desktop's folder for the kind of file (pictures,
+    // videos, documents), else the home folder; never the folder the
+    // program happened to be started from.
+    QString StartFolder() const;
 };
 
 struct CFileAnswer {
