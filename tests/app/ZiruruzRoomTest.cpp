@@ -39,6 +39,10 @@ class ZiruruzRoomTest : public testing::Test {
 protected:
     void SetUp() override
     {
+        // A profile of this test process's own: the mail test switches the
+        // mail route in it while other tests run beside it in parallel.
+        setenv("XDG_CONFIG_HOME", apptest::Scratch("config").c_str(), 1);
+        QFile::remove(CProfile::FilePath(CProfile::ApplicationTitle));
         auto file = std::make_unique<CXRFile>();
         ASSERT_EQ(file->Open(VT_BINARY_DIR "/app/VTPlus.xrf"), CXRFile::Ok) << "the program's container";
         std::string why;

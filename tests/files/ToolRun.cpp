@@ -1,5 +1,7 @@
 #include "tests/files/ToolRun.h"
 
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <chrono>
 #include <csignal>
@@ -91,7 +93,13 @@ ToolRun RunTool(const std::vector<std::string>& arguments, double timeoutSeconds
 
 std::string FreshFolder(const std::string& name)
 {
-    const std::string folder = std::string(VT_TEST_SCRATCH_DIR) + "/files/" + name;
+    // Inside a folder named after the running test: ctest runs every test in
+    // a process of its own, side by side, and two tests may choose one name.
+    // A suite's set-up runs before any test and makes its name unique itself.
+    std::string folder = std::string(VT_TEST_SCRATCH_DIR) + "/files/";
+    if (const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info())
+        folder += std::string(test->test_suite_name()) + "." + test->name() + "/";
+    folder += name;
     std::error_code ec;
     fs::remove_all(folder, ec);
     fs::create_directories(folder);

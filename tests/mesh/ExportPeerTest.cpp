@@ -80,7 +80,8 @@ protected:
         if (std::filesystem::exists(s_project))
             return;
         const std::string head = std::string(VT_TEST_DATA_DIR) + "/head/";
-        s_project = Scratch("head.vtp");
+        // Every test of the suite runs this in a process of its own, side by side.
+        s_project = Scratch("head-" + std::to_string(::getpid()) + ".vtp");
         Vtptool("import-glb " + Quote(head + "LeePerrySmith.glb") + " " + Quote(head + "Map-COL.jpg") + " "
                 + Quote(s_project) + " --texture-size 256");
     }
