@@ -209,8 +209,9 @@ TEST(FitReport, BundledHeadFollowsItsPhotos)
     EXPECT_GE(report.Side().iou, 0.99);
     EXPECT_LE(report.Front().contourMean, 0.5);
     EXPECT_LE(report.Side().contourMean, 0.7);
-    // The ears follow the front photo's outline and the nose the profile.
-    EXPECT_LE(report.Front().contourMax, 7.0);
+    // The ears follow the front photo's outline (their lobes end without a
+    // skirt down to the jaw) and the nose the profile.
+    EXPECT_LE(report.Front().contourMax, 4.0);
     EXPECT_LE(report.Side().contourMax, 6.0);
     EXPECT_GE(report.Front().psnr, 27.0);
     EXPECT_GE(report.Side().psnr, 28.0);
