@@ -141,12 +141,18 @@ bool CAutoHints::PlaceUpright(const CKXDib& front, const CKXDib& side, CNoseHint
             tip = r;
     if (tip < 0)
         return false;
-    // The tip is the middle of the rows that stand equally far forward.
+    // The tip is the middle of the rows that stand as far forward, give or
+    // take a pixel (a ragged mask edge grows a pixel here, notches one
+    // there), near the most forward one.
     {
-        int last = tip;
-        while (last + 1 < s.Height() && profile(last + 1) == profile(tip))
-            ++last;
-        tip = (tip + last) / 2;
+        const int most = profile(tip);
+        int upper = tip, lower = tip;
+        for (int r = std::max(0, tip - 8); r <= std::min(s.Height() - 1, tip + 8); ++r)
+            if (s.Left(r) >= 0 && profile(r) <= most + 1) {
+                upper = std::min(upper, r);
+                lower = std::max(lower, r);
+            }
+        tip = (upper + lower) / 2;
     }
     const int sideSpan = std::max(1, int(float(span) / ratio));
     // The bridge and the base: the deepest profile points above and below.

@@ -72,8 +72,9 @@ TEST(AutoHints, PlacesNoseAndEarsNearTheHandPlacedOnes)
             // The hand hints sit on the photos' landmarks; the placement finds
             // them within a few pixels (the ear's side outline is drawn from
             // its height and the head's depth, as the side photo shows no
-            // outline of it).
-            EXPECT_LE(Distance(hand, placed, c.nose), 4.0);
+            // outline of it). The nose's points come from the profile's
+            // tip, bridge and base, which a ragged edge moves by a pixel.
+            EXPECT_LE(Distance(hand, placed, c.nose), c.nose ? 3.0 : 4.0);
         }
     }
 }
