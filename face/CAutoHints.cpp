@@ -29,28 +29,34 @@ Ear FindEar(const CHeadOutline& o, int from, int to, int sign)
 {
     auto edge = [&](int r) { return sign < 0 ? -o.Left(r) : o.Right(r); };   // larger = further out
     Ear ear;
-    for (int r = std::max(from, o.Top() + 2); r < to && !ear.found; ++r) {
-        if (o.Left(r) < 0 || o.Left(r - 2) < 0 || edge(r) - edge(r - 2) < 3)
-            continue;
-        for (int b = r + 4; b < to + 40 && b + 2 < o.Height(); ++b) {
-            if (o.Left(b + 2) < 0 || edge(b) - edge(b + 2) < 3)
+    // A ragged mask edge jumps in by a few pixels here and there along the
+    // ear too: the jump that ends the ear comes back to the skull line
+    // above it (the jaw below lies inside it). Only where none does (a jaw
+    // as wide as the skull) the first jump back in ends it.
+    for (int pass = 0; pass < 2 && !ear.found; ++pass) {
+        for (int r = std::max(from, o.Top() + 2); r < to && !ear.found; ++r) {
+            if (o.Left(r) < 0 || o.Left(r - 2) < 0 || edge(r) - edge(r - 2) < 3)
                 continue;
-            // The outline may step out and in over a few rows (the top of
-            // the helix, the lobe): the ear's first and last rows are where
-            // the step between neighbouring rows is largest. The box runs
-            // from the first row's top edge to the last row's bottom edge.
-            auto step = [&](int row) { return o.Left(row) < 0 || o.Left(row - 1) < 0 ? 0 : edge(row) - edge(row - 1); };
-            int first = r, last = b;
-            for (int k = r - 2; k <= r + 1; ++k)
-                if (step(k) > step(first))
-                    first = k;
-            for (int k = b; k <= b + 4 && k + 1 < o.Height(); ++k)
-                if (-step(k + 1) > -step(last + 1))
-                    last = k;
-            ear.found = true;
-            ear.top = first;
-            ear.bottom = last + 1;
-            break;
+            for (int b = r + 4; b < to + 40 && b + 2 < o.Height(); ++b) {
+                if (o.Left(b + 2) < 0 || edge(b) - edge(b + 2) < 3 || (pass == 0 && edge(b + 2) > edge(r - 2) + 2))
+                    continue;
+                // The outline may step out and in over a few rows (the top of
+                // the helix, the lobe): the ear's first and last rows are where
+                // the step between neighbouring rows is largest. The box runs
+                // from the first row's top edge to the last row's bottom edge.
+                auto step = [&](int row) { return o.Left(row) < 0 || o.Left(row - 1) < 0 ? 0 : edge(row) - edge(row - 1); };
+                int first = r, last = b;
+                for (int k = r - 2; k <= r + 1; ++k)
+                    if (step(k) > step(first))
+                        first = k;
+                for (int k = b; k <= b + 4 && k + 1 < o.Height(); ++k)
+                    if (-step(k + 1) > -step(last + 1))
+                        last = k;
+                ear.found = true;
+                ear.top = first;
+                ear.bottom = last + 1;
+                break;
+            }
         }
     }
     if (!ear.found)
@@ -135,12 +141,18 @@ bool CAutoHints::PlaceUpright(const CKXDib& front, const CKXDib& side, CNoseHint
             tip = r;
     if (tip < 0)
         return false;
-    // The tip is the middle of the rows that stand equally far forward.
+    // The tip is the middle of the rows that stand as far forward, give or
+    // take a pixel (a ragged mask edge grows a pixel here, notches one
+    // there), near the most forward one.
     {
-        int last = tip;
-        while (last + 1 < s.Height() && profile(last + 1) == profile(tip))
-            ++last;
-        tip = (tip + last) / 2;
+        const int most = profile(tip);
+        int upper = tip, lower = tip;
+        for (int r = std::max(0, tip - 8); r <= std::min(s.Height() - 1, tip + 8); ++r)
+            if (s.Left(r) >= 0 && profile(r) <= most + 1) {
+                upper = std::min(upper, r);
+                lower = std::max(lower, r);
+            }
+        tip = (upper + lower) / 2;
     }
     const int sideSpan = std::max(1, int(float(span) / ratio));
     // The bridge and the base: the deepest profile points above and below.

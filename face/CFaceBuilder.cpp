@@ -767,7 +767,7 @@ void CFaceBuilder::AddNose(CFaceDescription& description, const CHeadOutline* pr
     description.MergeFace(nose);
 }
 
-void CFaceBuilder::SnapToShell(const CFaceDescription& description, std::vector<CVertex>& points)
+void CFaceBuilder::SnapToShell(const CFaceDescription& description, std::vector<CVertex>& points, float floorY)
 {
     for (CVertex& p : points) {
         float best = 1e30f;
@@ -776,6 +776,8 @@ void CFaceBuilder::SnapToShell(const CFaceDescription& description, std::vector<
             const CFaceDescription::Row* row = description.GetRow(r);
             for (size_t n = 0; row && n < row->size() && n < 2 * size_t(kRingPoints); ++n)
                 for (const CVertex& c : (*row)[n].corners) {
+                    if (c.y < floorY)
+                        continue;
                     const float d = (c.x - p.x) * (c.x - p.x) + (c.y - p.y) * (c.y - p.y) + (c.z - p.z) * (c.z - p.z);
                     if (d < best)
                         best = d, nearest = &c;
@@ -871,8 +873,13 @@ void CFaceBuilder::AddEar(CFaceDescription& description, const CEarHint& hint, b
     // The base ring lands on the nearest corner of the head's surface
     // around it. (Pushing it 30 back before snapping, as the ear merge
     // would, stretches the ear into a block behind it.) Unmarked, the
-    // merge then appends the ear as it is.
-    SnapToShell(description, ring2);
+    // merge then appends the ear as it is. No corner below the ear's
+    // bottom: the band down to it would hang under the lobe and stand out
+    // of the jaw's outline seen from the front.
+    float bottom = outline[0].y;
+    for (const CVertex& v : outline)
+        bottom = std::min(bottom, v.y);
+    SnapToShell(description, ring2, bottom);
     const float sideWidth = float(m_side->GetWidth());
     auto texture = [&](std::vector<CVertex>& ring) {
         for (CVertex& v : ring) {

@@ -117,8 +117,9 @@ protected:
     // An ear from its hint; outline (the front photo's head, or null) keeps
     // the ear inside the photo's outline on every row.
     void AddEar(CFaceDescription& description, const CEarHint& hint, bool first, const CHeadOutline* outline) const;
-    // Moves each point onto the nearest corner of the shell.
-    static void SnapToShell(const CFaceDescription& description, std::vector<CVertex>& points);
+    // Moves each point onto the nearest corner of the shell no lower than
+    // floorY.
+    static void SnapToShell(const CFaceDescription& description, std::vector<CVertex>& points, float floorY);
     static void Report(CProgressSink* progress, int percent);
 
 

@@ -40,27 +40,42 @@ TEST(AutoHints, PlacesNoseAndEarsNearTheHandPlacedOnes)
 {
     const CKXDib front = facetest::LoadPng("head/lps_front.png");
     const CKXDib side = facetest::LoadPng("head/lps_profile_left.png");
-    CNoseHint handNose, autoNose;
-    CEarHint handFirst, handSecond, autoFirst, autoSecond;
+    CNoseHint handNose;
+    CEarHint handFirst, handSecond;
     ASSERT_TRUE(facetest::ReadHandHints(handNose, handFirst, handSecond));
-    ASSERT_TRUE(CAutoHints().Place(front, side, autoNose, autoFirst, autoSecond));
-    struct {
-        const char* name;
-        const CHint& hand;
-        const CHint& placed;
-        bool nose;
-    } cases[] = { { "nose", handNose, autoNose, true }, { "first ear", handFirst, autoFirst, false },
-                  { "second ear", handSecond, autoSecond, false } };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        CVArray hand, placed;
-        ASSERT_EQ(1, c.hand.GetPoints(hand, 0, front.GetHeight(), side.GetHeight()));
-        ASSERT_EQ(1, c.placed.GetPoints(placed, 0, front.GetHeight(), side.GetHeight()));
-        // The hand hints sit on the photos' landmarks; the placement finds
-        // them within a few pixels (the ear's side outline is drawn from
-        // its height and the head's depth, as the side photo shows no
-        // outline of it).
-        EXPECT_LE(Distance(hand, placed, c.nose), 4.0);
+    // On the photos as they are and with a ragged mask edge, whose notches
+    // step the outline in along the ear as well as where the lobe ends.
+    for (bool ragged : { false, true }) {
+        SCOPED_TRACE(ragged ? "ragged edge" : "clean edge");
+        CKXDib f, s;
+        f.CopyFrom(front);
+        s.CopyFrom(side);
+        if (ragged) {
+            facetest::RaggedEdge(f);
+            facetest::RaggedEdge(s);
+        }
+        CNoseHint autoNose;
+        CEarHint autoFirst, autoSecond;
+        ASSERT_TRUE(CAutoHints().Place(f, s, autoNose, autoFirst, autoSecond));
+        struct {
+            const char* name;
+            const CHint& hand;
+            const CHint& placed;
+            bool nose;
+        } cases[] = { { "nose", handNose, autoNose, true }, { "first ear", handFirst, autoFirst, false },
+                      { "second ear", handSecond, autoSecond, false } };
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.name);
+            CVArray hand, placed;
+            ASSERT_EQ(1, c.hand.GetPoints(hand, 0, front.GetHeight(), side.GetHeight()));
+            ASSERT_EQ(1, c.placed.GetPoints(placed, 0, front.GetHeight(), side.GetHeight()));
+            // The hand hints sit on the photos' landmarks; the placement finds
+            // them within a few pixels (the ear's side outline is drawn from
+            // its height and the head's depth, as the side photo shows no
+            // outline of it). The nose's points come from the profile's
+            // tip, bridge and base, which a ragged edge moves by a pixel.
+            EXPECT_LE(Distance(hand, placed, c.nose), c.nose ? 3.0 : 4.0);
+        }
     }
 }
 

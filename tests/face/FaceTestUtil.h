@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "face/CEarHint.h"
+#include "face/CFaceBitmapProcessor.h"
 #include "face/CNoseHint.h"
 #include "image/CKXDib.h"
 #include "model/CVArray.h"
@@ -96,6 +97,30 @@ inline bool ReadHandHints(CNoseHint& nose, CEarHint& first, CEarHint& second)
     first.SetPointList(Points(lists[1]));
     second.SetPointList(Points(lists[2]));
     return true;
+}
+
+// A ragged mask edge: every head pixel on the outline dropped and every
+// background pixel beside it grown (in a fixed pattern of about one in two).
+inline void RaggedEdge(CKXDib& photo)
+{
+    const CFaceBitmapProcessor bp;
+    const int w = photo.GetWidth(), h = photo.GetHeight();
+    CKXDib source;
+    source.CopyFrom(photo);
+    auto head = [&](int x, int y) {
+        return x >= 0 && y >= 0 && x < w && y < h && !CFaceBitmapProcessor::IsMask(bp.GetPixelQuad(source, x, y));
+    };
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const bool in = head(x, y);
+            const int around = head(x - 1, y) + head(x + 1, y) + head(x, y - 1) + head(x, y + 1);
+            if (((x * 7 + y * 13) % 5) >= 2)
+                continue;
+            if (in && around < 4)
+                bp.SetPixelQuad(photo, x, y, 0xffff00ffu);
+            else if (!in && around > 0)
+                bp.SetPixelQuad(photo, x, y, 0xff406080u);
+        }
 }
 
 } // namespace facetest

@@ -77,11 +77,14 @@ void Ellipsoid(CKXDib& front, CKXDib& side)
         }
 }
 
-// The photos' flaws: every head pixel on the outline dropped and every
-// background pixel beside it grown (in a fixed pattern of about one in
-// two), or the front photo's head rolled by some degrees about its centre.
+// The photos' flaws: a ragged mask edge, or the front photo's head rolled
+// by some degrees about its centre.
 void Flaw(CKXDib& photo, bool ragged, float rollDegrees)
 {
+    if (ragged)
+        facetest::RaggedEdge(photo);
+    if (rollDegrees == 0)
+        return;
     const CFaceBitmapProcessor bp;
     const int w = photo.GetWidth(), h = photo.GetHeight();
     CKXDib source;
@@ -92,19 +95,9 @@ void Flaw(CKXDib& photo, bool ragged, float rollDegrees)
     };
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
-            if (rollDegrees != 0) {
-                const float dx = float(x) + 0.5f - 128, dy = float(y) + 0.5f - 120;
-                const int sx = int(std::floor(128 + c * dx + s * dy)), sy = int(std::floor(120 - s * dx + c * dy));
-                bp.SetPixelQuad(photo, x, y, head(sx, sy) ? bp.GetPixelQuad(source, sx, sy) : 0xffff00ffu);
-                continue;
-            }
-            const bool in = head(x, y);
-            const int around = head(x - 1, y) + head(x + 1, y) + head(x, y - 1) + head(x, y + 1);
-            const bool flip = ((x * 7 + y * 13) % 5) < 2;
-            if (ragged && in && around < 4 && flip)
-                bp.SetPixelQuad(photo, x, y, 0xffff00ffu);
-            else if (ragged && !in && around > 0 && flip)
-                bp.SetPixelQuad(photo, x, y, 0xff406080u);
+            const float dx = float(x) + 0.5f - 128, dy = float(y) + 0.5f - 120;
+            const int sx = int(std::floor(128 + c * dx + s * dy)), sy = int(std::floor(120 - s * dx + c * dy));
+            bp.SetPixelQuad(photo, x, y, head(sx, sy) ? bp.GetPixelQuad(source, sx, sy) : 0xffff00ffu);
         }
 }
 
@@ -209,8 +202,9 @@ TEST(FitReport, BundledHeadFollowsItsPhotos)
     EXPECT_GE(report.Side().iou, 0.99);
     EXPECT_LE(report.Front().contourMean, 0.5);
     EXPECT_LE(report.Side().contourMean, 0.7);
-    // The ears follow the front photo's outline and the nose the profile.
-    EXPECT_LE(report.Front().contourMax, 7.0);
+    // The ears follow the front photo's outline (their lobes end without a
+    // skirt down to the jaw) and the nose the profile.
+    EXPECT_LE(report.Front().contourMax, 4.0);
     EXPECT_LE(report.Side().contourMax, 6.0);
     EXPECT_GE(report.Front().psnr, 27.0);
     EXPECT_GE(report.Side().psnr, 28.0);
