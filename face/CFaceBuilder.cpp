@@ -350,6 +350,16 @@ int CFaceBuilder::BuildShell(CFaceDescription* description, CProgressSink* progr
         if (std::max(bend(ahead, hS), bend(behind, hS)) > kBend)
             heights.push_back(tm);
     }
+    // The nose's bottom is stitched to the nearest shell corner; without a
+    // ring on its row that corner may lie half a ring step above it, which
+    // lifts the nose's underside off the lip and notches the profile there.
+    CVArray nosePoints;
+    if (m_nose && heights.size() > 8 && m_nose->GetPoints(nosePoints, 0, hF, hS) && nosePoints.GetSize() >= 5) {
+        const float t = (nosePoints[2].sideY * m_ratio + 0.25f) / float(hF);
+        const auto next = std::upper_bound(heights.begin() + 4, heights.end() - 4, t);
+        if (next != heights.end() - 4 && (t - *(next - 1)) * float(hF) > 2 && (*next - t) * float(hF) > 2)
+            heights.insert(next, t);
+    }
     int slice = 0;
     for (size_t k = 0; k + 1 < heights.size(); ++k) {
         Report(progress, 10 + int(30 * heights[k]));
