@@ -350,6 +350,16 @@ int CFaceBuilder::BuildShell(CFaceDescription* description, CProgressSink* progr
         if (std::max(bend(ahead, hS), bend(behind, hS)) > kBend)
             heights.push_back(tm);
     }
+    // The nose's bottom is stitched to the nearest shell corner; without a
+    // ring on its row that corner may lie half a ring step above it, which
+    // lifts the nose's underside off the lip and notches the profile there.
+    CVArray nosePoints;
+    if (m_nose && heights.size() > 8 && m_nose->GetPoints(nosePoints, 0, hF, hS) && nosePoints.GetSize() >= 5) {
+        const float t = (nosePoints[2].sideY * m_ratio + 0.25f) / float(hF);
+        const auto next = std::upper_bound(heights.begin() + 4, heights.end() - 4, t);
+        if (next != heights.end() - 4 && (t - *(next - 1)) * float(hF) > 2 && (*next - t) * float(hF) > 2)
+            heights.insert(next, t);
+    }
     int slice = 0;
     for (size_t k = 0; k + 1 < heights.size(); ++k) {
         Report(progress, 10 + int(30 * heights[k]));
@@ -831,19 +841,26 @@ void CFaceBuilder::AddEar(CFaceDescription& description, const CEarHint& hint, b
     }
     // A hint's box is a quadrilateral, the ear in the photo is not: its lobe
     // narrows and it may end above the box's bottom. The ear's outline comes
-    // in to the photo's outline on its row, by at most half the box's width
-    // (a box placed well past the ear's end would otherwise be pinched flat
-    // onto the skull there); the rings inside follow the outline.
+    // in to the photo's outline, taking the wider of the two rows a point
+    // lies between (where the ear starts or ends the outline steps by
+    // several pixels from one row to the next), by at most the box's width;
+    // the rings inside follow the outline.
     if (photo) {
-        const float most = 0.5f * std::max(std::fabs(xb - xa), std::fabs(xc - xd));
+        const float most = std::max(std::fabs(xb - xa), std::fabs(xc - xd));
         for (CVertex& v : outline) {
-            const int row = int(std::floor(float(m_frontHeight) - v.y));
-            if (row < 0 || row >= photo->Height() || photo->Left(row) < 0)
+            const float y = float(m_frontHeight) - v.y;
+            int reach = -1;
+            for (const int row : { int(std::floor(y - 0.5f)), int(std::floor(y + 0.5f)) }) {
+                if (row < 0 || row >= photo->Height() || photo->Left(row) < 0)
+                    continue;
+                reach = std::max(reach, first ? m_frontCentre - photo->Left(row) : photo->Right(row) + 1 - m_frontCentre);
+            }
+            if (reach < 0)
                 continue;
             if (first)
-                v.x = std::max(v.x, std::min(float(photo->Left(row) - m_frontCentre), v.x + most));
+                v.x = std::max(v.x, std::min(float(-reach), v.x + most));
             else
-                v.x = std::min(v.x, std::max(float(photo->Right(row) + 1 - m_frontCentre), v.x - most));
+                v.x = std::min(v.x, std::max(float(reach), v.x - most));
         }
     }
     float lo[3] = { corners[0].x, corners[0].y, corners[0].z }, hi[3] = { lo[0], lo[1], lo[2] };
