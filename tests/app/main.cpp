@@ -14,11 +14,6 @@ int main(int argc, char** argv)
     // Test discovery runs the program without the tests' environment.
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    // A profile and a data folder of this process's own: the dialogs store
-    // settings, the address book makes its folder, and ctest runs the other
-    // tests beside this one (the real home is never touched).
-    qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString(apptest::Scratch("config")));
-    qputenv("XDG_DATA_HOME", QByteArray::fromStdString(apptest::Scratch("data")));
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     const int result = RUN_ALL_TESTS();

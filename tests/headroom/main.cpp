@@ -12,9 +12,6 @@ int main(int argc, char** argv)
 {
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    // A profile of this process's own: the photo dialog stores the photos'
-    // folder and names, while ctest runs the other tests beside it.
-    qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString(headtest::Scratch("config")));
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     const int result = RUN_ALL_TESTS();
