@@ -76,7 +76,7 @@ svg('main-screen.svg', 470, 504, panel(470, 504, None,
     + ''.join(f'<text x="{x}" y="448" {FONT} font-size="12" fill="{DIM}" text-anchor="middle">{t}</text>'
               for x, t in ((52, 'Turn'), (144, 'Zoom'), (236, 'Move'), (322, 'Reset')))
     + f'<text x="12" y="480" {FONT} font-size="11" fill="{DIM}">Drag a control to turn, zoom or move the head.</text>'
-    + f'<text x="12" y="496" {FONT} font-size="11" fill="{DIM}">The head appears here once it is built.</text>'),
+    + f'<text x="12" y="496" {FONT} font-size="11" fill="{DIM}">Reset puts it back as it was built.</text>'),
     'The 3D view\'s panel with the camera controls\' row.')
 for name, title in (('front-screen.svg', 'Front photo'), ('side-screen.svg', 'Side photo')):
     svg(name, 140, 232, panel(140, 232, title, well(5, 26, 130, 162)), f'The {title.lower()} panel.')
