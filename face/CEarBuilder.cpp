@@ -17,7 +17,7 @@ constexpr int kShellTriangles = 128;
 // The least the rim stands off the head (pixels), so the flap has an edge.
 constexpr float kRimThickness = 1.5f;
 // How far behind the rim the back meets the head, per pixel of stand-off.
-constexpr float kBackSlope = 1.0f;
+constexpr float kBackSlope = 0.6f;
 // How far outside the ear's outline the skin for its back starts (pixels).
 constexpr float kSkinGap = 2.0f;
 

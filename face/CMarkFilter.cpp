@@ -12,7 +12,7 @@ namespace {
 
 // How far (in brightness, 0..255) a texel may stand out from its
 // neighbourhood and still count as skin grain.
-constexpr int kGrain = 12;
+constexpr int kGrain = 10;
 
 int Brightness(const uint8_t* bgra) { return (bgra[0] + 2 * bgra[1] + bgra[2] + 2) / 4; }
 
@@ -61,7 +61,7 @@ void CMarkFilter::Apply(CKXDib& texture, int backEnd)
             uint8_t* texel = row + size_t(x) * 4;
             const int own = bright[size_t(y) * size_t(width) + size_t(x)];
             // The mean first (cheap; a mark pulls it toward itself, so it
-            // stands out less from it), then the median.
+            // may stand out from it by half as much), then the median.
             int sum = 0;
             for (int dy = -ry; dy <= ry; ++dy) {
                 const size_t line = size_t(std::clamp(y + dy, 0, height - 1)) * size_t(width);
@@ -69,7 +69,7 @@ void CMarkFilter::Apply(CKXDib& texture, int backEnd)
                     sum += bright[line + column];
             }
             const int count = (2 * rx + 1) * (2 * ry + 1);
-            if (std::abs(own * count - sum) <= kGrain * count || std::abs(own - median(-1)) <= kGrain)
+            if (2 * std::abs(own * count - sum) <= kGrain * count || std::abs(own - median(-1)) <= kGrain)
                 continue;
             for (int c = 0; c < 3; ++c)
                 texel[c] = uint8_t(median(c));
