@@ -340,3 +340,63 @@ TEST(FaceBuilder, ProgressRisesThroughTheBuild)
     EXPECT_EQ(65, object.positions.front());
     EXPECT_EQ(95, object.positions.back());
 }
+
+TEST(FaceBuilder, TextureShowsEachPhotoPixelWhereTheMeshLies)
+{
+    // The bundled photos' silhouettes filled with a colour that tells the
+    // pixel: red half the column, green half the row.
+    Inputs in;
+    for (CKXDib* photo : { &in.front, &in.side })
+        for (int y = 0; y < photo->GetHeight(); ++y)
+            for (int x = 0; x < photo->GetWidth(); ++x)
+                if (!CFaceBitmapProcessor::IsMask(facetest::At(*photo, x, y)))
+                    facetest::Put(*photo, x, y, facetest::Quad(x / 2, y / 2, 100));
+    CFaceBuilder builder;
+    builder.SetImages(&in.front, &in.side, nullptr);
+    builder.SetAdjustIllumination(false);
+    CFaceDescription d;
+    ASSERT_EQ(1, builder.BuildShell(&d, nullptr));
+    CKXDib texture;
+    ASSERT_EQ(1, builder.BuildTexture(&d, &texture, nullptr));
+    C3DObject object;
+    builder.BuildObject(&d, &object, nullptr);
+    const CFaceBitmapProcessor bp;
+    const float frontCentre = float(bp.FindCenterColumn(in.front)), sideCentre = float(bp.FindCenterColumn(in.side));
+    const float ratio = float(in.front.GetHeight()) / float(in.side.GetHeight());
+
+    // The middle of every triangle of the head's middle rows: the texel it
+    // shows came from the photo pixel straight in front of it (front-sector
+    // cells from the front photo, the cells round the side columns from
+    // the side photo).
+    struct Region {
+        const char* name;
+        int from, to;   // cells
+        bool side;
+    } regions[] = { { "front", 27, 37, false }, { "image-left side", 14, 22, true }, { "image-right side", 42, 50, true } };
+    for (const Region& region : regions) {
+        SCOPED_TRACE(region.name);
+        double sum = 0, worst = 0;
+        int count = 0;
+        for (int r = d.RowCount() / 4; r < d.RowCount() * 3 / 4; ++r)
+            for (int j = region.from; j < region.to; ++j)
+                for (int n = 2 * j; n < 2 * j + 2; ++n) {
+                    const CFaceTriangle& t = (*d.GetRow(r))[size_t(n)];
+                    float x = 0, z = 0, u = 0, v = 0;
+                    for (const CVertex& c : t.corners)
+                        x += c.x / 3, z += c.z / 3, u += c.u / 3, v += c.v / 3;
+                    const int column = std::clamp(int(u * 256), 0, 255), row = std::clamp(int(v * 256), 0, 255);
+                    const uint32_t texel = bp.GetPixelColor(texture, column, row);
+                    const float shown = float(2 * (texel & 0xff)) + 1;
+                    const float wanted = region.side ? sideCentre - z / ratio : frontCentre + x;
+                    sum += std::fabs(shown - wanted);
+                    worst = std::max(worst, double(std::fabs(shown - wanted)));
+                    ++count;
+                }
+        ASSERT_GT(count, 0);
+        // Within a texel or two (a texel spans a couple of photo pixels);
+        // a mapping that bends u toward the middle misses the side by 8 on
+        // average and up to 30.
+        EXPECT_LE(sum / count, region.side ? 3.0 : 2.5);
+        EXPECT_LE(worst, 9.0);
+    }
+}
