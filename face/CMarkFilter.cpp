@@ -36,6 +36,15 @@ void CMarkFilter::Apply(CKXDib& texture, int backEnd)
             bright[size_t(y) * size_t(width) + size_t(x)] = uint8_t(Brightness(row + size_t(x) * 4));
     }
 
+    // Running sums of each row's brightness, the row wrapped round by rx
+    // on either side: the window round column x sums entries x .. x + 2 rx.
+    const size_t stride = size_t(width + 2 * rx + 1);
+    std::vector<int> sums(size_t(height) * stride, 0);
+    for (int y = 0; y < height; ++y)
+        for (int e = 0; e < width + 2 * rx; ++e)
+            sums[size_t(y) * stride + size_t(e) + 1] = sums[size_t(y) * stride + size_t(e)]
+                + bright[size_t(y) * size_t(width) + size_t(((e - rx) % width + width) % width)];
+
     std::vector<uint8_t> values;
     std::vector<size_t> columns(size_t(2 * rx + 1));
     for (int y = 0; y < height; ++y) {
@@ -64,9 +73,8 @@ void CMarkFilter::Apply(CKXDib& texture, int backEnd)
             // may stand out from it by half as much), then the median.
             int sum = 0;
             for (int dy = -ry; dy <= ry; ++dy) {
-                const size_t line = size_t(std::clamp(y + dy, 0, height - 1)) * size_t(width);
-                for (const size_t column : columns)
-                    sum += bright[line + column];
+                const size_t line = size_t(std::clamp(y + dy, 0, height - 1)) * stride;
+                sum += sums[line + size_t(x + 2 * rx + 1)] - sums[line + size_t(x)];
             }
             const int count = (2 * rx + 1) * (2 * ry + 1);
             if (2 * std::abs(own * count - sum) <= kGrain * count || std::abs(own - median(-1)) <= kGrain)
