@@ -5,11 +5,12 @@
 #include <functional>
 
 #include "face/CFaceBitmapProcessor.h"
+#include "face/CEarBuilder.h"
 #include "face/CEarHint.h"
 #include "face/CHeadOutline.h"
+#include "face/CMarkFilter.h"
 #include "face/CNoseHint.h"
 #include "face/COverhauserSpline.h"
-#include "face/CPolyQuadBezierCurve.h"
 #include "face/CTexturePlacement.h"
 #include "image/CKXDib.h"
 #include "model/C3DObject.h"
@@ -145,21 +146,6 @@ bool IsMaskTexel(uint32_t c)
 }
 
 float Clamp01(float v) { return std::clamp(v, 0.0f, 1.0f); }
-
-// A straight edge of the ear box and the points on it at a given height or
-// depth (clamped to its ends).
-struct Segment {
-    CVertex p, q;
-    CVertex At(float t) const { return t <= 0 ? p : t >= 1 ? q : Lerp(p, q, t); }
-    CVertex AtY(float y) const
-    {
-        CVertex r = At(q.y != p.y ? (y - p.y) / (q.y - p.y) : 0);
-        r.y = y;
-        return r;
-    }
-    CVertex AtZ(float z) const { return At(q.z != p.z ? (z - p.z) / (q.z - p.z) : 0); }
-    float Length() const { return std::sqrt((q.x - p.x) * (q.x - p.x) + (q.y - p.y) * (q.y - p.y) + (q.z - p.z) * (q.z - p.z)); }
-};
 
 } // namespace
 
@@ -505,22 +491,16 @@ void CFaceBuilder::SetPhotoCoordinates(CVertex& v, int cell, int column) const
 
     const float sideWidth = float(m_sideProfile.frame.Width());
     const float sideHeight = float(m_sideProfile.frame.Height());
-    float su = sideWidth > 0 ? (float(m_sideProfile.centreX) - v.z / m_ratio) / sideWidth : 0;
-    su = su * ((0.5f - su) * 0.1f + 1);
-    if (su < 0.5f)
-        su = su * (1.5f - su);
-    v.f[1] = su;
+    // Where the point lies in each photo, as the photo sees it (straight
+    // on, no perspective): the texture then shows each photo pixel where
+    // the mesh lies under it. (Bending u toward the middle, as an older
+    // mapping did, painted the side of the head up to 30 pixels off.)
+    v.f[1] = sideWidth > 0 ? (float(m_sideProfile.centreX) - v.z / m_ratio) / sideWidth : 0;
     v.f[2] = std::max(sideHeight > 0 ? (v.y / m_ratio) / sideHeight : 0, 0.02f);
 
     const float frontWidth = float(m_frontProfile.frame.Width());
     const float frontHeight = float(m_frontProfile.frame.Height());
-    float fu = (v.z >= 0 && frontWidth > 0) ? (float(m_frontProfile.centreX) + v.x) / frontWidth : 0;
-    fu = fu * ((fu - 0.5f) * 0.1f + 1);
-    if (fu < 0.1f)
-        fu = fu * (1 - (0.5f - fu) * 0.5f);
-    else if (fu > 0.9f)
-        fu = fu * (1 + (0.5f - fu) * 0.5f);
-    v.u = fu;
+    v.u = (v.z >= 0 && frontWidth > 0) ? (float(m_frontProfile.centreX) + v.x) / frontWidth : 0;
     v.v = std::max(frontHeight > 0 ? v.y / frontHeight : 0, 0.02f);
 
     // Keeps the seam's last column apart from the first when the mesh
@@ -622,6 +602,10 @@ int CFaceBuilder::BuildTexture(CFaceDescription* description, CKXDib* texture, C
                 }
     }
 
+    // The back quadrants, from the back column to four cells short of the
+    // side columns (the ears lie beyond).
+    CMarkFilter::Apply(*texture, 12 * block);
+
     // The crown: one flat colour over the top rows.
     const uint32_t crown = bp.GetPixelColor(*texture, size / 4, 10 * size / 256);
     for (int y = 0; y <= int(float(size) * 0.02f); ++y)
@@ -652,10 +636,16 @@ void CFaceBuilder::BuildObject(CFaceDescription* description, C3DObject* object,
                 if (n >= 2 * kRingPoints) {
                     for (CVertex& c : t.corners) {
                         // Where the corner lies in both photos, as a shell
-                        // corner there would.
-                        CVertex photo = c;
+                        // corner there would; the back of an ear where the
+                        // skin behind it lies.
+                        CVertex source = c;
+                        if (c.f[0] == CEarBuilder::kSkinSource)
+                            source.z = c.f[1], source.y = c.f[2];
+                        CVertex photo = source;
                         SetPhotoCoordinates(photo, 32, 1);
-                        m_placement.Place(c, photo);
+                        m_placement.Place(source, photo);
+                        c.u = source.u;
+                        c.v = source.v;
                     }
                     continue;
                 }
@@ -680,15 +670,24 @@ int CFaceBuilder::AddFeatures(CFaceDescription* description)
     // The features are placed on the photos as handed over, so measure
     // those rather than the masked copies.
     Measure(false, *m_front, *m_side);
+    // BuildObject maps the features' corners to the photos as the shell's
+    // were mapped: about the head's centre columns, not the photos' middle
+    // (that put the ears' and the nose's pictures a few pixels off).
+    m_frontProfile.centreX = m_frontCentre;
+    m_sideProfile.centreX = m_sideCentre;
     CHeadOutline sideOutline;
     if (m_nose)
         AddNose(*description, sideOutline.Make(*m_side) ? &sideOutline : nullptr);
     CHeadOutline frontOutline;
     const CHeadOutline* outline = (m_firstEar || m_secondEar) && frontOutline.Make(*m_front) ? &frontOutline : nullptr;
-    if (m_firstEar)
-        AddEar(*description, *m_firstEar, true, outline);
-    if (m_secondEar)
-        AddEar(*description, *m_secondEar, false, outline);
+    const CEarBuilder::Frame frame { m_frontHeight, m_sideHeight, m_frontCentre, m_sideCentre, m_ratio };
+    const CEarBuilder ears(*description, frame, outline);
+    for (const bool first : { true, false }) {
+        const CEarHint* hint = first ? m_firstEar : m_secondEar;
+        CFaceDescription ear;
+        if (hint && ears.Build(*hint, first, first ? 16 : 48, ear))
+            description->MergeEar(ear);
+    }
     return 1;
 }
 
@@ -775,159 +774,4 @@ void CFaceBuilder::AddNose(CFaceDescription& description, const CHeadOutline* pr
         }
     }
     description.MergeFace(nose);
-}
-
-void CFaceBuilder::SnapToShell(const CFaceDescription& description, std::vector<CVertex>& points, float floorY)
-{
-    for (CVertex& p : points) {
-        float best = 1e30f;
-        const CVertex* nearest = nullptr;
-        for (int r = 0; r < description.RowCount(); ++r) {
-            const CFaceDescription::Row* row = description.GetRow(r);
-            for (size_t n = 0; row && n < row->size() && n < 2 * size_t(kRingPoints); ++n)
-                for (const CVertex& c : (*row)[n].corners) {
-                    if (c.y < floorY)
-                        continue;
-                    const float d = (c.x - p.x) * (c.x - p.x) + (c.y - p.y) * (c.y - p.y) + (c.z - p.z) * (c.z - p.z);
-                    if (d < best)
-                        best = d, nearest = &c;
-                }
-        }
-        if (nearest) {
-            p.x = nearest->x;
-            p.y = nearest->y;
-            p.z = nearest->z;
-        }
-    }
-}
-
-void CFaceBuilder::AddEar(CFaceDescription& description, const CEarHint& hint, bool first, const CHeadOutline* photo) const
-{
-    CVArray points;
-    if (!hint.GetPoints(points, 1, 0, m_sideHeight) || points.GetSize() < 9)
-        return;
-    CVertex p[9];
-    for (int i = 0; i < 9; ++i) {
-        const CVertex& h = points[i];
-        p[i] = CVertex(h.x - float(m_frontCentre), h.sideY * m_ratio, (float(m_sideCentre) - h.z) * 0.95f * m_ratio, 0, 0, 0, 0, 0, 0);
-    }
-    const float xa = first ? p[1].x : p[0].x, xb = first ? p[0].x : p[1].x;
-    const float xc = first ? p[3].x : p[2].x, xd = first ? p[2].x : p[3].x;
-    const CVertex topFront(xa, p[5].y, p[4].z, 0, 0, 0, 0, 0, 0);
-    const CVertex topBack(xb, p[5].y, p[6].z, 0, 0, 0, 0, 0, 0);
-    const CVertex bottomBack(xc, p[7].y, p[6].z, 0, 0, 0, 0, 0, 0);
-    const CVertex bottomFront(xd, p[7].y, p[8].z, 0, 0, 0, 0, 0, 0);
-    const Segment frontEdge { topFront, bottomFront }, topEdge { topFront, topBack };
-    const Segment backEdge { topBack, bottomBack }, bottomEdge { bottomFront, bottomBack };
-
-    // Edge points keep the hint's height and depth and take x from the box.
-    auto onEdge = [](const CVertex& edgePoint, const CVertex& hintPoint) {
-        return CVertex(edgePoint.x, hintPoint.y, hintPoint.z, 0, 0, 0, 0, 0, 0);
-    };
-    const CVertex edges[5] = { onEdge(frontEdge.AtY(p[4].y), p[4]), onEdge(topEdge.AtZ(p[5].z), p[5]),
-                               onEdge(backEdge.AtY(p[6].y), p[6]), onEdge(bottomEdge.AtZ(p[7].z), p[7]),
-                               onEdge(frontEdge.AtY(p[8].y), p[8]) };
-    const CVertex corners[5] = { topFront, topBack, bottomBack, bottomFront, frontEdge.At(0.5f) };
-    CVertex control[10];
-    for (int i = 0; i < 5; ++i) {
-        control[2 * i] = edges[i];
-        control[2 * i + 1] = corners[i];
-    }
-    const CPolyQuadBezierCurve curve(control, 10);
-    std::vector<CVertex> outline(20);
-    for (int i = 0; i < 20; ++i) {
-        const CVertex c = curve.Evaluate(i * 0.25);
-        outline[i] = CVertex(c.x, c.y, c.z, 0, 0, 0, 0, 0, 0);
-    }
-    // A hint's box is a quadrilateral, the ear in the photo is not: its lobe
-    // narrows and it may end above the box's bottom. The ear's outline comes
-    // in to the photo's outline, taking the wider of the two rows a point
-    // lies between (where the ear starts or ends the outline steps by
-    // several pixels from one row to the next), by at most the box's width;
-    // the rings inside follow the outline.
-    if (photo) {
-        const float most = std::max(std::fabs(xb - xa), std::fabs(xc - xd));
-        for (CVertex& v : outline) {
-            const float y = float(m_frontHeight) - v.y;
-            int reach = -1;
-            for (const int row : { int(std::floor(y - 0.5f)), int(std::floor(y + 0.5f)) }) {
-                if (row < 0 || row >= photo->Height() || photo->Left(row) < 0)
-                    continue;
-                reach = std::max(reach, first ? m_frontCentre - photo->Left(row) : photo->Right(row) + 1 - m_frontCentre);
-            }
-            if (reach < 0)
-                continue;
-            if (first)
-                v.x = std::max(v.x, std::min(float(-reach), v.x + most));
-            else
-                v.x = std::min(v.x, std::max(float(reach), v.x - most));
-        }
-    }
-    float lo[3] = { corners[0].x, corners[0].y, corners[0].z }, hi[3] = { lo[0], lo[1], lo[2] };
-    for (const CVertex& c : corners) {
-        const float v[3] = { c.x, c.y, c.z };
-        for (int k = 0; k < 3; ++k)
-            lo[k] = std::min(lo[k], v[k]), hi[k] = std::max(hi[k], v[k]);
-    }
-    const CVertex centre((lo[0] + hi[0]) / 2, (lo[1] + hi[1]) / 2, (lo[2] + hi[2]) / 2, 0, 0, 0, 0, 0, 0);
-
-    float h = std::max({ frontEdge.Length(), topEdge.Length(), bottomEdge.Length() }) / 8;
-    if (first)
-        h = -h;
-    // The cap is a bowl: its centre sits one thickness toward the head, so
-    // the ear is not a flat paddle. The rim bulges to the sides (in depth)
-    // but keeps the hint's height, so the ear is as tall as the hint.
-    CVertex bowl = centre;
-    bowl.x -= h;
-    std::vector<CVertex> ring1(20), ring2(20), cap(20, bowl);
-    for (int i = 0; i < 20; ++i) {
-        ring1[i] = outline[i];
-        ring1[i].x -= h / 2;
-        ring1[i].z = centre.z + (outline[i].z - centre.z) * 1.1f;
-        ring2[i] = outline[i];
-        ring2[i].x -= 1.5f * h;
-    }
-    // The base ring lands on the nearest corner of the head's surface
-    // around it. (Pushing it 30 back before snapping, as the ear merge
-    // would, stretches the ear into a block behind it.) Unmarked, the
-    // merge then appends the ear as it is. No corner below the ear's
-    // bottom: the band down to it would hang under the lobe and stand out
-    // of the jaw's outline seen from the front.
-    float bottom = outline[0].y;
-    for (const CVertex& v : outline)
-        bottom = std::min(bottom, v.y);
-    SnapToShell(description, ring2, bottom);
-    const float sideWidth = float(m_side->GetWidth());
-    auto texture = [&](std::vector<CVertex>& ring) {
-        for (CVertex& v : ring) {
-            v.f[0] = 0;
-            v.f[1] = (float(int(sideWidth) / 2) - v.z) / sideWidth;
-            v.f[2] = v.v = (v.y / m_ratio) / float(m_sideHeight);
-            v.u = float(std::atan2(v.x, v.z) * 0.15915494 + 0.5);
-        }
-    };
-    texture(outline);
-    texture(ring1);
-    texture(ring2);
-    texture(cap);
-
-    CFaceDescription ear;
-    const int tag = first ? 16 : 48;
-    auto band = [&](const std::vector<CVertex>& a, const std::vector<CVertex>& b, bool mirrored) {
-        for (int i = 1; i < 20; i += 2) {
-            const int e = (i + 1) % 20;
-            const CVertex* tris[4][3] = { { &a[i - 1], &a[i], &b[i - 1] }, { &b[i - 1], &a[i], &b[i] },
-                                          { &a[i], &b[e], &b[i] }, { &a[i], &a[e], &b[e] } };
-            for (auto& t : tris) {
-                if (mirrored)
-                    ear.AddFaceTriangle(0, tag, *t[0], *t[2], *t[1]);
-                else
-                    ear.AddFaceTriangle(0, tag, *t[0], *t[1], *t[2]);
-            }
-        }
-    };
-    band(outline, cap, first);
-    band(outline, ring1, !first);
-    band(ring1, ring2, !first);
-    description.MergeEar(ear);
 }

@@ -114,12 +114,6 @@ protected:
     // The nose from its hint; profile (the side photo's head, or null) puts
     // its ridge on the photo's profile.
     void AddNose(CFaceDescription& description, const CHeadOutline* profile) const;
-    // An ear from its hint; outline (the front photo's head, or null) keeps
-    // the ear inside the photo's outline on every row.
-    void AddEar(CFaceDescription& description, const CEarHint& hint, bool first, const CHeadOutline* outline) const;
-    // Moves each point onto the nearest corner of the shell no lower than
-    // floorY.
-    static void SnapToShell(const CFaceDescription& description, std::vector<CVertex>& points, float floorY);
     static void Report(CProgressSink* progress, int percent);
 
 

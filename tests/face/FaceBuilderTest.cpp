@@ -215,14 +215,15 @@ TEST(FaceBuilder, FeaturesAddNoseAndEarsToTheMiddleRow)
     ASSERT_EQ(1, builder.BuildShell(&d, nullptr));
     ASSERT_EQ(1, builder.AddFeatures(&d));
     const CFaceDescription::Row& middle = *d.GetRow(d.RowCount() / 2);
-    // 128 shell triangles, then 160 of the nose and 120 per ear.
-    ASSERT_EQ(128u + 160u + 240u, middle.size());
+    // 128 shell triangles, then 160 of the nose and 240 per ear.
+    ASSERT_EQ(128u + 160u + 480u, middle.size());
     for (size_t i = 128; i < middle.size(); ++i)
         EXPECT_EQ(CFaceTriangle::kMergedTag, middle[i].tag);
-    // Each ear starts with its cap: a fan of 40 triangles, the second and
-    // third of every four having two corners on the centre.
-    for (size_t ear : { size_t(128 + 160), size_t(128 + 160 + 120) })
-        for (size_t k = 0; k < 40; ++k) {
+    // Each ear's outer face ends in a small fan round its middle: 40
+    // triangles after its two outer rings, the second and third of every
+    // four having two corners on the middle point.
+    for (size_t ear : { size_t(128 + 160), size_t(128 + 160 + 240) })
+        for (size_t k = 80; k < 120; ++k) {
             const CVertex* c = middle[ear + k].corners;
             int onCentre = 0;
             for (int n = 0; n < 3; ++n)
@@ -231,17 +232,14 @@ TEST(FaceBuilder, FeaturesAddNoseAndEarsToTheMiddleRow)
             EXPECT_EQ(k % 4 == 1 || k % 4 == 2, onCentre > 0) << ear << " " << k;
         }
 
-    // The band from the outline to the first inner ring leads toward the
-    // head: +x for the image-left ear, -x for the other (whose bands are
-    // wound the other way round). The outline's u is its angle round the
-    // head, so a point straight ahead would get 0.5.
+    // The ear's back leads from the rim toward the head: +x for the
+    // image-left ear, -x for the other (whose bands are wound the other way
+    // round).
     for (int k = 0; k < 40; k += 4) {
-        const CFaceTriangle& a = middle[128 + 160 + 40 + k];
-        const CFaceTriangle& b = middle[128 + 160 + 120 + 40 + k];
+        const CFaceTriangle& a = middle[128 + 160 + 120 + k];
+        const CFaceTriangle& b = middle[128 + 160 + 240 + 120 + k];
         EXPECT_GT(a.corners[2].x, a.corners[0].x);
         EXPECT_LT(b.corners[1].x, b.corners[0].x);
-        for (const CVertex* c : { &a.corners[0], &b.corners[0] })
-            EXPECT_NEAR(std::atan2(c->x, c->z) / (2 * M_PI) + 0.5, c->u, 1e-5);
     }
 
     // Without a nose hint the ears are still added.
@@ -249,7 +247,7 @@ TEST(FaceBuilder, FeaturesAddNoseAndEarsToTheMiddleRow)
     builder.SetHints(&unset, &in.firstEar, &in.secondEar);
     ASSERT_EQ(1, builder.BuildShell(&d, nullptr));
     ASSERT_EQ(1, builder.AddFeatures(&d));
-    EXPECT_EQ(128u + 240u, d.GetRow(d.RowCount() / 2)->size());
+    EXPECT_EQ(128u + 480u, d.GetRow(d.RowCount() / 2)->size());
 }
 
 TEST(FaceBuilder, TextureBlocksCrownAndRememberedColour)
@@ -285,7 +283,7 @@ TEST(FaceBuilder, TextureBlocksCrownAndRememberedColour)
     EXPECT_FLOAT_EQ(32.0f / 64, a->corners[0].u);
     C3DObject object;
     builder.BuildObject(&d, &object, nullptr);
-    EXPECT_EQ(size_t(d.RowCount()) * 128 + 160 + 240, object.TriangleIndices().GetSize());
+    EXPECT_EQ(size_t(d.RowCount()) * 128 + 160 + 480, object.TriangleIndices().GetSize());
 }
 
 TEST(FaceBuilder, FirstBuildOfMaskOnlyPaintsSkinTone)
@@ -341,4 +339,64 @@ TEST(FaceBuilder, ProgressRisesThroughTheBuild)
     EXPECT_LE(texture.positions.back(), 65);
     EXPECT_EQ(65, object.positions.front());
     EXPECT_EQ(95, object.positions.back());
+}
+
+TEST(FaceBuilder, TextureShowsEachPhotoPixelWhereTheMeshLies)
+{
+    // The bundled photos' silhouettes filled with a colour that tells the
+    // pixel: red half the column, green half the row.
+    Inputs in;
+    for (CKXDib* photo : { &in.front, &in.side })
+        for (int y = 0; y < photo->GetHeight(); ++y)
+            for (int x = 0; x < photo->GetWidth(); ++x)
+                if (!CFaceBitmapProcessor::IsMask(facetest::At(*photo, x, y)))
+                    facetest::Put(*photo, x, y, facetest::Quad(x / 2, y / 2, 100));
+    CFaceBuilder builder;
+    builder.SetImages(&in.front, &in.side, nullptr);
+    builder.SetAdjustIllumination(false);
+    CFaceDescription d;
+    ASSERT_EQ(1, builder.BuildShell(&d, nullptr));
+    CKXDib texture;
+    ASSERT_EQ(1, builder.BuildTexture(&d, &texture, nullptr));
+    C3DObject object;
+    builder.BuildObject(&d, &object, nullptr);
+    const CFaceBitmapProcessor bp;
+    const float frontCentre = float(bp.FindCenterColumn(in.front)), sideCentre = float(bp.FindCenterColumn(in.side));
+    const float ratio = float(in.front.GetHeight()) / float(in.side.GetHeight());
+
+    // The middle of every triangle of the head's middle rows: the texel it
+    // shows came from the photo pixel straight in front of it (front-sector
+    // cells from the front photo, the cells round the side columns from
+    // the side photo).
+    struct Region {
+        const char* name;
+        int from, to;   // cells
+        bool side;
+    } regions[] = { { "front", 27, 37, false }, { "image-left side", 14, 22, true }, { "image-right side", 42, 50, true } };
+    for (const Region& region : regions) {
+        SCOPED_TRACE(region.name);
+        double sum = 0, worst = 0;
+        int count = 0;
+        for (int r = d.RowCount() / 4; r < d.RowCount() * 3 / 4; ++r)
+            for (int j = region.from; j < region.to; ++j)
+                for (int n = 2 * j; n < 2 * j + 2; ++n) {
+                    const CFaceTriangle& t = (*d.GetRow(r))[size_t(n)];
+                    float x = 0, z = 0, u = 0, v = 0;
+                    for (const CVertex& c : t.corners)
+                        x += c.x / 3, z += c.z / 3, u += c.u / 3, v += c.v / 3;
+                    const int column = std::clamp(int(u * 256), 0, 255), row = std::clamp(int(v * 256), 0, 255);
+                    const uint32_t texel = bp.GetPixelColor(texture, column, row);
+                    const float shown = float(2 * (texel & 0xff)) + 1;
+                    const float wanted = region.side ? sideCentre - z / ratio : frontCentre + x;
+                    sum += std::fabs(shown - wanted);
+                    worst = std::max(worst, double(std::fabs(shown - wanted)));
+                    ++count;
+                }
+        ASSERT_GT(count, 0);
+        // Within a texel or two (a texel spans a couple of photo pixels);
+        // a mapping that bends u toward the middle misses the side by 8 on
+        // average and up to 30.
+        EXPECT_LE(sum / count, region.side ? 3.0 : 2.5);
+        EXPECT_LE(worst, 9.0);
+    }
 }

@@ -1,0 +1,62 @@
+#pragma once
+// Builds one ear from its hint as a small mesh of its own, to be merged
+// into the head's face description.
+//
+// The ear's outline is the hint's curve: its height and depth from the side
+// photo, its reach to the side from the front photo's outline. The ear is a
+// flap hinged at its front edge: the front of its rim lies on the head, the
+// rest stands off by the width the front photo shows. Its outer face is a
+// shallow bowl of rings down to one point (the ear's picture in the side
+// photo lies on it); its back runs from the rim to the head a little behind
+// the ear, closing the space between flap and head, and is skin: its corners
+// take their texture from the head's surface just behind the ear.
+//
+// Mesh coordinates are those of the face builder (front-photo pixels, y up,
+// z toward the face).
+
+#include <utility>
+#include <vector>
+
+#include "model/CVertex.h"
+
+class CEarHint;
+class CFaceDescription;
+class CHeadOutline;
+
+class CEarBuilder {
+public:
+    // A corner whose front flag f[0] holds this value takes its texture
+    // from the head's surface at the depth in f[1] and the height in f[2],
+    // not from where it lies itself.
+    static constexpr float kSkinSource = -1.0f;
+
+    // How the photos map to mesh coordinates.
+    struct Frame {
+        int frontHeight = 0, sideHeight = 0;
+        int frontCentre = 0, sideCentre = 0;
+        float ratio = 1;   // front height / side height
+    };
+
+    // shell: the head built so far (its rings are the first 128 triangles
+    // of every row); outline: the front photo's head, or null.
+    CEarBuilder(const CFaceDescription& shell, const Frame& frame, const CHeadOutline* outline);
+
+    // Adds the ear of the hint to row 0 of ear with the given tag; the
+    // first ear is the image-left one (toward negative x). False when the
+    // hint is not set.
+    bool Build(const CEarHint& hint, bool first, int tag, CFaceDescription& ear) const;
+
+    // How far out (x, signed by side: negative for the image-left side) the
+    // head's surface lies at height y and depth z; false where the shell
+    // does not reach.
+    bool SurfaceX(float y, float z, int side, float& x) const;
+
+private:
+    std::vector<CVertex> Outline(const CVertex (&p)[9], bool first) const;
+
+    const CFaceDescription& m_shell;
+    Frame m_frame;
+    const CHeadOutline* m_outline;
+    // Each shell row's lowest and highest corner.
+    std::vector<std::pair<float, float>> m_rowSpans;
+};
