@@ -262,6 +262,11 @@ bool CFaceBuilder::PrepareShell(CFaceDescription* description, CKXDib& front, CK
     bp.MagicWand(front, 10, 10);
     bp.MagicWand(side, 10, 10);
     Measure(true, front, side);
+    // The outline as a smooth head shows it: a ragged mask edge would put
+    // its bites and growths into the rings (the centres stay as measured,
+    // which is where the features and the texture place the head).
+    CHeadOutline::EvenEdge(front);
+    CHeadOutline::EvenEdge(side);
     CutHintAreas(front, side);
     description->ClearRows();
     Report(progress, 10);
