@@ -93,7 +93,12 @@ int CLHFaceBuilder::BuildShell(CFaceDescription* description, CProgressSink* pro
     // The rings as the plain shell places them, so the crown closes round
     // on the photos' top row; each ring carries its row's outline at the
     // row's middle and passes through the hairline there.
-    const std::vector<float> heights = RingHeights(hasHead);
+    // Where the profile bends sharply (round the chin, the lips) a ring
+    // goes in between, as in the plain shell.
+    std::vector<int> ahead(size_t(hS) + 1, 0), behind(size_t(hS) + 1, 0);
+    for (int y = 0; y < hS; ++y)
+        extent(side, y, m_sideCentre, ahead[size_t(y)], behind[size_t(y)]);
+    const std::vector<float> heights = ShellHeights(hasHead, ahead, behind);
     auto spec = [&](float t, bool closed) {
         const int yF = row(t, hF), yS = row(t, hS);
         int lw, rw, fd, bd;
