@@ -44,9 +44,9 @@ public:
     // without a head.
     bool Measure(const CKXDib& front, const CKXDib& side, const C3DObject& object, const float offset[3],
         const CKXDib& texture, const CNoseHint* nose);
-    // Whether the builder stood a leaning front photo upright (as the plain
-    // builder does; the hairline builder does not): the report then
-    // measures against the photo stood upright the same way. On by default.
+    // Whether the builder stood a leaning front photo upright (as a build
+    // does): the report then measures against the photo stood upright the
+    // same way. On by default.
     void SetLevelFront(bool level) { m_levelFront = level; }
     // Other photos of the same size to hold the head against (a ragged
     // photo's head against the clean photo it was made from): the head is

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "face/CFaceBitmapProcessor.h"
+#include "face/CHairHint.h"
 #include "face/CHeadOutline.h"
 #include "face/CHint.h"
 #include "model/CVArray.h"
@@ -118,6 +119,33 @@ static void MoveFrontPoints(CHint& hint, size_t frontPoints, const CPhotoLevel& 
 
 void CPhotoLevel::Map(CHint& hint, size_t frontPoints) const { MoveFrontPoints(hint, frontPoints, *this, false); }
 void CPhotoLevel::Unmap(CHint& hint, size_t frontPoints) const { MoveFrontPoints(hint, frontPoints, *this, true); }
+
+void CPhotoLevel::Map(CHairHint& hint, int cutRows) const
+{
+    if (!Needed() || !hint.IsSet())
+        return;
+    const std::unique_ptr<CKXDib> mask = hint.ToMask(false);
+    if (!mask)
+        return;
+    // The hair pixels turned as the photo's are (nearest, so the hair
+    // colour stays exact); what the turn uncovers is bare.
+    const CFaceBitmapProcessor bp;
+    const int w = mask->GetWidth(), h = mask->GetHeight();
+    CKXDib turned;
+    if (!turned.CopyFrom(*mask))
+        return;
+    const double a = m_degrees * kRadians, c = std::cos(a), s = std::sin(a);
+    const double cy = double(m_cy) + cutRows;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const double dx = x + 0.5 - m_cx, dy = y + 0.5 - cy;
+            const int sx = int(std::floor(m_cx + c * dx - s * dy));
+            const int sy = int(std::floor(cy + s * dx + c * dy));
+            const bool inside = sx >= 0 && sy >= 0 && sx < w && sy < h;
+            bp.SetPixelQuad(turned, x, y, inside ? bp.GetPixelQuad(*mask, sx, sy) : 0u);
+        }
+    hint.FromMask(turned);
+}
 
 bool CPhotoLevel::Level(const CKXDib& photo, CKXDib& out) const
 {

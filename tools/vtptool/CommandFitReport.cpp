@@ -9,7 +9,6 @@
 #include <string>
 
 #include "face/CFitReport.h"
-#include "face/CHeadBuild.h"
 #include "image/CKXDib.h"
 #include "image/qt/CBitmapLoader.h"
 #include "model/C3DObject.h"
@@ -60,10 +59,6 @@ int RunFitReport(const CommandArgs& args)
     float offset[3] = { 0, 0, 0 };
     std::string error;
     CFitReport report;
-    CHeadBuild::Input hair;
-    hair.frontHair = project.GetFrontHairHint();
-    hair.sideHair = project.GetSideHairHint();
-    report.SetLevelFront(!CHeadBuild::UsesHairline(hair));
     if (against)
         report.SetAgainst(&againstPhotos[0], &againstPhotos[1]);
     if (project.GetObject())
