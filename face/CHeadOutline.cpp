@@ -28,6 +28,25 @@ void CHeadOutline::EvenEdge(CKXDib& masked)
             }
         head.swap(next);
     }
+    // Where the outline runs nearly level (the crown, under the chin) the
+    // bites of a ragged edge go two rows deep and stay: a short gap in a row
+    // between head pixels, closed by head above or below, is head.
+    constexpr int kBite = 8;
+    for (int y = 0; y < h; ++y) {
+        int last = -1;
+        for (int x = 0; x < w; ++x) {
+            if (!head[at(x, y)])
+                continue;
+            if (last >= 0 && x - last > 1 && x - last <= kBite + 1) {
+                bool closed = true;
+                for (int k = last + 1; k < x && closed; ++k)
+                    closed = (y > 0 && head[at(k, y - 1)]) || (y + 1 < h && head[at(k, y + 1)]);
+                for (int k = last + 1; k < x && closed; ++k)
+                    head[at(k, y)] = 1;
+            }
+            last = x;
+        }
+    }
     // A clean outline would lose or gain only a few pixels where it steps
     // (under an ear, at the chin), which is its true shape: it stays as it
     // is unless the evening moves a tenth of its edge pixels.
