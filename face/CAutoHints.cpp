@@ -40,6 +40,15 @@ Ear FindEar(const CHeadOutline& o, int from, int to, int sign)
             for (int b = r + 4; b < to + 40 && b + 2 < o.Height(); ++b) {
                 if (o.Left(b + 2) < 0 || edge(b) - edge(b + 2) < 3 || (pass == 0 && edge(b + 2) > edge(r - 2) + 2))
                     continue;
+                // A lobe tapering in a pixel or so a row can give a small
+                // jump before the lobe ends: where the outline jumps back in
+                // by twice as much within the next rows, that is the ear's
+                // end.
+                for (int k = b + 1, drop = edge(b) - edge(b + 2); k <= b + 10 && k + 2 < o.Height(); ++k)
+                    if (o.Left(k + 2) >= 0 && edge(k) - edge(k + 2) >= 2 * drop) {
+                        b = k;
+                        drop = edge(k) - edge(k + 2);
+                    }
                 // The outline may step out and in over a few rows (the top of
                 // the helix, the lobe): the ear's first and last rows are where
                 // the step between neighbouring rows is largest. The box runs
@@ -123,7 +132,7 @@ bool CAutoHints::PlaceUpright(const CKXDib& front, const CKXDib& side, CNoseHint
     CEarHint& secondEar) const
 {
     CHeadOutline f, s;
-    if (!f.Make(front) || !s.Make(side))
+    if (!f.Make(front, true) || !s.Make(side, true))
         return false;
     const CFaceBitmapProcessor bp;
     const float ratio = float(front.GetHeight()) / float(side.GetHeight());
@@ -165,13 +174,19 @@ bool CAutoHints::PlaceUpright(const CKXDib& front, const CKXDib& side, CNoseHint
             base = r;
     if (bridge == tip || base == tip)
         return false;
-    // The bridge in the middle of its deepest rows; the base on the first
-    // of them, the corner where the nose's underside meets the lip.
+    // The bridge in the middle of its deepest rows, give or take a pixel
+    // (the bridge is shallow: one notch of a ragged edge would be the
+    // deepest row), near the deepest one; the base on the first of them,
+    // the corner where the nose's underside meets the lip.
     {
-        int upper = bridge;
-        while (upper - 1 >= 0 && profile(upper - 1) == profile(bridge))
-            --upper;
-        bridge = (upper + bridge + 1) / 2;
+        const int deepest = profile(bridge);
+        int upper = bridge, lower = bridge;
+        for (int r = std::max(0, bridge - 8); r <= std::min(tip - 8, bridge + 8); ++r)
+            if (s.Left(r) >= 0 && profile(r) >= deepest - 1) {
+                upper = std::min(upper, r);
+                lower = std::max(lower, r);
+            }
+        bridge = (upper + lower + 1) / 2;
     }
 
     // Across: the front outline's middle over the face rows.

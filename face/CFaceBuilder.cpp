@@ -248,6 +248,11 @@ bool CFaceBuilder::PrepareShell(CFaceDescription* description, CKXDib& front, CK
     bp.MagicWand(front, 10, 10);
     bp.MagicWand(side, 10, 10);
     Measure(true, front, side);
+    // The outline as a smooth head shows it: a ragged mask edge would put
+    // its bites and growths into the rings (the centres stay as measured,
+    // which is where the features and the texture place the head).
+    CHeadOutline::EvenEdge(front);
+    CHeadOutline::EvenEdge(side);
     CutHintAreas(front, side);
     description->ClearRows();
     Report(progress, 10);
@@ -317,11 +322,29 @@ int CFaceBuilder::BuildShell(CFaceDescription* description, CProgressSink* progr
         return (at(left, yF) || at(right, yF)) && (at(ahead, yS) || at(behind, yS));
     };
 
+    const std::vector<float> heights = ShellHeights(hasHead, ahead, behind);
+    int slice = 0;
+    for (size_t k = 0; k + 1 < heights.size(); ++k) {
+        Report(progress, 10 + int(30 * heights[k]));
+        const float ta = heights[k], tb = heights[k + 1];
+        const RingSpec upper = ring(ta, shapeAt(ta), k == 0);
+        const RingSpec lower = ring(tb, shapeAt(tb), k + 2 == heights.size());
+        AddBand(*description, BuildRing(upper), BuildRing(lower), slice);
+        ++slice;
+    }
+    return 1;
+}
+
+std::vector<float> CFaceBuilder::ShellHeights(const std::function<bool(float)>& hasHead, const std::vector<int>& ahead,
+    const std::vector<int>& behind) const
+{
     // Where the profile bends sharply between two rings (round the chin,
     // the lips) a ring in the middle keeps the straight band from cutting
     // the corner; the steps next to the closing points are split already.
     // (The front outline is left alone: below an ear cut away it steps in
     // to the jaw, and a ring on the step creases the cheek.)
+    const int hF = m_frontHeight, hS = m_sideHeight;
+    auto at = [](const std::vector<int>& list, int y) { return y >= 0 && y < int(list.size()) ? list[y] : 0; };
     const std::vector<float> even = RingHeights(hasHead);
     std::vector<float> heights;
     for (size_t k = 0; k < even.size(); ++k) {
@@ -346,16 +369,7 @@ int CFaceBuilder::BuildShell(CFaceDescription* description, CProgressSink* progr
         if (next != heights.end() - 4 && (t - *(next - 1)) * float(hF) > 2 && (*next - t) * float(hF) > 2)
             heights.insert(next, t);
     }
-    int slice = 0;
-    for (size_t k = 0; k + 1 < heights.size(); ++k) {
-        Report(progress, 10 + int(30 * heights[k]));
-        const float ta = heights[k], tb = heights[k + 1];
-        const RingSpec upper = ring(ta, shapeAt(ta), k == 0);
-        const RingSpec lower = ring(tb, shapeAt(tb), k + 2 == heights.size());
-        AddBand(*description, BuildRing(upper), BuildRing(lower), slice);
-        ++slice;
-    }
-    return 1;
+    return heights;
 }
 
 std::vector<float> CFaceBuilder::RingHeights(const std::function<bool(float)>& hasHead)

@@ -102,6 +102,11 @@ protected:
     // close the head in a point, the steps next to them split so the crown
     // and the bottom stay round.
     static std::vector<float> RingHeights(const std::function<bool(float)>& hasHead);
+    // RingHeights with a ring in the middle of each step over which the
+    // profile (side extents per photo row) bends sharply, and one on the
+    // nose's bottom row.
+    std::vector<float> ShellHeights(const std::function<bool(float)>& hasHead, const std::vector<int>& ahead,
+        const std::vector<int>& behind) const;
     // How far row y's head reaches to each side of column x, to the outer
     // pixel edges, across gaps of a ragged mask edge. A row whose pixel at
     // x is background (the top of a leaning head) takes its outermost head

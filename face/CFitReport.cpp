@@ -175,18 +175,36 @@ bool CFitReport::Measure(const CKXDib& front, const CKXDib& side, const C3DObjec
         m_error = "the project holds no head";
         return false;
     }
-    // The builder stands a leaning front photo upright before it reads it.
+    const CKXDib& frontShown = m_againstFront ? *m_againstFront : front;
+    const CKXDib& sideShown = m_againstSide ? *m_againstSide : side;
+    if (!usable(frontShown) || !usable(sideShown)) {
+        m_error = "the photos to measure against are not usable";
+        return false;
+    }
+    if (frontShown.GetWidth() != front.GetWidth() || frontShown.GetHeight() != front.GetHeight()
+        || sideShown.GetWidth() != side.GetWidth() || sideShown.GetHeight() != side.GetHeight()) {
+        m_error = "the photos to measure against differ in size from the project's";
+        return false;
+    }
+    // The builder stands a leaning front photo upright before it reads it;
+    // other photos are turned as the build's were.
     CPhotoLevel level;
-    CKXDib upright;
-    if (!m_levelFront || !level.Measure(front) || !level.Level(front, upright))
-        upright.CopyFrom(front);
-    CHeadOutline frontPhoto, sidePhoto;
-    if (!frontPhoto.Make(upright) || !sidePhoto.Make(side)) {
+    if (m_levelFront)
+        level.Measure(front);
+    CKXDib upright, uprightShown;
+    if (!level.Level(front, upright) || !level.Level(frontShown, uprightShown)) {
+        m_error = "the front photo could not be stood upright";
+        return false;
+    }
+    CHeadOutline builtFront, builtSide, frontPhoto, sidePhoto;
+    if (!builtFront.Make(upright) || !builtSide.Make(side) || !frontPhoto.Make(uprightShown) || !sidePhoto.Make(sideShown)) {
         m_error = "a photo shows no head (nothing but background)";
         return false;
     }
+    // The mesh lies where the builder put it: about the centres of the
+    // photos it was built from.
     const CFaceBitmapProcessor bp;
-    const float cF = float(bp.FindCenterColumn(frontPhoto.Masked())), cS = float(bp.FindCenterColumn(sidePhoto.Masked()));
+    const float cF = float(bp.FindCenterColumn(builtFront.Masked())), cS = float(bp.FindCenterColumn(builtSide.Masked()));
     const float hF = float(front.GetHeight()), hS = float(side.GetHeight());
     const float ratio = hF / hS;
 

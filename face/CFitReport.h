@@ -39,14 +39,25 @@ public:
     // Measures object (vertex positions minus the offset it was centred by,
     // texture coordinates into texture) against the photos as the builder
     // was handed them. nose may be null or unset: the nose figure is then
-    // missing. False with Error() for unusable photos, an empty mesh or
-    // texture, or photos without a head.
+    // missing. False with Error() for unusable photos (or photos to hold
+    // it against of another size), an empty mesh or texture, or photos
+    // without a head.
     bool Measure(const CKXDib& front, const CKXDib& side, const C3DObject& object, const float offset[3],
         const CKXDib& texture, const CNoseHint* nose);
-    // Whether the builder stood a leaning front photo upright (as the plain
-    // builder does; the hairline builder does not): the report then
-    // measures against the photo stood upright the same way. On by default.
+    // Whether the builder stood a leaning front photo upright (as a build
+    // does): the report then measures against the photo stood upright the
+    // same way. On by default.
     void SetLevelFront(bool level) { m_levelFront = level; }
+    // Other photos of the same size to hold the head against (a ragged
+    // photo's head against the clean photo it was made from): the head is
+    // placed in them as in the photos it was built from (their centres, the
+    // front's levelling), but outline, overlap and texture are read from
+    // these. Null for both: the build's own photos.
+    void SetAgainst(const CKXDib* front, const CKXDib* side)
+    {
+        m_againstFront = front;
+        m_againstSide = side;
+    }
 
     // The offset C3DObject::Center moves a mesh built from this description
     // by: the middle of the box around its corners and the origin.
@@ -68,4 +79,6 @@ private:
     double m_crown = 0;
     std::string m_error;
     bool m_levelFront = true;
+    const CKXDib* m_againstFront = nullptr;
+    const CKXDib* m_againstSide = nullptr;
 };

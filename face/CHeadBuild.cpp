@@ -76,26 +76,28 @@ CHeadBuild::Result CHeadBuild::Run(const Input& input, CKXDib& texture, C3DObjec
     ShiftedCopy(input.rightEar, rightEar, frontBand.top, sideBand.top);
 
     const bool hairline = UsesHairline(input);
+    CHairHint frontHair, sideHair;
+    if (hairline) {
+        frontHair.Copy(*input.frontHair);
+        sideHair.Copy(*input.sideHair);
+    }
     // A front photo whose head leans to one side is stood upright first,
-    // with the hints placed on it (the hairline builder reads its hair
-    // masks in the photo as drawn, so it keeps the photo as it is).
+    // with the hints and the front hairline placed on it.
     CPhotoLevel level;
-    if (!hairline && level.Measure(front) && level.Needed()) {
+    if (level.Measure(front) && level.Needed()) {
         CKXDib upright;
         if (level.Level(front, upright) && front.CopyFrom(upright)) {
             level.Map(nose, 5);
             level.Map(leftEar, 4);
             level.Map(rightEar, 4);
+            level.Map(frontHair, frontBand.top);
         }
     }
-    CHairHint frontHair, sideHair;
     CFaceBuilder plain;
     CLHFaceBuilder lined;
     CFaceBuilder& builder = hairline ? lined : plain;
     builder.SetImages(&front, &side, nullptr);
     if (hairline) {
-        frontHair.Copy(*input.frontHair);
-        sideHair.Copy(*input.sideHair);
         lined.SetHints(&nose, &rightEar, &leftEar, &frontHair, &sideHair);
     } else {
         // The builder's first ear is the one on the photo's left: the

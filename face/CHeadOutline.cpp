@@ -2,12 +2,90 @@
 
 #include "face/CFaceBitmapProcessor.h"
 
-bool CHeadOutline::Make(const CKXDib& photo)
+void CHeadOutline::EvenEdge(CKXDib& masked)
+{
+    const CFaceBitmapProcessor bp;
+    const int w = masked.GetWidth(), h = masked.GetHeight();
+    if (masked.IsEmpty() || masked.GetBitsPerPixel() != 32 || w < 3 || h < 3)
+        return;
+    std::vector<uint8_t> head(size_t(w) * size_t(h)), next;
+    auto at = [w](int x, int y) { return size_t(y) * size_t(w) + size_t(x); };
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            head[at(x, y)] = !CFaceBitmapProcessor::IsMask(bp.GetPixelQuad(masked, x, y));
+    const std::vector<uint8_t> before = head;
+    for (int pass = 0; pass < 3; ++pass) {
+        next = head;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                int count = 0;
+                for (int dy = -1; dy <= 1; ++dy)
+                    for (int dx = -1; dx <= 1; ++dx) {
+                        const int nx = x + dx, ny = y + dy;
+                        count += nx >= 0 && ny >= 0 && nx < w && ny < h && head[at(nx, ny)];
+                    }
+                next[at(x, y)] = count >= 5;
+            }
+        head.swap(next);
+    }
+    // Where the outline runs nearly level (the crown, under the chin) the
+    // bites of a ragged edge go two rows deep and stay: a short gap in a row
+    // between head pixels, closed by head above or below, is head.
+    constexpr int kBite = 8;
+    for (int y = 0; y < h; ++y) {
+        int last = -1;
+        for (int x = 0; x < w; ++x) {
+            if (!head[at(x, y)])
+                continue;
+            if (last >= 0 && x - last > 1 && x - last <= kBite + 1) {
+                bool closed = true;
+                for (int k = last + 1; k < x && closed; ++k)
+                    closed = (y > 0 && head[at(k, y - 1)]) || (y + 1 < h && head[at(k, y + 1)]);
+                for (int k = last + 1; k < x && closed; ++k)
+                    head[at(k, y)] = 1;
+            }
+            last = x;
+        }
+    }
+    // A clean outline would lose or gain only a few pixels where it steps
+    // (under an ear, at the chin), which is its true shape: it stays as it
+    // is unless the evening moves a tenth of its edge pixels.
+    long long edge = 0, moved = 0;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const size_t i = at(x, y);
+            moved += head[i] != before[i];
+            if (before[i])
+                edge += x == 0 || y == 0 || x == w - 1 || y == h - 1 || !before[i - 1] || !before[i + 1]
+                    || !before[i - size_t(w)] || !before[i + size_t(w)];
+        }
+    if (moved * 10 < edge)
+        return;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const size_t i = at(x, y);
+            if (head[i] == before[i])
+                continue;
+            uint32_t colour = CFaceBitmapProcessor::kMaskQuad;
+            for (int d = 0; head[i] && d < 9 && CFaceBitmapProcessor::IsMask(colour); ++d) {
+                const int nx = x + (d % 3) - 1, ny = y + (d / 3) - 1;
+                if (nx >= 0 && ny >= 0 && nx < w && ny < h && before[at(nx, ny)])
+                    colour = bp.GetPixelQuad(masked, nx, ny);
+            }
+            if (head[i] && CFaceBitmapProcessor::IsMask(colour))
+                colour = 0xff808080u;
+            bp.SetPixelQuad(masked, x, y, colour);
+        }
+}
+
+bool CHeadOutline::Make(const CKXDib& photo, bool evenEdge)
 {
     const CFaceBitmapProcessor bp;
     if (photo.IsEmpty() || photo.GetBitsPerPixel() != 32 || !m_masked.CopyFrom(photo))
         return false;
     bp.MagicWand(m_masked, 10, 10);
+    if (evenEdge)
+        EvenEdge(m_masked);
     m_width = m_masked.GetWidth();
     m_height = m_masked.GetHeight();
     m_inside.assign(size_t(m_width) * size_t(m_height), 0);

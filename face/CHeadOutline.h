@@ -11,8 +11,16 @@
 
 class CHeadOutline {
 public:
-    // False when the photo is unusable or shows no head at all.
-    bool Make(const CKXDib& photo);
+    // False when the photo is unusable or shows no head at all. With
+    // evenEdge the masked photo's edge is evened out first (EvenEdge).
+    bool Make(const CKXDib& photo, bool evenEdge = false);
+    // Evens out a ragged mask edge in a masked photo: a pixel becomes head
+    // or mask as most of the nine pixels round it are, three times over.
+    // Single pixels grown out of the head or bitten into it go (where the
+    // outline runs nearly level one such pixel moves a row's end by many
+    // columns); a clean outline keeps its pixels but for a lone one at a
+    // corner. A pixel turned head takes a neighbour's colour.
+    static void EvenEdge(CKXDib& masked);
 
     int Width() const { return m_width; }
     int Height() const { return m_height; }

@@ -78,10 +78,15 @@ int CLHFaceBuilder::BuildShell(CFaceDescription* description, CProgressSink* pro
         return 0;
 
     const int hF = m_frontHeight, hS = m_sideHeight;
-    auto extent = [&](const CKXDib& image, int y, int centre, int& a, int& b) {
+    // A row whose pixel on the centre column is background (the top of a
+    // leaning crown) is measured about its own middle, which lies shift
+    // columns off the axis; the ring moves there, as in the plain shell.
+    auto extent = [&](const CKXDib& image, int y, int centre, int& a, int& b, int* shift = nullptr) {
         a = b = 0;
+        if (shift)
+            *shift = 0;
         if (y >= 0 && y < image.GetHeight())
-            HeadExtent(image, y, centre, a, b);
+            HeadExtent(image, y, centre, a, b, shift);
     };
     auto row = [](float t, int height) { return int(std::floor(t * float(height))); };
     auto hasHead = [&](float t) {
@@ -93,15 +98,23 @@ int CLHFaceBuilder::BuildShell(CFaceDescription* description, CProgressSink* pro
     // The rings as the plain shell places them, so the crown closes round
     // on the photos' top row; each ring carries its row's outline at the
     // row's middle and passes through the hairline there.
-    const std::vector<float> heights = RingHeights(hasHead);
+    // Where the profile bends sharply (round the chin, the lips) a ring
+    // goes in between, as in the plain shell.
+    std::vector<int> ahead(size_t(hS) + 1, 0), behind(size_t(hS) + 1, 0);
+    for (int y = 0; y < hS; ++y)
+        extent(side, y, m_sideCentre, ahead[size_t(y)], behind[size_t(y)]);
+    const std::vector<float> heights = ShellHeights(hasHead, ahead, behind);
     auto spec = [&](float t, bool closed) {
         const int yF = row(t, hF), yS = row(t, hS);
-        int lw, rw, fd, bd;
-        extent(front, yF, m_frontCentre, lw, rw);
-        extent(side, yS, m_sideCentre, fd, bd);
+        int lw, rw, fd, bd, across, along;
+        extent(front, yF, m_frontCentre, lw, rw, &across);
+        extent(side, yS, m_sideCentre, fd, bd, &along);
         const float shape = m_shape - 0.75f * m_shape * std::max(t - 0.6f, 0.0f);
         RingSpec r { float(hF - yF) - (closed ? 0.0f : 0.5f), float(lw), float(rw), float(int(float(fd) * m_ratio)),
                      float(int(float(bd) * m_ratio)), shape };
+        // A side photo column further right lies further back.
+        r.shiftX = float(across);
+        r.shiftZ = -float(along) * m_ratio;
         if (closed)
             r.leftWidth = r.rightWidth = r.frontDepth = r.backDepth = 0;
         return r;
@@ -210,5 +223,9 @@ CFaceBuilder::Ring CLHFaceBuilder::BuildHairRing(const RingSpec& spec, HairRing 
     };
     half(true, 0, back, left, front, hair.points[1], hair.points[0], m_shape, spec.frontShape);
     half(false, 32, front, right, back, hair.points[2], hair.points[3], spec.frontShape, m_shape);
+    for (CVertex& v : ring) {
+        v.x += spec.shiftX;
+        v.z += spec.shiftZ;
+    }
     return ring;
 }

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "face/CFaceBitmapProcessor.h"
+#include "face/CHairHint.h"
 #include "face/CHeadOutline.h"
 #include "face/CHint.h"
 #include "model/CVArray.h"
@@ -119,6 +120,33 @@ static void MoveFrontPoints(CHint& hint, size_t frontPoints, const CPhotoLevel& 
 void CPhotoLevel::Map(CHint& hint, size_t frontPoints) const { MoveFrontPoints(hint, frontPoints, *this, false); }
 void CPhotoLevel::Unmap(CHint& hint, size_t frontPoints) const { MoveFrontPoints(hint, frontPoints, *this, true); }
 
+void CPhotoLevel::Map(CHairHint& hint, int cutRows) const
+{
+    if (!Needed() || !hint.IsSet())
+        return;
+    const std::unique_ptr<CKXDib> mask = hint.ToMask(false);
+    if (!mask)
+        return;
+    // The hair pixels turned as the photo's are (nearest, so the hair
+    // colour stays exact); what the turn uncovers is bare.
+    const CFaceBitmapProcessor bp;
+    const int w = mask->GetWidth(), h = mask->GetHeight();
+    CKXDib turned;
+    if (!turned.CopyFrom(*mask))
+        return;
+    const double a = m_degrees * kRadians, c = std::cos(a), s = std::sin(a);
+    const double cy = double(m_cy) + cutRows;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const double dx = x + 0.5 - m_cx, dy = y + 0.5 - cy;
+            const int sx = int(std::floor(m_cx + c * dx - s * dy));
+            const int sy = int(std::floor(cy + s * dx + c * dy));
+            const bool inside = sx >= 0 && sy >= 0 && sx < w && sy < h;
+            bp.SetPixelQuad(turned, x, y, inside ? bp.GetPixelQuad(*mask, sx, sy) : 0u);
+        }
+    hint.FromMask(turned);
+}
+
 bool CPhotoLevel::Level(const CKXDib& photo, CKXDib& out) const
 {
     if (!out.CopyFrom(photo))
@@ -127,16 +155,44 @@ bool CPhotoLevel::Level(const CKXDib& photo, CKXDib& out) const
         return true;
     const CFaceBitmapProcessor bp;
     const int w = photo.GetWidth(), h = photo.GetHeight();
-    // Each levelled pixel takes the photo's pixel it came from (the inverse
-    // turn), nearest, so the mask colour stays exact.
+    auto head = [&](int x, int y) {
+        return x >= 0 && y >= 0 && x < w && y < h && !CFaceBitmapProcessor::IsMask(bp.GetPixelQuad(photo, x, y));
+    };
+    // Each levelled pixel looks at the spot of the photo it came from (the
+    // inverse turn). Whether it is head is read from the four pixels round
+    // that spot, weighted by nearness: taking the nearest pixel alone moves
+    // the outline by up to half a pixel either way from one row to the
+    // next, which where the outline runs nearly level (the crown) makes a
+    // row's head jump several pixels wider or narrower than its
+    // neighbours'. A head pixel takes the colour of the nearest head pixel
+    // round the spot, and background pixels keep theirs, so the mask colour stays exact.
     const double a = m_degrees * kRadians, c = std::cos(a), s = std::sin(a);
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
             const double dx = x + 0.5 - m_cx, dy = y + 0.5 - m_cy;
-            const int sx = int(std::floor(m_cx + c * dx - s * dy));
-            const int sy = int(std::floor(m_cy + s * dx + c * dy));
-            const bool inside = sx >= 0 && sy >= 0 && sx < w && sy < h;
-            bp.SetPixelQuad(out, x, y, inside ? bp.GetPixelQuad(photo, sx, sy) : CFaceBitmapProcessor::kMaskQuad);
+            const double fx = m_cx + c * dx - s * dy - 0.5, fy = m_cy + s * dx + c * dy - 0.5;
+            const int x0 = int(std::floor(fx)), y0 = int(std::floor(fy));
+            const double ax = fx - x0, ay = fy - y0;
+            const double weight[4] = { (1 - ax) * (1 - ay), ax * (1 - ay), (1 - ax) * ay, ax * ay };
+            double cover = 0, best = -1;
+            uint32_t colour = CFaceBitmapProcessor::kMaskQuad;
+            for (int k = 0; k < 4; ++k) {
+                const int px = x0 + (k & 1), py = y0 + (k >> 1);
+                if (!head(px, py))
+                    continue;
+                cover += weight[k];
+                if (weight[k] > best) {
+                    best = weight[k];
+                    colour = bp.GetPixelQuad(photo, px, py);
+                }
+            }
+            if (cover < 0.5) {
+                // Background: the photo's own where it shows background.
+                const int nx = int(std::floor(fx + 0.5)), ny = int(std::floor(fy + 0.5));
+                const bool inside = nx >= 0 && ny >= 0 && nx < w && ny < h;
+                colour = inside && !head(nx, ny) ? bp.GetPixelQuad(photo, nx, ny) : CFaceBitmapProcessor::kMaskQuad;
+            }
+            bp.SetPixelQuad(out, x, y, colour);
         }
     return true;
 }

@@ -9,6 +9,7 @@
 
 #include "image/CKXDib.h"
 
+class CHairHint;
 class CHint;
 
 class CPhotoLevel {
@@ -36,6 +37,10 @@ public:
     // them.
     void Map(CHint& hint, size_t frontPoints) const;
     void Unmap(CHint& hint, size_t frontPoints) const;
+    // Moves the hairline drawn on the photo to where the levelled photo
+    // shows it. The hint may belong to the photo before rows were cut from
+    // its top: cutRows of them.
+    void Map(CHairHint& hint, int cutRows) const;
 
 private:
     double m_degrees = 0;

@@ -44,15 +44,20 @@ TEST(AutoHints, PlacesNoseAndEarsNearTheHandPlacedOnes)
     CEarHint handFirst, handSecond;
     ASSERT_TRUE(facetest::ReadHandHints(handNose, handFirst, handSecond));
     // On the photos as they are and with a ragged mask edge, whose notches
-    // step the outline in along the ear as well as where the lobe ends.
-    for (bool ragged : { false, true }) {
-        SCOPED_TRACE(ragged ? "ragged edge" : "clean edge");
+    // step the outline in along the ear as well as where the lobe ends
+    // (in a pattern, and at random two pixels deep, which makes a lobe
+    // tapering in a pixel a row look as if it ended in a jump).
+    for (int ragged : { 0, 1, 2 }) {
+        SCOPED_TRACE(ragged == 0 ? "clean edge" : ragged == 1 ? "ragged edge" : "randomly ragged edge");
         CKXDib f, s;
         f.CopyFrom(front);
         s.CopyFrom(side);
-        if (ragged) {
+        if (ragged == 1) {
             facetest::RaggedEdge(f);
             facetest::RaggedEdge(s);
+        } else if (ragged == 2) {
+            facetest::RandomRaggedEdge(f, 7);
+            facetest::RandomRaggedEdge(s, 8);
         }
         CNoseHint autoNose;
         CEarHint autoFirst, autoSecond;

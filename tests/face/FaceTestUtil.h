@@ -123,4 +123,37 @@ inline void RaggedEdge(CKXDib& photo)
         }
 }
 
+// A ragged mask edge as a matting tool leaves it: twice over, about half of
+// the head pixels on the outline dropped at random and about two in five of
+// the background pixels beside it grown (taking a neighbour's colour);
+// the same edge for the same seed.
+inline void RandomRaggedEdge(CKXDib& photo, uint32_t seed)
+{
+    const CFaceBitmapProcessor bp;
+    const int w = photo.GetWidth(), h = photo.GetHeight();
+    auto next = [&seed] {
+        seed = seed * 1664525u + 1013904223u;
+        return double(seed >> 8) / double(1u << 24);
+    };
+    for (int round = 0; round < 2; ++round) {
+        CKXDib source;
+        source.CopyFrom(photo);
+        auto head = [&](int x, int y) {
+            return x >= 0 && y >= 0 && x < w && y < h && !CFaceBitmapProcessor::IsMask(bp.GetPixelQuad(source, x, y));
+        };
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                const bool in = head(x, y);
+                const int around = head(x - 1, y) + head(x + 1, y) + head(x, y - 1) + head(x, y + 1);
+                const double draw = next();
+                if (in && around < 4 && draw < 0.5)
+                    bp.SetPixelQuad(photo, x, y, 0xffff00ffu);
+                else if (!in && around > 0 && draw < 0.4)
+                    bp.SetPixelQuad(photo, x, y,
+                        bp.GetPixelQuad(source, head(x - 1, y) ? x - 1 : head(x + 1, y) ? x + 1 : x,
+                            head(x, y - 1) ? y - 1 : head(x, y + 1) ? y + 1 : y));
+            }
+    }
+}
+
 } // namespace facetest

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "FaceTestUtil.h"
+#include "face/CAutoHints.h"
 #include "face/CFaceBitmapProcessor.h"
 #include "face/CEarHint.h"
 #include "face/CFaceBuilder.h"
@@ -250,4 +251,40 @@ TEST(FitReport, RefusesWhatCannotBeMeasured)
     ASSERT_TRUE(report.Measure(front, side, built.object, built.offset, built.texture, nullptr));
     EXPECT_FALSE(report.HasNoseTip());
     EXPECT_NE(std::string::npos, report.Json().find("\"nose_tip_px\": null"));
+}
+
+// A head built from the bundled renders with a ragged mask edge, its hints
+// placed automatically, held against the clean renders: the builder evens
+// the edge out instead of following its bites and growths (which, where the
+// outline runs nearly level, move a row's end by ten pixels and more).
+TEST(FitReport, HeadFromRaggedPhotosFollowsTheCleanOnes)
+{
+    const CKXDib front = facetest::LoadPng("head/lps_front.png");
+    const CKXDib side = facetest::LoadPng("head/lps_profile_left.png");
+    ASSERT_FALSE(front.IsEmpty());
+    CKXDib raggedFront, raggedSide;
+    raggedFront.CopyFrom(front);
+    raggedSide.CopyFrom(side);
+    facetest::RandomRaggedEdge(raggedFront, 7);
+    facetest::RandomRaggedEdge(raggedSide, 8);
+    CNoseHint nose;
+    CEarHint first, second;
+    ASSERT_TRUE(CAutoHints().Place(raggedFront, raggedSide, nose, first, second));
+    Built built;
+    Build(raggedFront, raggedSide, &nose, &first, &second, built);
+    CFitReport report;
+    report.SetAgainst(&front, &side);
+    ASSERT_TRUE(report.Measure(raggedFront, raggedSide, built.object, built.offset, built.texture, &nose))
+        << report.Error();
+    SCOPED_TRACE(report.Json());
+    for (const CFitReport::View* view : { &report.Front(), &report.Side() }) {
+        EXPECT_GE(view->iou, 0.988);
+        EXPECT_LE(view->contourMean, 0.8);
+    }
+    // Where the front outline steps out to an ear and back in (ten pixels
+    // from one row to the next) an ear box read a row off on the ragged
+    // edge shows as the whole step; the profile has no such steps.
+    EXPECT_LE(report.Front().contourMax, 10.0);
+    EXPECT_LE(report.Side().contourMax, 7.0);
+    EXPECT_LE(report.Crown(), 1.0);
 }

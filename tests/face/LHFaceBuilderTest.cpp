@@ -127,7 +127,7 @@ TEST(LHFaceBuilder, CrownIsRoundAndTheHeadFollowsThePhotos)
     for (const CFitReport::View* view : { &report.Front(), &report.Side() }) {
         EXPECT_GE(view->iou, 0.99);
         EXPECT_LE(view->contourMean, 0.6);
-        EXPECT_LE(view->contourMax, 7.0);
+        EXPECT_LE(view->contourMax, 4.0);
     }
     EXPECT_LE(report.NoseTip(), 1.0);
 }

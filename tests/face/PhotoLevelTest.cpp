@@ -8,6 +8,7 @@
 
 #include "FaceTestUtil.h"
 #include "face/CFaceBitmapProcessor.h"
+#include "face/CHairHint.h"
 #include "face/CPhotoLevel.h"
 
 namespace {
@@ -84,4 +85,53 @@ TEST(PhotoLevel, ReadsTheRollAndStandsTheHeadUpright)
     CPhotoLevel none;
     EXPECT_FALSE(none.Measure(background));
     EXPECT_FALSE(none.Needed());
+}
+
+// The hairline drawn on a leaning front photo turns with it, also when the
+// hint was drawn on the photo before rows were cut from its top: the hair
+// lies on the levelled head as it lay on the leaning one.
+TEST(PhotoLevel, TurnsTheHairlineWithThePhoto)
+{
+    const CKXDib front = facetest::LoadPng("head/lps_front.png");
+    ASSERT_FALSE(front.IsEmpty());
+    const CKXDib leaned = Leaned(front, 6, 253, 200);
+    CPhotoLevel level;
+    ASSERT_TRUE(level.Measure(leaned));
+    ASSERT_TRUE(level.Needed());
+    CKXDib levelled;
+    ASSERT_TRUE(level.Level(leaned, levelled));
+    constexpr uint32_t kHair = 0xff402010;
+    const int w = leaned.GetWidth(), h = leaned.GetHeight();
+    for (int cut : { 0, 30 }) {
+        SCOPED_TRACE(cut);
+        // Hair on every head pixel of the top 150 rows, drawn on the photo
+        // with cut more rows on top.
+        CKXDib mask(w, h + cut, 32);
+        mask.FillValue(0);
+        for (int y = 0; y < 150; ++y)
+            for (int x = 0; x < w; ++x)
+                if (!CFaceBitmapProcessor::IsMask(facetest::At(leaned, x, y)))
+                    facetest::Put(mask, x, y + cut, kHair);
+        CHairHint hint;
+        hint.SetSpans({}, {}, 0, 253, kHair);
+        hint.SetSplitColumn(253);
+        ASSERT_EQ(1, hint.FromMask(mask));
+        auto onHead = [&](const CHairHint& hair, const CKXDib& photo) {
+            CKXDib drawn;
+            EXPECT_EQ(1, hair.ToMask(drawn, false));
+            long long all = 0, head = 0;
+            for (int y = cut; y < drawn.GetHeight(); ++y)
+                for (int x = 0; x < w; ++x)
+                    if (facetest::At(drawn, x, y) == kHair) {
+                        ++all;
+                        head += !CFaceBitmapProcessor::IsMask(facetest::At(photo, x, y - cut));
+                    }
+            return all ? double(head) / double(all) : 0.0;
+        };
+        // Left as drawn, much of the hair would hang off the levelled head.
+        EXPECT_LT(onHead(hint, levelled), 0.98);
+        level.Map(hint, cut);
+        EXPECT_EQ(hint.GetRows(), h + cut);
+        EXPECT_GE(onHead(hint, levelled), 0.995);
+    }
 }

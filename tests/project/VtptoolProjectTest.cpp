@@ -92,6 +92,9 @@ TEST(VtptoolProject, WrongArgumentsExitWith64Everywhere)
         "view",
         "view in.vtp --steps 0",
         "build-head front.png",
+        "fit-report in.vtp --against front.png",
+        "fit-report in.vtp --against",
+        "fit-report --against front.png side.png",
         "build",
         "keyframe",
         "export-video",
@@ -134,5 +137,48 @@ TEST(VtptoolProject, ResaveReproducesACurrentFile)
     EXPECT_EQ(Vtptool("resave '" + in + "' '" + out + "'").status, 0);
     EXPECT_EQ(ReadBytes(out), ReadBytes(in));
     std::filesystem::remove(in);
+    std::filesystem::remove(out);
+}
+
+// fit-report --against holds a built head against other photos of the same
+// size: the build's own photos give the plain report, other photos their
+// own figures, and photos it cannot use a clear refusal.
+TEST(VtptoolProject, FitReportMeasuresAgainstOtherPhotos)
+{
+    const std::string head = std::string(VT_TEST_DATA_DIR) + "/head/";
+    const std::string front = head + "lps_front.png", side = head + "lps_profile_left.png";
+    const std::string out = ScratchPath("fit.vtp");
+    ASSERT_EQ(Vtptool("build-head '" + front + "' '" + side + "' '" + out + "' --hints '" + head + "lps_hints.txt' -q")
+                  .status,
+              0);
+    const ToolRun own = Vtptool("fit-report '" + out + "'");
+    ASSERT_EQ(own.status, 0);
+    EXPECT_EQ(own.out.rfind("{\"front\": {\"iou\": ", 0), 0u) << own.out;
+    EXPECT_EQ(Vtptool("fit-report '" + out + "' --against '" + front + "' '" + side + "'").out, own.out);
+    // The photos swapped: the head no longer fits them.
+    const ToolRun swapped = Vtptool("fit-report --against '" + side + "' '" + front + "' '" + out + "'");
+    EXPECT_EQ(swapped.status, 0);
+    EXPECT_NE(swapped.out, own.out);
+    EXPECT_NE(swapped.out.find("\"iou\": 0."), std::string::npos) << swapped.out;
+    EXPECT_EQ(swapped.out.find("\"iou\": 0.9"), std::string::npos) << swapped.out;
+
+    const struct {
+        const char* name;
+        std::string front, side;
+        int status;
+    } refusals[] = {
+        { "another size", std::string(VT_TEST_DATA_DIR) + "/photos/hopper.png", side, 3 },
+        { "no such file", front, ScratchPath("missing.png"), 6 },
+        { "an animation", std::string(VT_TEST_DATA_DIR) + "/images/gif_animated_4frames.gif", side, 0 },
+    };
+    for (const auto& r : refusals) {
+        SCOPED_TRACE(r.name);
+        const ToolRun run = Vtptool("fit-report '" + out + "' --against '" + r.front + "' '" + r.side + "'");
+        if (r.status)
+            EXPECT_EQ(run.status, r.status);
+        else
+            EXPECT_NE(run.status, 0);
+        EXPECT_EQ(run.out, "");
+    }
     std::filesystem::remove(out);
 }

@@ -1,13 +1,16 @@
 // vtptool fit-report: how well a project's head matches its own photos, as
 // one JSON object (figures of face/CFitReport). The head is measured as
 // stored; the builder runs once on the stored photos and hints only to learn
-// where the stored (centred) mesh sat in the photos.
+// where the stored (centred) mesh sat in the photos. --against FRONT SIDE
+// holds the head against other photos of the same size instead (a head
+// built from flawed photos against the clean ones).
 
 #include <cstdio>
 #include <string>
 
 #include "face/CFitReport.h"
-#include "face/CHeadBuild.h"
+#include "image/CKXDib.h"
+#include "image/qt/CBitmapLoader.h"
 #include "model/C3DObject.h"
 #include "model/CFaceDescription.h"
 #include "project/CFaceProject.h"
@@ -18,24 +21,46 @@
 
 int RunFitReport(const CommandArgs& args)
 {
-    if (args.size() != 1) {
-        std::fprintf(stderr, "vtptool fit-report: wrong usage: needs IN.vtp (see vtptool fit-report --help)\n");
+    std::string in, againstPaths[2];
+    bool against = false;
+    for (size_t i = 0; i < args.size(); ++i) {
+        if (args[i] == "--against" && i + 2 < args.size() && !against) {
+            againstPaths[0] = args[i + 1];
+            againstPaths[1] = args[i + 2];
+            against = true;
+            i += 2;
+        } else if (in.empty() && !args[i].empty() && args[i][0] != '-') {
+            in = args[i];
+        } else {
+            in.clear();
+            break;
+        }
+    }
+    if (in.empty()) {
+        std::fprintf(stderr, "vtptool fit-report: wrong usage: needs IN.vtp [--against FRONT SIDE] (see vtptool "
+                     "fit-report --help)\n");
         return kUsageExit;
     }
     CFaceProject project;
     project.New(0);
-    if (!project.Load(args[0])) {
+    if (!project.Load(in)) {
         return Diagnostics::Fail("fit-report", "loading the project failed",
                                  project.GetStatus() ? project.GetStatus() : ERR_FILE_READ);
+    }
+    // Read as build-head reads its photos.
+    CKXDib againstPhotos[2];
+    for (int k = 0; against && k < 2; ++k) {
+        if (const int result = CBitmapLoader().Load(againstPaths[k], &againstPhotos[k]))
+            return Diagnostics::Fail("fit-report", k == 0 ? "reading the front photo to measure against failed"
+                                                          : "reading the side photo to measure against failed",
+                                     againstPaths[k], result);
     }
     CFaceDescription description;
     float offset[3] = { 0, 0, 0 };
     std::string error;
     CFitReport report;
-    CHeadBuild::Input hair;
-    hair.frontHair = project.GetFrontHairHint();
-    hair.sideHair = project.GetSideHairHint();
-    report.SetLevelFront(!CHeadBuild::UsesHairline(hair));
+    if (against)
+        report.SetAgainst(&againstPhotos[0], &againstPhotos[1]);
     if (project.GetObject())
         project.GetObject()->ResetMorph();
     const bool measured = BuildProjectShell(project, description, offset, error)
@@ -44,7 +69,7 @@ int RunFitReport(const CommandArgs& args)
             *project.GetTexture(), project.GetNoseHint());
     if (!measured) {
         return Diagnostics::Fail("fit-report", "measuring the head failed",
-                                 args[0] + ": " + (error.empty() ? report.Error() : error), ERR_WRONG_ARGUMENT);
+                                 in + ": " + (error.empty() ? report.Error() : error), ERR_WRONG_ARGUMENT);
     }
     std::printf("%s\n", report.Json().c_str());
     return 0;

@@ -105,10 +105,12 @@ const std::vector<CommandHelp> s_help = {
       "--texture-size 512|1024\tthe texture's side in pixels\n"
       "--force\treplace OUT.mtl and OUT.png when they exist\n",
       "export-obj head.vtp head.obj", kCompanionResult },
-    { "fit-report", "IN.vtp",
+    { "fit-report", "IN.vtp [--against FRONT SIDE]",
       "Measure the head against the project's photos (silhouette, outline, texture, nose, crown); JSON on standard "
       "output.",
-      "", "fit-report head.vtp", kResult },
+      "--against FRONT SIDE\tmeasure against these photos (same sizes as the project's) instead, the head placed "
+      "as in its own\n",
+      "fit-report head.vtp --against clean-front.png clean-side.png", kResult },
     { "contact-sheet", "IN.vtp OUT.png",
       "Draw the photos next to the head lit at three quarters, from the side and from behind.", "",
       "contact-sheet head.vtp sheet.png", kResult },

@@ -37,19 +37,25 @@ bool Run(CFaceProject& project, int curveWidth, bool adjustIllumination, CFaceDe
     nose.Copy(*project.GetNoseHint());
     leftEar.Copy(*project.GetLeftEarHint());
     rightEar.Copy(*project.GetRightEarHint());
+    CHairHint frontHair, sideHair;
+    if (hair) {
+        frontHair.Copy(*project.GetFrontHairHint());
+        sideHair.Copy(*project.GetSideHairHint());
+    }
     CPhotoLevel level;
     CKXDib upright;
-    if (!hair && level.Measure(frontWork) && level.Needed() && level.Level(frontWork, upright) && frontWork.CopyFrom(upright)) {
+    if (level.Measure(frontWork) && level.Needed() && level.Level(frontWork, upright) && frontWork.CopyFrom(upright)) {
         level.Map(nose, 5);
         level.Map(leftEar, 4);
         level.Map(rightEar, 4);
+        level.Map(frontHair, 0);
     }
     CFaceBuilder plain;
     CLHFaceBuilder hairline;
     CFaceBuilder& builder = hair ? hairline : plain;
     builder.SetImages(&frontWork, &sideWork, nullptr);
     if (hair)
-        hairline.SetHints(&nose, &rightEar, &leftEar, project.GetFrontHairHint(), project.GetSideHairHint());
+        hairline.SetHints(&nose, &rightEar, &leftEar, &frontHair, &sideHair);
     else
         // First the ear on the photo's left: the person's right ear.
         plain.SetHints(&nose, &rightEar, &leftEar);
