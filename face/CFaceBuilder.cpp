@@ -691,9 +691,9 @@ int CFaceBuilder::AddFeatures(CFaceDescription* description)
     m_sideProfile.centreX = m_sideCentre;
     CHeadOutline sideOutline;
     if (m_nose)
-        AddNose(*description, sideOutline.Make(*m_side) ? &sideOutline : nullptr);
+        AddNose(*description, sideOutline.Make(*m_side, true) ? &sideOutline : nullptr);
     CHeadOutline frontOutline;
-    const CHeadOutline* outline = (m_firstEar || m_secondEar) && frontOutline.Make(*m_front) ? &frontOutline : nullptr;
+    const CHeadOutline* outline = (m_firstEar || m_secondEar) && frontOutline.Make(*m_front, true) ? &frontOutline : nullptr;
     const CEarBuilder::Frame frame { m_frontHeight, m_sideHeight, m_frontCentre, m_sideCentre, m_ratio };
     const CEarBuilder ears(*description, frame, outline);
     for (const bool first : { true, false }) {
