@@ -99,9 +99,10 @@ inline bool ReadHandHints(CNoseHint& nose, CEarHint& first, CEarHint& second)
     return true;
 }
 
-// A ragged mask edge: every head pixel on the outline dropped and every
-// background pixel beside it grown (in a fixed pattern of about one in two).
-inline void RaggedEdge(CKXDib& photo)
+// One pass over a photo's pixels: edit(x, y, onEdge, onHead, source, head)
+// may change each; onEdge marks a head pixel on the outline or a background
+// pixel beside it, source is the photo as it was before the pass.
+template <typename Edit> void EditMaskEdge(CKXDib& photo, Edit edit)
 {
     const CFaceBitmapProcessor bp;
     const int w = photo.GetWidth(), h = photo.GetHeight();
@@ -114,13 +115,19 @@ inline void RaggedEdge(CKXDib& photo)
         for (int x = 0; x < w; ++x) {
             const bool in = head(x, y);
             const int around = head(x - 1, y) + head(x + 1, y) + head(x, y - 1) + head(x, y + 1);
-            if (((x * 7 + y * 13) % 5) >= 2)
-                continue;
-            if (in && around < 4)
-                bp.SetPixelQuad(photo, x, y, 0xffff00ffu);
-            else if (!in && around > 0)
-                bp.SetPixelQuad(photo, x, y, 0xff406080u);
+            edit(x, y, (in && around < 4) || (!in && around > 0), in, source, head);
         }
+}
+
+// A ragged mask edge: every head pixel on the outline dropped and every
+// background pixel beside it grown (in a fixed pattern of about one in two).
+inline void RaggedEdge(CKXDib& photo)
+{
+    const CFaceBitmapProcessor bp;
+    EditMaskEdge(photo, [&](int x, int y, bool onEdge, bool onHead, const CKXDib&, const auto&) {
+        if (onEdge && ((x * 7 + y * 13) % 5) < 2)
+            bp.SetPixelQuad(photo, x, y, onHead ? 0xffff00ffu : 0xff406080u);
+    });
 }
 
 // A ragged mask edge as a matting tool leaves it: twice over, about half of
@@ -130,30 +137,22 @@ inline void RaggedEdge(CKXDib& photo)
 inline void RandomRaggedEdge(CKXDib& photo, uint32_t seed)
 {
     const CFaceBitmapProcessor bp;
-    const int w = photo.GetWidth(), h = photo.GetHeight();
     auto next = [&seed] {
         seed = seed * 1664525u + 1013904223u;
         return double(seed >> 8) / double(1u << 24);
     };
-    for (int round = 0; round < 2; ++round) {
-        CKXDib source;
-        source.CopyFrom(photo);
-        auto head = [&](int x, int y) {
-            return x >= 0 && y >= 0 && x < w && y < h && !CFaceBitmapProcessor::IsMask(bp.GetPixelQuad(source, x, y));
-        };
-        for (int y = 0; y < h; ++y)
-            for (int x = 0; x < w; ++x) {
-                const bool in = head(x, y);
-                const int around = head(x - 1, y) + head(x + 1, y) + head(x, y - 1) + head(x, y + 1);
-                const double draw = next();
-                if (in && around < 4 && draw < 0.5)
-                    bp.SetPixelQuad(photo, x, y, 0xffff00ffu);
-                else if (!in && around > 0 && draw < 0.4)
-                    bp.SetPixelQuad(photo, x, y,
-                        bp.GetPixelQuad(source, head(x - 1, y) ? x - 1 : head(x + 1, y) ? x + 1 : x,
-                            head(x, y - 1) ? y - 1 : head(x, y + 1) ? y + 1 : y));
-            }
-    }
+    for (int round = 0; round < 2; ++round)
+        EditMaskEdge(photo, [&](int x, int y, bool onEdge, bool onHead, const CKXDib& source, const auto& head) {
+            const double draw = next();
+            if (!onEdge)
+                return;
+            if (onHead && draw < 0.5)
+                bp.SetPixelQuad(photo, x, y, 0xffff00ffu);
+            else if (!onHead && draw < 0.4)
+                bp.SetPixelQuad(photo, x, y,
+                    bp.GetPixelQuad(source, head(x - 1, y) ? x - 1 : head(x + 1, y) ? x + 1 : x,
+                        head(x, y - 1) ? y - 1 : head(x, y + 1) ? y + 1 : y));
+        });
 }
 
 } // namespace facetest
