@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "face/CFaceBitmapProcessor.h"
+#include "face/CCrownArc.h"
 #include "face/CEarBuilder.h"
 #include "face/CEarHint.h"
 #include "face/CHeadOutline.h"
@@ -274,6 +275,8 @@ int CFaceBuilder::BuildShell(CFaceDescription* description, CProgressSink* progr
         HeadExtent(front, y, m_frontCentre, left[y], right[y], &across[y]);
     for (int y = 0; y < hS; ++y)
         HeadExtent(side, y, m_sideCentre, ahead[y], behind[y], &along[y]);
+    CCrownArc::Mend(left, right, across, m_frontCentre);
+    CCrownArc::Mend(ahead, behind, along, m_sideCentre);
 
     // Running means take the noise of the magic wand's edge out of the
     // outline; a window reaching a masked row keeps its value, so the top

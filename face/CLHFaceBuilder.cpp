@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
+#include "face/CCrownArc.h"
 #include "face/CFaceBitmapProcessor.h"
 #include "face/CEarHint.h"
 #include "face/CHairHint.h"
@@ -89,11 +91,20 @@ int CLHFaceBuilder::BuildShell(CFaceDescription* description, CProgressSink* pro
             HeadExtent(image, y, centre, a, b, shift);
     };
     auto row = [](float t, int height) { return int(std::floor(t * float(height))); };
+    // Each photo's rows measured once; the crown's first rows mended to
+    // the arc of the top of the head where a ragged edge throws them off.
+    std::vector<int> lw(size_t(hF) + 1, 0), rw(size_t(hF) + 1, 0), across(size_t(hF) + 1, 0);
+    std::vector<int> fd(size_t(hS) + 1, 0), bd(size_t(hS) + 1, 0), along(size_t(hS) + 1, 0);
+    for (int y = 0; y < hF; ++y)
+        extent(front, y, m_frontCentre, lw[size_t(y)], rw[size_t(y)], &across[size_t(y)]);
+    for (int y = 0; y < hS; ++y)
+        extent(side, y, m_sideCentre, fd[size_t(y)], bd[size_t(y)], &along[size_t(y)]);
+    CCrownArc::Mend(lw, rw, across, m_frontCentre);
+    CCrownArc::Mend(fd, bd, along, m_sideCentre);
+    auto at = [](const std::vector<int>& list, int y) { return y >= 0 && y < int(list.size()) ? list[size_t(y)] : 0; };
     auto hasHead = [&](float t) {
-        int a, b, c, d;
-        extent(front, row(t, hF), m_frontCentre, a, b);
-        extent(side, row(t, hS), m_sideCentre, c, d);
-        return (a || b) && (c || d);
+        const int yF = row(t, hF), yS = row(t, hS);
+        return (at(lw, yF) || at(rw, yF)) && (at(fd, yS) || at(bd, yS));
     };
     // The rings as the plain shell places them, so the crown closes round
     // on the photos' top row; each ring carries its row's outline at the
@@ -106,15 +117,12 @@ int CLHFaceBuilder::BuildShell(CFaceDescription* description, CProgressSink* pro
     const std::vector<float> heights = ShellHeights(hasHead, ahead, behind);
     auto spec = [&](float t, bool closed) {
         const int yF = row(t, hF), yS = row(t, hS);
-        int lw, rw, fd, bd, across, along;
-        extent(front, yF, m_frontCentre, lw, rw, &across);
-        extent(side, yS, m_sideCentre, fd, bd, &along);
         const float shape = m_shape - 0.75f * m_shape * std::max(t - 0.6f, 0.0f);
-        RingSpec r { float(hF - yF) - (closed ? 0.0f : 0.5f), float(lw), float(rw), float(int(float(fd) * m_ratio)),
-                     float(int(float(bd) * m_ratio)), shape };
+        RingSpec r { float(hF - yF) - (closed ? 0.0f : 0.5f), float(at(lw, yF)), float(at(rw, yF)),
+                     float(int(float(at(fd, yS)) * m_ratio)), float(int(float(at(bd, yS)) * m_ratio)), shape };
         // A side photo column further right lies further back.
-        r.shiftX = float(across);
-        r.shiftZ = -float(along) * m_ratio;
+        r.shiftX = float(at(across, yF));
+        r.shiftZ = -float(at(along, yS)) * m_ratio;
         if (closed)
             r.leftWidth = r.rightWidth = r.frontDepth = r.backDepth = 0;
         return r;

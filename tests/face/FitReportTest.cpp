@@ -283,9 +283,10 @@ TEST(FitReport, HeadFromRaggedPhotosFollowsTheCleanOnes)
     }
     // Where the front outline steps out to an ear and back in (ten pixels
     // from one row to the next) an ear box read a row off on the ragged
-    // edge shows as the whole step; the profile has no such steps, and the
-    // nose's ridge follows the evened profile, not a pixel the edge grew.
+    // edge shows as the whole step; the profile has no such steps, the
+    // nose's ridge follows the evened profile, not a pixel the edge grew,
+    // and the crown's first rows follow the arc of the top of the head.
     EXPECT_LE(report.Front().contourMax, 10.0);
-    EXPECT_LE(report.Side().contourMax, 4.0);
+    EXPECT_LE(report.Side().contourMax, 3.0);
     EXPECT_LE(report.Crown(), 1.0);
 }
