@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <limits>
+#include <utility>
 #include <vector>
 
 #include "face/CFaceBitmapProcessor.h"
@@ -101,6 +102,52 @@ uint32_t Sample(const CKXDib& texture, float u, float v)
     return CFaceBitmapProcessor().GetPixelColor(texture, c, r);
 }
 
+// The pixels of a silhouette's outline between rows top and bottom: head
+// pixels with background beside or above them (the band's bottom edge, where
+// the neck is cut off, is no outline).
+template <typename InsideFn>
+std::vector<std::pair<int, int>> OutlinePixels(int width, int top, int bottom, InsideFn inside)
+{
+    std::vector<std::pair<int, int>> outline;
+    for (int r = top; r <= bottom; ++r)
+        for (int c = 0; c < width; ++c) {
+            if (!inside(c, r))
+                continue;
+            const bool edge = c == 0 || c == width - 1 || !inside(c - 1, r) || !inside(c + 1, r) || r == top
+                || !inside(c, r - 1) || (r < bottom && !inside(c, r + 1));
+            if (edge)
+                outline.emplace_back(c, r);
+        }
+    return outline;
+}
+
+// How far each outline lies from the other, both ways: for every outline
+// pixel the distance to the nearest pixel of the other outline; the largest
+// and the mean of them all.
+void OutlineDistance(const std::vector<std::pair<int, int>>& a, const std::vector<std::pair<int, int>>& b, double& worst,
+    double& mean)
+{
+    worst = mean = 0;
+    if (a.empty() || b.empty())
+        return;
+    double sum = 0;
+    auto oneWay = [&](const std::vector<std::pair<int, int>>& from, const std::vector<std::pair<int, int>>& to) {
+        for (const auto& [c, r] : from) {
+            long long best = std::numeric_limits<long long>::max();
+            for (const auto& [tc, tr] : to) {
+                const long long dc = tc - c, dr = tr - r;
+                best = std::min(best, dc * dc + dr * dr);
+            }
+            const double d = std::sqrt(double(best));
+            worst = std::max(worst, d);
+            sum += d;
+        }
+    };
+    oneWay(a, b);
+    oneWay(b, a);
+    mean = sum / double(a.size() + b.size());
+}
+
 void Compare(const CHeadOutline& photo, const Raster& mesh, const CKXDib& texture, int top, int bottom, CFitReport::View& out)
 {
     const CFaceBitmapProcessor bp;
@@ -143,6 +190,10 @@ void Compare(const CHeadOutline& photo, const Raster& mesh, const CKXDib& textur
         worst = std::max({ worst, dl, dr });
         sides += 2;
     }
+    const auto photoOutline = OutlinePixels(photo.Width(), top, bottom, [&](int c, int r) { return photo.Inside(c, r); });
+    const auto meshOutline = OutlinePixels(mesh.width, top, bottom,
+        [&](int c, int r) { return mesh.covered[size_t(r) * size_t(mesh.width) + size_t(c)] != 0; });
+    OutlineDistance(photoOutline, meshOutline, out.outlineMax, out.outlineMean);
     out.iou = either ? double(both) / double(either) : 0;
     out.contourMean = sides ? deviation / sides : 0;
     out.contourMax = worst;
@@ -289,12 +340,18 @@ void CFitReport::CentreOffset(const CFaceDescription& description, float offset[
 
 std::string CFitReport::Json() const
 {
-    auto view = [](const View& v) {
-        char text[200];
-        std::snprintf(text, sizeof text,
-            "{\"iou\": %.4f, \"contour_max_px\": %.2f, \"contour_mean_px\": %.3f, \"texture_psnr_db\": %.2f}", v.iou,
-            v.contourMax, v.contourMean, v.psnr);
-        return std::string(text);
+    auto view = [this](const View& v) {
+        char text[300];
+        std::snprintf(text, sizeof text, "{\"iou\": %.4f, \"contour_max_px\": %.2f, \"contour_mean_px\": %.3f", v.iou,
+            v.contourMax, v.contourMean);
+        std::string out = text;
+        if (m_outlineDistance) {
+            std::snprintf(text, sizeof text, ", \"outline_max_px\": %.2f, \"outline_mean_px\": %.3f", v.outlineMax,
+                v.outlineMean);
+            out += text;
+        }
+        std::snprintf(text, sizeof text, ", \"texture_psnr_db\": %.2f}", v.psnr);
+        return out + text;
     };
     char tail[120];
     if (HasNoseTip())

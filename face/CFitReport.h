@@ -9,6 +9,10 @@
 //   iou          - overlap of the mesh's silhouette with the photo's;
 //   contour      - per row, how far the mesh silhouette's outermost pixel
 //                  on each side lies from the photo's (mean and maximum);
+//   outline      - how far each outline pixel lies from the nearest pixel of
+//                  the other outline, both ways (mean and maximum): unlike
+//                  the row figures, a row's end off by a row where the
+//                  outline runs level or steps counts as about one pixel;
 //   texture psnr - the textured mesh under full ambient light against the
 //                  photo, over the pixels both cover;
 // each over the head band only: from the photo's top row down to the neck
@@ -33,6 +37,8 @@ public:
         double contourMax = 0;
         double contourMean = 0;
         double psnr = 0;
+        // Both outlines' pixels against the nearest pixel of the other.
+        double outlineMax = 0, outlineMean = 0;
         int bandTop = 0, bandBottom = 0;   // photo rows, inclusive
     };
 
@@ -59,6 +65,10 @@ public:
         m_againstSide = side;
     }
 
+    // Whether Json() carries the outline figures too (outline_max_px and
+    // outline_mean_px in each view, after the contour's). Off by default.
+    void SetOutlineDistance(bool on) { m_outlineDistance = on; }
+
     // The offset C3DObject::Center moves a mesh built from this description
     // by: the middle of the box around its corners and the origin.
     static void CentreOffset(const CFaceDescription& description, float offset[3]);
@@ -79,6 +89,7 @@ private:
     double m_crown = 0;
     std::string m_error;
     bool m_levelFront = true;
+    bool m_outlineDistance = false;
     const CKXDib* m_againstFront = nullptr;
     const CKXDib* m_againstSide = nullptr;
 };

@@ -136,6 +136,42 @@ TEST(FitReport, EllipsoidWithBoxNoseMeetsItsKnownShape)
     EXPECT_GE(report.Side().psnr, 30.0);
 }
 
+TEST(FitReport, OutlineDistanceCountsARowOffAtALevelEdgeAsAPixel)
+{
+    // The ellipsoid's head held against its front photo with the top row of
+    // head repeated on the two rows above it: where the top runs level the
+    // row figures see photo rows with no mesh beside them (half their width
+    // each), the nearest-point figures the two rows they are.
+    CKXDib front, side;
+    Ellipsoid(front, side);
+    Built built;
+    Build(front, side, nullptr, nullptr, nullptr, built);
+    CKXDib raised;
+    raised.CopyFrom(front);
+    const CFaceBitmapProcessor bp;
+    int top = -1;
+    for (int y = 0; y < raised.GetHeight() && top < 0; ++y)
+        for (int x = 0; x < raised.GetWidth() && top < 0; ++x)
+            if (!CFaceBitmapProcessor::IsMask(bp.GetPixelQuad(raised, x, y)))
+                top = y;
+    ASSERT_GE(top, 2);
+    for (int x = 0; x < raised.GetWidth(); ++x)
+        for (int y : { top - 1, top - 2 })
+            bp.SetPixelQuad(raised, x, y, bp.GetPixelQuad(front, x, top));
+    CFitReport report;
+    report.SetAgainst(&raised, &side);
+    ASSERT_TRUE(report.Measure(front, side, built.object, built.offset, built.texture, nullptr)) << report.Error();
+    SCOPED_TRACE(report.Json());
+    EXPECT_GE(report.Front().contourMax, 5.0);
+    EXPECT_LE(report.Front().outlineMax, 3.0);
+    EXPECT_LE(report.Front().outlineMean, 1.0);
+    // The figures are in the JSON only when asked for.
+    EXPECT_EQ(report.Json().find("outline_max_px"), std::string::npos);
+    report.SetOutlineDistance(true);
+    EXPECT_NE(report.Json().find("\"outline_max_px\": "), std::string::npos);
+    EXPECT_NE(report.Json().find("\"outline_mean_px\": "), std::string::npos);
+}
+
 TEST(FitReport, FlawedPhotosStillGiveTheTrueOutline)
 {
     // Built from flawed photos and held to what the true ones give: a

@@ -95,6 +95,7 @@ TEST(VtptoolProject, WrongArgumentsExitWith64Everywhere)
         "fit-report in.vtp --against front.png",
         "fit-report in.vtp --against",
         "fit-report --against front.png side.png",
+        "fit-report --outline-distance",
         "build",
         "keyframe",
         "export-video",
@@ -161,6 +162,11 @@ TEST(VtptoolProject, FitReportMeasuresAgainstOtherPhotos)
     EXPECT_NE(swapped.out, own.out);
     EXPECT_NE(swapped.out.find("\"iou\": 0."), std::string::npos) << swapped.out;
     EXPECT_EQ(swapped.out.find("\"iou\": 0.9"), std::string::npos) << swapped.out;
+    // The nearest-point outline figures only when asked for.
+    EXPECT_EQ(own.out.find("outline_max_px"), std::string::npos);
+    const ToolRun outline = Vtptool("fit-report '" + out + "' --outline-distance");
+    EXPECT_EQ(outline.status, 0);
+    EXPECT_NE(outline.out.find("\"outline_max_px\": "), std::string::npos) << outline.out;
 
     const struct {
         const char* name;

@@ -3,7 +3,8 @@
 // stored; the builder runs once on the stored photos and hints only to learn
 // where the stored (centred) mesh sat in the photos. --against FRONT SIDE
 // holds the head against other photos of the same size instead (a head
-// built from flawed photos against the clean ones).
+// built from flawed photos against the clean ones); --outline-distance adds
+// the outline figures measured to the nearest outline point.
 
 #include <cstdio>
 #include <string>
@@ -22,13 +23,15 @@
 int RunFitReport(const CommandArgs& args)
 {
     std::string in, againstPaths[2];
-    bool against = false;
+    bool against = false, outlineDistance = false;
     for (size_t i = 0; i < args.size(); ++i) {
         if (args[i] == "--against" && i + 2 < args.size() && !against) {
             againstPaths[0] = args[i + 1];
             againstPaths[1] = args[i + 2];
             against = true;
             i += 2;
+        } else if (args[i] == "--outline-distance") {
+            outlineDistance = true;
         } else if (in.empty() && !args[i].empty() && args[i][0] != '-') {
             in = args[i];
         } else {
@@ -37,8 +40,8 @@ int RunFitReport(const CommandArgs& args)
         }
     }
     if (in.empty()) {
-        std::fprintf(stderr, "vtptool fit-report: wrong usage: needs IN.vtp [--against FRONT SIDE] (see vtptool "
-                     "fit-report --help)\n");
+        std::fprintf(stderr, "vtptool fit-report: wrong usage: needs IN.vtp [--against FRONT SIDE] [--outline-distance] (see "
+                     "vtptool fit-report --help)\n");
         return kUsageExit;
     }
     CFaceProject project;
@@ -61,6 +64,7 @@ int RunFitReport(const CommandArgs& args)
     CFitReport report;
     if (against)
         report.SetAgainst(&againstPhotos[0], &againstPhotos[1]);
+    report.SetOutlineDistance(outlineDistance);
     if (project.GetObject())
         project.GetObject()->ResetMorph();
     const bool measured = BuildProjectShell(project, description, offset, error)

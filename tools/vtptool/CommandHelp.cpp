@@ -105,11 +105,13 @@ const std::vector<CommandHelp> s_help = {
       "--texture-size 512|1024\tthe texture's side in pixels\n"
       "--force\treplace OUT.mtl and OUT.png when they exist\n",
       "export-obj head.vtp head.obj", kCompanionResult },
-    { "fit-report", "IN.vtp [--against FRONT SIDE]",
+    { "fit-report", "IN.vtp [--against FRONT SIDE] [--outline-distance]",
       "Measure the head against the project's photos (silhouette, outline, texture, nose, crown); JSON on standard "
       "output.",
       "--against FRONT SIDE\tmeasure against these photos (same sizes as the project's) instead, the head placed "
-      "as in its own\n",
+      "as in its own\n"
+      "--outline-distance\talso outline_max_px and outline_mean_px: each outline pixel against the nearest pixel of "
+      "the other outline\n",
       "fit-report head.vtp --against clean-front.png clean-side.png", kResult },
     { "contact-sheet", "IN.vtp OUT.png",
       "Draw the photos next to the head lit at three quarters, from the side and from behind.", "",
