@@ -9,9 +9,22 @@
 #include "app/FileDialogStart.h"
 #include "app/CPreviewLoader.h"
 #include "app/CPreviewPanel.h"
+#include "container/CXRFile.h"
+#include "image/CKXDib.h"
+#include "image/qt/CDibPainter.h"
 #include "platform/CProfile.h"
+#include "skin/SkinResources.h"
 
-CPreviewOpenDlg::CPreviewOpenDlg(const CFileChoice& choice, QWidget* parent)
+// A text of the container, or the fallback when it has none.
+static QString ContainerText(CXRFile* file, const char* key, const QString& fallback)
+{
+    std::string text;
+    if (file && file->LoadText(key, text) == CXRFile::Ok && !text.empty())
+        return QString::fromStdString(text);
+    return fallback;
+}
+
+CPreviewOpenDlg::CPreviewOpenDlg(const CFileChoice& choice, QWidget* parent, CXRFile* file)
     : QFileDialog(parent, choice.caption, choice.StartFolder())
 {
     SetUpFileDialog(*this, QFileDialog::AcceptOpen, choice.filters, choice.filterIndex);
@@ -21,10 +34,12 @@ CPreviewOpenDlg::CPreviewOpenDlg(const CFileChoice& choice, QWidget* parent)
     side->setObjectName(QStringLiteral("panel"));
     auto* column = new QVBoxLayout(side);
     column->setContentsMargins(8, 0, 0, 0);
-    auto* title = new QLabel(tr("Preview"), side);
+    auto* title = new QLabel(ContainerText(file, "OpenDlgPreview", tr("Preview")), side);
     title->setProperty("role", "secondary");
     m_panel = new CPreviewPanel(QSize(kPanelWidth, kPanelHeight), side);
-    m_check = new QCheckBox(tr("Show preview"), side);
+    m_check = new QCheckBox(ContainerText(file, "IDC_FRAMEPREVCHECK", tr("Show a preview")), side);
+    if (const std::unique_ptr<CKXDib> picture = file ? LoadSkinBitmap(file, "NoPreview") : nullptr; picture && !picture->IsEmpty())
+        m_panel->SetNoPreviewImage(CDibPainter::ToQImage(*picture, false));
     column->addWidget(title);
     column->addWidget(m_panel);
     column->addWidget(m_check);

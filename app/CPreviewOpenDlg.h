@@ -4,13 +4,16 @@
 // file under the cursor, decoded off the user-interface thread at the
 // panel's size; names with a wildcard show the no-preview picture without
 // the disk being touched. The preview switch is remembered ("Current",
-// "FramePreview").
+// "FramePreview"). From the program's container come the no-preview picture
+// ("NoPreview"; black without it) and the texts of the panel's title
+// ("OpenDlgPreview") and switch ("IDC_FRAMEPREVCHECK").
 
 #include <QFileDialog>
 
 #include "skin/CUiPrompts.h"
 
 class CPreviewLoader;
+class CXRFile;
 class CPreviewPanel;
 class QCheckBox;
 
@@ -20,7 +23,7 @@ public:
     static constexpr int kPanelWidth = 200;
     static constexpr int kPanelHeight = 200;
 
-    CPreviewOpenDlg(const CFileChoice& choice, QWidget* parent = nullptr);
+    CPreviewOpenDlg(const CFileChoice& choice, QWidget* parent = nullptr, CXRFile* file = nullptr);
     ~CPreviewOpenDlg() override;
 
     CPreviewPanel* Panel() const { return m_panel; }

@@ -7,8 +7,9 @@
 #include "app/CSaveVideoDlg.h"
 #include "app/CVideoPreviewDlg.h"
 
-CPreviewPrompts::CPreviewPrompts(std::unique_ptr<CUiPrompts> inner)
+CPreviewPrompts::CPreviewPrompts(std::unique_ptr<CUiPrompts> inner, CXRFile* file)
     : m_inner(std::move(inner))
+    , m_file(file)
 {
 }
 
@@ -34,7 +35,7 @@ static CFileAnswer Run(QFileDialog& dialog)
 
 CFileAnswer CPreviewPrompts::OpenFile(QWidget* parent, const CFileChoice& choice)
 {
-    CPreviewOpenDlg dialog(choice, parent);
+    CPreviewOpenDlg dialog(choice, parent, m_file);
     return Run(dialog);
 }
 

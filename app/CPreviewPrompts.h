@@ -15,7 +15,9 @@ class CXRFile;
 
 class CPreviewPrompts : public CUiPrompts {
 public:
-    explicit CPreviewPrompts(std::unique_ptr<CUiPrompts> inner);
+    // file: the program's container, for the dialogs' pictures and texts
+    // (may be null).
+    explicit CPreviewPrompts(std::unique_ptr<CUiPrompts> inner, CXRFile* file = nullptr);
 
     CPromptAnswer Message(QWidget* parent, const CPromptMessage& message) override;
     CFileAnswer OpenFile(QWidget* parent, const CFileChoice& choice) override;
@@ -29,5 +31,6 @@ public:
 
 private:
     std::unique_ptr<CUiPrompts> m_inner;
+    CXRFile* m_file = nullptr;
     QImage m_saveImage;
 };

@@ -229,7 +229,7 @@ int CVTPlusApp::Start(const QStringList& arguments)
     // texts, file choices with previews (unless prompts of another kind, a
     // script, are in force).
     if (dynamic_cast<CPlainPrompts*>(&CUiPrompts::Current()))
-        CUiPrompts::Install(std::make_unique<CPreviewPrompts>(std::make_unique<CSkinPrompts>(file.get())));
+        CUiPrompts::Install(std::make_unique<CPreviewPrompts>(std::make_unique<CSkinPrompts>(file.get()), file.get()));
     if (!CheckMemory(*file))
         return 1;
 

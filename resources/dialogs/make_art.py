@@ -102,3 +102,14 @@ write("Splash", 480, 300,
       f"<rect x='232' y='196' width='160' height='4' rx='2' fill='#1d2430'/>\n"
       f"<rect x='232' y='196' width='64' height='4' rx='2' fill='{ACCENT}'/>\n"
       f"<text x='232' y='222' {FONT} font-size='11' fill='{TEXT2}'>Starting</text>\n")
+
+# The open dialog's preview panel when the file under the cursor shows no
+# picture: the panel's well with an empty picture frame and its words.
+write("NoPreview", 200, 200,
+      f"<rect width='200' height='200' fill='{SHADE}'/>\n"
+      f"<g fill='none' stroke='{HI}' stroke-width='3' stroke-linejoin='round' stroke-linecap='round'>\n"
+      "<rect x='68' y='64' width='64' height='50' rx='5'/>\n"
+      "<path d='M76 106 L93 88 L105 100 L113 92 L124 106'/>\n"
+      "<circle cx='115' cy='79' r='5'/>\n"
+      "</g>\n"
+      f"<text x='100' y='142' {FONT} font-size='12' fill='{TEXT2}' text-anchor='middle'>No preview</text>\n")

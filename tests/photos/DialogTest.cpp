@@ -28,10 +28,12 @@
 #include "app/CScannerChooser.h"
 #include "app/CTGetImageDialog.h"
 #include "app/CTRotateDialog.h"
+#include "container/CXRFile.h"
 #include "video/CVideoCompressors.h"
 #include "platform/CProfile.h"
 #include "skin/CScriptedPrompts.h"
 #include "tests/image/DibTestUtil.h"
+#include "tests/skin/SkinTestUtil.h"
 
 namespace {
 
@@ -139,6 +141,31 @@ TEST(PreviewOpenDlg, StartNameIsPreviewed)
     dialog.show();
     // Not only once the folder's listing has settled, many seconds later.
     QTRY_COMPARE_WITH_TIMEOUT(dialog.Panel()->Showing(), CPreviewPanel::Shows::Picture, 3000);
+}
+
+// The panel's no-preview picture and the switch's words come from the
+// program's container; without it the picture is black.
+TEST(PreviewOpenDlg, NoPreviewPictureAndWordsFromTheContainer)
+{
+    CProfile().WriteProfileInt("Current", "FramePreview", 1);
+    skintest::WriteSolidPng("no_preview.png", 200, 200, 0xff336699u);
+    CXRFile file;
+    ASSERT_TRUE(skintest::Compile("open_dialog",
+        "dib NoPreview stored file=no_preview.png\n"
+        "text IDC_FRAMEPREVCHECK stored value=\"Preview the picture\"\n",
+        file));
+    CFileChoice choice;
+    choice.filters = QStringList{"Pictures (*.png)"};
+    for (const bool withContainer : { true, false }) {
+        SCOPED_TRACE(withContainer ? "with the container" : "without one");
+        CPreviewOpenDlg dialog(choice, nullptr, withContainer ? &file : nullptr);
+        dialog.UpdatePreview(QStringLiteral("*.png"));
+        ASSERT_EQ(dialog.Panel()->Showing(), CPreviewPanel::Shows::NoPreview);
+        const QImage shown = dialog.Panel()->grab().toImage();
+        EXPECT_EQ(shown.pixel(10, 10), withContainer ? 0xff336699u : 0xff000000u);
+        EXPECT_EQ(dialog.PreviewCheck()->text(),
+            withContainer ? QStringLiteral("Preview the picture") : QStringLiteral("Show a preview"));
+    }
 }
 
 TEST(PreviewSaveDlg, SizeListAndStoredChoices)
