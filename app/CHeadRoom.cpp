@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QFileInfo>
 
+#include "app/FileDialogStart.h"
 #include "app/CAppSettings.h"
 #include "app/CCameraState.h"
 #include "app/CControlProgress.h"
@@ -720,14 +721,10 @@ bool CHeadRoom::ExtensionAccepted(const QString& path)
     return false;
 }
 
-// "Name (*.vtp)|*.vtp||" -> the names Qt's file dialogs take.
+// The project filters of the container, as the file dialogs take them.
 static QStringList FiltersOf(const QString& filter)
 {
-    QStringList out;
-    const QStringList parts = filter.split(QLatin1Char('|'));
-    for (int i = 0; i + 1 < parts.size(); i += 2)
-        if (!parts[i].isEmpty())
-            out << parts[i] + QStringLiteral(" (") + QString(parts[i + 1]).replace(QLatin1Char(';'), QLatin1Char(' ')) + QStringLiteral(")");
+    QStringList out = FileFilters(filter);
     if (out.isEmpty())
         out << QStringLiteral("Projects (*.vtp)");
     return out;
@@ -739,6 +736,7 @@ void CHeadRoom::OpenProjectFile()
         return;
     CFileChoice choice;
     choice.purpose = QStringLiteral("OpenProject");
+    choice.caption = DialogTitle(Text("IDR_LOAD_PROJECT"));
     choice.filters = FiltersOf(Text("ProjectInputFilter"));
     const QString last = m_context.settings ? m_context.settings->current.projectPath : QString();
     choice.directory = last.isEmpty() ? Text("EmptyProjectTemplate") : last;
@@ -808,6 +806,7 @@ bool CHeadRoom::SaveAs()
         return false;
     CFileChoice choice;
     choice.purpose = QStringLiteral("SaveProject");
+    choice.caption = DialogTitle(Text("IDR_SAVEAS_PROJECT"));
     choice.filters = FiltersOf(Text("ProjectInputFilter"));
     QString name = QString::fromStdString(project->GetPathName());
     if (name.isEmpty())

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QPrintDialog>
 #include <QFileInfo>
 #include <QIcon>
 #include <QTimer>
@@ -13,7 +14,9 @@
 #include <QScreen>
 #include <QtDebug>
 
+#include "app/CDialogLook.h"
 #include "app/CFileTypeRegistrar.h"
+#include "app/FileDialogStart.h"
 #include "app/CInstanceChannel.h"
 #include "app/CRecoveryFile.h"
 #include "app/CRoomTable.h"
@@ -228,8 +231,17 @@ int CVTPlusApp::Start(const QStringList& arguments)
     // Messages from now on: the skinned message box with the container's
     // texts, file choices with previews (unless prompts of another kind, a
     // script, are in force).
-    if (dynamic_cast<CPlainPrompts*>(&CUiPrompts::Current()))
-        CUiPrompts::Install(std::make_unique<CPreviewPrompts>(std::make_unique<CSkinPrompts>(file.get()), file.get()));
+    if (dynamic_cast<CPlainPrompts*>(&CUiPrompts::Current())) {
+        auto skinned = std::make_unique<CSkinPrompts>(file.get());
+        skinned->SetDialogLook([](QDialog& dialog) {
+            DressDialogButtons(dialog);
+            CDialogLook::Apply(&dialog);
+            // Wide enough for a printer's name in our font.
+            if (qobject_cast<QPrintDialog*>(&dialog))
+                dialog.setMinimumWidth(440);
+        });
+        CUiPrompts::Install(std::make_unique<CPreviewPrompts>(std::move(skinned), file.get()));
+    }
     if (!CheckMemory(*file))
         return 1;
 

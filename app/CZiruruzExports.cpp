@@ -6,6 +6,7 @@
 #include <QKeyEvent>
 #include <QPrinter>
 
+#include "app/FileDialogStart.h"
 #include "app/CAppSettings.h"
 #include "app/CMailDispatch.h"
 #include "app/CPreviewPrompts.h"
@@ -87,23 +88,6 @@ QString Text(CXRFile* file, const char* key, const char* fallback)
     return QString::fromUtf8(fallback);
 }
 
-// "Name (*.a)|*.a|Other (*.b)|*.b||" as the file dialog's filters.
-QStringList Filters(const QString& table)
-{
-    QStringList filters;
-    const QStringList parts = table.split(QLatin1Char('|'));
-    for (int i = 0; i + 1 < parts.size(); i += 2) {
-        if (parts[i].isEmpty())
-            break;
-        QString name = parts[i];
-        if (!name.contains(QLatin1Char('(')))
-            name += QStringLiteral(" (") + QString(parts[i + 1]).replace(QLatin1Char(';'), QLatin1Char(' '))
-                + QLatin1Char(')');
-        filters << name;
-    }
-    return filters;
-}
-
 void ShowCode(QWidget* parent, int code, const QString& detail = {})
 {
     const char* name = ErrorCodeName(code);
@@ -164,8 +148,8 @@ void CZiruruzExports::SaveImage()
         return;
     CFileChoice choice;
     choice.purpose = QStringLiteral("SavePicture");
-    choice.caption = Text(c.file, "IDR_SAVESENDPRINT_SAVE_IMAGE", "Save picture...");
-    choice.filters = Filters(Text(c.file, "ImageOutputFilter",
+    choice.caption = DialogTitle(Text(c.file, "IDR_SAVESENDPRINT_SAVE_IMAGE", "Save picture..."));
+    choice.filters = FileFilters(Text(c.file, "ImageOutputFilter",
                                   "JPEG pictures (*.jpg)|*.jpg|PNG pictures (*.png)|*.png|Windows bitmaps (*.bmp)|*.bmp|"
                                   "TGA pictures (*.tga)|*.tga|TIFF pictures (*.tif)|*.tif||"));
     if (c.settings) {
@@ -224,8 +208,8 @@ void CZiruruzExports::WriteVideo()
         return;
     CFileChoice choice;
     choice.purpose = QStringLiteral("SaveVideo");
-    choice.caption = Text(c.file, "IDR_SAVESENDPRINT_WRITE_VIDEO", "Save video...");
-    choice.filters = Filters(Text(c.file, "VideoOutputFilter", "AVI videos (*.avi)|*.avi||"));
+    choice.caption = DialogTitle(Text(c.file, "IDR_SAVESENDPRINT_WRITE_VIDEO", "Save video..."));
+    choice.filters = FileFilters(Text(c.file, "VideoOutputFilter", "AVI videos (*.avi)|*.avi||"));
     choice.fileName = QStringLiteral("head.avi");
     // The interactive prompts ask for the video settings with the file and
     // keep them in the profile.
@@ -277,7 +261,7 @@ void CZiruruzExports::SaveVrml()
     const CRoomContext& c = m_room.Context();
     CFileChoice choice;
     choice.purpose = QStringLiteral("SaveVRML");
-    choice.caption = Text(c.file, "IDR_MENU_SAVE_VRML", "Save VRML world...");
+    choice.caption = DialogTitle(Text(c.file, "IDR_MENU_SAVE_VRML", "Save VRML world..."));
     choice.filters = QStringList { QStringLiteral("VRML97 Files (*.wrl)") };
     if (c.settings && !c.settings->current.saveVRMLPath.isEmpty()) {
         const QFileInfo last(c.settings->current.saveVRMLPath);
@@ -349,7 +333,7 @@ void CZiruruzExports::SaveProject(bool askName)
     if (askName || path.isEmpty()) {
         CFileChoice choice;
         choice.purpose = QStringLiteral("SaveProject");
-        choice.caption = Text(c.file, "IDR_SAVEAS_PROJECT", "Save project as...");
+        choice.caption = DialogTitle(Text(c.file, "IDR_SAVEAS_PROJECT", "Save project as..."));
         choice.filters = QStringList { Text(c.file, "IDS_VTPLUS_DESCRIPTION", "Vultora Project") + QStringLiteral(" (*.vtp)") };
         choice.directory = c.settings ? QFileInfo(c.settings->current.projectPath).absolutePath() : QString();
         choice.fileName = path.isEmpty() ? QStringLiteral("head.vtp") : QFileInfo(path).fileName();

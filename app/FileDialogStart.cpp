@@ -7,17 +7,49 @@
 #include <QFileInfo>
 #include <QIcon>
 
+QStringList FileFilters(const QString& table)
+{
+    QStringList filters;
+    const QStringList parts = table.split(QLatin1Char('|'));
+    for (int i = 0; i + 1 < parts.size(); i += 2) {
+        if (parts[i].trimmed().isEmpty())
+            break;
+        // A name that shows its patterns in parentheses already (as the
+        // table's names do) keeps its words only: Qt reads the patterns
+        // from the last parentheses, so they are written once, from the
+        // table's pattern column.
+        QString name = parts[i].trimmed();
+        if (name.endsWith(QLatin1Char(')')) && name.lastIndexOf(QLatin1Char('(')) > 0)
+            name = name.left(name.lastIndexOf(QLatin1Char('('))).trimmed();
+        const QString patterns = QString(parts[i + 1]).replace(QLatin1Char(';'), QLatin1Char(' ')).simplified();
+        filters << name + QStringLiteral(" (") + patterns + QLatin1Char(')');
+    }
+    return filters;
+}
+
+QString DialogTitle(const QString& menuText)
+{
+    QString title = menuText;
+    title.remove(QLatin1Char('&'));
+    title = title.trimmed();
+    while (title.endsWith(QLatin1Char('.')) || title.endsWith(QChar(0x2026)))
+        title.chop(1);
+    return title.trimmed();
+}
+
+void DressDialogButtons(QDialog& dialog)
+{
+    for (QDialogButtonBox* box : dialog.findChildren<QDialogButtonBox*>())
+        for (QAbstractButton* button : box->buttons())
+            button->setIcon(QIcon());
+}
+
 void SetUpFileDialog(QFileDialog& dialog, QFileDialog::AcceptMode mode, const QStringList& filters, int filterIndex)
 {
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setAcceptMode(mode);
     dialog.setFileMode(mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
-    // The desktop style's pictures on Open/Save and Cancel (a red cross on
-    // Cancel) are not our look: the buttons carry their words only, as in
-    // every other dialog of the program.
-    for (QDialogButtonBox* box : dialog.findChildren<QDialogButtonBox*>())
-        for (QAbstractButton* button : box->buttons())
-            button->setIcon(QIcon());
+    DressDialogButtons(dialog);
     if (filters.isEmpty())
         return;
     dialog.setNameFilters(filters);

@@ -8,6 +8,20 @@
 
 // Qt's own dialog (not the desktop's), for opening an existing file or
 // saving under any name, with the file types and the one to start with.
+// Our look's part that style sheets cannot give: a dialog's buttons carry
+// their words only (the desktop style's pictures, a red cross on Cancel, are
+// not ours).
+void DressDialogButtons(QDialog& dialog);
+
+// A filter table of the container ("Name (*.a)|*.a|Other|*.b;*.c||") as the
+// file dialog's filters ("Name (*.a)", "Other (*.b *.c)"): each name with its
+// patterns once, whether or not the name shows them already.
+QStringList FileFilters(const QString& table);
+
+// A menu entry's words as a dialog's title: "&Save project as..." gives
+// "Save project as".
+QString DialogTitle(const QString& menuText);
+
 void SetUpFileDialog(QFileDialog& dialog, QFileDialog::AcceptMode mode, const QStringList& filters, int filterIndex);
 
 void SelectStartName(QFileDialog& dialog, const QString& name);

@@ -36,6 +36,7 @@ CPromptAnswer CPlainPrompts::Message(QWidget* parent, const CPromptMessage& mess
     if (message.style & DLG_CANCEL)
         box.addButton(QMessageBox::Cancel);
     box.setIcon((message.style & (DLG_YES | DLG_NO)) ? QMessageBox::Question : QMessageBox::Warning);
+    Dress(box);
 
     CPromptAnswer answer;
     switch (box.exec()) {
@@ -47,7 +48,8 @@ CPromptAnswer CPlainPrompts::Message(QWidget* parent, const CPromptMessage& mess
     return answer;
 }
 
-static CFileAnswer RunFileDialog(QWidget* parent, const CFileChoice& choice, QFileDialog::AcceptMode mode)
+static CFileAnswer RunFileDialog(QWidget* parent, const CFileChoice& choice, QFileDialog::AcceptMode mode,
+    const std::function<void(QDialog&)>& dress)
 {
     QFileDialog dialog(parent, choice.caption, choice.StartFolder());
     dialog.setOption(QFileDialog::DontUseNativeDialog);
@@ -60,6 +62,7 @@ static CFileAnswer RunFileDialog(QWidget* parent, const CFileChoice& choice, QFi
     }
     if (!choice.fileName.isEmpty())
         dialog.selectFile(choice.fileName);
+    dress(dialog);
     CFileAnswer answer;
     if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty()) {
         answer.path = dialog.selectedFiles().front();
@@ -70,16 +73,17 @@ static CFileAnswer RunFileDialog(QWidget* parent, const CFileChoice& choice, QFi
 
 CFileAnswer CPlainPrompts::OpenFile(QWidget* parent, const CFileChoice& choice)
 {
-    return RunFileDialog(parent, choice, QFileDialog::AcceptOpen);
+    return RunFileDialog(parent, choice, QFileDialog::AcceptOpen, [this](QDialog& d) { Dress(d); });
 }
 
 CFileAnswer CPlainPrompts::SaveFile(QWidget* parent, const CFileChoice& choice)
 {
-    return RunFileDialog(parent, choice, QFileDialog::AcceptSave);
+    return RunFileDialog(parent, choice, QFileDialog::AcceptSave, [this](QDialog& d) { Dress(d); });
 }
 
 bool CPlainPrompts::ChoosePrinter(QWidget* parent, QPrinter& printer)
 {
     QPrintDialog dialog(&printer, parent);
+    Dress(dialog);
     return dialog.exec() == QDialog::Accepted;
 }

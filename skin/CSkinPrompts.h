@@ -19,6 +19,9 @@ public:
     CFileAnswer SaveFile(QWidget* parent, const CFileChoice& choice) override;
     bool ChoosePrinter(QWidget* parent, QPrinter& printer) override;
 
+    // The look of the plain dialogs these prompts fall back to.
+    void SetDialogLook(CPlainPrompts::DialogLook look) { m_plain.SetDialogLook(std::move(look)); }
+
 private:
     CXRFile* m_container;
     CPlainPrompts m_plain;
