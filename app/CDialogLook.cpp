@@ -16,6 +16,7 @@ QPushButton, QToolButton {
     background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #3a4a66, stop:1 #2e3a52);
 }
 QToolButton { min-width: 36px; min-height: 36px; padding: 2px; }
+QFileDialog QToolButton { min-width: 26px; min-height: 26px; padding: 1px; border-radius: 4px; }
 QPushButton:hover, QToolButton:hover {
     background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #465877, stop:1 #38465f);
 }

@@ -70,4 +70,9 @@ void CPreviewPanel::AttachTo(QFileDialog& dialog, QWidget* side)
     auto* grid = qobject_cast<QGridLayout*>(dialog.layout());
     if (grid)
         grid->addWidget(side, 0, grid->columnCount(), grid->rowCount(), 1);
+    // The file list keeps room for its names beside the panel: the dialog
+    // opens wide enough for both (smaller screens get what they have).
+    const int fileListWidth = 560;
+    const QSize wanted(fileListWidth + side->sizeHint().width(), 440);
+    dialog.resize(dialog.size().expandedTo(wanted));
 }

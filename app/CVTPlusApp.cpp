@@ -234,7 +234,7 @@ int CVTPlusApp::Start(const QStringList& arguments)
     if (dynamic_cast<CPlainPrompts*>(&CUiPrompts::Current())) {
         auto skinned = std::make_unique<CSkinPrompts>(file.get());
         skinned->SetDialogLook([](QDialog& dialog) {
-            DressDialogButtons(dialog);
+            DressDialog(dialog);
             CDialogLook::Apply(&dialog);
             // Wide enough for a printer's name in our font.
             if (qobject_cast<QPrintDialog*>(&dialog))

@@ -8,10 +8,11 @@
 
 // Qt's own dialog (not the desktop's), for opening an existing file or
 // saving under any name, with the file types and the one to start with.
-// Our look's part that style sheets cannot give: a dialog's buttons carry
+// Our look's parts that style sheets cannot give: a dialog's buttons carry
 // their words only (the desktop style's pictures, a red cross on Cancel, are
-// not ours).
-void DressDialogButtons(QDialog& dialog);
+// not ours); a file dialog's list of places is wide enough for its names and
+// its file list shows sizes, kinds and dates whole.
+void DressDialog(QDialog& dialog);
 
 // A filter table of the container ("Name (*.a)|*.a|Other|*.b;*.c||") as the
 // file dialog's filters ("Name (*.a)", "Other (*.b *.c)"): each name with its

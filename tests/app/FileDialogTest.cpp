@@ -6,11 +6,14 @@
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QHeaderView>
 #include <QMessageBox>
 #include <QApplication>
 #include <QProxyStyle>
 #include <QPushButton>
+#include <QSplitter>
 #include <QTimer>
+#include <QTreeView>
 
 #include "app/FileDialogStart.h"
 #include "skin/CPlainPrompts.h"
@@ -94,7 +97,7 @@ public:
     }
 };
 
-TEST(FileDialog, DressedFileDialogButtonsCarryWordsOnly)
+TEST(FileDialog, DressedFileDialogHasWordsOnButtonsAndRoomForNames)
 {
     QApplication::setStyle(new ButtonPicturesStyle);
     QFileDialog dialog;
@@ -105,10 +108,19 @@ TEST(FileDialog, DressedFileDialogButtonsCarryWordsOnly)
     ASSERT_FALSE(buttons.isEmpty());
     // The style did give them pictures.
     ASSERT_FALSE(buttons.front()->icon().isNull());
-    DressDialogButtons(dialog);
+    DressDialog(dialog);
     for (QAbstractButton* button : buttons) {
         SCOPED_TRACE(button->text().toStdString());
         EXPECT_FALSE(button->text().isEmpty());
         EXPECT_TRUE(button->icon().isNull());
     }
+    // The parts found by Qt's own names are there (a Qt that renamed them
+    // would leave the places cut off and the sizes and dates elided).
+    const auto* list = dialog.findChild<QTreeView*>(QStringLiteral("treeView"));
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->header()->sectionResizeMode(1), QHeaderView::ResizeToContents);
+    EXPECT_EQ(list->header()->sectionResizeMode(0), QHeaderView::Stretch);
+    const auto* splitter = dialog.findChild<QSplitter*>(QStringLiteral("splitter"));
+    ASSERT_NE(splitter, nullptr);
+    EXPECT_EQ(splitter->count(), 2);
 }
