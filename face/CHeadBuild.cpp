@@ -56,64 +56,99 @@ bool CHeadBuild::UsesHairline(const Input& input)
     return input.frontHair && input.sideHair && input.frontHair->IsSet() && input.sideHair->IsSet();
 }
 
-CHeadBuild::Result CHeadBuild::Run(const Input& input, CKXDib& texture, C3DObject& object,
-                                   CProgressSink* progress) const
+bool CHeadBuild::CutToBands(const Input& input, Cut& cut)
 {
     if (!input.front || !input.side || input.front->IsEmpty() || input.side->IsEmpty())
-        return kNoPhotos;
-    const CRect frontBand = BandRect(*input.front, input.frontTop, input.frontBottom);
-    const CRect sideBand = BandRect(*input.side, input.sideTop, input.sideBottom);
-    // The builder evens out the lighting of its photos in place: it works
-    // on the cut copies only.
-    CKXDib front, side;
-    if (!CropToBand(*input.front, frontBand, front) || !CropToBand(*input.side, sideBand, side))
-        return kNoPhotos;
+        return false;
+    cut.frontBand = BandRect(*input.front, input.frontTop, input.frontBottom);
+    cut.sideBand = BandRect(*input.side, input.sideTop, input.sideBottom);
+    if (!CropToBand(*input.front, cut.frontBand, cut.front) || !CropToBand(*input.side, cut.sideBand, cut.side))
+        return false;
+    ShiftedCopy(input.nose, cut.nose, cut.frontBand.top, cut.sideBand.top);
+    ShiftedCopy(input.leftEar, cut.leftEar, cut.frontBand.top, cut.sideBand.top);
+    ShiftedCopy(input.rightEar, cut.rightEar, cut.frontBand.top, cut.sideBand.top);
+    return true;
+}
 
-    CNoseHint nose;
-    CEarHint leftEar, rightEar;
-    ShiftedCopy(input.nose, nose, frontBand.top, sideBand.top);
-    ShiftedCopy(input.leftEar, leftEar, frontBand.top, sideBand.top);
-    ShiftedCopy(input.rightEar, rightEar, frontBand.top, sideBand.top);
-
-    const bool hairline = UsesHairline(input);
+// One build's photos, hints and builder. The builder evens out the lighting
+// of its photos in place: it works on the cut copies only.
+struct CHeadBuild::Work {
+    Cut cut;
     CHairHint frontHair, sideHair;
-    if (hairline) {
-        frontHair.Copy(*input.frontHair);
-        sideHair.Copy(*input.sideHair);
+    bool hairline = false;
+    CFaceBuilder plain;
+    CLHFaceBuilder lined;
+    CFaceBuilder& Builder() { return hairline ? lined : plain; }
+};
+
+CHeadBuild::Result CHeadBuild::Shell(const Input& input, Work& work, CFaceDescription& description,
+                                     CProgressSink* progress)
+{
+    if (!CutToBands(input, work.cut))
+        return kNoPhotos;
+    Cut& cut = work.cut;
+    work.hairline = UsesHairline(input);
+    if (work.hairline) {
+        work.frontHair.Copy(*input.frontHair);
+        work.sideHair.Copy(*input.sideHair);
     }
     // A front photo whose head leans to one side is stood upright first,
     // with the hints and the front hairline placed on it.
     CPhotoLevel level;
-    if (level.Measure(front) && level.Needed()) {
+    if (level.Measure(cut.front) && level.Needed()) {
         CKXDib upright;
-        if (level.Level(front, upright) && front.CopyFrom(upright)) {
-            level.Map(nose, 5);
-            level.Map(leftEar, 4);
-            level.Map(rightEar, 4);
-            level.Map(frontHair, frontBand.top);
+        if (level.Level(cut.front, upright) && cut.front.CopyFrom(upright)) {
+            level.Map(cut.nose, 5);
+            level.Map(cut.leftEar, 4);
+            level.Map(cut.rightEar, 4);
+            level.Map(work.frontHair, cut.frontBand.top);
         }
     }
-    CFaceBuilder plain;
-    CLHFaceBuilder lined;
-    CFaceBuilder& builder = hairline ? lined : plain;
-    builder.SetImages(&front, &side, nullptr);
-    if (hairline) {
-        lined.SetHints(&nose, &rightEar, &leftEar, &frontHair, &sideHair);
-    } else {
-        // The builder's first ear is the one on the photo's left: the
-        // person's right ear.
-        plain.SetHints(&nose, &rightEar, &leftEar);
-    }
+    CFaceBuilder& builder = work.Builder();
+    builder.SetImages(&cut.front, &cut.side, nullptr);
+    // The builder's first ear is the one on the photo's left: the person's
+    // right ear.
+    if (work.hairline)
+        work.lined.SetHints(&cut.nose, &cut.rightEar, &cut.leftEar, &work.frontHair, &work.sideHair);
+    else
+        work.plain.SetHints(&cut.nose, &cut.rightEar, &cut.leftEar);
     builder.SetShapeType(input.curveWidth);
     builder.SetAdjustIllumination(input.adjustIllumination);
 
-    CFaceDescription description;
-    const int built = hairline ? lined.BuildShell(&description, progress, frontBand.top, sideBand.top)
-                               : builder.BuildShell(&description, progress);
+    const int built = work.hairline
+        ? work.lined.BuildShell(&description, progress, cut.frontBand.top, cut.sideBand.top)
+        : builder.BuildShell(&description, progress);
     if (!built || description.RowCount() == 0)
         return kNoHead;
     builder.AddFeatures(&description);
+    return kOk;
+}
+
+CHeadBuild::Result CHeadBuild::BuildShell(const Input& input, CFaceDescription& description) const
+{
+    Work work;
+    return Shell(input, work, description, nullptr);
+}
+
+CHeadBuild::Result CHeadBuild::PaintTexture(const Input& input, int size, CKXDib& texture) const
+{
+    Work work;
+    CFaceDescription description;
+    if (const Result result = Shell(input, work, description, nullptr); result != kOk)
+        return result;
+    work.Builder().SetTextureSize(size);
+    return work.Builder().BuildTexture(&description, &texture, nullptr) ? kOk : kNoTexture;
+}
+
+CHeadBuild::Result CHeadBuild::Run(const Input& input, CKXDib& texture, C3DObject& object,
+                                   CProgressSink* progress) const
+{
+    Work work;
+    CFaceDescription description;
+    if (const Result result = Shell(input, work, description, progress); result != kOk)
+        return result;
     Report(progress, 40);
+    CFaceBuilder& builder = work.Builder();
     if (!builder.BuildTexture(&description, &texture, progress))
         return kNoTexture;
     Report(progress, 65);

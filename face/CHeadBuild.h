@@ -9,14 +9,18 @@
 //
 // Progress: the builders' own reports, then 40 after the shell and the
 // features, 65 after the texture and 95 after the object.
+//
+// The stages alone serve the commands that measure or repaint a stored head:
+// the shell with its features, or the texture at another size.
 
+#include "face/CEarHint.h"
+#include "face/CNoseHint.h"
+#include "image/CKXDib.h"
 #include "image/CRect.h"
 
 class C3DObject;
-class CEarHint;
+class CFaceDescription;
 class CHairHint;
-class CKXDib;
-class CNoseHint;
 class CProgressSink;
 
 class CHeadBuild {
@@ -47,7 +51,27 @@ public:
     // Whether the hairline builder runs for these hints.
     static bool UsesHairline(const Input& input);
 
+    // The photos and outline hints as the build sees them before it stands
+    // the front upright: each photo cut to its band, copies of the hints
+    // moved up by the rows cut from the top. False without photos.
+    struct Cut {
+        CKXDib front, side;
+        CRect frontBand, sideBand;
+        CNoseHint nose;
+        CEarHint leftEar, rightEar;
+    };
+    static bool CutToBands(const Input& input, Cut& cut);
+
     // Runs the whole build; the texture and the object receive the result
     // (the object is cleared first). kOk, or why nothing usable came out.
     Result Run(const Input& input, CKXDib& texture, C3DObject& object, CProgressSink* progress) const;
+    // The shell and its features only, as Run makes them.
+    Result BuildShell(const Input& input, CFaceDescription& description) const;
+    // The texture only, painted at size x size (rounded down to a multiple
+    // of 64, at least 64).
+    Result PaintTexture(const Input& input, int size, CKXDib& texture) const;
+
+private:
+    struct Work;
+    static Result Shell(const Input& input, Work& work, CFaceDescription& description, CProgressSink* progress);
 };

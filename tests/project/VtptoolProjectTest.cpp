@@ -8,6 +8,8 @@
 
 #include <sys/wait.h>
 
+#include "face/CHeadBuild.h"
+#include "model/C3DObject.h"
 #include "project/CFaceProject.h"
 #include "tests/project/ProjectTestFiles.h"
 
@@ -144,6 +146,45 @@ TEST(VtptoolProject, ResaveReproducesACurrentFile)
 // fit-report --against holds a built head against other photos of the same
 // size: the build's own photos give the plain report, other photos their
 // own figures, and photos it cannot use a clear refusal.
+// A project whose photos are cut to bands (as the hints dialog sets them) is
+// measured against the photos as its build saw them: the bands' rows, not
+// the whole photos (the head's rows count from the band's bottom up).
+TEST(VtptoolProject, FitReportMeasuresWithinThePhotosBands)
+{
+    const std::string head = std::string(VT_TEST_DATA_DIR) + "/head/";
+    const std::string whole = ScratchPath("whole.vtp"), banded = ScratchPath("banded.vtp");
+    ASSERT_EQ(Vtptool("build-head '" + head + "lps_front.png' '" + head + "lps_profile_left.png' '" + whole
+                  + "' --hints '" + head + "lps_hints.txt' -q")
+                  .status,
+              0);
+    CFaceProject project;
+    project.New(0);
+    ASSERT_TRUE(project.Load(whole));
+    // Below the neck, above the photos' bottom rows.
+    project.SetFrontBand(10, 400);
+    project.SetSideBand(10, 400);
+    CHeadBuild::Input input;
+    input.front = project.GetFrontImage();
+    input.side = project.GetSideImage();
+    input.frontTop = input.sideTop = 10;
+    input.frontBottom = input.sideBottom = 400;
+    input.nose = project.GetNoseHint();
+    input.leftEar = project.GetLeftEarHint();
+    input.rightEar = project.GetRightEarHint();
+    input.adjustIllumination = false;
+    ASSERT_EQ(CHeadBuild().Run(input, *project.GetTexture(), *project.GetObject(), nullptr), CHeadBuild::kOk);
+    project.GetObject()->Center();
+    ASSERT_TRUE(project.Save(banded));
+
+    const ToolRun run = Vtptool("fit-report '" + banded + "'");
+    ASSERT_EQ(run.status, 0) << run.out;
+    // As good as the whole photos' build: both views overlap their photos.
+    for (const char* view : { "\"front\": {\"iou\": 0.99", "\"side\": {\"iou\": 0.99" })
+        EXPECT_NE(run.out.find(view), std::string::npos) << run.out;
+    std::filesystem::remove(whole);
+    std::filesystem::remove(banded);
+}
+
 TEST(VtptoolProject, FitReportMeasuresAgainstOtherPhotos)
 {
     const std::string head = std::string(VT_TEST_DATA_DIR) + "/head/";

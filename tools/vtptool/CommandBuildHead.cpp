@@ -40,6 +40,7 @@
 #include "tools/vtptool/Commands.h"
 #include "tools/vtptool/BuildFeedback.h"
 #include "tools/vtptool/Diagnostics.h"
+#include "tools/vtptool/HeadBuild.h"
 #include "tools/vtptool/TerminalProgress.h"
 
 namespace {
@@ -195,16 +196,9 @@ int BuildHead(const char* command, const CommandArgs& args)
     // The same route as the Head room: photos cut to their bands (the
     // whole photos here), hints on copies, the hairline builder with both
     // hairline hints.
-    CHeadBuild::Input input;
-    input.front = front;
-    input.side = side;
-    input.nose = project.GetNoseHint();
-    input.leftEar = project.GetLeftEarHint();
-    input.rightEar = project.GetRightEarHint();
-    input.frontHair = project.GetFrontHairHint();
-    input.sideHair = project.GetSideHairHint();
+    CHeadBuild::Input input =
+        ProjectBuildInput(project, CProfile().GetProfileInt("Current", "AdjustIllumination", 1) != 0);
     input.curveWidth = curveWidth;
-    input.adjustIllumination = CProfile().GetProfileInt("Current", "AdjustIllumination", 1) != 0;
     CHeadBuild::Result built;
     {
         TerminalProgress progress("building the head", quiet);

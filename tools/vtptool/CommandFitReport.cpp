@@ -62,15 +62,25 @@ int RunFitReport(const CommandArgs& args)
     float offset[3] = { 0, 0, 0 };
     std::string error;
     CFitReport report;
-    if (against)
-        report.SetAgainst(&againstPhotos[0], &againstPhotos[1]);
     report.SetOutlineDistance(outlineDistance);
     if (project.GetObject())
         project.GetObject()->ResetMorph();
-    const bool measured = BuildProjectShell(project, description, offset, error)
+    // The head against the photos as its build saw them: cut to their bands,
+    // the nose hint moved with them; other photos are cut the same way.
+    const CHeadBuild::Input input = ProjectBuildInput(project, false);
+    CHeadBuild::Input againstInput = input;
+    againstInput.front = &againstPhotos[0];
+    againstInput.side = &againstPhotos[1];
+    CHeadBuild::Cut cut, againstCut;
+    if (!CHeadBuild::CutToBands(input, cut))
+        error = "the project has no front and side photos";
+    else if (against && !CHeadBuild::CutToBands(againstInput, againstCut))
+        error = "the photos to measure against are not usable";
+    if (against)
+        report.SetAgainst(&againstCut.front, &againstCut.side);
+    const bool measured = error.empty() && BuildProjectShell(project, description, offset, error)
         && project.GetTexture() && project.GetObject()
-        && report.Measure(*project.GetFrontImage(), *project.GetSideImage(), *project.GetObject(), offset,
-            *project.GetTexture(), project.GetNoseHint());
+        && report.Measure(cut.front, cut.side, *project.GetObject(), offset, *project.GetTexture(), &cut.nose);
     if (!measured) {
         return Diagnostics::Fail("fit-report", "measuring the head failed",
                                  in + ": " + (error.empty() ? report.Error() : error), ERR_WRONG_ARGUMENT);

@@ -1,13 +1,19 @@
 #pragma once
-// The face builder run over a project's photos and hints for the commands
-// that measure or repaint a head: the hairline builder when both hairline
-// hints are set, else the plain one.
+// The face builder run over a project's photos, bands and hints for the
+// commands that build, measure or repaint a head (the route of face/
+// CHeadBuild, as the Head room runs it).
 
 #include <string>
+
+#include "face/CHeadBuild.h"
 
 class CFaceDescription;
 class CKXDib;
 class CFaceProject;
+
+// The build's input from the project: its photos, bands, hints and curve
+// width.
+CHeadBuild::Input ProjectBuildInput(CFaceProject& project, bool adjustIllumination);
 
 // The texture the builder paints from the project's photos and hints, at
 // size x size (the project keeps 256 x 256; exports may carry more).
