@@ -148,7 +148,8 @@ void OutlineDistance(const std::vector<std::pair<int, int>>& a, const std::vecto
     mean = sum / double(a.size() + b.size());
 }
 
-void Compare(const CHeadOutline& photo, const Raster& mesh, const CKXDib& texture, int top, int bottom, CFitReport::View& out)
+void Compare(const CHeadOutline& photo, const Raster& mesh, const CKXDib& texture, int top, int bottom, bool outline,
+    CFitReport::View& out)
 {
     const CFaceBitmapProcessor bp;
     long long both = 0, either = 0, colours = 0;
@@ -190,10 +191,14 @@ void Compare(const CHeadOutline& photo, const Raster& mesh, const CKXDib& textur
         worst = std::max({ worst, dl, dr });
         sides += 2;
     }
-    const auto photoOutline = OutlinePixels(photo.Width(), top, bottom, [&](int c, int r) { return photo.Inside(c, r); });
-    const auto meshOutline = OutlinePixels(mesh.width, top, bottom,
-        [&](int c, int r) { return mesh.covered[size_t(r) * size_t(mesh.width) + size_t(c)] != 0; });
-    OutlineDistance(photoOutline, meshOutline, out.outlineMax, out.outlineMean);
+    // Every outline pixel against every other: only when asked for.
+    out.outlineMax = out.outlineMean = 0;
+    if (outline) {
+        const auto photoOutline = OutlinePixels(photo.Width(), top, bottom, [&](int c, int r) { return photo.Inside(c, r); });
+        const auto meshOutline = OutlinePixels(mesh.width, top, bottom,
+            [&](int c, int r) { return mesh.covered[size_t(r) * size_t(mesh.width) + size_t(c)] != 0; });
+        OutlineDistance(photoOutline, meshOutline, out.outlineMax, out.outlineMean);
+    }
     out.iou = either ? double(both) / double(either) : 0;
     out.contourMean = sides ? deviation / sides : 0;
     out.contourMax = worst;
@@ -288,8 +293,8 @@ bool CFitReport::Measure(const CKXDib& front, const CKXDib& side, const C3DObjec
 
     const int frontTop = frontPhoto.Top(), sideTop = sidePhoto.Top();
     const int neck = frontPhoto.Neck();
-    Compare(frontPhoto, frontMesh, texture, frontTop, neck, m_front);
-    Compare(sidePhoto, sideMesh, texture, sideTop, int(std::lround(float(neck) / ratio)), m_side);
+    Compare(frontPhoto, frontMesh, texture, frontTop, neck, m_outlineDistance, m_front);
+    Compare(sidePhoto, sideMesh, texture, sideTop, int(std::lround(float(neck) / ratio)), m_outlineDistance, m_side);
 
     // The crown: the mesh's top against each photo's first head row.
     m_crown = std::max(std::fabs((hF - topY) - float(frontTop)), std::fabs((hS - topY / ratio) - float(sideTop)));

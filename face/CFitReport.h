@@ -65,8 +65,10 @@ public:
         m_againstSide = side;
     }
 
-    // Whether Json() carries the outline figures too (outline_max_px and
-    // outline_mean_px in each view, after the contour's). Off by default.
+    // Whether Measure works out the outline figures (every outline pixel
+    // against the other outline: slower) and Json() carries them
+    // (outline_max_px and outline_mean_px in each view, after the
+    // contour's). Off by default.
     void SetOutlineDistance(bool on) { m_outlineDistance = on; }
 
     // The offset C3DObject::Center moves a mesh built from this description

@@ -160,14 +160,15 @@ TEST(FitReport, OutlineDistanceCountsARowOffAtALevelEdgeAsAPixel)
             bp.SetPixelQuad(raised, x, y, bp.GetPixelQuad(front, x, top));
     CFitReport report;
     report.SetAgainst(&raised, &side);
+    // The figures are in the JSON only when asked for.
+    ASSERT_TRUE(report.Measure(front, side, built.object, built.offset, built.texture, nullptr)) << report.Error();
+    EXPECT_EQ(report.Json().find("outline_max_px"), std::string::npos);
+    report.SetOutlineDistance(true);
     ASSERT_TRUE(report.Measure(front, side, built.object, built.offset, built.texture, nullptr)) << report.Error();
     SCOPED_TRACE(report.Json());
     EXPECT_GE(report.Front().contourMax, 5.0);
     EXPECT_LE(report.Front().outlineMax, 3.0);
     EXPECT_LE(report.Front().outlineMean, 1.0);
-    // The figures are in the JSON only when asked for.
-    EXPECT_EQ(report.Json().find("outline_max_px"), std::string::npos);
-    report.SetOutlineDistance(true);
     EXPECT_NE(report.Json().find("\"outline_max_px\": "), std::string::npos);
     EXPECT_NE(report.Json().find("\"outline_mean_px\": "), std::string::npos);
 }
