@@ -2,8 +2,16 @@
 
 #include "app/CDialogFrame.h"
 
+#include <QAbstractButton>
+#include <QDialogButtonBox>
 #include <QFont>
+#include <QHeaderView>
+#include <QIcon>
+#include <QSplitter>
+#include <QTreeView>
 #include <QWidget>
+
+#include <algorithm>
 
 static const char* const kStyle = R"(
 QDialog, QWidget#panel { background: #27303f; color: #e8edf4; }
@@ -43,8 +51,32 @@ QHeaderView { background: #2e3a52; }
 QHeaderView::section { background: #2e3a52; color: #9aa7b8; border: none; padding: 2px 6px; }
 )";
 
+// The look's parts a style sheet cannot give: buttons carry their words
+// only (the desktop style's pictures, a red cross on Cancel, are not ours);
+// a file dialog's list of places is wide enough for its names and its file
+// list shows sizes, kinds and dates whole.
+static void Dress(QWidget* dialog)
+{
+    for (QDialogButtonBox* box : dialog->findChildren<QDialogButtonBox*>())
+        for (QAbstractButton* button : box->buttons())
+            button->setIcon(QIcon());
+    if (auto* splitter = dialog->findChild<QSplitter*>(QStringLiteral("splitter")); splitter && splitter->count() == 2) {
+        const int places = 120, total = std::max(splitter->width(), 600);
+        splitter->setSizes({ places, total - places });
+    }
+    // The names take the room that is left once size, kind and date show
+    // whole.
+    if (auto* list = dialog->findChild<QTreeView*>(QStringLiteral("treeView"))) {
+        QHeaderView* header = list->header();
+        header->setStretchLastSection(false);
+        header->setSectionResizeMode(QHeaderView::ResizeToContents);
+        header->setSectionResizeMode(0, QHeaderView::Stretch);
+    }
+}
+
 void CDialogLook::Apply(QWidget* dialog)
 {
+    Dress(dialog);
     QFont font(QStringLiteral("DejaVu Sans"));
     font.setPixelSize(12);
     dialog->setFont(font);

@@ -18,6 +18,9 @@ public:
     // The background of an empty preview panel.
     static constexpr QRgb kPreviewBackground = 0xffbfbfbf;
 
-    // Frame, style sheet and font for a dialog and everything in it.
+    // Frame, style sheet and font for a dialog and everything in it; its
+    // buttons without pictures and, in a file dialog, room for the places'
+    // names and the files' sizes, kinds and dates. A file dialog gets it
+    // once its own widgets exist (after DontUseNativeDialog is set).
     static void Apply(QWidget* dialog);
 };

@@ -17,10 +17,10 @@ static const QString kCurrent = QStringLiteral("Current");
 CPreviewSaveDlg::CPreviewSaveDlg(const CFileChoice& choice, QWidget* parent)
     : QFileDialog(parent, choice.caption, choice.StartFolder())
 {
-    CDialogLook::Apply(this);
     CProfile profile;
     SetUpFileDialog(*this, QFileDialog::AcceptSave, choice.filters,
                     profile.GetProfileInt(kCurrent, QStringLiteral("SaveImageIndex"), choice.filterIndex));
+    CDialogLook::Apply(this);
     QString name = choice.fileName;
     if (name.isEmpty()) {
         // The last path, without its extension (the filter supplies one).

@@ -16,7 +16,6 @@
 
 #include "app/CDialogLook.h"
 #include "app/CFileTypeRegistrar.h"
-#include "app/FileDialogStart.h"
 #include "app/CInstanceChannel.h"
 #include "app/CRecoveryFile.h"
 #include "app/CRoomTable.h"
@@ -234,7 +233,6 @@ int CVTPlusApp::Start(const QStringList& arguments)
     if (dynamic_cast<CPlainPrompts*>(&CUiPrompts::Current())) {
         auto skinned = std::make_unique<CSkinPrompts>(file.get());
         skinned->SetDialogLook([](QDialog& dialog) {
-            DressDialog(dialog);
             CDialogLook::Apply(&dialog);
             // Wide enough for a printer's name in our font.
             if (qobject_cast<QPrintDialog*>(&dialog))

@@ -1,16 +1,9 @@
 #include "app/FileDialogStart.h"
 
-#include <QAbstractButton>
-#include <QDialogButtonBox>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QHeaderView>
-#include <QIcon>
-#include <QSplitter>
-#include <QTreeView>
 
-#include <algorithm>
 
 QStringList FileFilters(const QString& table)
 {
@@ -42,31 +35,11 @@ QString DialogTitle(const QString& menuText)
     return title.trimmed();
 }
 
-void DressDialog(QDialog& dialog)
-{
-    for (QDialogButtonBox* box : dialog.findChildren<QDialogButtonBox*>())
-        for (QAbstractButton* button : box->buttons())
-            button->setIcon(QIcon());
-    if (auto* splitter = dialog.findChild<QSplitter*>(QStringLiteral("splitter")); splitter && splitter->count() == 2) {
-        const int places = 120, total = std::max(splitter->width(), 600);
-        splitter->setSizes({ places, total - places });
-    }
-    // The names take the room that is left once size, kind and date show
-    // whole.
-    if (auto* list = dialog.findChild<QTreeView*>(QStringLiteral("treeView"))) {
-        QHeaderView* header = list->header();
-        header->setStretchLastSection(false);
-        header->setSectionResizeMode(QHeaderView::ResizeToContents);
-        header->setSectionResizeMode(0, QHeaderView::Stretch);
-    }
-}
-
 void SetUpFileDialog(QFileDialog& dialog, QFileDialog::AcceptMode mode, const QStringList& filters, int filterIndex)
 {
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setAcceptMode(mode);
     dialog.setFileMode(mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
-    DressDialog(dialog);
     if (filters.isEmpty())
         return;
     dialog.setNameFilters(filters);

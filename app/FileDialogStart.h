@@ -6,14 +6,6 @@
 #include <QFileDialog>
 #include <QStringList>
 
-// Qt's own dialog (not the desktop's), for opening an existing file or
-// saving under any name, with the file types and the one to start with.
-// Our look's parts that style sheets cannot give: a dialog's buttons carry
-// their words only (the desktop style's pictures, a red cross on Cancel, are
-// not ours); a file dialog's list of places is wide enough for its names and
-// its file list shows sizes, kinds and dates whole.
-void DressDialog(QDialog& dialog);
-
 // A filter table of the container ("Name (*.a)|*.a|Other|*.b;*.c||") as the
 // file dialog's filters ("Name (*.a)", "Other (*.b *.c)"): each name with its
 // patterns once, whether or not the name shows them already.
@@ -23,6 +15,8 @@ QStringList FileFilters(const QString& table);
 // "Save project as".
 QString DialogTitle(const QString& menuText);
 
+// Qt's own dialog (not the desktop's), for opening an existing file or
+// saving under any name, with the file types and the one to start with.
 void SetUpFileDialog(QFileDialog& dialog, QFileDialog::AcceptMode mode, const QStringList& filters, int filterIndex);
 
 void SelectStartName(QFileDialog& dialog, const QString& name);

@@ -49,7 +49,7 @@ CPromptAnswer CPlainPrompts::Message(QWidget* parent, const CPromptMessage& mess
 }
 
 static CFileAnswer RunFileDialog(QWidget* parent, const CFileChoice& choice, QFileDialog::AcceptMode mode,
-    const std::function<void(QDialog&)>& dress)
+    const CPlainPrompts::DialogLook& look)
 {
     QFileDialog dialog(parent, choice.caption, choice.StartFolder());
     dialog.setOption(QFileDialog::DontUseNativeDialog);
@@ -62,7 +62,8 @@ static CFileAnswer RunFileDialog(QWidget* parent, const CFileChoice& choice, QFi
     }
     if (!choice.fileName.isEmpty())
         dialog.selectFile(choice.fileName);
-    dress(dialog);
+    if (look)
+        look(dialog);
     CFileAnswer answer;
     if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty()) {
         answer.path = dialog.selectedFiles().front();
@@ -73,12 +74,12 @@ static CFileAnswer RunFileDialog(QWidget* parent, const CFileChoice& choice, QFi
 
 CFileAnswer CPlainPrompts::OpenFile(QWidget* parent, const CFileChoice& choice)
 {
-    return RunFileDialog(parent, choice, QFileDialog::AcceptOpen, [this](QDialog& d) { Dress(d); });
+    return RunFileDialog(parent, choice, QFileDialog::AcceptOpen, m_look);
 }
 
 CFileAnswer CPlainPrompts::SaveFile(QWidget* parent, const CFileChoice& choice)
 {
-    return RunFileDialog(parent, choice, QFileDialog::AcceptSave, [this](QDialog& d) { Dress(d); });
+    return RunFileDialog(parent, choice, QFileDialog::AcceptSave, m_look);
 }
 
 bool CPlainPrompts::ChoosePrinter(QWidget* parent, QPrinter& printer)

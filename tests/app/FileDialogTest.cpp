@@ -15,6 +15,7 @@
 #include <QTimer>
 #include <QTreeView>
 
+#include "app/CDialogLook.h"
 #include "app/FileDialogStart.h"
 #include "skin/CPlainPrompts.h"
 
@@ -108,7 +109,7 @@ TEST(FileDialog, DressedFileDialogHasWordsOnButtonsAndRoomForNames)
     ASSERT_FALSE(buttons.isEmpty());
     // The style did give them pictures.
     ASSERT_FALSE(buttons.front()->icon().isNull());
-    DressDialog(dialog);
+    CDialogLook::Apply(&dialog);
     for (QAbstractButton* button : buttons) {
         SCOPED_TRACE(button->text().toStdString());
         EXPECT_FALSE(button->text().isEmpty());
