@@ -4,6 +4,7 @@
 
 #include "container/CXRFile.h"
 #include "skin/CTStatic.h"
+#include "skin/SkinResources.h"
 
 void CMailDialogLook::Apply(QWidget* dialog)
 {
@@ -29,10 +30,7 @@ void CMailDialogLook::Apply(QWidget* dialog)
 
 QString CMailDialogLook::Text(CXRFile* file, const char* key, const char* fallback)
 {
-    std::string text;
-    if (file && file->LoadText(key, text) == CXRFile::Ok && !text.empty())
-        return QString::fromStdString(text);
-    return QString::fromUtf8(fallback);
+    return LoadSkinText(file, key, fallback);
 }
 
 std::unique_ptr<CTStatic> CMailDialogLook::Title(QWidget* dialog, CXRFile* file, const QString& text)

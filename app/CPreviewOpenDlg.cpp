@@ -15,15 +15,6 @@
 #include "platform/CProfile.h"
 #include "skin/SkinResources.h"
 
-// A text of the container, or the fallback when it has none.
-static QString ContainerText(CXRFile* file, const char* key, const QString& fallback)
-{
-    std::string text;
-    if (file && file->LoadText(key, text) == CXRFile::Ok && !text.empty())
-        return QString::fromStdString(text);
-    return fallback;
-}
-
 CPreviewOpenDlg::CPreviewOpenDlg(const CFileChoice& choice, QWidget* parent, CXRFile* file)
     : QFileDialog(parent, choice.caption, choice.StartFolder())
 {
@@ -34,10 +25,10 @@ CPreviewOpenDlg::CPreviewOpenDlg(const CFileChoice& choice, QWidget* parent, CXR
     side->setObjectName(QStringLiteral("panel"));
     auto* column = new QVBoxLayout(side);
     column->setContentsMargins(8, 0, 0, 0);
-    auto* title = new QLabel(ContainerText(file, "OpenDlgPreview", tr("Preview")), side);
+    auto* title = new QLabel(LoadSkinText(file, "OpenDlgPreview", "Preview"), side);
     title->setProperty("role", "secondary");
     m_panel = new CPreviewPanel(QSize(kPanelWidth, kPanelHeight), side);
-    m_check = new QCheckBox(ContainerText(file, "IDC_FRAMEPREVCHECK", tr("Show a preview")), side);
+    m_check = new QCheckBox(LoadSkinText(file, "IDC_FRAMEPREVCHECK", "Show a preview"), side);
     if (const std::unique_ptr<CKXDib> picture = file ? LoadSkinBitmap(file, "NoPreview") : nullptr; picture && !picture->IsEmpty())
         m_panel->SetNoPreviewImage(CDibPainter::ToQImage(*picture, false));
     column->addWidget(title);

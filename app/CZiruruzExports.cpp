@@ -27,6 +27,7 @@
 #include "base/ErrorCodes.h"
 #include "platform/CProfile.h"
 #include "render/qt/C3DWindow.h"
+#include "skin/SkinResources.h"
 #include "skin/CKXMenu.h"
 #include "skin/CTSlider.h"
 #include "skin/CTVTProgress.h"
@@ -80,14 +81,6 @@ private:
 };
 
 
-QString Text(CXRFile* file, const char* key, const char* fallback)
-{
-    std::string text;
-    if (file && file->LoadText(key, text) == CXRFile::Ok && !text.empty())
-        return QString::fromStdString(text);
-    return QString::fromUtf8(fallback);
-}
-
 void ShowCode(QWidget* parent, int code, const QString& detail = {})
 {
     const char* name = ErrorCodeName(code);
@@ -120,7 +113,7 @@ void CZiruruzExports::FillFileMenu(CKXMenu& menu) const
     const bool object = c.view3D && c.view3D->Object();
     const int frames = c.project ? c.project->GetEffectArray().CountKeyframes() : 0;
     auto add = [&](const char* key, const char* fallback, int id, bool enabled) {
-        menu.AppendTextEntry(enabled ? 0 : CKXMenuEntry::kGrayed, id, Text(file, key, fallback).toStdString());
+        menu.AppendTextEntry(enabled ? 0 : CKXMenuEntry::kGrayed, id, LoadSkinText(file, key, fallback).toStdString());
     };
     add("IDR_SAVESENDPRINT_SAVE_IMAGE", "Save picture...", CZiruruzRoom::kSaveImage, object);
     add("IDR_SAVESENDPRINT_WRITE_VIDEO", "Save video...", CZiruruzRoom::kWriteVideo, frames >= 2);
@@ -136,7 +129,7 @@ void CZiruruzExports::FillMailMenu(CKXMenu& menu) const
     const bool on = c.view3D && c.view3D->Object() && CZiruruzRoom::MailAvailable();
     for (auto [key, fallback, id] : { std::tuple { "IDR_SENDMAIL_JPG", "Send picture by e-mail...", int(CZiruruzRoom::kMailImage) },
                                       std::tuple { "IDR_SENDMAIL_VRML", "Send VRML world by e-mail...", int(CZiruruzRoom::kMailVrml) } }) {
-        menu.AppendTextEntry(on ? 0 : CKXMenuEntry::kGrayed, id, Text(c.file, key, fallback).toStdString());
+        menu.AppendTextEntry(on ? 0 : CKXMenuEntry::kGrayed, id, LoadSkinText(c.file, key, fallback).toStdString());
     }
 }
 
@@ -148,8 +141,8 @@ void CZiruruzExports::SaveImage()
         return;
     CFileChoice choice;
     choice.purpose = QStringLiteral("SavePicture");
-    choice.caption = DialogTitle(Text(c.file, "IDR_SAVESENDPRINT_SAVE_IMAGE", "Save picture..."));
-    choice.filters = FileFilters(Text(c.file, "ImageOutputFilter",
+    choice.caption = DialogTitle(LoadSkinText(c.file, "IDR_SAVESENDPRINT_SAVE_IMAGE", "Save picture..."));
+    choice.filters = FileFilters(LoadSkinText(c.file, "ImageOutputFilter",
                                   "JPEG pictures (*.jpg)|*.jpg|PNG pictures (*.png)|*.png|Windows bitmaps (*.bmp)|*.bmp|"
                                   "TGA pictures (*.tga)|*.tga|TIFF pictures (*.tif)|*.tif||"));
     if (c.settings) {
@@ -208,8 +201,8 @@ void CZiruruzExports::WriteVideo()
         return;
     CFileChoice choice;
     choice.purpose = QStringLiteral("SaveVideo");
-    choice.caption = DialogTitle(Text(c.file, "IDR_SAVESENDPRINT_WRITE_VIDEO", "Save video..."));
-    choice.filters = FileFilters(Text(c.file, "VideoOutputFilter", "AVI videos (*.avi)|*.avi||"));
+    choice.caption = DialogTitle(LoadSkinText(c.file, "IDR_SAVESENDPRINT_WRITE_VIDEO", "Save video..."));
+    choice.filters = FileFilters(LoadSkinText(c.file, "VideoOutputFilter", "AVI videos (*.avi)|*.avi||"));
     choice.fileName = QStringLiteral("head.avi");
     // The interactive prompts ask for the video settings with the file and
     // keep them in the profile.
@@ -261,7 +254,7 @@ void CZiruruzExports::SaveVrml()
     const CRoomContext& c = m_room.Context();
     CFileChoice choice;
     choice.purpose = QStringLiteral("SaveVRML");
-    choice.caption = DialogTitle(Text(c.file, "IDR_MENU_SAVE_VRML", "Save VRML world..."));
+    choice.caption = DialogTitle(LoadSkinText(c.file, "IDR_MENU_SAVE_VRML", "Save VRML world..."));
     choice.filters = QStringList { QStringLiteral("VRML97 Files (*.wrl)") };
     if (c.settings && !c.settings->current.saveVRMLPath.isEmpty()) {
         const QFileInfo last(c.settings->current.saveVRMLPath);
@@ -333,8 +326,8 @@ void CZiruruzExports::SaveProject(bool askName)
     if (askName || path.isEmpty()) {
         CFileChoice choice;
         choice.purpose = QStringLiteral("SaveProject");
-        choice.caption = DialogTitle(Text(c.file, "IDR_SAVEAS_PROJECT", "Save project as..."));
-        choice.filters = QStringList { Text(c.file, "IDS_VTPLUS_DESCRIPTION", "Vultora Project") + QStringLiteral(" (*.vtp)") };
+        choice.caption = DialogTitle(LoadSkinText(c.file, "IDR_SAVEAS_PROJECT", "Save project as..."));
+        choice.filters = QStringList { LoadSkinText(c.file, "IDS_VTPLUS_DESCRIPTION", "Vultora Project") + QStringLiteral(" (*.vtp)") };
         choice.directory = c.settings ? QFileInfo(c.settings->current.projectPath).absolutePath() : QString();
         choice.fileName = path.isEmpty() ? QStringLiteral("head.vtp") : QFileInfo(path).fileName();
         const CFileAnswer answer = CUiPrompts::Current().SaveFile(&m_room, choice);

@@ -42,6 +42,14 @@ std::unique_ptr<CKXFont> LoadSkinFont(CXRFile* file, const std::string& name)
     return LoadCopy<CKXFont>(file, name);
 }
 
+QString LoadSkinText(CXRFile* file, const char* key, const char* fallback)
+{
+    std::string text;
+    if (file && file->LoadText(key, text) == CXRFile::Ok && !text.empty())
+        return QString::fromStdString(text);
+    return QString::fromUtf8(fallback);
+}
+
 std::unique_ptr<CWndInfo> LoadSkinRecord(CXRFile* file, const std::string& name)
 {
     return LoadCopy<CWndInfo>(file, name);

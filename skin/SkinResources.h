@@ -6,6 +6,7 @@
 #include <QPoint>
 #include <QRect>
 #include <QSize>
+#include <QString>
 
 #include <memory>
 #include <string>
@@ -18,6 +19,9 @@ class CXRFile;
 std::unique_ptr<CKXDib> LoadSkinBitmap(CXRFile* file, const std::string& name);
 std::unique_ptr<CKXFont> LoadSkinFont(CXRFile* file, const std::string& name);
 std::unique_ptr<CWndInfo> LoadSkinRecord(CXRFile* file, const std::string& name);
+// A text of the container; the fallback when the file, the entry or its
+// words are missing.
+QString LoadSkinText(CXRFile* file, const char* key, const char* fallback);
 
 // a * b / c rounded half away from zero; -1 when c is 0.
 int MulDiv(int a, int b, int c);
