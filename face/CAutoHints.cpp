@@ -172,6 +172,24 @@ bool CAutoHints::PlaceUpright(const CKXDib& front, const CKXDib& side, CNoseHint
     for (int r = tip + 4; r <= std::min(s.Height() - 1, tip + sideSpan / 8); ++r)
         if (profile(r) > profile(base))
             base = r;
+    // A lip that slopes back (a head bowed forward) is deepest well below
+    // the nose: the base is then the corner under the nose's underside,
+    // where the profile stops receding by four pixels or more over three
+    // rows, or the deepest of the few rows after it.
+    {
+        auto recedes = [&](int r) { return profile(r) - profile(r - 3) >= 4; };
+        int corner = tip + 1;
+        while (corner < base && !recedes(corner))
+            ++corner;
+        while (corner < base && recedes(corner + 1))
+            ++corner;
+        if (base > corner + 3) {
+            base = corner;
+            for (int r = corner + 1; r <= corner + 3; ++r)
+                if (profile(r) > profile(base))
+                    base = r;
+        }
+    }
     if (bridge == tip || base == tip)
         return false;
     // The bridge in the middle of its deepest rows, give or take a pixel

@@ -320,10 +320,7 @@ int CFaceBuilder::BuildShell(CFaceDescription* description, CProgressSink* progr
         return r;
     };
     auto shapeAt = [&](float t) { return m_shape - 1.65f * std::max(t - 0.6f, 0.0f); };
-    auto hasHead = [&](float t) {
-        const int yF = int(std::floor(t * float(hF))), yS = int(std::floor(t * float(hS)));
-        return (at(left, yF) || at(right, yF)) && (at(ahead, yS) || at(behind, yS));
-    };
+    const auto hasHead = HeadRows(left, right, hF, ahead, behind, hS);
 
     const std::vector<float> heights = ShellHeights(hasHead, ahead, behind);
     int slice = 0;
@@ -373,6 +370,38 @@ std::vector<float> CFaceBuilder::ShellHeights(const std::function<bool(float)>& 
             heights.insert(next, t);
     }
     return heights;
+}
+
+std::function<bool(float)> CFaceBuilder::HeadRows(const std::vector<int>& left, const std::vector<int>& right, int hF,
+    const std::vector<int>& ahead, const std::vector<int>& behind, int hS)
+{
+    auto row = [](float t, int height) { return int(std::floor(t * float(height))); };
+    auto shows = [](const std::vector<int>& a, const std::vector<int>& b, int y) {
+        return y >= 0 && y < int(a.size()) && y < int(b.size()) && (a[size_t(y)] || b[size_t(y)]);
+    };
+    // The first row (as a fraction of the height) each photo shows the head on.
+    auto first = [&](const std::vector<int>& a, const std::vector<int>& b, int height) {
+        for (int y = 0; y < height; ++y)
+            if (shows(a, b, y))
+                return float(y) / float(height);
+        return 1.0f;
+    };
+    const float topF = first(left, right, hF), topS = first(ahead, behind, hS);
+    auto width = [&](float t) {
+        const int yF = row(t, hF), yS = row(t, hS);
+        return shows(left, right, yF) ? left[size_t(yF)] + right[size_t(yF)] : ahead[size_t(yS)] + behind[size_t(yS)];
+    };
+    // Up to two rows apart, and the earlier top a row of the head's own
+    // width (not a tuft a ragged edge grew); else the photos are not lined
+    // up and the shell starts where both show the head.
+    const bool apart = std::fabs(topF - topS) * float(hF) <= 2.5f && topF < 1 && topS < 1
+        && 2 * width(std::min(topF, topS)) >= width(std::max(topF, topS));
+    const float top = apart ? std::min(topF, topS) : 2.0f;
+    const float both = std::max(topF, topS);
+    return [&left, &right, &ahead, &behind, hF, hS, top, both, row, shows](float t) {
+        const bool front = shows(left, right, row(t, hF)), side = shows(ahead, behind, row(t, hS));
+        return (front && side) || (t >= top && t < both && (front || side));
+    };
 }
 
 std::vector<float> CFaceBuilder::RingHeights(const std::function<bool(float)>& hasHead)
@@ -775,9 +804,16 @@ void CFaceBuilder::AddNose(CFaceDescription& description, const CHeadOutline* pr
     };
 
     CFaceDescription nose;
-    int strip = 0;
-    for (float s = 0; s < 1.0f && strip < 10; s += 0.1f, ++strip) {
-        const std::vector<CVertex> a = crossRow(s), b = crossRow(std::min(s + 0.1f, 1.0f));
+    // Strips at tenths down to the tip, twice as close below it, where the
+    // underside turns sharply into the lip.
+    std::vector<float> edges;
+    for (int k = 0; k <= 7; ++k)
+        edges.push_back(0.1f * float(k));
+    for (int k = 1; k <= 6; ++k)
+        edges.push_back(0.7f + 0.05f * float(k));
+    edges.back() = 1.0f;
+    for (size_t strip = 0; strip + 1 < edges.size(); ++strip) {
+        const std::vector<CVertex> a = crossRow(edges[strip]), b = crossRow(edges[strip + 1]);
         int index[4][3];
         bool fromA[4][3];
         for (int i = 1; i < 8; i += 2) {

@@ -102,6 +102,13 @@ protected:
     // close the head in a point, the steps next to them split so the crown
     // and the bottom stay round.
     static std::vector<float> RingHeights(const std::function<bool(float)>& hasHead);
+    // Where a shell shows the head (t a fraction of the photo height): on
+    // the rows both photos show it (extents per photo row, front and side)
+    // and, when one photo's head begins a row or two below the other's
+    // (a levelled front, photos lined up a row apart), on the other's first
+    // rows too, so its top row is not lost. The lists must outlive it.
+    static std::function<bool(float)> HeadRows(const std::vector<int>& left, const std::vector<int>& right, int hF,
+        const std::vector<int>& ahead, const std::vector<int>& behind, int hS);
     // RingHeights with a ring in the middle of each step over which the
     // profile (side extents per photo row) bends sharply, and one on the
     // nose's bottom row.

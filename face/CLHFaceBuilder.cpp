@@ -102,10 +102,7 @@ int CLHFaceBuilder::BuildShell(CFaceDescription* description, CProgressSink* pro
     CCrownArc::Mend(lw, rw, across, m_frontCentre);
     CCrownArc::Mend(fd, bd, along, m_sideCentre);
     auto at = [](const std::vector<int>& list, int y) { return y >= 0 && y < int(list.size()) ? list[size_t(y)] : 0; };
-    auto hasHead = [&](float t) {
-        const int yF = row(t, hF), yS = row(t, hS);
-        return (at(lw, yF) || at(rw, yF)) && (at(fd, yS) || at(bd, yS));
-    };
+    const auto hasHead = HeadRows(lw, rw, hF, fd, bd, hS);
     // The rings as the plain shell places them, so the crown closes round
     // on the photos' top row; each ring carries its row's outline at the
     // row's middle and passes through the hairline there.

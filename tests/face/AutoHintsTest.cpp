@@ -84,6 +84,31 @@ TEST(AutoHints, PlacesNoseAndEarsNearTheHandPlacedOnes)
     }
 }
 
+TEST(AutoHints, NoseBottomStaysUnderTheNoseAboveALipSlopingBack)
+{
+    // A head bowed forward shows its upper lip sloping back below the nose,
+    // deepest well below the corner where the nose's underside meets it
+    // (row 211 on the bundled profile, where the lip stands upright). The
+    // lip cut back half a pixel a row from there down.
+    const CKXDib front = facetest::LoadPng("head/lps_front.png");
+    CKXDib side = facetest::LoadPng("head/lps_profile_left.png");
+    ASSERT_FALSE(side.IsEmpty());
+    for (int y = 212; y <= 240; ++y) {
+        int x = 0;
+        while (x < side.GetWidth() && facetest::At(side, x, y) == 0xffff00ffu)
+            ++x;
+        for (int k = 0; k < (y - 211) / 2; ++k)
+            facetest::Put(side, x + k, y, 0xffff00ffu);
+    }
+    CNoseHint nose;
+    CEarHint first, second;
+    ASSERT_TRUE(CAutoHints().Place(front, side, nose, first, second));
+    CVArray points;
+    ASSERT_EQ(1, nose.GetPoints(points, 0, front.GetHeight(), side.GetHeight()));
+    EXPECT_NEAR(points[2].sideY, 211, 3) << "the nose's bottom";
+    EXPECT_NEAR(points[4].sideY, 197, 3) << "the tip";
+}
+
 TEST(AutoHints, RefusesPhotosWithoutAHead)
 {
     CKXDib background(64, 64, 32);

@@ -215,14 +215,16 @@ TEST(FaceBuilder, FeaturesAddNoseAndEarsToTheMiddleRow)
     ASSERT_EQ(1, builder.BuildShell(&d, nullptr));
     ASSERT_EQ(1, builder.AddFeatures(&d));
     const CFaceDescription::Row& middle = *d.GetRow(d.RowCount() / 2);
-    // 128 shell triangles, then 160 of the nose and 240 per ear.
-    ASSERT_EQ(128u + 160u + 480u, middle.size());
+    // 128 shell triangles, then 208 of the nose (13 strips of 16) and 240
+    // per ear.
+    constexpr size_t kNose = 208;
+    ASSERT_EQ(128u + kNose + 480u, middle.size());
     for (size_t i = 128; i < middle.size(); ++i)
         EXPECT_EQ(CFaceTriangle::kMergedTag, middle[i].tag);
     // Each ear's outer face ends in a small fan round its middle: 40
     // triangles after its two outer rings, the second and third of every
     // four having two corners on the middle point.
-    for (size_t ear : { size_t(128 + 160), size_t(128 + 160 + 240) })
+    for (size_t ear : { 128 + kNose, 128 + kNose + 240 })
         for (size_t k = 80; k < 120; ++k) {
             const CVertex* c = middle[ear + k].corners;
             int onCentre = 0;
@@ -236,8 +238,8 @@ TEST(FaceBuilder, FeaturesAddNoseAndEarsToTheMiddleRow)
     // image-left ear, -x for the other (whose bands are wound the other way
     // round).
     for (int k = 0; k < 40; k += 4) {
-        const CFaceTriangle& a = middle[128 + 160 + 120 + k];
-        const CFaceTriangle& b = middle[128 + 160 + 240 + 120 + k];
+        const CFaceTriangle& a = middle[128 + kNose + 120 + k];
+        const CFaceTriangle& b = middle[128 + kNose + 240 + 120 + k];
         EXPECT_GT(a.corners[2].x, a.corners[0].x);
         EXPECT_LT(b.corners[1].x, b.corners[0].x);
     }
@@ -283,7 +285,7 @@ TEST(FaceBuilder, TextureBlocksCrownAndRememberedColour)
     EXPECT_FLOAT_EQ(32.0f / 64, a->corners[0].u);
     C3DObject object;
     builder.BuildObject(&d, &object, nullptr);
-    EXPECT_EQ(size_t(d.RowCount()) * 128 + 160 + 480, object.TriangleIndices().GetSize());
+    EXPECT_EQ(size_t(d.RowCount()) * 128 + 208 + 480, object.TriangleIndices().GetSize());
 }
 
 TEST(FaceBuilder, FirstBuildOfMaskOnlyPaintsSkinTone)

@@ -254,6 +254,32 @@ TEST(FitReport, BundledHeadFollowsItsPhotos)
     EXPECT_LT(report.Front().bandBottom, 320);
 }
 
+TEST(FitReport, PhotosARowApartKeepBothTops)
+{
+    // The front moved a row down, as a front stood upright or photos lined
+    // up by hand may come: the side photo's top row (28 pixels deep) would
+    // be lost if the crown began on the first row both show.
+    const CKXDib front = facetest::LoadPng("head/lps_front.png");
+    const CKXDib side = facetest::LoadPng("head/lps_profile_left.png");
+    ASSERT_FALSE(front.IsEmpty());
+    CKXDib lower;
+    lower.CopyFrom(front);
+    for (int y = lower.GetHeight() - 1; y >= 0; --y)
+        for (int x = 0; x < lower.GetWidth(); ++x)
+            facetest::Put(lower, x, y, y > 0 ? facetest::At(front, x, y - 1) : 0xffff00ffu);
+    CNoseHint nose;
+    CEarHint first, second;
+    ASSERT_TRUE(CAutoHints().Place(lower, side, nose, first, second));
+    Built built;
+    Build(lower, side, &nose, &first, &second, built);
+    CFitReport report;
+    ASSERT_TRUE(report.Measure(lower, side, built.object, built.offset, built.texture, &nose)) << report.Error();
+    SCOPED_TRACE(report.Json());
+    EXPECT_LE(report.Front().contourMax, 4.0);
+    EXPECT_LE(report.Side().contourMax, 4.0);
+    EXPECT_LE(report.Crown(), 1.0);
+}
+
 TEST(FitReport, RefusesWhatCannotBeMeasured)
 {
     CKXDib front, side;
