@@ -31,6 +31,8 @@ constexpr float kBend = 1.5f;
 
 // 1 gives a half ellipse across the nose, larger values a sharper ridge.
 constexpr float kNoseFullness = 1.0f;
+// The nose's width at the bridge, as a share of its width across the wings.
+constexpr float kBridgeWidth = 0.45f;
 
 constexpr uint32_t kSkinTone = 195 | 160 << 8 | 120 << 16;
 
@@ -370,6 +372,32 @@ std::vector<float> CFaceBuilder::ShellHeights(const std::function<bool(float)>& 
             heights.insert(next, t);
     }
     return heights;
+}
+
+bool CFaceBuilder::ShellFrontZ(const CFaceDescription& shell, float x, float y, float& z)
+{
+    bool found = false;
+    for (int r = 0; r < shell.RowCount(); ++r) {
+        const CFaceDescription::Row* row = shell.GetRow(r);
+        for (size_t n = 0; row && n < row->size() && n < size_t(2 * kRingPoints); ++n) {
+            const CVertex* c = (*row)[n].corners;
+            if (std::max({ c[0].y, c[1].y, c[2].y }) < y || std::min({ c[0].y, c[1].y, c[2].y }) > y)
+                continue;
+            const float e1x = c[1].x - c[0].x, e1y = c[1].y - c[0].y;
+            const float e2x = c[2].x - c[0].x, e2y = c[2].y - c[0].y;
+            const float det = e1x * e2y - e1y * e2x;
+            if (std::fabs(det) < 1e-9f)
+                continue;
+            const float px = x - c[0].x, py = y - c[0].y;
+            const float b1 = (px * e2y - py * e2x) / det, b2 = (e1x * py - e1y * px) / det;
+            if (b1 < -1e-4f || b2 < -1e-4f || b1 + b2 > 1 + 1e-4f)
+                continue;
+            const float hit = c[0].z + b1 * (c[1].z - c[0].z) + b2 * (c[2].z - c[0].z);
+            if (!found || hit > z)
+                z = hit, found = true;
+        }
+    }
+    return found;
 }
 
 std::function<bool(float)> CFaceBuilder::HeadRows(const std::vector<int>& left, const std::vector<int>& right, int hF,
@@ -757,8 +785,14 @@ void CFaceBuilder::AddNose(CFaceDescription& description, const CHeadOutline* pr
     }
     v[3].z = v[1].z;
     const CVertex ridgePts[4] = { v[0], Lerp(v[0], v[4], 0.25f), v[4], v[2] };
-    const CVertex rightPts[4] = { v[0], Lerp(v[0], v[1], 0.75f), v[1], v[2] };
-    const CVertex leftPts[4] = { v[0], Lerp(v[0], v[3], 0.75f), v[3], v[2] };
+    // The bridge is not a point: between the eyes the nose is about half
+    // as wide as across the wings, so its top rises from the brow instead
+    // of ending in a tip of its own.
+    CVertex topRight = v[0], topLeft = v[0];
+    topRight.x += kBridgeWidth * (v[1].x - v[0].x);
+    topLeft.x += kBridgeWidth * (v[3].x - v[0].x);
+    const CVertex rightPts[4] = { topRight, Lerp(topRight, v[1], 0.75f), v[1], v[2] };
+    const CVertex leftPts[4] = { topLeft, Lerp(topLeft, v[3], 0.75f), v[3], v[2] };
     const COverhauserSpline ridge(ridgePts, 4), right(rightPts, 4), left(leftPts, 4);
     const float width = float(m_front->GetWidth());
 
@@ -768,8 +802,15 @@ void CFaceBuilder::AddNose(CFaceDescription& description, const CHeadOutline* pr
     auto along = [](float s) { return s <= 0.7f ? s * (2.0f / 3) / 0.7f : 2.0f / 3 + (s - 0.7f) * (1.0f / 3) / 0.3f; };
     auto crossRow = [&](float edge) {
         const float s = std::min(along(edge), 1.0f);
-        const CVertex l = left.Evaluate(s), r = right.Evaluate(s);
+        CVertex l = left.Evaluate(s), r = right.Evaluate(s);
         CVertex top = ridge.Evaluate(s);
+        // The nose's sides lie on the face, so it rises from it without
+        // an edge standing off it.
+        for (CVertex* side : { &l, &r }) {
+            float z = 0;
+            if (ShellFrontZ(description, side->x, side->y, z))
+                side->z = std::min(z, top.z);
+        }
         // Between its top and bottom the ridge lies on the side photo's
         // profile, where that stands in front of the wings (the spline
         // alone bulges past a straight or hollow bridge and misses the

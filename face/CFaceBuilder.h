@@ -76,6 +76,12 @@ public:
     static uint32_t RememberedColor();
     static void ResetRememberedColor();
 
+    // The depth of the shell's front surface at (x, y) (mesh units), seen
+    // straight from the front: the most forward of the shell triangles
+    // (the first 2 * kRingPoints of each row) over the point. False where
+    // none lies over it.
+    static bool ShellFrontZ(const CFaceDescription& shell, float x, float y, float& z);
+
 protected:
     struct RingSpec {
         float y = 0;

@@ -252,6 +252,46 @@ TEST(FaceBuilder, FeaturesAddNoseAndEarsToTheMiddleRow)
     EXPECT_EQ(128u + 480u, d.GetRow(d.RowCount() / 2)->size());
 }
 
+TEST(FaceBuilder, NoseRisesFromTheFace)
+{
+    // On the bundled photos with the hand-placed hints: the nose's top edge
+    // (the bridge) lies on the face instead of ending in a point standing
+    // off it, and no corner of the nose sinks into the face.
+    CKXDib front = facetest::LoadPng("head/lps_front.png");
+    CKXDib side = facetest::LoadPng("head/lps_profile_left.png");
+    ASSERT_FALSE(front.IsEmpty());
+    CNoseHint nose;
+    CEarHint first, second;
+    ASSERT_TRUE(facetest::ReadHandHints(nose, first, second));
+    CFaceBuilder builder;
+    builder.SetImages(&front, &side, nullptr);
+    builder.SetHints(&nose, nullptr, nullptr);
+    CFaceDescription d;
+    ASSERT_EQ(1, builder.BuildShell(&d, nullptr));
+    ASSERT_EQ(1, builder.AddFeatures(&d));
+    const CFaceDescription::Row& middle = *d.GetRow(d.RowCount() / 2);
+    ASSERT_GT(middle.size(), size_t(128));
+    float top = -1e30f, left = 1e30f, right = -1e30f;
+    for (size_t n = 128; n < middle.size(); ++n)
+        for (const CVertex& c : middle[n].corners)
+            top = std::max(top, c.y);
+    double worstTop = 0, deepest = 0;
+    for (size_t n = 128; n < middle.size(); ++n)
+        for (const CVertex& c : middle[n].corners) {
+            float z = 0;
+            if (!CFaceBuilder::ShellFrontZ(d, c.x, c.y, z))
+                continue;
+            if (c.y > top - 0.5f) {
+                worstTop = std::max(worstTop, double(std::fabs(c.z - z)));
+                left = std::min(left, c.x), right = std::max(right, c.x);
+            }
+            deepest = std::max(deepest, double(z - c.z));
+        }
+    EXPECT_LE(worstTop, 0.75) << "the bridge stands off the face";
+    EXPECT_GE(right - left, 8) << "the bridge has a width";
+    EXPECT_LE(deepest, 1.5) << "a nose corner lies inside the face";
+}
+
 TEST(FaceBuilder, TextureBlocksCrownAndRememberedColour)
 {
     Inputs in;
