@@ -158,6 +158,46 @@ void CTStatic::RenderPlain()
     m_picture = std::move(picture);
 }
 
+namespace {
+
+// Stretches image into the rectangle fit of picture (both bottom-up 32-bit)
+// with the key colour as the clear parts on both sides: the key is drawn as
+// clear, so smoothing blends a picture's edge pixels with nothing rather
+// than with the key (which left specks of it round a photo's head), and a
+// pixel is then opaque in the colour of what covers it where the picture
+// covers at least half of it, else the key.
+void StretchKeyed(const CKXDib& image, CKXDib& picture, const CRect& fit)
+{
+    QImage source = CDibPainter::ToQImage(image, false).convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < source.height(); ++y) {
+        auto* p = reinterpret_cast<QRgb*>(source.scanLine(y));
+        for (int x = 0; x < source.width(); ++x)
+            if ((p[x] & 0x00ffffffu) == kMagenta)
+                p[x] = 0;
+    }
+    const int w = picture.GetWidth(), h = picture.GetHeight();
+    QImage target(w, h, QImage::Format_ARGB32_Premultiplied);
+    target.fill(Qt::transparent);
+    {
+        QPainter painter(&target);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.drawImage(QRectF(fit.left, fit.top, fit.Width(), fit.Height()), source);
+    }
+    for (int y = 0; y < h; ++y) {
+        const auto* from = reinterpret_cast<const QRgb*>(target.constScanLine(y));
+        auto* to = reinterpret_cast<uint32_t*>(picture.GetRow(h - 1 - y));
+        for (int x = 0; x < w; ++x) {
+            uint32_t colour = qAlpha(from[x]) >= 128 ? (qUnpremultiply(from[x]) | 0xff000000u) : kMagenta;
+            // A blend that lands on the key itself stays visible.
+            if (colour != kMagenta && (colour & 0x00ffffffu) == kMagenta)
+                colour ^= 0x00000100u;
+            to[x] = colour;
+        }
+    }
+}
+
+} // namespace
+
 void CTStatic::RenderStretched()
 {
     const int w = std::max(1, width());
@@ -169,6 +209,12 @@ void CTStatic::RenderStretched()
     }
     picture->FillValue(m_transparentFill ? kMagenta : 0xff000000u);
     const CRect fit = FitRect(CRect{0, 0, m_image->GetWidth(), m_image->GetHeight()}, CRect{0, 0, w, h});
+    if (m_transparentFill) {
+        if (!fit.IsEmpty())
+            StretchKeyed(*m_image, *picture, fit);
+        m_picture = std::move(picture);
+        return;
+    }
     if (!fit.IsEmpty()) {
         QImage target = CDibPainter::Wrap(*picture, false);
         QPainter painter(&target);
@@ -177,15 +223,7 @@ void CTStatic::RenderStretched()
         painter.scale(1, -1);
         CDibPainter::StretchDraw(painter, *m_image, fit.left, fit.top, fit.Width(), fit.Height(), 0, 0);
     }
-    if (m_transparentFill) {
-        for (int row = 0; row < h; ++row) {
-            auto* p = reinterpret_cast<uint32_t*>(picture->GetRow(row));
-            for (int x = 0; x < w; ++x)
-                p[x] = (p[x] & 0x00ffffffu) == kMagenta ? kMagenta : p[x] | 0xff000000u;
-        }
-    } else {
-        picture->SetBlendMode(0);
-    }
+    picture->SetBlendMode(0);
     m_picture = std::move(picture);
 }
 

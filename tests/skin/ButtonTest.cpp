@@ -283,6 +283,32 @@ TEST_F(Controls, LabelPictures)
     ASSERT_EQ(text.Picture()->GetWidth(), 20);
     EXPECT_EQ(Pixel(*text.Picture(), 10, 5), kBlue);
     EXPECT_EQ(Pixel(*text.Picture(), 2, 5) >> 24, 0u);
+    // A grey disc on the key colour (a masked photo), smoothed as it is
+    // stretched: its edge is grey or clear, never tinted by the key.
+    {
+        auto disc = std::make_unique<CKXDib>(9, 9, 32);
+        for (int y = 0; y < 9; ++y)
+            for (int x = 0; x < 9; ++x)
+                reinterpret_cast<uint32_t*>(disc->GetRow(y))[x]
+                    = (x - 4) * (x - 4) + (y - 4) * (y - 4) <= 12 ? 0xFF808080u : 0xFFFF00FFu;
+        text.resize(23, 23);
+        text.SetImage(std::move(disc), true, false);
+        int opaque = 0, clear = 0;
+        for (int y = 0; y < 23; ++y)
+            for (int x = 0; x < 23; ++x) {
+                SCOPED_TRACE(testing::Message() << x << "," << y);
+                const uint32_t p = Pixel(*text.Picture(), x, y);
+                if (p >> 24 == 0) {
+                    ++clear;
+                    continue;
+                }
+                ++opaque;
+                for (int shift : { 0, 8, 16 })   // grey, give or take rounding
+                    EXPECT_NEAR(int(p >> shift & 0xff), 0x80, 1) << std::hex << p;
+            }
+        EXPECT_GT(opaque, 150);
+        EXPECT_GT(clear, 100);
+    }
     text.SetImage(nullptr, false, true);
     EXPECT_EQ(text.Picture(), nullptr);
 }
