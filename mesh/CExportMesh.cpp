@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "model/C3DObject.h"
+#include "model/ShareSeamNormals.h"
 
 bool CExportMesh::Build(const C3DObject* object)
 {
@@ -81,6 +82,17 @@ bool CExportMesh::Build(const C3DObject* object)
                               length > 0 ? s[2] / length : 1.0 };
         for (int k = 0; k < 3; ++k)
             m_normals[i * 3 + size_t(k)] = float(n[k]);
+    }
+    std::vector<Vektor_3> positions(vertices), normals(vertices);
+    for (size_t i = 0; i < vertices; ++i) {
+        positions[i] = { m_positions[i * 3], m_positions[i * 3 + 1], m_positions[i * 3 + 2] };
+        normals[i] = { m_normals[i * 3], m_normals[i * 3 + 1], m_normals[i * 3 + 2] };
+    }
+    ShareSeamNormals(positions, normals);
+    for (size_t i = 0; i < vertices; ++i) {
+        m_normals[i * 3] = normals[i].x;
+        m_normals[i * 3 + 1] = normals[i].y;
+        m_normals[i * 3 + 2] = normals[i].z;
     }
     return true;
 }

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "math/MathObject.h"
+#include "model/ShareSeamNormals.h"
 
 namespace {
 
@@ -327,6 +329,17 @@ void C3DObject::ComputeNormals()
         math.Scale3(1.0f / float(v.count + 1), v.normal);
         math.Normalize3(v.normal);
     }
+    std::vector<Vektor_3> positions, normals;
+    positions.reserve(vertices);
+    normals.reserve(vertices);
+    for (const Original_Vertex& v : m_model) {
+        positions.push_back(v.position);
+        normals.push_back(v.normal);
+    }
+    ShareSeamNormals(positions, normals);
+    for (size_t i = 0; i < vertices; ++i)
+        if (m_model[i].count != 0)
+            m_model[i].normal = normals[i];
 }
 
 void C3DObject::ComputeEffect(int type)

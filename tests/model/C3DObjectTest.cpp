@@ -281,6 +281,40 @@ TEST(C3DObject, NormalsAccumulateOverRuns)
     EXPECT_GT(o.ModelVertices()[2].normal.z, 0.5f);
 }
 
+TEST(C3DObject, SeamCornersShareTheirNormalAndCreasesKeepTheirs)
+{
+    // Two triangles meeting along the z axis at 20 degrees, each with its
+    // own copies of the corners on that edge, a hair apart (a texture seam,
+    // as a ring closed at 0 and at a full turn leaves it); and a third
+    // standing square to them on a third copy of the first corner.
+    const float c = std::cos(0.17453293f) * 100, s = std::sin(0.17453293f) * 100;
+    C3DObject o;
+    const float a[5] = { 0, 0, 0, 0, 0 }, b[5] = { 0, 0, 100, 0, 0 }, left[5] = { -c, -s, 50, 0, 0 };
+    const float a2[5] = { 1e-5f, 0, 0, 1, 0 }, b2[5] = { 1e-5f, 0, 100, 1, 0 }, right[5] = { c, -s, 50, 1, 0 };
+    const float a3[5] = { -1e-5f, 0, 0, 0, 1 }, p[5] = { -50, -100, 0, 0, 1 }, q[5] = { 50, -100, 0, 0, 1 };
+    o.AddTriangle(a, b, left);
+    o.AddTriangle(b2, a2, right);
+    o.AddTriangle(a3, q, p);
+    o.SetCentred(true);
+    o.ComputeNormals();
+    ASSERT_EQ(o.ModelVertices().GetSize(), 9u);
+    const auto& v = o.ModelVertices();
+    for (size_t i : { size_t(0), size_t(1) }) {
+        SCOPED_TRACE(i);
+        const Vektor_3& n = v[i].normal;
+        const Vektor_3& m = v[i + 3].normal;   // its copy across the seam
+        EXPECT_NEAR(n.x, m.x, 1e-5);
+        EXPECT_NEAR(n.y, m.y, 1e-5);
+        EXPECT_NEAR(n.z, m.z, 1e-5);
+        EXPECT_NEAR(n.x, 0, 1e-4);
+        EXPECT_NEAR(std::fabs(n.y), 1, 1e-4);
+    }
+    // The far corners keep their own triangle's normal, and so does the
+    // crease's corner.
+    EXPECT_NEAR(std::fabs(v[2].normal.x), std::sin(0.17453293f), 1e-4);
+    EXPECT_NEAR(std::fabs(v[6].normal.z), 1, 1e-4);
+}
+
 TEST(C3DObject, ClearKeepsDeltasAndName)
 {
     C3DObject o;
