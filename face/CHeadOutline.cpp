@@ -8,24 +8,30 @@ void CHeadOutline::EvenEdge(CKXDib& masked)
     const int w = masked.GetWidth(), h = masked.GetHeight();
     if (masked.IsEmpty() || masked.GetBitsPerPixel() != 32 || w < 3 || h < 3)
         return;
-    std::vector<uint8_t> head(size_t(w) * size_t(h)), next;
-    auto at = [w](int x, int y) { return size_t(y) * size_t(w) + size_t(x); };
-    for (int y = 0; y < h; ++y)
+    // The head as a grid with a ring of background round it, so the
+    // majority needs no bounds checks.
+    const int pw = w + 2;
+    std::vector<uint8_t> head(size_t(pw) * size_t(h + 2), 0);
+    std::vector<uint8_t> next(head.size(), 0), columns(size_t(pw), 0);
+    auto at = [pw](int x, int y) { return size_t(y + 1) * size_t(pw) + size_t(x + 1); };
+    for (int y = 0; y < h; ++y) {
+        const uint32_t* row = CBitmapProcessor::Row32(masked, y);
         for (int x = 0; x < w; ++x)
-            head[at(x, y)] = !CFaceBitmapProcessor::IsMask(bp.GetPixelQuad(masked, x, y));
+            head[at(x, y)] = !CFaceBitmapProcessor::IsMask(row[x]);
+    }
     const std::vector<uint8_t> before = head;
     for (int pass = 0; pass < 3; ++pass) {
-        next = head;
-        for (int y = 0; y < h; ++y)
-            for (int x = 0; x < w; ++x) {
-                int count = 0;
-                for (int dy = -1; dy <= 1; ++dy)
-                    for (int dx = -1; dx <= 1; ++dx) {
-                        const int nx = x + dx, ny = y + dy;
-                        count += nx >= 0 && ny >= 0 && nx < w && ny < h && head[at(nx, ny)];
-                    }
-                next[at(x, y)] = count >= 5;
-            }
+        for (int y = 0; y < h; ++y) {
+            // Column sums of three rows, then three columns of them.
+            const uint8_t* above = &head[at(-1, y - 1)];
+            const uint8_t* here = &head[at(-1, y)];
+            const uint8_t* below = &head[at(-1, y + 1)];
+            for (int x = 0; x < pw; ++x)
+                columns[size_t(x)] = uint8_t(above[x] + here[x] + below[x]);
+            uint8_t* out = &next[at(0, y)];
+            for (int x = 0; x < w; ++x)
+                out[x] = columns[size_t(x)] + columns[size_t(x) + 1] + columns[size_t(x) + 2] >= 5;
+        }
         head.swap(next);
     }
     // Where the outline runs nearly level (the crown, under the chin) the
@@ -56,8 +62,7 @@ void CHeadOutline::EvenEdge(CKXDib& masked)
             const size_t i = at(x, y);
             moved += head[i] != before[i];
             if (before[i])
-                edge += x == 0 || y == 0 || x == w - 1 || y == h - 1 || !before[i - 1] || !before[i + 1]
-                    || !before[i - size_t(w)] || !before[i + size_t(w)];
+                edge += !before[i - 1] || !before[i + 1] || !before[i - size_t(pw)] || !before[i + size_t(pw)];
         }
     if (moved * 10 < edge)
         return;

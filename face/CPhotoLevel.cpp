@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <memory>
+#include <vector>
 
 #include "face/CFaceBitmapProcessor.h"
 #include "face/CHairHint.h"
@@ -153,11 +154,18 @@ bool CPhotoLevel::Level(const CKXDib& photo, CKXDib& out) const
         return false;
     if (!Needed())
         return true;
-    const CFaceBitmapProcessor bp;
     const int w = photo.GetWidth(), h = photo.GetHeight();
-    auto head = [&](int x, int y) {
-        return x >= 0 && y >= 0 && x < w && y < h && !CFaceBitmapProcessor::IsMask(bp.GetPixelQuad(photo, x, y));
-    };
+    if (photo.GetBitsPerPixel() != 32 || out.GetBitsPerPixel() != 32)
+        return false;
+    // Which pixels are head, read once.
+    std::vector<uint8_t> isHead(size_t(w) * size_t(h));
+    for (int y = 0; y < h; ++y) {
+        const uint32_t* row = CBitmapProcessor::Row32(photo, y);
+        for (int x = 0; x < w; ++x)
+            isHead[size_t(y) * size_t(w) + size_t(x)] = !CFaceBitmapProcessor::IsMask(row[x]);
+    }
+    auto head = [&](int x, int y) { return x >= 0 && y >= 0 && x < w && y < h && isHead[size_t(y) * size_t(w) + size_t(x)]; };
+    auto pixel = [&](int x, int y) { return CBitmapProcessor::Row32(photo, y)[x]; };
     // Each levelled pixel looks at the spot of the photo it came from (the
     // inverse turn). Whether it is head is read from the four pixels round
     // that spot, weighted by nearness: taking the nearest pixel alone moves
@@ -183,16 +191,17 @@ bool CPhotoLevel::Level(const CKXDib& photo, CKXDib& out) const
                 cover += weight[k];
                 if (weight[k] > best) {
                     best = weight[k];
-                    colour = bp.GetPixelQuad(photo, px, py);
+                    colour = pixel(px, py);
                 }
             }
             if (cover < 0.5) {
                 // Background: the photo's own where it shows background.
                 const int nx = int(std::floor(fx + 0.5)), ny = int(std::floor(fy + 0.5));
                 const bool inside = nx >= 0 && ny >= 0 && nx < w && ny < h;
-                colour = inside && !head(nx, ny) ? bp.GetPixelQuad(photo, nx, ny) : CFaceBitmapProcessor::kMaskQuad;
+                colour = inside && !head(nx, ny) ? pixel(nx, ny) : CFaceBitmapProcessor::kMaskQuad;
             }
-            bp.SetPixelQuad(out, x, y, colour);
+            CBitmapProcessor::Row32(out, y)[x] = colour;
         }
+    out.SetModified(1);
     return true;
 }
