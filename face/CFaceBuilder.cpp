@@ -254,8 +254,8 @@ bool CFaceBuilder::PrepareShell(CFaceDescription* description, CKXDib& front, CK
     // The outline as a smooth head shows it: a ragged mask edge would put
     // its bites and growths into the rings (the centres stay as measured,
     // which is where the features and the texture place the head).
-    CHeadOutline::EvenEdge(front);
-    CHeadOutline::EvenEdge(side);
+    m_frontRagged = CHeadOutline::EvenEdge(front);
+    m_sideRagged = CHeadOutline::EvenEdge(side);
     CutHintAreas(front, side);
     description->ClearRows();
     Report(progress, 10);
@@ -277,8 +277,10 @@ int CFaceBuilder::BuildShell(CFaceDescription* description, CProgressSink* progr
         HeadExtent(front, y, m_frontCentre, left[y], right[y], &across[y]);
     for (int y = 0; y < hS; ++y)
         HeadExtent(side, y, m_sideCentre, ahead[y], behind[y], &along[y]);
-    CCrownArc::Mend(left, right, across, m_frontCentre);
-    CCrownArc::Mend(ahead, behind, along, m_sideCentre);
+    if (m_frontRagged)
+        CCrownArc::Mend(left, right, across, m_frontCentre);
+    if (m_sideRagged)
+        CCrownArc::Mend(ahead, behind, along, m_sideCentre);
 
     // Running means take the noise of the magic wand's edge out of the
     // outline; a window reaching a masked row keeps its value, so the top
@@ -322,9 +324,10 @@ int CFaceBuilder::BuildShell(CFaceDescription* description, CProgressSink* progr
         return r;
     };
     auto shapeAt = [&](float t) { return m_shape - 1.65f * std::max(t - 0.6f, 0.0f); };
-    const auto hasHead = HeadRows(left, right, hF, ahead, behind, hS);
+    float laterTop = -1;
+    const auto hasHead = HeadRows(left, right, hF, ahead, behind, hS, &laterTop);
 
-    const std::vector<float> heights = ShellHeights(hasHead, ahead, behind);
+    const std::vector<float> heights = ShellHeights(hasHead, ahead, behind, laterTop);
     int slice = 0;
     for (size_t k = 0; k + 1 < heights.size(); ++k) {
         Report(progress, 10 + int(30 * heights[k]));
@@ -338,7 +341,7 @@ int CFaceBuilder::BuildShell(CFaceDescription* description, CProgressSink* progr
 }
 
 std::vector<float> CFaceBuilder::ShellHeights(const std::function<bool(float)>& hasHead, const std::vector<int>& ahead,
-    const std::vector<int>& behind) const
+    const std::vector<int>& behind, float laterTop) const
 {
     // Where the profile bends sharply between two rings (round the chin,
     // the lips) a ring in the middle keeps the straight band from cutting
@@ -364,6 +367,15 @@ std::vector<float> CFaceBuilder::ShellHeights(const std::function<bool(float)>& 
     // The nose's bottom is stitched to the nearest shell corner; without a
     // ring on its row that corner may lie half a ring step above it, which
     // lifts the nose's underside off the lip and notches the profile there.
+    // The photo whose head begins a row or two below the crown's start gets
+    // a ring on its own top row, which the crown's first steps may skip.
+    if (laterTop >= 0 && heights.size() > 4) {
+        const float t = laterTop + 0.5f / float(hF);
+        auto sameRow = [&](float h) { return int(std::floor(h * float(hF))) == int(std::floor(t * float(hF))); };
+        const auto next = std::upper_bound(heights.begin() + 1, heights.end() - 1, t);
+        if (next != heights.end() - 1 && !sameRow(*(next - 1)) && !sameRow(*next))
+            heights.insert(next, t);
+    }
     CVArray nosePoints;
     if (m_nose && heights.size() > 8 && m_nose->GetPoints(nosePoints, 0, hF, hS) && nosePoints.GetSize() >= 5) {
         const float t = (nosePoints[2].sideY * m_ratio + 0.25f) / float(hF);
@@ -401,7 +413,7 @@ bool CFaceBuilder::ShellFrontZ(const CFaceDescription& shell, float x, float y, 
 }
 
 std::function<bool(float)> CFaceBuilder::HeadRows(const std::vector<int>& left, const std::vector<int>& right, int hF,
-    const std::vector<int>& ahead, const std::vector<int>& behind, int hS)
+    const std::vector<int>& ahead, const std::vector<int>& behind, int hS, float* laterTop)
 {
     auto row = [](float t, int height) { return int(std::floor(t * float(height))); };
     auto shows = [](const std::vector<int>& a, const std::vector<int>& b, int y) {
@@ -426,6 +438,8 @@ std::function<bool(float)> CFaceBuilder::HeadRows(const std::vector<int>& left, 
         && 2 * width(std::min(topF, topS)) >= width(std::max(topF, topS));
     const float top = apart ? std::min(topF, topS) : 2.0f;
     const float both = std::max(topF, topS);
+    if (laterTop)
+        *laterTop = apart && both > top ? both : -1.0f;
     return [&left, &right, &ahead, &behind, hF, hS, top, both, row, shows](float t) {
         const bool front = shows(left, right, row(t, hF)), side = shows(ahead, behind, row(t, hS));
         return (front && side) || (t >= top && t < both && (front || side));

@@ -112,14 +112,17 @@ protected:
     // the rows both photos show it (extents per photo row, front and side)
     // and, when one photo's head begins a row or two below the other's
     // (a levelled front, photos lined up a row apart), on the other's first
-    // rows too, so its top row is not lost. The lists must outlive it.
+    // rows too, so its top row is not lost; laterTop (when given) is then
+    // where the other photo's head begins, else -1. The lists must outlive
+    // the predicate.
     static std::function<bool(float)> HeadRows(const std::vector<int>& left, const std::vector<int>& right, int hF,
-        const std::vector<int>& ahead, const std::vector<int>& behind, int hS);
+        const std::vector<int>& ahead, const std::vector<int>& behind, int hS, float* laterTop = nullptr);
     // RingHeights with a ring in the middle of each step over which the
-    // profile (side extents per photo row) bends sharply, and one on the
-    // nose's bottom row.
+    // profile (side extents per photo row) bends sharply, one on the
+    // nose's bottom row and one on laterTop's row (HeadRows), so the later
+    // photo's top row is a ring of its own.
     std::vector<float> ShellHeights(const std::function<bool(float)>& hasHead, const std::vector<int>& ahead,
-        const std::vector<int>& behind) const;
+        const std::vector<int>& behind, float laterTop = -1) const;
     // How far row y's head reaches to each side of column x, to the outer
     // pixel edges, across gaps of a ragged mask edge. A row whose pixel at
     // x is background (the top of a leaning head) takes its outermost head
@@ -151,5 +154,8 @@ protected:
 
     int m_frontHeight = 0, m_sideHeight = 0;
     int m_frontCentre = 0, m_sideCentre = 0;
+    // Whether the shell's photos had a ragged mask edge (evened in
+    // PrepareShell): only then are the crown's first rows mended to an arc.
+    bool m_frontRagged = false, m_sideRagged = false;
     SilhouetteProfile m_frontProfile, m_sideProfile;
 };

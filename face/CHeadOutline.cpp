@@ -2,12 +2,12 @@
 
 #include "face/CFaceBitmapProcessor.h"
 
-void CHeadOutline::EvenEdge(CKXDib& masked)
+bool CHeadOutline::EvenEdge(CKXDib& masked)
 {
     const CFaceBitmapProcessor bp;
     const int w = masked.GetWidth(), h = masked.GetHeight();
     if (masked.IsEmpty() || masked.GetBitsPerPixel() != 32 || w < 3 || h < 3)
-        return;
+        return false;
     // The head as a grid with a ring of background round it, so the
     // majority needs no bounds checks.
     const int pw = w + 2;
@@ -65,7 +65,7 @@ void CHeadOutline::EvenEdge(CKXDib& masked)
                 edge += !before[i - 1] || !before[i + 1] || !before[i - size_t(pw)] || !before[i + size_t(pw)];
         }
     if (moved * 10 < edge)
-        return;
+        return false;
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
             const size_t i = at(x, y);
@@ -81,6 +81,7 @@ void CHeadOutline::EvenEdge(CKXDib& masked)
                 colour = 0xff808080u;
             bp.SetPixelQuad(masked, x, y, colour);
         }
+    return true;
 }
 
 bool CHeadOutline::Make(const CKXDib& photo, bool evenEdge)

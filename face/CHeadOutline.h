@@ -19,8 +19,10 @@ public:
     // Single pixels grown out of the head or bitten into it go (where the
     // outline runs nearly level one such pixel moves a row's end by many
     // columns); a clean outline keeps its pixels but for a lone one at a
-    // corner. A pixel turned head takes a neighbour's colour.
-    static void EvenEdge(CKXDib& masked);
+    // corner. A pixel turned head takes a neighbour's colour. Only a ragged
+    // edge is evened (one the evening moves a tenth of the outline's pixels
+    // of): true then, false for a clean edge, which is left as it is.
+    static bool EvenEdge(CKXDib& masked);
 
     int Width() const { return m_width; }
     int Height() const { return m_height; }

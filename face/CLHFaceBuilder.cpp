@@ -92,17 +92,21 @@ int CLHFaceBuilder::BuildShell(CFaceDescription* description, CProgressSink* pro
     };
     auto row = [](float t, int height) { return int(std::floor(t * float(height))); };
     // Each photo's rows measured once; the crown's first rows mended to
-    // the arc of the top of the head where a ragged edge throws them off.
+    // the arc of the top of the head where a ragged edge throws them off
+    // (only a photo with a ragged edge).
     std::vector<int> lw(size_t(hF) + 1, 0), rw(size_t(hF) + 1, 0), across(size_t(hF) + 1, 0);
     std::vector<int> fd(size_t(hS) + 1, 0), bd(size_t(hS) + 1, 0), along(size_t(hS) + 1, 0);
     for (int y = 0; y < hF; ++y)
         extent(front, y, m_frontCentre, lw[size_t(y)], rw[size_t(y)], &across[size_t(y)]);
     for (int y = 0; y < hS; ++y)
         extent(side, y, m_sideCentre, fd[size_t(y)], bd[size_t(y)], &along[size_t(y)]);
-    CCrownArc::Mend(lw, rw, across, m_frontCentre);
-    CCrownArc::Mend(fd, bd, along, m_sideCentre);
+    if (m_frontRagged)
+        CCrownArc::Mend(lw, rw, across, m_frontCentre);
+    if (m_sideRagged)
+        CCrownArc::Mend(fd, bd, along, m_sideCentre);
     auto at = [](const std::vector<int>& list, int y) { return y >= 0 && y < int(list.size()) ? list[size_t(y)] : 0; };
-    const auto hasHead = HeadRows(lw, rw, hF, fd, bd, hS);
+    float laterTop = -1;
+    const auto hasHead = HeadRows(lw, rw, hF, fd, bd, hS, &laterTop);
     // The rings as the plain shell places them, so the crown closes round
     // on the photos' top row; each ring carries its row's outline at the
     // row's middle and passes through the hairline there.
@@ -111,7 +115,7 @@ int CLHFaceBuilder::BuildShell(CFaceDescription* description, CProgressSink* pro
     std::vector<int> ahead(size_t(hS) + 1, 0), behind(size_t(hS) + 1, 0);
     for (int y = 0; y < hS; ++y)
         extent(side, y, m_sideCentre, ahead[size_t(y)], behind[size_t(y)]);
-    const std::vector<float> heights = ShellHeights(hasHead, ahead, behind);
+    const std::vector<float> heights = ShellHeights(hasHead, ahead, behind, laterTop);
     auto spec = [&](float t, bool closed) {
         const int yF = row(t, hF), yS = row(t, hS);
         const float shape = m_shape - 0.75f * m_shape * std::max(t - 0.6f, 0.0f);

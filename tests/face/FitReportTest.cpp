@@ -256,28 +256,68 @@ TEST(FitReport, BundledHeadFollowsItsPhotos)
 
 TEST(FitReport, PhotosARowApartKeepBothTops)
 {
-    // The front moved a row down, as a front stood upright or photos lined
-    // up by hand may come: the side photo's top row (28 pixels deep) would
-    // be lost if the crown began on the first row both show.
+    // One photo moved a row down, as a front stood upright or photos taken
+    // from nearby (in perspective) may come: the other photo's top row (28
+    // pixels deep in the side photo, 24 wide in the front) would be lost if
+    // the crown began on the first row both show, and the lower photo's
+    // top row needs a ring of its own.
     const CKXDib front = facetest::LoadPng("head/lps_front.png");
     const CKXDib side = facetest::LoadPng("head/lps_profile_left.png");
     ASSERT_FALSE(front.IsEmpty());
-    CKXDib lower;
-    lower.CopyFrom(front);
-    for (int y = lower.GetHeight() - 1; y >= 0; --y)
-        for (int x = 0; x < lower.GetWidth(); ++x)
-            facetest::Put(lower, x, y, y > 0 ? facetest::At(front, x, y - 1) : 0xffff00ffu);
+    auto lowered = [](const CKXDib& photo) {
+        CKXDib lower;
+        lower.CopyFrom(photo);
+        for (int y = lower.GetHeight() - 1; y >= 0; --y)
+            for (int x = 0; x < lower.GetWidth(); ++x)
+                facetest::Put(lower, x, y, y > 0 ? facetest::At(photo, x, y - 1) : 0xffff00ffu);
+        return lower;
+    };
+    for (const bool frontLower : { true, false }) {
+        SCOPED_TRACE(frontLower ? "front a row lower" : "side a row lower");
+        const CKXDib f = frontLower ? lowered(front) : CKXDib();
+        const CKXDib s = frontLower ? CKXDib() : lowered(side);
+        const CKXDib& useFront = frontLower ? f : front;
+        const CKXDib& useSide = frontLower ? side : s;
+        CNoseHint nose;
+        CEarHint first, second;
+        ASSERT_TRUE(CAutoHints().Place(useFront, useSide, nose, first, second));
+        Built built;
+        Build(useFront, useSide, &nose, &first, &second, built);
+        CFitReport report;
+        ASSERT_TRUE(report.Measure(useFront, useSide, built.object, built.offset, built.texture, &nose))
+            << report.Error();
+        SCOPED_TRACE(report.Json());
+        // A top row lost or left between rings misses by 9 to 14 pixels;
+        // elsewhere a row may miss by 4 (the one-row notch under the lip).
+        EXPECT_LE(report.Front().contourMax, 4.0);
+        EXPECT_LE(report.Side().contourMax, 4.0);
+        EXPECT_LE(report.Crown(), 1.0);
+    }
+}
+
+TEST(FitReport, CleanCrownRowsAreFollowedAsTheyAre)
+{
+    // The front's top row (columns 241..264) cut to 246..259, a clean edge
+    // whose row ends lie 5 columns inside the arc of the rows below: only a
+    // ragged edge's crown rows are mended to the arc (this row would be
+    // widened back by 5 on each side), a clean photo's are the head's own.
+    CKXDib front = facetest::LoadPng("head/lps_front.png");
+    const CKXDib side = facetest::LoadPng("head/lps_profile_left.png");
+    ASSERT_FALSE(front.IsEmpty());
+    for (int x = 0; x < front.GetWidth(); ++x)
+        if (x < 246 || x > 259)
+            facetest::Put(front, x, 47, 0xffff00ffu);
     CNoseHint nose;
     CEarHint first, second;
-    ASSERT_TRUE(CAutoHints().Place(lower, side, nose, first, second));
+    ASSERT_TRUE(facetest::ReadHandHints(nose, first, second));
     Built built;
-    Build(lower, side, &nose, &first, &second, built);
+    Build(front, side, &nose, &first, &second, built);
     CFitReport report;
-    ASSERT_TRUE(report.Measure(lower, side, built.object, built.offset, built.texture, &nose)) << report.Error();
+    ASSERT_TRUE(report.Measure(front, side, built.object, built.offset, built.texture, &nose)) << report.Error();
     SCOPED_TRACE(report.Json());
+    // Mended, the top row misses by 6; followed, the row below it (between
+    // the first two rings) by 4.
     EXPECT_LE(report.Front().contourMax, 4.0);
-    EXPECT_LE(report.Side().contourMax, 4.0);
-    EXPECT_LE(report.Crown(), 1.0);
 }
 
 TEST(FitReport, RefusesWhatCannotBeMeasured)
