@@ -356,13 +356,22 @@ std::vector<float> CFaceBuilder::ShellHeights(const std::function<bool(float)>& 
         heights.push_back(even[k]);
         if (k < 3 || k + 4 >= even.size())
             continue;
-        const float ta = even[k], tb = even[k + 1], tm = (ta + tb) / 2;
-        auto bend = [&](const std::vector<int>& list, int height) {
-            const auto row = [&](float t) { return float(at(list, int(std::floor(t * float(height))))); };
-            return std::fabs(row(tm) - (row(ta) + row(tb)) / 2);
-        };
-        if (std::max(bend(ahead, hS), bend(behind, hS)) > kBend)
-            heights.push_back(tm);
+        // The row between the two rings that stands furthest off the
+        // straight line between theirs (a one-row notch under the lip as
+        // much as a bend round the chin).
+        const float ta = even[k], tb = even[k + 1];
+        const int ya = int(std::floor(ta * float(hS))), yb = int(std::floor(tb * float(hS)));
+        float worst = 0;
+        int worstRow = -1;
+        for (int y = ya + 1; y < yb; ++y)
+            for (const std::vector<int>* list : { &ahead, &behind }) {
+                const float s = float(y - ya) / float(yb - ya);
+                const float off = std::fabs(float(at(*list, y)) - (float(at(*list, ya)) * (1 - s) + float(at(*list, yb)) * s));
+                if (off > worst)
+                    worst = off, worstRow = y;
+            }
+        if (worst > kBend)
+            heights.push_back((float(worstRow) + 0.5f) / float(hS));
     }
     // The nose's bottom is stitched to the nearest shell corner; without a
     // ring on its row that corner may lie half a ring step above it, which
@@ -597,13 +606,22 @@ void CFaceBuilder::SetPhotoCoordinates(CVertex& v, int cell, int column) const
         v.z -= 0.00001f;
 }
 
+void CFaceBuilder::TexelRow(int i, int size, int rows, int& row, float& along)
+{
+    const float q = float(size) / float(std::max(rows, 1));
+    row = std::clamp(int(float(i) / q), 0, std::max(rows, 1) - 1);
+    // From the same division as the row: fmod(i, q) rounds the other way
+    // at some block edges (i = 64 of 68 rows), which painted the far edge
+    // of the block there, a stripe of the wrong photo row across the head.
+    along = std::clamp(float(i) / q - float(row), 0.0f, 1.0f);
+}
+
 int CFaceBuilder::BuildTexture(CFaceDescription* description, CKXDib* texture, CProgressSink* progress)
 {
     if (!description || !texture || !Usable(m_front) || !Usable(m_side) || description->RowCount() == 0)
         return 0;
     const int rows = description->RowCount();
     const int size = m_textureSize, block = size / kRingPoints;
-    const float q = float(size) / float(rows);
     if (!texture->Create(size, size, 32))
         return 0;
     m_placement.Record(*description, float(m_sideProfile.frame.Width()));
@@ -617,12 +635,13 @@ int CFaceBuilder::BuildTexture(CFaceDescription* description, CKXDib* texture, C
 
     int lastRow = -1;
     for (int i = 0; i < size; ++i) {
-        const int r = std::min(rows - 1, int(float(i) / q));
+        int r = 0;
+        float b = 0;
+        TexelRow(i, size, rows, r, b);
         if (r != lastRow) {
             lastRow = r;
             Report(progress, 45 + 20 * r / rows);
         }
-        const float b = std::fmod(float(i), q) / q;
         for (int x = 0; x < size; ++x) {
             const int j = x / block;
             const float a = float(x % block) / float(block);

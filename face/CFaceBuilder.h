@@ -76,6 +76,10 @@ public:
     static uint32_t RememberedColor();
     static void ResetRememberedColor();
 
+    // Which description row texel row i of a size-high texture paints (each
+    // row a block of size / rows texel rows, in order), and how far through
+    // that block it lies (along, 0 at the block's first edge, up to 1).
+    static void TexelRow(int i, int size, int rows, int& row, float& along);
     // The depth of the shell's front surface at (x, y) (mesh units), seen
     // straight from the front: the most forward of the shell triangles
     // (the first 2 * kRingPoints of each row) over the point. False where

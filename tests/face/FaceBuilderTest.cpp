@@ -383,6 +383,33 @@ TEST(FaceBuilder, ProgressRisesThroughTheBuild)
     EXPECT_EQ(95, object.positions.back());
 }
 
+TEST(FaceBuilder, TexelRowsRunThroughTheBlocksInOrder)
+{
+    // Every texture size and a head of 60 to 80 rows (extra rings at bends
+    // and notches make any count): the texel rows run through the rows'
+    // blocks in order, never back to the far edge of a block (at i = 64 of
+    // 68 rows a texel row was painted from the next ring's photo row, a
+    // stripe across the head).
+    for (int size : { 256, 512, 1024 })
+        for (int rows = 60; rows <= 80; ++rows) {
+            SCOPED_TRACE(testing::Message() << size << " texels, " << rows << " rows");
+            float last = -1;
+            for (int i = 0; i < size; ++i) {
+                int row = -1;
+                float along = -1;
+                CFaceBuilder::TexelRow(i, size, rows, row, along);
+                ASSERT_GE(row, 0);
+                ASSERT_LT(row, rows);
+                ASSERT_GE(along, 0.0f);
+                ASSERT_LE(along, 1.0f);
+                const float at = float(row) + along;
+                EXPECT_GT(at, last) << i;
+                EXPECT_NEAR(at, float(i) * float(rows) / float(size), 1e-3) << i;
+                last = at;
+            }
+        }
+}
+
 TEST(FaceBuilder, TextureShowsEachPhotoPixelWhereTheMeshLies)
 {
     // The bundled photos' silhouettes filled with a colour that tells the
