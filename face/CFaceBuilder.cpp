@@ -344,17 +344,19 @@ std::vector<float> CFaceBuilder::ShellHeights(const std::function<bool(float)>& 
     const std::vector<int>& behind, float laterTop) const
 {
     // Where the profile bends sharply between two rings (round the chin,
-    // the lips) a ring in the middle keeps the straight band from cutting
-    // the corner; the steps next to the closing points are split already.
-    // (The front outline is left alone: below an ear cut away it steps in
-    // to the jaw, and a ring on the step creases the cheek.)
+    // the lips, a crown whose first row is much narrower than the next) a
+    // ring on the row that stands furthest off keeps the straight band from
+    // cutting the corner; the last steps before the bottom's closing point
+    // are split already. (The front outline is left alone: below an ear cut
+    // away it steps in to the jaw, and a ring on the step creases the
+    // cheek.)
     const int hF = m_frontHeight, hS = m_sideHeight;
     auto at = [](const std::vector<int>& list, int y) { return y >= 0 && y < int(list.size()) ? list[y] : 0; };
     const std::vector<float> even = RingHeights(hasHead);
     std::vector<float> heights;
     for (size_t k = 0; k < even.size(); ++k) {
         heights.push_back(even[k]);
-        if (k < 3 || k + 4 >= even.size())
+        if (k < 1 || k + 4 >= even.size())
             continue;
         // The row between the two rings that stands furthest off the
         // straight line between theirs (a one-row notch under the lip as
@@ -428,10 +430,11 @@ std::function<bool(float)> CFaceBuilder::HeadRows(const std::vector<int>& left, 
     auto shows = [](const std::vector<int>& a, const std::vector<int>& b, int y) {
         return y >= 0 && y < int(a.size()) && y < int(b.size()) && (a[size_t(y)] || b[size_t(y)]);
     };
-    // The first row (as a fraction of the height) each photo shows the head on.
+    // The first row (as a fraction of the height) each photo shows the head
+    // on, three pixels wide at least (not a speck above the crown).
     auto first = [&](const std::vector<int>& a, const std::vector<int>& b, int height) {
         for (int y = 0; y < height; ++y)
-            if (shows(a, b, y))
+            if (shows(a, b, y) && a[size_t(y)] + b[size_t(y)] >= 3)
                 return float(y) / float(height);
         return 1.0f;
     };

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <array>
 #include <cmath>
 #include <fstream>
@@ -254,44 +256,65 @@ TEST(FitReport, BundledHeadFollowsItsPhotos)
     EXPECT_LT(report.Front().bandBottom, 320);
 }
 
-TEST(FitReport, PhotosARowApartKeepBothTops)
+TEST(FitReport, CrownKeepsEachPhotosTopRows)
 {
-    // One photo moved a row down, as a front stood upright or photos taken
-    // from nearby (in perspective) may come: the other photo's top row (28
-    // pixels deep in the side photo, 24 wide in the front) would be lost if
-    // the crown began on the first row both show, and the lower photo's
-    // top row needs a ring of its own.
+    // The crown's first rows as photos bring them: one photo's head
+    // beginning a row or two below the other's (a front stood upright,
+    // photos taken from nearby, in perspective), a speck above the crown, a
+    // narrow first row above a wide one. A top row lost (the crown beginning
+    // on the first row both show) or left between two rings misses by 5 to
+    // 17 pixels.
     const CKXDib front = facetest::LoadPng("head/lps_front.png");
     const CKXDib side = facetest::LoadPng("head/lps_profile_left.png");
     ASSERT_FALSE(front.IsEmpty());
-    auto lowered = [](const CKXDib& photo) {
+    constexpr uint32_t kMask = 0xffff00ffu;
+    auto lowered = [&](const CKXDib& photo, int rows) {
         CKXDib lower;
         lower.CopyFrom(photo);
         for (int y = lower.GetHeight() - 1; y >= 0; --y)
             for (int x = 0; x < lower.GetWidth(); ++x)
-                facetest::Put(lower, x, y, y > 0 ? facetest::At(photo, x, y - 1) : 0xffff00ffu);
+                facetest::Put(lower, x, y, y >= rows ? facetest::At(photo, x, y - rows) : kMask);
         return lower;
     };
-    for (const bool frontLower : { true, false }) {
-        SCOPED_TRACE(frontLower ? "front a row lower" : "side a row lower");
-        const CKXDib f = frontLower ? lowered(front) : CKXDib();
-        const CKXDib s = frontLower ? CKXDib() : lowered(side);
-        const CKXDib& useFront = frontLower ? f : front;
-        const CKXDib& useSide = frontLower ? side : s;
+    // Both photos' tops lie on row 47: front columns 241..264, side 238..265.
+    struct Case {
+        const char* name;
+        int frontRows, sideRows;   // moved down by
+        int speckRow;              // a single front pixel at column 252, or -1
+        bool narrowSideTop;        // a 6-pixel side row above the top (and the front's top row doubled)
+    } cases[] = {
+        { "front a row lower", 1, 0, -1, false },
+        { "side a row lower", 0, 1, -1, false },
+        { "side two rows lower, a speck above the front's crown", 0, 2, 46, false },
+        { "a narrow first row above the side's top", 0, 0, -1, true },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CKXDib f = lowered(front, c.frontRows), s = lowered(side, c.sideRows);
+        if (c.speckRow >= 0)
+            facetest::Put(f, 252, c.speckRow, facetest::At(front, 252, 47));
+        if (c.narrowSideTop) {
+            // Both photos begin on row 46: the front with a copy of its top
+            // row, the side with six pixels of its own.
+            for (int x = 0; x < f.GetWidth(); ++x)
+                facetest::Put(f, x, 46, facetest::At(front, x, 47));
+            for (int x = 258; x < 264; ++x)
+                facetest::Put(s, x, 46, facetest::At(side, x, 47));
+        }
         CNoseHint nose;
         CEarHint first, second;
-        ASSERT_TRUE(CAutoHints().Place(useFront, useSide, nose, first, second));
+        ASSERT_TRUE(CAutoHints().Place(f, s, nose, first, second));
         Built built;
-        Build(useFront, useSide, &nose, &first, &second, built);
+        Build(f, s, &nose, &first, &second, built);
         CFitReport report;
-        ASSERT_TRUE(report.Measure(useFront, useSide, built.object, built.offset, built.texture, &nose))
-            << report.Error();
+        ASSERT_TRUE(report.Measure(f, s, built.object, built.offset, built.texture, &nose)) << report.Error();
         SCOPED_TRACE(report.Json());
-        // A top row lost or left between rings misses by 9 to 14 pixels;
-        // elsewhere a row may miss by 4 (the one-row notch under the lip).
+        // Elsewhere a row may miss by 4 (the one-row notch under the lip).
+        // The crown lies on the higher top, as far from the other as the two
+        // lie apart.
         EXPECT_LE(report.Front().contourMax, 4.0);
         EXPECT_LE(report.Side().contourMax, 4.0);
-        EXPECT_LE(report.Crown(), 1.0);
+        EXPECT_LE(report.Crown(), double(std::max({ 1, c.frontRows, c.sideRows })));
     }
 }
 
