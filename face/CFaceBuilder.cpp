@@ -279,8 +279,12 @@ int CFaceBuilder::BuildShell(CFaceDescription* description, CProgressSink* progr
         HeadExtent(side, y, m_sideCentre, ahead[y], behind[y], &along[y]);
     if (m_frontRagged)
         CCrownArc::Mend(left, right, across, m_frontCentre);
+    else
+        TopRowsToTheirEnds(front, m_frontCentre, left, right, across);
     if (m_sideRagged)
         CCrownArc::Mend(ahead, behind, along, m_sideCentre);
+    else
+        TopRowsToTheirEnds(side, m_sideCentre, ahead, behind, along);
 
     // Running means take the noise of the magic wand's edge out of the
     // outline; a window reaching a masked row keeps its value, so the top
@@ -461,16 +465,18 @@ std::function<bool(float)> CFaceBuilder::HeadRows(const std::vector<int>& left, 
 std::vector<float> CFaceBuilder::RingHeights(const std::function<bool(float)>& hasHead)
 {
     // The heights of the rings from the top down. The crown closes in a
-    // point on the first row that shows the head in both photos, and the
-    // first step below it is split at quadratic distances so the top of
-    // the skull stays round; then one ring every 1/64 of the photo height.
+    // point on the first row that shows the head (HeadRows), and the first
+    // step below it is split so the top of the skull stays round: a ring on
+    // each of the first three rows of a 512-row photo (where the outline
+    // widens fastest), one more half-way; then one ring every 1/64 of the
+    // photo height.
     std::vector<float> heights;
     float t = 0;
     while (t < 1 && !hasHead(t))
         t += 0.001f;
     if (t < 1) {
         constexpr float kStep = 0.015625f;
-        for (float k : { 0.0f, 1.0f / 16, 4.0f / 16, 9.0f / 16 })
+        for (float k : { 0.0f, 1.0f / 16, 3.0f / 16, 5.0f / 16, 9.0f / 16 })
             heights.push_back(t + kStep * k);
         t += kStep;
         while (t < 1 && hasHead(t)) {
@@ -538,6 +544,33 @@ void CFaceBuilder::HeadExtent(const CKXDib& image, int y, int x, int& left, int&
     };
     left = x - reach(-1);
     right = reach(1) + 1 - x;
+}
+
+void CFaceBuilder::TopRowsToTheirEnds(const CKXDib& image, int centre, std::vector<int>& lower, std::vector<int>& upper,
+    const std::vector<int>& shift)
+{
+    const int rows = std::min({ int(lower.size()), int(upper.size()), int(shift.size()), image.GetHeight() });
+    int top = 0;
+    while (top < rows && !lower[size_t(top)] && !upper[size_t(top)])
+        ++top;
+    for (int y = top; y < std::min(rows, top + CCrownArc::kMendRows); ++y) {
+        // A row off the centre column is measured to its outermost pixels
+        // already.
+        if (shift[size_t(y)] != 0 || (!lower[size_t(y)] && !upper[size_t(y)]))
+            continue;
+        const uint32_t* row = CBitmapProcessor::Row32(image, y);
+        int first = -1, last = -1;
+        for (int c = 0; c < image.GetWidth(); ++c)
+            if (!CFaceBitmapProcessor::IsMask(row[c])) {
+                if (first < 0)
+                    first = c;
+                last = c;
+            }
+        if (first < 0)
+            continue;
+        lower[size_t(y)] = std::max(lower[size_t(y)], centre - first);
+        upper[size_t(y)] = std::max(upper[size_t(y)], last + 1 - centre);
+    }
 }
 
 CFaceBuilder::Ring CFaceBuilder::BuildRing(const RingSpec& spec) const

@@ -93,7 +93,7 @@ int CLHFaceBuilder::BuildShell(CFaceDescription* description, CProgressSink* pro
     auto row = [](float t, int height) { return int(std::floor(t * float(height))); };
     // Each photo's rows measured once; the crown's first rows mended to
     // the arc of the top of the head where a ragged edge throws them off
-    // (only a photo with a ragged edge).
+    // (a photo with a clean edge: to their outermost pixels).
     std::vector<int> lw(size_t(hF) + 1, 0), rw(size_t(hF) + 1, 0), across(size_t(hF) + 1, 0);
     std::vector<int> fd(size_t(hS) + 1, 0), bd(size_t(hS) + 1, 0), along(size_t(hS) + 1, 0);
     for (int y = 0; y < hF; ++y)
@@ -102,8 +102,12 @@ int CLHFaceBuilder::BuildShell(CFaceDescription* description, CProgressSink* pro
         extent(side, y, m_sideCentre, fd[size_t(y)], bd[size_t(y)], &along[size_t(y)]);
     if (m_frontRagged)
         CCrownArc::Mend(lw, rw, across, m_frontCentre);
+    else
+        TopRowsToTheirEnds(front, m_frontCentre, lw, rw, across);
     if (m_sideRagged)
         CCrownArc::Mend(fd, bd, along, m_sideCentre);
+    else
+        TopRowsToTheirEnds(side, m_sideCentre, fd, bd, along);
     auto at = [](const std::vector<int>& list, int y) { return y >= 0 && y < int(list.size()) ? list[size_t(y)] : 0; };
     float laterTop = -1;
     const auto hasHead = HeadRows(lw, rw, hF, fd, bd, hS, &laterTop);

@@ -320,27 +320,42 @@ TEST(FitReport, CrownKeepsEachPhotosTopRows)
 
 TEST(FitReport, CleanCrownRowsAreFollowedAsTheyAre)
 {
-    // The front's top row (columns 241..264) cut to 246..259, a clean edge
-    // whose row ends lie 5 columns inside the arc of the rows below: only a
-    // ragged edge's crown rows are mended to the arc (this row would be
-    // widened back by 5 on each side), a clean photo's are the head's own.
-    CKXDib front = facetest::LoadPng("head/lps_front.png");
+    // A clean edge's crown rows are the head's own: only a ragged edge's
+    // are mended to the arc of the rows below. Front rows 47 and 48 span
+    // columns 241..264 and 236..270.
     const CKXDib side = facetest::LoadPng("head/lps_profile_left.png");
-    ASSERT_FALSE(front.IsEmpty());
-    for (int x = 0; x < front.GetWidth(); ++x)
-        if (x < 246 || x > 259)
-            facetest::Put(front, x, 47, 0xffff00ffu);
-    CNoseHint nose;
-    CEarHint first, second;
-    ASSERT_TRUE(facetest::ReadHandHints(nose, first, second));
-    Built built;
-    Build(front, side, &nose, &first, &second, built);
-    CFitReport report;
-    ASSERT_TRUE(report.Measure(front, side, built.object, built.offset, built.texture, &nose)) << report.Error();
-    SCOPED_TRACE(report.Json());
-    // Mended, the top row misses by 6; followed, the row below it (between
-    // the first two rings) by 4.
-    EXPECT_LE(report.Front().contourMax, 4.0);
+    constexpr uint32_t kMask = 0xffff00ffu;
+    struct Case {
+        const char* name;
+        int row, from, to;   // columns [from, to] of the row become mask
+        bool keepMiddle;     // else all but [from, to]
+    } cases[] = {
+        // Mended to the arc, this row would be widened back by 5 each side
+        // (6 off).
+        { "top row 5 columns inside the arc each side", 47, 246, 259, false },
+        // A stood-upright photo's first rows may break into pieces: a gap
+        // wider than a ragged edge's cut the row's end short by 9.
+        { "second row broken 4 columns from its end", 48, 240, 244, true },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CKXDib front = facetest::LoadPng("head/lps_front.png");
+        ASSERT_FALSE(front.IsEmpty());
+        for (int x = 0; x < front.GetWidth(); ++x) {
+            const bool inside = x >= c.from && x <= c.to;
+            if (inside == c.keepMiddle)
+                facetest::Put(front, x, c.row, kMask);
+        }
+        CNoseHint nose;
+        CEarHint first, second;
+        ASSERT_TRUE(facetest::ReadHandHints(nose, first, second));
+        Built built;
+        Build(front, side, &nose, &first, &second, built);
+        CFitReport report;
+        ASSERT_TRUE(report.Measure(front, side, built.object, built.offset, built.texture, &nose)) << report.Error();
+        SCOPED_TRACE(report.Json());
+        EXPECT_LE(report.Front().contourMax, 3.0);
+    }
 }
 
 TEST(FitReport, RefusesWhatCannotBeMeasured)
