@@ -6,6 +6,7 @@
 #include "face/CEarHint.h"
 #include "face/CHeadOutline.h"
 #include "face/CPolyQuadBezierCurve.h"
+#include "face/TriangleHit.h"
 #include "model/CFaceDescription.h"
 #include "model/CVArray.h"
 
@@ -69,18 +70,9 @@ bool CEarBuilder::SurfaceX(float y, float z, int side, float& x) const
         if (!row || size_t(r) >= m_rowSpans.size() || y > m_rowSpans[size_t(r)].second + 1e-3f || y < m_rowSpans[size_t(r)].first - 1e-3f)
             continue;
         for (size_t n = 0; n < row->size() && n < size_t(kShellTriangles); ++n) {
-            const CVertex* c = (*row)[n].corners;
-            // Barycentric coordinates in the (y, z) plane.
-            const float e1y = c[1].y - c[0].y, e1z = c[1].z - c[0].z;
-            const float e2y = c[2].y - c[0].y, e2z = c[2].z - c[0].z;
-            const float det = e1y * e2z - e1z * e2y;
-            if (std::fabs(det) < 1e-9f)
+            float hit = 0;
+            if (!HitAlongX((*row)[n].corners, y, z, hit))
                 continue;
-            const float py = y - c[0].y, pz = z - c[0].z;
-            const float b1 = (py * e2z - pz * e2y) / det, b2 = (e1y * pz - e1z * py) / det;
-            if (b1 < -1e-4f || b2 < -1e-4f || b1 + b2 > 1 + 1e-4f)
-                continue;
-            const float hit = c[0].x + b1 * (c[1].x - c[0].x) + b2 * (c[2].x - c[0].x);
             if (hit * float(side) > 0 && (!found || hit * float(side) > best * float(side)))
                 best = hit, found = true;
         }

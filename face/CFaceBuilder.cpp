@@ -13,6 +13,7 @@
 #include "face/CNoseHint.h"
 #include "face/COverhauserSpline.h"
 #include "face/CTexturePlacement.h"
+#include "face/TriangleHit.h"
 #include "image/CKXDib.h"
 #include "model/C3DObject.h"
 #include "model/CFaceDescription.h"
@@ -277,14 +278,8 @@ int CFaceBuilder::BuildShell(CFaceDescription* description, CProgressSink* progr
         HeadExtent(front, y, m_frontCentre, left[y], right[y], &across[y]);
     for (int y = 0; y < hS; ++y)
         HeadExtent(side, y, m_sideCentre, ahead[y], behind[y], &along[y]);
-    if (m_frontRagged)
-        CCrownArc::Mend(left, right, across, m_frontCentre);
-    else
-        TopRowsToTheirEnds(front, m_frontCentre, left, right, across);
-    if (m_sideRagged)
-        CCrownArc::Mend(ahead, behind, along, m_sideCentre);
-    else
-        TopRowsToTheirEnds(side, m_sideCentre, ahead, behind, along);
+    MendCrownRows(front, m_frontRagged, m_frontCentre, left, right, across);
+    MendCrownRows(side, m_sideRagged, m_sideCentre, ahead, behind, along);
 
     // Running means take the noise of the magic wand's edge out of the
     // outline; a window reaching a masked row keeps its value, so the top
@@ -408,18 +403,10 @@ bool CFaceBuilder::ShellFrontZ(const CFaceDescription& shell, float x, float y, 
         const CFaceDescription::Row* row = shell.GetRow(r);
         for (size_t n = 0; row && n < row->size() && n < size_t(2 * kRingPoints); ++n) {
             const CVertex* c = (*row)[n].corners;
-            if (std::max({ c[0].y, c[1].y, c[2].y }) < y || std::min({ c[0].y, c[1].y, c[2].y }) > y)
+            float hit = 0;
+            if (std::max({ c[0].y, c[1].y, c[2].y }) < y || std::min({ c[0].y, c[1].y, c[2].y }) > y
+                || !HitAlongZ(c, x, y, hit))
                 continue;
-            const float e1x = c[1].x - c[0].x, e1y = c[1].y - c[0].y;
-            const float e2x = c[2].x - c[0].x, e2y = c[2].y - c[0].y;
-            const float det = e1x * e2y - e1y * e2x;
-            if (std::fabs(det) < 1e-9f)
-                continue;
-            const float px = x - c[0].x, py = y - c[0].y;
-            const float b1 = (px * e2y - py * e2x) / det, b2 = (e1x * py - e1y * px) / det;
-            if (b1 < -1e-4f || b2 < -1e-4f || b1 + b2 > 1 + 1e-4f)
-                continue;
-            const float hit = c[0].z + b1 * (c[1].z - c[0].z) + b2 * (c[2].z - c[0].z);
             if (!found || hit > z)
                 z = hit, found = true;
         }
@@ -546,9 +533,13 @@ void CFaceBuilder::HeadExtent(const CKXDib& image, int y, int x, int& left, int&
     right = reach(1) + 1 - x;
 }
 
-void CFaceBuilder::TopRowsToTheirEnds(const CKXDib& image, int centre, std::vector<int>& lower, std::vector<int>& upper,
-    const std::vector<int>& shift)
+void CFaceBuilder::MendCrownRows(const CKXDib& image, bool ragged, int centre, std::vector<int>& lower,
+    std::vector<int>& upper, std::vector<int>& shift)
 {
+    if (ragged) {
+        CCrownArc::Mend(lower, upper, shift, centre);
+        return;
+    }
     const int rows = std::min({ int(lower.size()), int(upper.size()), int(shift.size()), image.GetHeight() });
     int top = 0;
     while (top < rows && !lower[size_t(top)] && !upper[size_t(top)])

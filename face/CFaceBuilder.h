@@ -127,13 +127,14 @@ protected:
     // photo's top row is a ring of its own.
     std::vector<float> ShellHeights(const std::function<bool(float)>& hasHead, const std::vector<int>& ahead,
         const std::vector<int>& behind, float laterTop = -1) const;
-    // The first few head rows of a photo with a clean edge, as far as their
-    // outermost head pixels reach (lower, upper and shift as HeadExtent
-    // gives them per row): near the top a stood-upright photo's row may
-    // break into pieces further apart than HeadExtent bridges, and no hint
-    // area is cut away that high.
-    static void TopRowsToTheirEnds(const CKXDib& image, int centre, std::vector<int>& lower, std::vector<int>& upper,
-        const std::vector<int>& shift);
+    // The crown's first rows of a photo (lower, upper and shift as
+    // HeadExtent gives them per row, about column centre): with a ragged
+    // edge mended to the arc of the top of the head (CCrownArc); with a
+    // clean one as far as their outermost head pixels reach (near the top a
+    // stood-upright photo's row may break into pieces further apart than
+    // HeadExtent bridges, and no hint area is cut away that high).
+    static void MendCrownRows(const CKXDib& image, bool ragged, int centre, std::vector<int>& lower,
+        std::vector<int>& upper, std::vector<int>& shift);
     // How far row y's head reaches to each side of column x, to the outer
     // pixel edges, across gaps of a ragged mask edge. A row whose pixel at
     // x is background (the top of a leaning head) takes its outermost head

@@ -4,7 +4,6 @@
 #include <cmath>
 #include <vector>
 
-#include "face/CCrownArc.h"
 #include "face/CFaceBitmapProcessor.h"
 #include "face/CEarHint.h"
 #include "face/CHairHint.h"
@@ -100,14 +99,8 @@ int CLHFaceBuilder::BuildShell(CFaceDescription* description, CProgressSink* pro
         extent(front, y, m_frontCentre, lw[size_t(y)], rw[size_t(y)], &across[size_t(y)]);
     for (int y = 0; y < hS; ++y)
         extent(side, y, m_sideCentre, fd[size_t(y)], bd[size_t(y)], &along[size_t(y)]);
-    if (m_frontRagged)
-        CCrownArc::Mend(lw, rw, across, m_frontCentre);
-    else
-        TopRowsToTheirEnds(front, m_frontCentre, lw, rw, across);
-    if (m_sideRagged)
-        CCrownArc::Mend(fd, bd, along, m_sideCentre);
-    else
-        TopRowsToTheirEnds(side, m_sideCentre, fd, bd, along);
+    MendCrownRows(front, m_frontRagged, m_frontCentre, lw, rw, across);
+    MendCrownRows(side, m_sideRagged, m_sideCentre, fd, bd, along);
     auto at = [](const std::vector<int>& list, int y) { return y >= 0 && y < int(list.size()) ? list[size_t(y)] : 0; };
     float laterTop = -1;
     const auto hasHead = HeadRows(lw, rw, hF, fd, bd, hS, &laterTop);

@@ -60,6 +60,21 @@ void Build(const CKXDib& front, const CKXDib& side, CNoseHint* nose, CEarHint* f
     builder.BuildObject(&d, &out.object, nullptr);
 }
 
+// Builds from the photos with the hand-placed hints or with automatic ones
+// and measures the head against the same photos.
+void BuildAndMeasure(const CKXDib& front, const CKXDib& side, bool handHints, CFitReport& report)
+{
+    CNoseHint nose;
+    CEarHint first, second;
+    if (handHints)
+        ASSERT_TRUE(facetest::ReadHandHints(nose, first, second));
+    else
+        ASSERT_TRUE(CAutoHints().Place(front, side, nose, first, second));
+    Built built;
+    Build(front, side, &nose, &first, &second, built);
+    ASSERT_TRUE(report.Measure(front, side, built.object, built.offset, built.texture, &nose)) << report.Error();
+}
+
 // An ellipsoid head (semi-axes 50 wide, 70 tall, 60 deep, centred at
 // column 128, row 120) on the mask colour, with a box nose standing 12
 // pixels out of the profile over rows 110..130; colours change smoothly
@@ -229,13 +244,8 @@ TEST(FitReport, BundledHeadFollowsItsPhotos)
     const CKXDib front = facetest::LoadPng("head/lps_front.png");
     const CKXDib side = facetest::LoadPng("head/lps_profile_left.png");
     ASSERT_FALSE(front.IsEmpty());
-    CNoseHint nose;
-    CEarHint first, second;
-    ASSERT_TRUE(facetest::ReadHandHints(nose, first, second));
-    Built built;
-    Build(front, side, &nose, &first, &second, built);
     CFitReport report;
-    ASSERT_TRUE(report.Measure(front, side, built.object, built.offset, built.texture, &nose)) << report.Error();
+    ASSERT_NO_FATAL_FAILURE(BuildAndMeasure(front, side, true, report));
     SCOPED_TRACE(report.Json());
     // A little below what the builder reaches on these renders.
     EXPECT_GE(report.Front().iou, 0.99);
@@ -301,13 +311,8 @@ TEST(FitReport, CrownKeepsEachPhotosTopRows)
             for (int x = 258; x < 264; ++x)
                 facetest::Put(s, x, 46, facetest::At(side, x, 47));
         }
-        CNoseHint nose;
-        CEarHint first, second;
-        ASSERT_TRUE(CAutoHints().Place(f, s, nose, first, second));
-        Built built;
-        Build(f, s, &nose, &first, &second, built);
         CFitReport report;
-        ASSERT_TRUE(report.Measure(f, s, built.object, built.offset, built.texture, &nose)) << report.Error();
+        ASSERT_NO_FATAL_FAILURE(BuildAndMeasure(f, s, false, report));
         SCOPED_TRACE(report.Json());
         // Elsewhere a row may miss by 4 (the one-row notch under the lip).
         // The crown lies on the higher top, as far from the other as the two
@@ -346,13 +351,8 @@ TEST(FitReport, CleanCrownRowsAreFollowedAsTheyAre)
             if (inside == c.keepMiddle)
                 facetest::Put(front, x, c.row, kMask);
         }
-        CNoseHint nose;
-        CEarHint first, second;
-        ASSERT_TRUE(facetest::ReadHandHints(nose, first, second));
-        Built built;
-        Build(front, side, &nose, &first, &second, built);
         CFitReport report;
-        ASSERT_TRUE(report.Measure(front, side, built.object, built.offset, built.texture, &nose)) << report.Error();
+        ASSERT_NO_FATAL_FAILURE(BuildAndMeasure(front, side, true, report));
         SCOPED_TRACE(report.Json());
         EXPECT_LE(report.Front().contourMax, 3.0);
     }
