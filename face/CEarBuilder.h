@@ -17,6 +17,7 @@
 #include <utility>
 #include <vector>
 
+#include "face/PhotoFrame.h"
 #include "model/CVertex.h"
 
 class CEarHint;
@@ -31,11 +32,7 @@ public:
     static constexpr float kSkinSource = -1.0f;
 
     // How the photos map to mesh coordinates.
-    struct Frame {
-        int frontHeight = 0, sideHeight = 0;
-        int frontCentre = 0, sideCentre = 0;
-        float ratio = 1;   // front height / side height
-    };
+    using Frame = PhotoFrame;
 
     // shell: the head built so far (its rings are the first 128 triangles
     // of every row); outline: the front photo's head, or null.

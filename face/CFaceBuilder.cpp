@@ -6,14 +6,14 @@
 
 #include "face/CFaceBitmapProcessor.h"
 #include "face/CCrownArc.h"
+#include "face/BandCorners.h"
 #include "face/CEarBuilder.h"
 #include "face/CEarHint.h"
 #include "face/CHeadOutline.h"
 #include "face/CMarkFilter.h"
+#include "face/CNoseBuilder.h"
 #include "face/CNoseHint.h"
-#include "face/COverhauserSpline.h"
 #include "face/CTexturePlacement.h"
-#include "face/TriangleHit.h"
 #include "image/CKXDib.h"
 #include "model/C3DObject.h"
 #include "model/CFaceDescription.h"
@@ -29,11 +29,6 @@ namespace {
 // Pixels the outline may stand off the straight line between two rings
 // before a ring goes in between.
 constexpr float kBend = 1.5f;
-
-// 1 gives a half ellipse across the nose, larger values a sharper ridge.
-constexpr float kNoseFullness = 1.0f;
-// The nose's width at the bridge, as a share of its width across the wings.
-constexpr float kBridgeWidth = 0.45f;
 
 constexpr uint32_t kSkinTone = 195 | 160 << 8 | 120 << 16;
 
@@ -87,16 +82,6 @@ void FillPolygon(CKXDib& image, const std::vector<Point2>& polygon, const CKXDib
     }
 }
 
-CVertex Lerp(const CVertex& a, const CVertex& b, float t)
-{
-    CVertex r = a;
-    r.x = a.x + t * (b.x - a.x);
-    r.y = a.y + t * (b.y - a.y);
-    r.z = a.z + t * (b.z - a.z);
-    r.sideY = a.sideY + t * (b.sideY - a.sideY);
-    return r;
-}
-
 // A point on one quadrant of a ring: the cubic Bezier from start to end
 // whose control points lie shape / 3 of the way toward the box corner.
 CVertex QuadrantPoint(const CVertex& start, const CVertex& end, const CVertex& corner, float shape, float s)
@@ -110,37 +95,6 @@ CVertex QuadrantPoint(const CVertex& start, const CVertex& end, const CVertex& c
     p.z = start.z * r * r * r + 3 * (s * r * r * c1z + s * s * r * c2z) + s * s * s * end.z;
     p.y = start.y;
     return p;
-}
-
-// The four triangles of a pair of cells between two rows of points, in the
-// corner order that alternates with the slice so neighbouring bands do not
-// share a diagonal direction.
-void BandCorners(bool odd, int a0, int a1, int ae, int b0, int b1, int be, int out[4][3], bool aFirst[4][3])
-{
-    // Encoded as (isA, index) pairs.
-    struct C {
-        bool a;
-        int i;
-    };
-    C t[4][3];
-    if (odd) {
-        C o[4][3] = { { { true, a0 }, { true, a1 }, { false, b1 } },
-                      { { true, a0 }, { false, b1 }, { false, b0 } },
-                      { { true, a1 }, { true, ae }, { false, b1 } },
-                      { { true, ae }, { false, be }, { false, b1 } } };
-        std::copy(&o[0][0], &o[0][0] + 12, &t[0][0]);
-    } else {
-        C o[4][3] = { { { true, a0 }, { true, a1 }, { false, b0 } },
-                      { { false, b0 }, { true, a1 }, { false, b1 } },
-                      { { true, a1 }, { false, be }, { false, b1 } },
-                      { { true, a1 }, { true, ae }, { false, be } } };
-        std::copy(&o[0][0], &o[0][0] + 12, &t[0][0]);
-    }
-    for (int k = 0; k < 4; ++k)
-        for (int c = 0; c < 3; ++c) {
-            out[k][c] = t[k][c].i;
-            aFirst[k][c] = t[k][c].a;
-        }
 }
 
 bool IsMaskTexel(uint32_t c)
@@ -394,24 +348,6 @@ std::vector<float> CFaceBuilder::ShellHeights(const std::function<bool(float)>& 
             heights.insert(next, t);
     }
     return heights;
-}
-
-bool CFaceBuilder::ShellFrontZ(const CFaceDescription& shell, float x, float y, float& z)
-{
-    bool found = false;
-    for (int r = 0; r < shell.RowCount(); ++r) {
-        const CFaceDescription::Row* row = shell.GetRow(r);
-        for (size_t n = 0; row && n < row->size() && n < size_t(2 * kRingPoints); ++n) {
-            const CVertex* c = (*row)[n].corners;
-            float hit = 0;
-            if (std::max({ c[0].y, c[1].y, c[2].y }) < y || std::min({ c[0].y, c[1].y, c[2].y }) > y
-                || !HitAlongZ(c, x, y, hit))
-                continue;
-            if (!found || hit > z)
-                z = hit, found = true;
-        }
-    }
-    return found;
 }
 
 std::function<bool(float)> CFaceBuilder::HeadRows(const std::vector<int>& left, const std::vector<int>& right, int hF,
@@ -809,12 +745,15 @@ int CFaceBuilder::AddFeatures(CFaceDescription* description)
     // (that put the ears' and the nose's pictures a few pixels off).
     m_frontProfile.centreX = m_frontCentre;
     m_sideProfile.centreX = m_sideCentre;
+    const PhotoFrame frame { m_frontHeight, m_sideHeight, m_frontCentre, m_sideCentre, m_ratio };
     CHeadOutline sideOutline;
-    if (m_nose)
-        AddNose(*description, sideOutline.Make(*m_side, true) ? &sideOutline : nullptr);
+    CFaceDescription nose;
+    if (m_nose
+        && CNoseBuilder(*description, frame, sideOutline.Make(*m_side, true) ? &sideOutline : nullptr, m_front->GetWidth())
+               .Build(*m_nose, nose))
+        description->MergeFace(nose);
     CHeadOutline frontOutline;
     const CHeadOutline* outline = (m_firstEar || m_secondEar) && frontOutline.Make(*m_front, true) ? &frontOutline : nullptr;
-    const CEarBuilder::Frame frame { m_frontHeight, m_sideHeight, m_frontCentre, m_sideCentre, m_ratio };
     const CEarBuilder ears(*description, frame, outline);
     for (const bool first : { true, false }) {
         const CEarHint* hint = first ? m_firstEar : m_secondEar;
@@ -823,109 +762,4 @@ int CFaceBuilder::AddFeatures(CFaceDescription* description)
             description->MergeEar(ear);
     }
     return 1;
-}
-
-void CFaceBuilder::AddNose(CFaceDescription& description, const CHeadOutline* profile) const
-{
-    CVArray points;
-    if (!m_nose->GetPoints(points, 1, m_frontHeight, m_sideHeight) || points.GetSize() < 5)
-        return;
-    // The profile points (top, bottom, tip) take their heights from the
-    // side photo, where the nose shows in outline, and their full depth, so
-    // the nose stands as far out as the side photo shows it and where its
-    // picture is painted; the wings keep the front photo's heights. (Front
-    // heights and 0.95 of the depth put the tip several pixels low and
-    // short of the photo's profile.)
-    CVertex v[5];
-    for (int i = 0; i < 5; ++i) {
-        const CVertex& p = points[i];
-        const bool profile = i == 0 || i == 2 || i == 4;
-        v[i] = CVertex(p.x - float(m_frontCentre), profile ? p.sideY * m_ratio : p.y, (float(m_sideCentre) - p.z) * m_ratio,
-            0, 0, 0, 0, 0, 0);
-    }
-    v[3].z = v[1].z;
-    const CVertex ridgePts[4] = { v[0], Lerp(v[0], v[4], 0.25f), v[4], v[2] };
-    // The bridge is not a point: between the eyes the nose is about half
-    // as wide as across the wings, so its top rises from the brow instead
-    // of ending in a tip of its own.
-    CVertex topRight = v[0], topLeft = v[0];
-    topRight.x += kBridgeWidth * (v[1].x - v[0].x);
-    topLeft.x += kBridgeWidth * (v[3].x - v[0].x);
-    const CVertex rightPts[4] = { topRight, Lerp(topRight, v[1], 0.75f), v[1], v[2] };
-    const CVertex leftPts[4] = { topLeft, Lerp(topLeft, v[3], 0.75f), v[3], v[2] };
-    const COverhauserSpline ridge(ridgePts, 4), right(rightPts, 4), left(leftPts, 4);
-    const float width = float(m_front->GetWidth());
-
-    // The splines pass the tip and the wings at 2/3 of the way down; the
-    // strip edges at tenths would cut the tip off by a pixel or two, so
-    // the eighth edge (0.7) is moved onto 2/3 and the others follow.
-    auto along = [](float s) { return s <= 0.7f ? s * (2.0f / 3) / 0.7f : 2.0f / 3 + (s - 0.7f) * (1.0f / 3) / 0.3f; };
-    auto crossRow = [&](float edge) {
-        const float s = std::min(along(edge), 1.0f);
-        CVertex l = left.Evaluate(s), r = right.Evaluate(s);
-        CVertex top = ridge.Evaluate(s);
-        // The nose's sides lie on the face, so it rises from it without
-        // an edge standing off it.
-        for (CVertex* side : { &l, &r }) {
-            float z = 0;
-            if (ShellFrontZ(description, side->x, side->y, z))
-                side->z = std::min(z, top.z);
-        }
-        // Between its top and bottom the ridge lies on the side photo's
-        // profile, where that stands in front of the wings (the spline
-        // alone bulges past a straight or hollow bridge and misses the
-        // tip's rounding).
-        if (profile) {
-            const int row = int(std::floor(float(m_sideHeight) - top.y / m_ratio));
-            if (row >= 0 && row < profile->Height() && profile->Left(row) >= 0) {
-                const float z = (float(m_sideCentre) - float(profile->Left(row))) * m_ratio;
-                if (z > std::max(l.z, r.z))
-                    top.z = z;
-            }
-        }
-        const CVertex mid = Lerp(l, r, 0.5f);
-        std::vector<CVertex> row(9);
-        for (int k = 0; k < 9; ++k) {
-            // Across, the nose is rounded like half an ellipse from wing to
-            // wing over the ridge (a curve through the three points alone
-            // makes a wedge with flat sides). Its sides lean in a little
-            // toward the ridge, as a nose's do.
-            const float angle = float(k) * 0.39269908f;
-            const float c = std::cos(angle), sn = std::pow(std::sin(angle), kNoseFullness);
-            CVertex p = mid;
-            p.x = mid.x + (l.x - mid.x) * c + (top.x - mid.x) * sn;
-            p.y = mid.y + (l.y - mid.y) * c + (top.y - mid.y) * sn;
-            p.z = mid.z + (l.z - mid.z) * c + (top.z - mid.z) * sn;
-            CVertex out(p.x, p.y, p.z, (k == 0 || k == 8) ? -1.0f : 0.0f, 1, 0, 0, 0, 0);
-            out.u = p.z >= 0 ? (0.38f * p.x + float(int(width) / 2)) / width : 0;
-            out.v = p.y / float(m_frontHeight);
-            row[k] = out;
-        }
-        return row;
-    };
-
-    CFaceDescription nose;
-    // Strips at tenths down to the tip, twice as close below it, where the
-    // underside turns sharply into the lip.
-    std::vector<float> edges;
-    for (int k = 0; k <= 7; ++k)
-        edges.push_back(0.1f * float(k));
-    for (int k = 1; k <= 6; ++k)
-        edges.push_back(0.7f + 0.05f * float(k));
-    edges.back() = 1.0f;
-    for (size_t strip = 0; strip + 1 < edges.size(); ++strip) {
-        const std::vector<CVertex> a = crossRow(edges[strip]), b = crossRow(edges[strip + 1]);
-        int index[4][3];
-        bool fromA[4][3];
-        for (int i = 1; i < 8; i += 2) {
-            BandCorners(strip % 2 != 0, i - 1, i, i + 1, i - 1, i, i + 1, index, fromA);
-            for (int k = 0; k < 4; ++k) {
-                const CVertex& c0 = fromA[k][0] ? a[index[k][0]] : b[index[k][0]];
-                const CVertex& c1 = fromA[k][1] ? a[index[k][1]] : b[index[k][1]];
-                const CVertex& c2 = fromA[k][2] ? a[index[k][2]] : b[index[k][2]];
-                nose.AddFaceTriangle(0, CFaceTriangle::kMergedTag, c0, c1, c2);
-            }
-        }
-    }
-    description.MergeFace(nose);
 }

@@ -80,11 +80,6 @@ public:
     // row a block of size / rows texel rows, in order), and how far through
     // that block it lies (along, 0 at the block's first edge, up to 1).
     static void TexelRow(int i, int size, int rows, int& row, float& along);
-    // The depth of the shell's front surface at (x, y) (mesh units), seen
-    // straight from the front: the most forward of the shell triangles
-    // (the first 2 * kRingPoints of each row) over the point. False where
-    // none lies over it.
-    static bool ShellFrontZ(const CFaceDescription& shell, float x, float y, float& z);
 
 protected:
     struct RingSpec {
@@ -144,9 +139,6 @@ protected:
     static void HeadExtent(const CKXDib& image, int y, int x, int& left, int& right, int* shift = nullptr);
     void AddBand(CFaceDescription& description, const Ring& upper, const Ring& lower, int slice) const;
     void SetPhotoCoordinates(CVertex& v, int cell, int column) const;
-    // The nose from its hint; profile (the side photo's head, or null) puts
-    // its ridge on the photo's profile.
-    void AddNose(CFaceDescription& description, const CHeadOutline* profile) const;
     static void Report(CProgressSink* progress, int percent);
 
 

@@ -11,6 +11,7 @@
 #include "face/CFaceBitmapProcessor.h"
 #include "face/CEarHint.h"
 #include "face/CFaceBuilder.h"
+#include "face/CNoseBuilder.h"
 #include "face/CNoseHint.h"
 #include "model/C3DObject.h"
 #include "model/CFaceDescription.h"
@@ -279,7 +280,7 @@ TEST(FaceBuilder, NoseRisesFromTheFace)
     for (size_t n = 128; n < middle.size(); ++n)
         for (const CVertex& c : middle[n].corners) {
             float z = 0;
-            if (!CFaceBuilder::ShellFrontZ(d, c.x, c.y, z))
+            if (!CNoseBuilder::ShellFrontZ(d, c.x, c.y, z))
                 continue;
             if (c.y > top - 0.5f) {
                 worstTop = std::max(worstTop, double(std::fabs(c.z - z)));
