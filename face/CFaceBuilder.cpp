@@ -263,15 +263,15 @@ int CFaceBuilder::BuildShell(CFaceDescription* description, CProgressSink* progr
 
     auto at = [](const std::vector<int>& list, int y) { return y >= 0 && y < int(list.size()) ? list[y] : 0; };
     auto ring = [&](float t, float shape, bool closed) {
-        const int yF = int(std::floor(t * float(hF))), yS = int(std::floor(t * float(hS)));
+        const int yF = int(std::floor(t * float(hF)));
         // A ring carries its photo row's outline at the row's middle; the
         // closing points lie on the pixel edge above the first head row
         // and below the last.
-        RingSpec r { float(hF - yF) - (closed ? 0.0f : 0.5f), float(at(left, yF)), float(at(right, yF)), float(int(float(at(ahead, yS)) * m_ratio)),
-                     float(int(float(at(behind, yS)) * m_ratio)), shape };
+        RingSpec r { float(hF - yF) - (closed ? 0.0f : 0.5f), float(at(left, yF)), float(at(right, yF)),
+                     SideRowValue(ahead, yF, m_ratio) * m_ratio, SideRowValue(behind, yF, m_ratio) * m_ratio, shape };
         // A side photo column further right lies further back.
         r.shiftX = float(at(across, yF));
-        r.shiftZ = -float(at(along, yS)) * m_ratio;
+        r.shiftZ = -SideRowValue(along, yF, m_ratio) * m_ratio;
         if (closed)
             r.leftWidth = r.rightWidth = r.frontDepth = r.backDepth = 0;
         return r;
@@ -427,6 +427,19 @@ std::vector<float> CFaceBuilder::RingHeights(const std::function<bool(float)>& h
 // is mask (the top of a head leaning to one side, a hole at the top of a
 // ragged mask) takes its outermost head pixels, the side without head
 // then reaching 0. Both 0 for a row without head.
+float CFaceBuilder::SideRowValue(const std::vector<int>& list, int yF, float ratio)
+{
+    // Row k's middle lies at k + 0.5 in side rows.
+    const float at = (float(yF) + 0.5f) / ratio - 0.5f;
+    const int k = int(std::floor(at));
+    const float f = at - float(k);
+    auto value = [&](int y) { return y >= 0 && y < int(list.size()) ? list[size_t(y)] : 0; };
+    const int a = value(k), b = value(k + 1);
+    if (a == 0 || b == 0)
+        return float(f < 0.5f ? a : b);
+    return float(a) + f * float(b - a);
+}
+
 void CFaceBuilder::HeadExtent(const CKXDib& image, int y, int x, int& left, int& right, int* shift)
 {
     if (shift)

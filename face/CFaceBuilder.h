@@ -130,6 +130,12 @@ protected:
     // HeadExtent bridges, and no hint area is cut away that high).
     static void MendCrownRows(const CKXDib& image, bool ragged, int centre, std::vector<int>& lower,
         std::vector<int>& upper, std::vector<int>& shift);
+    // A side-photo row list's value (extents, shifts) at the height of
+    // front row yF's middle, where a ring on that row lies: between the two
+    // side rows round it in proportion (photos of different sizes put it
+    // anywhere between them), or the nearer one where the other shows no
+    // head.
+    static float SideRowValue(const std::vector<int>& list, int yF, float ratio);
     // How far row y's head reaches to each side of column x, to the outer
     // pixel edges, across gaps of a ragged mask edge. A row whose pixel at
     // x is background (the top of a leaning head) takes its outermost head

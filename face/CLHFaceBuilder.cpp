@@ -114,13 +114,13 @@ int CLHFaceBuilder::BuildShell(CFaceDescription* description, CProgressSink* pro
         extent(side, y, m_sideCentre, ahead[size_t(y)], behind[size_t(y)]);
     const std::vector<float> heights = ShellHeights(hasHead, ahead, behind, laterTop);
     auto spec = [&](float t, bool closed) {
-        const int yF = row(t, hF), yS = row(t, hS);
+        const int yF = row(t, hF);
         const float shape = m_shape - 0.75f * m_shape * std::max(t - 0.6f, 0.0f);
         RingSpec r { float(hF - yF) - (closed ? 0.0f : 0.5f), float(at(lw, yF)), float(at(rw, yF)),
-                     float(int(float(at(fd, yS)) * m_ratio)), float(int(float(at(bd, yS)) * m_ratio)), shape };
+                     SideRowValue(fd, yF, m_ratio) * m_ratio, SideRowValue(bd, yF, m_ratio) * m_ratio, shape };
         // A side photo column further right lies further back.
         r.shiftX = float(at(across, yF));
-        r.shiftZ = -float(at(along, yS)) * m_ratio;
+        r.shiftZ = -SideRowValue(along, yF, m_ratio) * m_ratio;
         if (closed)
             r.leftWidth = r.rightWidth = r.frontDepth = r.backDepth = 0;
         return r;

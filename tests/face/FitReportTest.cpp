@@ -323,6 +323,38 @@ TEST(FitReport, CrownKeepsEachPhotosTopRows)
     }
 }
 
+TEST(FitReport, PhotosOfDifferentSizesLineUp)
+{
+    // One photo resized (nearest pixels): a ring on a front row lies between
+    // two side rows, and the profile is read there, not on the side row its
+    // height rounds down to (which put the chin and neck up to 0.8 of a side
+    // row off: side means 0.59 and 0.55).
+    const CKXDib front = facetest::LoadPng("head/lps_front.png");
+    const CKXDib side = facetest::LoadPng("head/lps_profile_left.png");
+    ASSERT_FALSE(front.IsEmpty());
+    auto resized = [](const CKXDib& photo, int size) {
+        CKXDib out(size, size, 32);
+        for (int y = 0; y < size; ++y)
+            for (int x = 0; x < size; ++x)
+                facetest::Put(out, x, y, facetest::At(photo, x * photo.GetWidth() / size, y * photo.GetHeight() / size));
+        return out;
+    };
+    const struct {
+        const char* name;
+        int frontSize, sideSize;
+    } cases[] = { { "front 640, side 512", 640, 512 }, { "front 512, side 384", 512, 384 } };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const CKXDib f = resized(front, c.frontSize);
+        const CKXDib s = resized(side, c.sideSize);
+        CFitReport report;
+        ASSERT_NO_FATAL_FAILURE(BuildAndMeasure(f, s, false, report));
+        SCOPED_TRACE(report.Json());
+        EXPECT_LE(report.Side().contourMean, 0.45);
+        EXPECT_GE(report.Side().iou, 0.995);
+    }
+}
+
 TEST(FitReport, CleanCrownRowsAreFollowedAsTheyAre)
 {
     // A clean edge's crown rows are the head's own: only a ragged edge's
