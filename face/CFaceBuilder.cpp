@@ -262,12 +262,13 @@ int CFaceBuilder::BuildShell(CFaceDescription* description, CProgressSink* progr
     smooth(behind, 2, along);
 
     auto at = [](const std::vector<int>& list, int y) { return y >= 0 && y < int(list.size()) ? list[y] : 0; };
+    const float sideTop = SideTopEdge(ahead, behind, m_ratio);
     auto ring = [&](float t, float shape, bool closed) {
         const int yF = int(std::floor(t * float(hF)));
         // A ring carries its photo row's outline at the row's middle; the
         // closing points lie on the pixel edge above the first head row
         // and below the last.
-        RingSpec r { float(hF - yF) - (closed ? 0.0f : 0.5f), float(at(left, yF)), float(at(right, yF)),
+        RingSpec r { RingHeight(yF, hF, closed, sideTop), float(at(left, yF)), float(at(right, yF)),
                      SideRowValue(ahead, yF, m_ratio) * m_ratio, SideRowValue(behind, yF, m_ratio) * m_ratio, shape };
         // A side photo column further right lies further back.
         r.shiftX = float(at(across, yF));
@@ -421,12 +422,27 @@ std::vector<float> CFaceBuilder::RingHeights(const std::function<bool(float)>& h
     return heights;
 }
 
-// How far a row's head reaches to each side of column x, to the outer
-// pixel edges: from x outward across gaps of up to kGap mask pixels (a
-// ragged mask edge; a hint area cut away is wider). A row whose pixel at x
-// is mask (the top of a head leaning to one side, a hole at the top of a
-// ragged mask) takes its outermost head pixels, the side without head
-// then reaching 0. Both 0 for a row without head.
+float CFaceBuilder::SideTopEdge(const std::vector<int>& ahead, const std::vector<int>& behind, float ratio)
+{
+    size_t y = 0;
+    while (y < ahead.size() && y < behind.size() && !ahead[y] && !behind[y])
+        ++y;
+    return float(y) * ratio;
+}
+
+float CFaceBuilder::RingHeight(int yF, int hF, bool closed, float sideTop)
+{
+    if (!closed)
+        return float(hF - yF) - 0.5f;
+    // The crown closes on the top edge of the front's first head row, or
+    // on the side photo's where that lies higher within the row above (a
+    // side photo of another size): closing lower narrows the side's first
+    // row to a fraction of its width.
+    if (2 * yF < hF)
+        return float(hF) - std::max(float(yF) - 1, std::min(float(yF), sideTop));
+    return float(hF - yF);
+}
+
 float CFaceBuilder::SideRowValue(const std::vector<int>& list, int yF, float ratio)
 {
     // Row k's middle lies at k + 0.5 in side rows.
@@ -440,6 +456,12 @@ float CFaceBuilder::SideRowValue(const std::vector<int>& list, int yF, float rat
     return float(a) + f * float(b - a);
 }
 
+// How far a row's head reaches to each side of column x, to the outer
+// pixel edges: from x outward across gaps of up to kGap mask pixels (a
+// ragged mask edge; a hint area cut away is wider). A row whose pixel at x
+// is mask (the top of a head leaning to one side, a hole at the top of a
+// ragged mask) takes its outermost head pixels, the side without head
+// then reaching 0. Both 0 for a row without head.
 void CFaceBuilder::HeadExtent(const CKXDib& image, int y, int x, int& left, int& right, int* shift)
 {
     if (shift)

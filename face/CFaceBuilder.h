@@ -130,6 +130,13 @@ protected:
     // HeadExtent bridges, and no hint area is cut away that high).
     static void MendCrownRows(const CKXDib& image, bool ragged, int centre, std::vector<int>& lower,
         std::vector<int>& upper, std::vector<int>& shift);
+    // The side photo's top edge (its first head row in the ahead and
+    // behind lists) in front rows.
+    static float SideTopEdge(const std::vector<int>& ahead, const std::vector<int>& behind, float ratio);
+    // The height (mesh y) of a ring on front row yF of a photo hF rows high:
+    // the row's middle, or for a closing ring the pixel edge (at the top the
+    // higher of the front's and the side's, sideTop as SideTopEdge gives it).
+    static float RingHeight(int yF, int hF, bool closed, float sideTop);
     // A side-photo row list's value (extents, shifts) at the height of
     // front row yF's middle, where a ring on that row lies: between the two
     // side rows round it in proportion (photos of different sizes put it

@@ -113,10 +113,11 @@ int CLHFaceBuilder::BuildShell(CFaceDescription* description, CProgressSink* pro
     for (int y = 0; y < hS; ++y)
         extent(side, y, m_sideCentre, ahead[size_t(y)], behind[size_t(y)]);
     const std::vector<float> heights = ShellHeights(hasHead, ahead, behind, laterTop);
+    const float sideTop = SideTopEdge(fd, bd, m_ratio);
     auto spec = [&](float t, bool closed) {
         const int yF = row(t, hF);
         const float shape = m_shape - 0.75f * m_shape * std::max(t - 0.6f, 0.0f);
-        RingSpec r { float(hF - yF) - (closed ? 0.0f : 0.5f), float(at(lw, yF)), float(at(rw, yF)),
+        RingSpec r { RingHeight(yF, hF, closed, sideTop), float(at(lw, yF)), float(at(rw, yF)),
                      SideRowValue(fd, yF, m_ratio) * m_ratio, SideRowValue(bd, yF, m_ratio) * m_ratio, shape };
         // A side photo column further right lies further back.
         r.shiftX = float(at(across, yF));

@@ -325,10 +325,10 @@ TEST(FitReport, CrownKeepsEachPhotosTopRows)
 
 TEST(FitReport, PhotosOfDifferentSizesLineUp)
 {
-    // One photo resized (nearest pixels): a ring on a front row lies between
+    // One photo resized (the pixel under each new pixel's middle): a ring on a front row lies between
     // two side rows, and the profile is read there, not on the side row its
     // height rounds down to (which put the chin and neck up to 0.8 of a side
-    // row off: side means 0.59 and 0.55).
+    // row off: side means 0.59 and 0.53).
     const CKXDib front = facetest::LoadPng("head/lps_front.png");
     const CKXDib side = facetest::LoadPng("head/lps_profile_left.png");
     ASSERT_FALSE(front.IsEmpty());
@@ -336,7 +336,9 @@ TEST(FitReport, PhotosOfDifferentSizesLineUp)
         CKXDib out(size, size, 32);
         for (int y = 0; y < size; ++y)
             for (int x = 0; x < size; ++x)
-                facetest::Put(out, x, y, facetest::At(photo, x * photo.GetWidth() / size, y * photo.GetHeight() / size));
+                facetest::Put(out, x, y,
+                    facetest::At(photo, (2 * x + 1) * photo.GetWidth() / (2 * size),
+                        (2 * y + 1) * photo.GetHeight() / (2 * size)));
         return out;
     };
     const struct {
@@ -352,6 +354,10 @@ TEST(FitReport, PhotosOfDifferentSizesLineUp)
         SCOPED_TRACE(report.Json());
         EXPECT_LE(report.Side().contourMean, 0.45);
         EXPECT_GE(report.Side().iou, 0.995);
+        // The crown closes on the higher photo's top edge: closing on the
+        // front's narrowed the side's first row (its middle a third of a
+        // front row lower) by 6.
+        EXPECT_LE(report.Side().contourMax, 4.0);
     }
 }
 
