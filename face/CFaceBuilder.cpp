@@ -255,11 +255,12 @@ int CFaceBuilder::BuildShell(CFaceDescription* description, CProgressSink* progr
     };
     // Five rows: enough for a ragged mask edge; a wider window pulls a
     // round outline inward by a few pixels (the mean of a convex curve
-    // lies inside it) and spreads the step where an ear was cut away.
-    smooth(left, 2, across);
-    smooth(right, 2, across);
-    smooth(ahead, 2, along);
-    smooth(behind, 2, along);
+    // lies inside it) and spreads the step where an ear was cut away. A
+    // clean edge needs only three, which keep the lips and the chin.
+    smooth(left, m_frontRagged ? 2 : 1, across);
+    smooth(right, m_frontRagged ? 2 : 1, across);
+    smooth(ahead, m_sideRagged ? 2 : 1, along);
+    smooth(behind, m_sideRagged ? 2 : 1, along);
 
     auto at = [](const std::vector<int>& list, int y) { return y >= 0 && y < int(list.size()) ? list[y] : 0; };
     const float sideTop = SideTopEdge(ahead, behind, m_ratio);

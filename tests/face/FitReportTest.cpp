@@ -250,12 +250,14 @@ TEST(FitReport, BundledHeadFollowsItsPhotos)
     // A little below what the builder reaches on these renders.
     EXPECT_GE(report.Front().iou, 0.99);
     EXPECT_GE(report.Side().iou, 0.99);
-    EXPECT_LE(report.Front().contourMean, 0.5);
-    EXPECT_LE(report.Side().contourMean, 0.7);
+    // A clean outline is smoothed over three rows, not the five a ragged
+    // edge needs (which flattened the lips and the chin: side mean 0.32).
+    EXPECT_LE(report.Front().contourMean, 0.25);
+    EXPECT_LE(report.Side().contourMean, 0.3);
     // The ears follow the front photo's outline (their lobes end without a
     // skirt down to the jaw) and the nose the profile.
-    EXPECT_LE(report.Front().contourMax, 4.0);
-    EXPECT_LE(report.Side().contourMax, 6.0);
+    EXPECT_LE(report.Front().contourMax, 3.0);
+    EXPECT_LE(report.Side().contourMax, 3.0);
     EXPECT_GE(report.Front().psnr, 27.0);
     EXPECT_GE(report.Side().psnr, 28.0);
     ASSERT_TRUE(report.HasNoseTip());
