@@ -18,6 +18,7 @@
 #include "image/qt/CBitmapLoader.h"
 #include "model/C3DObject.h"
 #include "project/CFaceProject.h"
+#include "project/ProjectBuildInput.h"
 #include "base/ErrorCodes.h"
 #include "render/qt/C3DWindow.h"
 #include "skin/CKXMenu.h"
@@ -388,20 +389,8 @@ void CHeadRoom::Build()
     CKXDib texture;
     CHeadBuild::Result result = CHeadBuild::kNoHead;
     try {
-        CHeadBuild::Input input;
-        input.front = project->GetFrontImage();
-        input.side = project->GetSideImage();
-        input.frontTop = project->GetFrontBandTop();
-        input.frontBottom = project->GetFrontBandBottom();
-        input.sideTop = project->GetSideBandTop();
-        input.sideBottom = project->GetSideBandBottom();
-        input.nose = project->GetNoseHint();
-        input.leftEar = project->GetLeftEarHint();
-        input.rightEar = project->GetRightEarHint();
-        input.frontHair = project->GetFrontHairHint();
-        input.sideHair = project->GetSideHairHint();
-        input.curveWidth = project->GetCurveWidth();
-        input.adjustIllumination = !m_context.settings || m_context.settings->current.adjustIllumination != 0;
+        const CHeadBuild::Input input = ProjectBuildInput(
+            *project, !m_context.settings || m_context.settings->current.adjustIllumination != 0);
         CControlProgress progress(m_faceProgress);
         result = CHeadBuild().Run(input, texture, *object, &progress);
     } catch (...) {

@@ -24,6 +24,7 @@
 #include "image/CKXDib.h"
 #include "model/C3DObject.h"
 #include "project/CFaceProject.h"
+#include "project/ProjectBuildInput.h"
 #include "model/CVArray.h"
 #include "render/qt/C3DWindow.h"
 #include "skin/CScriptedPrompts.h"
@@ -190,16 +191,7 @@ TEST_F(HeadRoomTest, BuildingTwiceLeavesTheHintsAndPhotosWhereTheyWere)
     CVertex before;
     ASSERT_TRUE(project.GetNoseHint()->GetPoint(4, before));
     const int height = project.GetFrontImage()->GetHeight();
-    CHeadBuild::Input input;
-    input.front = project.GetFrontImage();
-    input.side = project.GetSideImage();
-    input.frontTop = project.GetFrontBandTop();
-    input.frontBottom = project.GetFrontBandBottom();
-    input.sideTop = project.GetSideBandTop();
-    input.sideBottom = project.GetSideBandBottom();
-    input.nose = project.GetNoseHint();
-    input.leftEar = project.GetLeftEarHint();
-    input.rightEar = project.GetRightEarHint();
+    const CHeadBuild::Input input = ProjectBuildInput(project, true);
     for (int i = 0; i < 2; ++i) {
         SCOPED_TRACE(i);
         CKXDib texture;

@@ -34,6 +34,7 @@
 #include "model/C3DObject.h"
 #include "model/CFaceDescription.h"
 #include "project/CFaceProject.h"
+#include "project/ProjectBuildInput.h"
 #include "base/ErrorCodes.h"
 #include "platform/CProfile.h"
 #include "base/CInputFile.h"

@@ -15,6 +15,7 @@
 #include "model/C3DObject.h"
 #include "model/CFaceDescription.h"
 #include "project/CFaceProject.h"
+#include "project/ProjectBuildInput.h"
 #include "base/ErrorCodes.h"
 #include "tools/vtptool/Commands.h"
 #include "tools/vtptool/Diagnostics.h"

@@ -11,10 +11,6 @@ class CFaceDescription;
 class CKXDib;
 class CFaceProject;
 
-// The build's input from the project: its photos, bands, hints and curve
-// width.
-CHeadBuild::Input ProjectBuildInput(CFaceProject& project, bool adjustIllumination);
-
 // The texture the builder paints from the project's photos and hints, at
 // size x size (the project keeps 256 x 256; exports may carry more).
 bool PaintProjectTexture(CFaceProject& project, int size, CKXDib& texture, std::string& error);
