@@ -46,7 +46,7 @@ struct Segment {
 
 } // namespace
 
-CEarBuilder::CEarBuilder(const CFaceDescription& shell, const Frame& frame, const CHeadOutline* outline)
+CEarBuilder::CEarBuilder(const CFaceDescription& shell, const PhotoFrame& frame, const CHeadOutline* outline)
     : m_shell(shell)
     , m_frame(frame)
     , m_outline(outline)

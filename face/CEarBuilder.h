@@ -31,12 +31,9 @@ public:
     // not from where it lies itself.
     static constexpr float kSkinSource = -1.0f;
 
-    // How the photos map to mesh coordinates.
-    using Frame = PhotoFrame;
-
     // shell: the head built so far (its rings are the first 128 triangles
     // of every row); outline: the front photo's head, or null.
-    CEarBuilder(const CFaceDescription& shell, const Frame& frame, const CHeadOutline* outline);
+    CEarBuilder(const CFaceDescription& shell, const PhotoFrame& frame, const CHeadOutline* outline);
 
     // Adds the ear of the hint to row 0 of ear with the given tag; the
     // first ear is the image-left one (toward negative x). False when the
@@ -52,7 +49,7 @@ private:
     std::vector<CVertex> Outline(const CVertex (&p)[9], bool first) const;
 
     const CFaceDescription& m_shell;
-    Frame m_frame;
+    PhotoFrame m_frame;
     const CHeadOutline* m_outline;
     // Each shell row's lowest and highest corner.
     std::vector<std::pair<float, float>> m_rowSpans;

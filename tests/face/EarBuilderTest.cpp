@@ -111,7 +111,7 @@ TEST(EarBuilder, BundledEarsLeanBackFaceOutAndTakeUnstretchedTexture)
         const Vec n = Cross(Sub(c[1], c[0]), Sub(c[2], c[0]));
         ASSERT_LT(n.x * (c[0].x + c[1].x + c[2].x) + n.z * (c[0].z + c[1].z + c[2].z), 0);
     }
-    const CEarBuilder::Frame frame { head.front.GetHeight(), head.side.GetHeight(), head.frontCentre, 0, 1 };
+    const PhotoFrame frame { head.front.GetHeight(), head.side.GetHeight(), head.frontCentre, 0, 1 };
     const CEarBuilder shell(head.description, frame, nullptr);
     for (const bool first : { true, false }) {
         SCOPED_TRACE(first ? "image-left ear" : "image-right ear");
