@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "face/CEarHint.h"
+#include "face/CFaceBuilder.h"
 #include "face/CHeadOutline.h"
 #include "face/CPolyQuadBezierCurve.h"
 #include "face/TriangleHit.h"
@@ -13,7 +14,6 @@
 namespace {
 
 constexpr int kPoints = 20;
-constexpr int kShellTriangles = 128;
 
 // The least the rim stands off the head (pixels), so the flap has an edge.
 constexpr float kRimThickness = 1.5f;
@@ -54,7 +54,7 @@ CEarBuilder::CEarBuilder(const CFaceDescription& shell, const PhotoFrame& frame,
     for (int r = 0; r < shell.RowCount(); ++r) {
         const CFaceDescription::Row* row = shell.GetRow(r);
         std::pair<float, float> span { 1e30f, -1e30f };
-        for (size_t n = 0; row && n < row->size() && n < size_t(kShellTriangles); ++n)
+        for (size_t n = 0; row && n < row->size() && n < size_t(CFaceBuilder::kShellTriangles); ++n)
             for (const CVertex& c : (*row)[n].corners)
                 span.first = std::min(span.first, c.y), span.second = std::max(span.second, c.y);
         m_rowSpans.push_back(span);
@@ -69,7 +69,7 @@ bool CEarBuilder::SurfaceX(float y, float z, int side, float& x) const
         const CFaceDescription::Row* row = m_shell.GetRow(r);
         if (!row || size_t(r) >= m_rowSpans.size() || y > m_rowSpans[size_t(r)].second + 1e-3f || y < m_rowSpans[size_t(r)].first - 1e-3f)
             continue;
-        for (size_t n = 0; n < row->size() && n < size_t(kShellTriangles); ++n) {
+        for (size_t n = 0; n < row->size() && n < size_t(CFaceBuilder::kShellTriangles); ++n) {
             float hit = 0;
             if (!HitAlongX((*row)[n].corners, y, z, hit))
                 continue;
@@ -85,7 +85,7 @@ bool CEarBuilder::SurfaceX(float y, float z, int side, float& x) const
     float nearest = 1e30f;
     for (int r = 0; r < m_shell.RowCount(); ++r) {
         const CFaceDescription::Row* row = m_shell.GetRow(r);
-        for (size_t n = 0; row && n < row->size() && n < size_t(kShellTriangles); ++n)
+        for (size_t n = 0; row && n < row->size() && n < size_t(CFaceBuilder::kShellTriangles); ++n)
             for (const CVertex& c : (*row)[n].corners) {
                 const float d = (c.y - y) * (c.y - y) + (c.z - z) * (c.z - z);
                 if (c.x * float(side) > 0 && d < nearest)

@@ -31,8 +31,9 @@ public:
     // not from where it lies itself.
     static constexpr float kSkinSource = -1.0f;
 
-    // shell: the head built so far (its rings are the first 128 triangles
-    // of every row); outline: the front photo's head, or null.
+    // shell: the head built so far (its rings are the first
+    // CFaceBuilder::kShellTriangles triangles of every row); outline: the
+    // front photo's head, or null.
     CEarBuilder(const CFaceDescription& shell, const PhotoFrame& frame, const CHeadOutline* outline);
 
     // Adds the ear of the hint to row 0 of ear with the given tag; the

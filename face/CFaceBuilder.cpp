@@ -739,7 +739,7 @@ void CFaceBuilder::BuildObject(CFaceDescription* description, C3DObject* object,
             BandCorners(r % 2 != 0, 0, 1, 2, 0, 1, 2, index, upper);
             for (size_t n = 0; n < row->size(); ++n) {
                 CFaceTriangle& t = (*row)[n];
-                if (n >= 2 * kRingPoints) {
+                if (n >= kShellTriangles) {
                     for (CVertex& c : t.corners) {
                         // Where the corner lies in both photos, as a shell
                         // corner there would; the back of an ear where the

@@ -32,6 +32,8 @@ class CProgressSink;
 class CFaceBuilder {
 public:
     static constexpr int kRingPoints = 64;
+    // Every description row begins with the shell's triangles, two per ring cell.
+    static constexpr int kShellTriangles = 2 * kRingPoints;
     // The cells whose texture comes from the front photo.
     static constexpr int kFrontSectorFirst = 24;
     static constexpr int kFrontSectorEnd = 40;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "face/BandCorners.h"
+#include "face/CFaceBuilder.h"
 #include "face/CHeadOutline.h"
 #include "face/CNoseHint.h"
 #include "face/COverhauserSpline.h"
@@ -13,9 +14,6 @@
 #include "model/CVArray.h"
 
 namespace {
-
-// The shell's triangles come first in every row: two per ring cell.
-constexpr int kShellTriangles = 128;
 
 // 1 gives a half ellipse across the nose, larger values a sharper ridge.
 constexpr float kNoseFullness = 1.0f;
@@ -48,7 +46,7 @@ bool CNoseBuilder::ShellFrontZ(const CFaceDescription& shell, float x, float y, 
     bool found = false;
     for (int r = 0; r < shell.RowCount(); ++r) {
         const CFaceDescription::Row* row = shell.GetRow(r);
-        for (size_t n = 0; row && n < row->size() && n < size_t(kShellTriangles); ++n) {
+        for (size_t n = 0; row && n < row->size() && n < size_t(CFaceBuilder::kShellTriangles); ++n) {
             const CVertex* c = (*row)[n].corners;
             float hit = 0;
             if (std::max({ c[0].y, c[1].y, c[2].y }) < y || std::min({ c[0].y, c[1].y, c[2].y }) > y

@@ -17,8 +17,8 @@ class CNoseHint;
 
 class CNoseBuilder {
 public:
-    // shell: the head built so far (its rings are the first 128 triangles
-    // of every row); profile: the side photo's head, or null; frontWidth:
+    // shell: the head built so far (its rings are the first
+    // CFaceBuilder::kShellTriangles triangles of every row); profile: the side photo's head, or null; frontWidth:
     // the front photo's width (the nose's texture columns).
     CNoseBuilder(const CFaceDescription& shell, const PhotoFrame& frame, const CHeadOutline* profile, int frontWidth);
 
@@ -28,8 +28,8 @@ public:
 
     // The depth of the shell's front surface at (x, y) (mesh units), seen
     // straight from the front: the most forward of the shell triangles
-    // (the first 128 of each row) over the point. False where none lies
-    // over it.
+    // (the first CFaceBuilder::kShellTriangles of each row) over the point.
+    // False where none lies over it.
     static bool ShellFrontZ(const CFaceDescription& shell, float x, float y, float& z);
 
 private:
