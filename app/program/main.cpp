@@ -6,6 +6,7 @@
 #include <QApplication>
 
 #include "app/CVTPlusApp.h"
+#include "platform/CDisplayCheck.h"
 
 // --version and --help answer on the terminal, before any window or display.
 static bool AnsweredOnTerminal(int argc, char** argv, int& exitCode)
@@ -34,6 +35,11 @@ int main(int argc, char** argv)
     int exitCode = 0;
     if (AnsweredOnTerminal(argc, argv, exitCode))
         return exitCode;
+    // Said in one line, before Qt would abort without one.
+    if (!CDisplayCheck::Available()) {
+        std::fprintf(stderr, "vtplus: %s\n", CDisplayCheck::Message());
+        return 1;
+    }
     QApplication app(argc, argv);
     CVTPlusApp::SetUpApplication();
     CVTPlusApp vtplus;
