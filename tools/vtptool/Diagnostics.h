@@ -28,6 +28,13 @@ public:
     // The same with a reason the caller knows.
     static int Fail(const std::string& command, const std::string& what, const std::string& reason, int result);
 
+    // Writes bytes to standard output. A reader that went away (a closed
+    // pipe) ends the command quietly with kClosedPipeExit, as the shell's
+    // own tools end; any other failure is said and answers ERR_FILE_WRITE.
+    static int WriteStandardOutput(const std::string& command, const void* data, size_t length);
+    // The status of a command ended by a closed pipe (128 + SIGPIPE).
+    static constexpr int kClosedPipeExit = 141;
+
     // Words for an error code (base/ErrorCodes.h), never its constant name.
     static std::string Describe(int result);
 
