@@ -371,6 +371,11 @@ TEST(CommandLine, BashCompletesCommandsOptionsAndNamesFromTheToolItself)
         { "vtptool export-obj a.vtp b.obj --f", "--force" },
         { "vtptool export-video a.vtp b.mp4 --q", "--quality --quiet" },
         { "vtptool export-video a.vtp b.avi --codec MJ", "MJPG" },
+        // Every option a command's help lists, developer commands too.
+        { "vtptool build a.png --hair-s", "--hair-side" },
+        { "vtptool print a.vtp b.pdf --cen", "--centre --center" },
+        { "vtptool mail --pa", "--password-file" },
+        { "vtptool xr", "xrf" },
         { "VultoraSaver --pro", "--project" },
     };
     for (const auto& c : cases) {
