@@ -2,8 +2,9 @@
 // How vtptool reports a failure and ends: one message form,
 // "vtptool COMMAND: what failed: file: the system's reason (result N)",
 // exit statuses below 126 (the shell keeps 126 and above for "cannot run"
-// and signals), no exception reaching main, and SIGINT, SIGTERM and SIGHUP
-// ending long work the same clean way.
+// and signals) except the two that stand for a signal: 141 for a closed
+// pipe, 128 + N for work signal N cancelled; no exception reaching main,
+// and SIGINT, SIGTERM and SIGHUP ending long work the same clean way.
 
 #include <atomic>
 #include <string>
