@@ -2,6 +2,7 @@
 #include "platform/CRuntimeFolder.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -18,7 +19,8 @@ std::string Environment(const char* name)
     return value ? value : "";
 }
 
-// A folder, not a link, the user's own, closed to group and others.
+// A folder, not a link, the user's own, that no one else may write to (so
+// no one else can put a lock, a socket or a link in it first).
 bool Private(const std::string& folder, std::string& why)
 {
     struct stat st {};
@@ -32,8 +34,11 @@ bool Private(const std::string& folder, std::string& why)
         why = folder + ": not a folder";
     else if (st.st_uid != ::getuid())
         why = folder + ": owned by another user";
-    else if (st.st_mode & 077)
-        why = folder + ": open to other users (mode " + std::to_string(st.st_mode & 0777) + ")";
+    else if (st.st_mode & 022) {
+        char mode[8];
+        std::snprintf(mode, sizeof mode, "%03o", unsigned(st.st_mode & 0777));
+        why = folder + ": open to other users (mode " + mode + ")";
+    }
     else
         return true;
     return false;

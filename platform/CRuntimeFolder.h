@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The folder for the user's instance locks and sockets: $XDG_RUNTIME_DIR
-// when it is a folder of the user's own that nobody else may enter, else a
-// private folder under the user's cache folder
+// when it is a folder of the user's own that nobody else may write to,
+// else a private folder under the user's cache folder
 // (${XDG_CACHE_HOME:-~/.cache}/vtplus/runtime), made with mode 0700 and
 // checked before every use: a folder, not a symbolic link, owned by the
-// user, closed to everyone else. Never a name in a folder other users may
+// user, not writable by anyone else. Never a name in a folder other users may
 // write to (such as /tmp), where another user could create it first.
 
 #include <string>

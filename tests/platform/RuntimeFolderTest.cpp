@@ -78,10 +78,12 @@ TEST(RuntimeFolder, WithoutXdgRuntimeDirAPrivateFolderIsMadeAndChecked)
         EXPECT_TRUE(lock.TryLock());
     }
 
-    // Opened to others, or replaced by a link: refused, with the reason.
-    ::chmod(folder.c_str(), 0755);
+    // Opened to others' writing, or replaced by a link: refused, with the
+    // reason.
+    ::chmod(folder.c_str(), 0775);
     EXPECT_EQ(CRuntimeFolder::Path(), "");
-    EXPECT_NE(CRuntimeFolder::Problem().find("open to other users"), std::string::npos) << CRuntimeFolder::Problem();
+    EXPECT_NE(CRuntimeFolder::Problem().find("open to other users (mode 775)"), std::string::npos)
+        << CRuntimeFolder::Problem();
     CInstanceLock refused("VTTEST");
     EXPECT_FALSE(refused.TryLock());
 
@@ -103,7 +105,13 @@ TEST(RuntimeFolder, XdgRuntimeDirIsUsedWhenItIsTheUsersOwn)
         const Setting runtime("XDG_RUNTIME_DIR", &own);
         EXPECT_EQ(CRuntimeFolder::Path(), own);
     }
-    // One any user may enter is passed over for the private folder.
+    // One others may only look into will do; one any user may write to is
+    // passed over for the private folder.
+    ::chmod(own.c_str(), 0755);
+    {
+        const Setting runtime("XDG_RUNTIME_DIR", &own);
+        EXPECT_EQ(CRuntimeFolder::Path(), own);
+    }
     ::chmod(own.c_str(), 0777);
     const Setting runtime("XDG_RUNTIME_DIR", &own);
     EXPECT_EQ(CRuntimeFolder::Path(), cache + "/vtplus/runtime");
