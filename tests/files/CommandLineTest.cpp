@@ -69,9 +69,13 @@ TEST(CommandLine, EveryCommandHasHelpWithSynopsisExampleAndExitStatuses)
             EXPECT_NE(run.text.find("64 wrong usage"), std::string::npos) << run.text;
         }
     }
-    // Written for 80 columns when the output is not a terminal.
-    for (const std::string& command : kCommands) {
-        const Output run = Shell(command + " --help");
+    // Written for 80 columns when the output is not a terminal, the overview
+    // too.
+    std::vector<std::string> pages = { "--help", "--help-all" };
+    for (const std::string& command : kCommands)
+        pages.push_back(command + " --help");
+    for (const std::string& command : pages) {
+        const Output run = Shell(command);
         size_t start = 0;
         for (size_t end; (end = run.text.find('\n', start)) != std::string::npos; start = end + 1)
             EXPECT_LE(end - start, 80u) << command << ": " << run.text.substr(start, end - start);

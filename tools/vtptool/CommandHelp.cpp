@@ -278,7 +278,8 @@ void PrintOverview(FILE* out, bool all)
             Put(out, left + WrapText(h.summary, width, 18, int(left.size())).substr(left.size()));
         }
     }
-    Put(out, "\nOptions go anywhere after the command, as --opt VALUE or --opt=VALUE; -- ends them.\n");
+    Put(out, "\n" + WrapText("Options go anywhere after the command, as --opt VALUE or --opt=VALUE; -- ends them.",
+                             width, 0, 0));
     Put(out, "\nExit status:\n" + WrapText(std::string(kCommonExits) + "; " + kResult + ".", width, 4, 4));
 }
 
