@@ -25,7 +25,7 @@ share="$prefix/share"
 sample="$build/samples/sample.vtp"
 
 for f in bin/vtplus bin/vtptool bin/VultoraSaver share/vtplus/VTPlus.xrf share/vtplus/htlf_med.vta \
-         share/applications/vtplus.desktop share/mime/packages/vtplus.xml share/metainfo/com.quovix.vtplus.metainfo.xml \
+         share/applications/vtplus.desktop share/mime/packages/vtplus.xml share/metainfo/invalid.vtplus.vtplus.metainfo.xml \
          share/icons/hicolor/scalable/apps/vtplus.svg share/icons/hicolor/48x48/apps/vtplus.png \
          share/icons/hicolor/256x256/mimetypes/application-x-vtplus-project.png share/thumbnailers/vtplus.thumbnailer \
          share/man/man1/vtplus.1.gz share/man/man1/vtptool.1.gz share/man/man1/VultoraSaver.1.gz \
@@ -38,12 +38,15 @@ done
 
 # The programs answer from the prefix.
 version="$("$prefix/bin/vtplus" --version)" || fail "vtplus --version exited non-zero"
-[[ "$version" =~ ^vtplus\ [0-9]+\.[0-9]+\.[0-9]+$ ]] || fail "vtplus --version said '$version'"
+[[ "$version" =~ ^vtplus\ [0-9]+\.[0-9]+\.[0-9]+$'\n'"Free software under the GNU GPL, version 3 or later"$ ]] \
+  || fail "vtplus --version said '$version'"
 "$prefix/bin/vtplus" --help | grep -q "usage: vtplus" || fail "vtplus --help"
 "$prefix/bin/vtptool" info "$sample" > "$scratch/info.json" || fail "vtptool info exited non-zero"
 grep -q '"keyframes"' "$scratch/info.json" || fail "vtptool info printed no keyframes: $(cat "$scratch/info.json")"
 
-"$prefix/bin/VultoraSaver" --version | grep -q "^VultoraSaver [0-9]" || fail "VultoraSaver --version"
+saver_version="$("$prefix/bin/VultoraSaver" --version)" || fail "VultoraSaver --version exited non-zero"
+[[ "$saver_version" =~ ^VultoraSaver\ [0-9.]+$'\n'"Free software under the GNU GPL, version 3 or later"$ ]] \
+  || fail "VultoraSaver --version said '$saver_version'"
 "$prefix/bin/VultoraSaver" --help | grep -q "usage: VultoraSaver" || fail "VultoraSaver --help"
 
 # The installed bash completion completes the installed tool's commands.
@@ -72,7 +75,7 @@ grep -q "Resource file not found\|cannot be played" "$scratch/start.log" && fail
 
 # Desktop entry and AppStream metadata.
 desktop-file-validate "$share/applications/vtplus.desktop" || fail "desktop-file-validate"
-appstreamcli validate --no-net "$share/metainfo/com.quovix.vtplus.metainfo.xml" > "$scratch/appstream.log" 2>&1 \
+appstreamcli validate --no-net "$share/metainfo/invalid.vtplus.vtplus.metainfo.xml" > "$scratch/appstream.log" 2>&1 \
   || fail "appstreamcli validate: $(cat "$scratch/appstream.log")"
 
 # The file type in a scratch data home.

@@ -3,13 +3,14 @@
 #include <cstdio>
 #include <cstring>
 
+#include "base/Licence.h"
 #include "tools/vtptool/CommandHelp.h"
 #include "tools/vtptool/Commands.h"
 #include "tools/vtptool/Diagnostics.h"
 
 static int RunVersion(const CommandArgs&)
 {
-    std::printf("vtptool 0.1.0\n");
+    std::printf("vtptool 0.1.0\n%s\n", kLicenceLine);
     return 0;
 }
 
