@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the Debian package into a scratch folder and checks its contents
 # and its dependencies (found by dpkg-shlibdeps).
 # Usage: deb-test.sh BUILD_DIR SCRATCH_DIR

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs the build into a scratch prefix and checks the installed files:
 # the programs start from there and find their container and clips, the
 # desktop files validate, the file type is recognised, the thumbnailer

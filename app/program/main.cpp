@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // VTPlus: the program. CVTPlusApp does the start-up, the main window the rest.
 
 #include <cstdio>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // VultoraSaver: the screen saver program. See CScreenSaverApp for the modes
 // and CSaverCommandLine for the arguments.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The video preview: time text, size, buttons by state, the slider's
 // units, pause toggling, the repeat switch kept in the settings.
 

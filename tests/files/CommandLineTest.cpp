@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // vtptool as a command-line tool: per-command help, one usage status and
 // message form, outputs refused by extension before any work, and effect and
 // light names that mean what their numbers mean.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Every writer of vtptool (project save, the exports, each image format,
 // the video) goes through one route: a failure half-way leaves the earlier
 // file byte for byte and no temporary; a read-only target is refused; files

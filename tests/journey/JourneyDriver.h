@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Drives the running program from inside its process as a user would: a
 // click on a control found by its id, keys into a menu, and answers to the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The SMTP dialogue against a scripted server: the exact bytes on the wire,
 // progress, and every way a server can fail the client.
 

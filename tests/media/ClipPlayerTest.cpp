@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The clip player on generated clips: opening, playing to the end, the
 // limit and a key ending it, repeat, seeking, damaged files.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The three exports of a real head, made by vtptool from a project file and
 // opened by independent programs: tovrmlx3d and view3dscene for the VRML
 // world (and the OBJ and glTF files), the Khronos validator for glTF.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The photo, rotate, capture and file dialogs, driven by their controls;
 // file choices and messages are answered by the scripted prompts. Each
 // dialog is also photographed (scratch/photos/*.png) to be looked at.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Scanning through SANE's "test" backend (a virtual scanner that comes with
 // SANE), configured in a scratch directory so that /etc is never used. The
 // scans run in the helper program, as they do in the program: a backend

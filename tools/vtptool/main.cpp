@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // vtptool: project files, resource containers and exports from the shell.
 
 #include <cstdio>
