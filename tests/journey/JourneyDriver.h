@@ -83,7 +83,7 @@ T* Visible()
 }
 // Lets the event loop run for ms.
 void Wait(int ms);
-// Waits until the condition holds; false after timeoutMs.
+// Waits until the condition holds (tests/WaitFor.h); false after timeoutMs.
 bool WaitFor(const std::function<bool()>& condition, int timeoutMs = 20000);
 // The whole screen into dir/name.png, or only the part area of it; false
 // when nothing was written.
