@@ -19,7 +19,7 @@ unset VTPLUS_CONTAINER
 failures=0
 fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
 need() { command -v "$1" > /dev/null || { echo "FAIL: $1 is missing (scripts/setup installs it)" >&2; exit 1; }; }
-for tool in desktop-file-validate appstreamcli xdg-mime update-mime-database; do need "$tool"; done
+for tool in desktop-file-validate appstreamcli xdg-mime update-mime-database zsh; do need "$tool"; done
 
 cmake --install "$build" --prefix "$prefix" > "$scratch/install.log"
 share="$prefix/share"
@@ -55,9 +55,7 @@ completed="$(PATH="$prefix/bin:$PATH" bash -c 'source "$1"; COMP_WORDS=(vtptool 
   echo "${COMPREPLY[*]}"' sh "$share/bash-completion/completions/vtptool")"
 [ "$completed" = "export-gltf" ] || fail "bash completion of 'vtptool export-g' gave '$completed'"
 
-if command -v zsh > /dev/null; then
-  zsh -n "$share/zsh/vendor-completions/_vtptool" || fail "the zsh completion does not parse"
-fi
+zsh -n "$share/zsh/vendor-completions/_vtptool" || fail "the zsh completion does not parse"
 
 # The saver without arguments shows its settings and stays until closed.
 rc=0

@@ -15,6 +15,7 @@
 #include "platform/CProfile.h"
 #include "skin/CScriptedPrompts.h"
 #include "tests/media/ClipTestUtil.h"
+#include "tests/MissingTool.h"
 
 TEST(Preview, TimeText)
 {
@@ -61,7 +62,7 @@ protected:
     void SetUp() override
     {
         if (!cliptest::HaveFfmpeg())
-            GTEST_SKIP() << "ffmpeg is needed to make the clip";
+            VT_MISSING_TOOL("ffmpeg is needed to make the clip");
         m_clip = cliptest::MakeClip("preview.avi", "green", 64, 48, 3.0, false);
         ASSERT_FALSE(m_clip.empty());
         m_oldConfig = qgetenv("XDG_CONFIG_HOME");
