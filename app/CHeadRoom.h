@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The Head room, the start room: the front and side photos, the hints
 // dialog, building the head, the camera controls over the shared 3D window

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The Service room: the program's settings on five pages. Each clickable
 // label shows one stored setting and a click moves it to its next value;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The main window: a borderless 800 x 600 top-level window centred on the
 // screen, the skin root of everything inside it. It owns the resource

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The base of the three rooms. A room is a background window made from the
 // skin record of its name, a child of the main window, 800 x 600. It owns

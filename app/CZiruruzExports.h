@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What the Ziruruz room sends out: the current view as a picture or a
 // print, the animation as a video, the head as a VRML world, and the

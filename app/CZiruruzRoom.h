@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The Ziruruz room: the head is deformed by twenty shape effects and lit by
 // ten light presets (ten buttons in three sets), posed with the camera

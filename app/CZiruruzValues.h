@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The Ziruruz room's values that last the whole run and are never stored:
 // the effect set and number, the strength of each of the thirty effects

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The textured triangle mesh of the head: unmorphed base positions, the
 // current (morphed) model vertices, per-frame world and screen vertices,

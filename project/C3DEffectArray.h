@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The keyframe strip: sixteen slots, each a snapshot of the head's model
 // vertex positions, the camera (position, then rotation angles) and the

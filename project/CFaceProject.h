@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The project document: one textured head with everything needed to
 // rebuild, edit and animate it (mesh, front, side and auxiliary photos,

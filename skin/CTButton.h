@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A skinned push button: one picture per state (normal, pressed, hover,
 // disabled), four per set, from its record's picture list. The button

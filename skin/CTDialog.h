@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A skinned modal dialog: a borderless window drawn from a background
 // bitmap, clipped to the background's non-transparent pixels, and the skin

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The program's message box: a title and a text looked up by name in the
 // resource container, the buttons chosen by the style (CUiPrompts.h's

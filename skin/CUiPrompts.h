@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The one route by which rooms and dialogs ask the user something: message
 // boxes, file choices and the printer. The installed form opens the skinned

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A child window that plays one video clip with its sound: open, cue, play
 // (once, to the end, or repeating), pause, resume, stop, seek, position and

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Writes the Head room's and the hints dialog's SVG drawings into this folder.
 
 The drawings follow the design language: panel #27303f with a 1-px highlight

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window: rooms switch by posted event, a failed switch keeps the
 // old room, the 3D window follows the room, closing asks through the
 // prompts, a command line opens a project.

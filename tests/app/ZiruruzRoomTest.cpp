@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Ziruruz room in the program's own container, driven by control id:
 // effect ids and numbers, set switching, the strength slider against the
 // object's own effect, the film strip and playback, and the exports.

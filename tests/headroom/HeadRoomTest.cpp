@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Head room driven by control id: enabling, building (lock, failure,
 // hints untouched), loading (failure keeps the project), recent files,
 // camera reset.

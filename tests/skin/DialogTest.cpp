@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The skinned dialog and the message box: skin loading and the default
 // background, styles with their buttons, order and results, Escape, the
 // growing message, the error-code tables and the skinned prompts.

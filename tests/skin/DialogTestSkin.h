@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A small dialog skin for the dialog tests: the default background pieces,
 // the message box's buttons, labels and check box, texts, help markers
