@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Where the file dialogs start for each kind of file, and the names they
 // propose. Each kind remembers the folder of the file last chosen for it,

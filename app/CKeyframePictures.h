@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The film strip's pictures: the head of each keyframe drawn small, as the
 // 3D window shows it in that keyframe's pose.

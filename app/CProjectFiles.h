@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The project's file commands that every room offers (save, save as) and
 // the question asked before unsaved changes would be lost: Save, Don't save

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The line in the window's bottom strip that says what the program just
 // did ("Saved anna.avi in Videos"), for a few seconds. When the words name

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Reads a pose back from what it left behind. The strip and the project
 // file keep only vertex positions and light records, never the effect

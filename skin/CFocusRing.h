@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The keyboard focus as the skin shows it: a 2-px ring in the accent colour,
 // 2 px outside the focused control's outline, following its rounded corners.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reading a pose back from vertices and lights: the effect amounts behind a
 // shape, the light preset behind a light set, and poses carried from one
 // head to another as a rebuild does.
