@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A named single-instance lock: an flock on "<name>.lock" in the user's
 // private runtime folder (platform/CRuntimeFolder: $XDG_RUNTIME_DIR, else a

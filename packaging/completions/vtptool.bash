@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # bash completion for vtptool and VultoraSaver.
 # Commands and options are read from the program's own help (vtptool
 # parses its options from the same help, so every option it takes is

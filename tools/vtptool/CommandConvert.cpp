@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // vtptool convert: reads an image file and writes it in the format of the
 // output's extension, both through the program's image loader. The exit
 // status is the result code of what failed (15 no such file, 17 not a

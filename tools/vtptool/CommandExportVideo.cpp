@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // vtptool export-video: the animation of a project's keyframe strip as a
 // video file (AVI, or MP4, WebM, GIF by the file name), rendered off-screen.
 // The exit status is the error code of what failed (15 no such project,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // vtptool unpack: unpacks a stored block as a container entry would be.
 // The exit status is the result code of what failed: 15 no such input,
 // 17 a block its packer does not recognise or finds damaged, 19 a
