@@ -22,6 +22,7 @@
 #include <string>
 
 #include "face/CAutoHints.h"
+#include "face/CBackgroundRemover.h"
 #include "face/CEarHint.h"
 #include "face/CFaceBitmapProcessor.h"
 #include "face/CFaceBuilder.h"
@@ -165,6 +166,22 @@ int BuildHead(const char* command, const CommandArgs& args)
                               ERR_IMAGE_LIBRARY);
             return 1;
         }
+    }
+    // Photos taken against anything but the mask colour get their
+    // background removed as the photo dialog does it.
+    for (int i = 0; i < 2; ++i) {
+        CKXDib* photo = i == 0 ? front : side;
+        if (CBackgroundRemover::HasMaskedBackground(*photo))
+            continue;
+        const auto view = i == 0 ? CBackgroundRemover::View::Front : CBackgroundRemover::View::Side;
+        if (!CBackgroundRemover().Remove(*photo, view)) {
+            std::fprintf(stderr, "vtptool %s: no head found: %s: no head stands out from the background where a "
+                         "portrait has it (the head upright, about in the middle); mask the photo yourself (the "
+                         "mask colour is 255, 0, 255)\n", command, args[size_t(i)].c_str());
+            return 1;
+        }
+        std::fprintf(stderr, "vtptool %s: %s has no background in the mask colour: the background was removed "
+                     "automatically (vtptool mask shows the result)\n", command, args[size_t(i)].c_str());
     }
     if (SideLooksFrontal(*front, *side))
         std::fprintf(stderr, "vtptool %s: warning: the side photo looks like a front photo: %s (are the photos "

@@ -155,6 +155,14 @@ const std::vector<CommandHelp> s_help = {
       "--quality Q\tJPEG quality, 2..255\n"
       "--bmp32\tkeep 32-bit BMP pictures at 32 bits\n",
       "convert photo.bmp photo.jpg --quality 90", "the image loader's result code" },
+    { "mask", "PHOTO OUT.png [--side] [-q]",
+      "Write the photo with everything but the head (neck and shoulders as far as they show) in the mask colour, "
+      "as the photo dialog's Remove background does; the head's box and the proposed frame go to standard output. "
+      "A photo whose background is already the mask colour is written as it is.",
+      "--side\tthe photo shows the head from the side\n"
+      "-q, --quiet\tno line on standard output\n",
+      "mask me.jpg me-masked.png", "1 no head stands out from the background; any other status is the image loader's "
+      "result code" },
     { "pictograms", "HEAD.glb TEXTURE OUTDIR",
       "Render the Ziruruz room's effect and light buttons and progress frames from a head (PNG files and a manifest "
       "fragment).",

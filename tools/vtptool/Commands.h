@@ -36,6 +36,7 @@ int RunResave(const CommandArgs& args);
 int RunKeyframe(const CommandArgs& args);
 int RunExportVideo(const CommandArgs& args);
 int RunConvert(const CommandArgs& args);
+int RunMask(const CommandArgs& args);
 int RunScan(const CommandArgs& args);
 int RunSkinDemo(const CommandArgs& args);
 int RunDialogDemo(const CommandArgs& args);

@@ -29,6 +29,7 @@ const std::vector<OutputFormat>& AllOutputFormats()
     static const std::vector<OutputFormat> formats = {
         { "render", kImages, "PNG" },
         { "convert", kImages },
+        { "mask", { ".png", ".bmp", ".tga", ".tif" } },
         { "export-video", { ".avi", ".mp4", ".webm", ".gif" } },
         { "export-vrml", { ".wrl" }, "gzip-compressed VRML" },
         { "export-gltf", { ".glb", ".gltf" }, "glTF binary" },

@@ -56,6 +56,7 @@ const std::vector<Command>& AllCommands()
         { "unpack", RunUnpack },
         { "export-video", RunExportVideo },
         { "convert", RunConvert },
+        { "mask", RunMask },
         { "pictograms", RunPictograms },
         { "print", RunPrint },
         { "thumbnail", RunThumbnail },
