@@ -39,9 +39,9 @@ constexpr int kBand = 2;
 // channel, 0..255) is one plain colour.
 constexpr double kFlatSpread = 6.0;
 // Where the colours do not tell, a pixel stays head when the cut's edge,
-// spread between work pixels, covers this much of it (of 255): a little
-// over half, so the edge ends on the person.
-constexpr int kSoftKeep = 150;
+// spread between work pixels, covers at least half of it (of 255); the
+// outermost of those go afterwards, so the edge ends on the person.
+constexpr int kSoftKeep = 128;
 
 // The photo at work size as a top-down BGR picture.
 cv::Mat WorkCopy(const CKXDib& photo, int sw, int sh)
