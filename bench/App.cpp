@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The program's frame: start-up to the first painted main window with the
 // sample project (the real program, started as a process), a room switch
 // without a clip, and the processor time a transition clip takes to play.

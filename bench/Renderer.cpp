@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Frames per second of a textured, lit 17,684-triangle head scan (credit in
 // tests/data/SOURCES.md) at 453 x 331 and 1920 x 1080: our two devices, and
 // beside them Mesa's llvmpipe drawing the same screen-space triangles with

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The renderer on our own rasteriser. The rendering context is a back
 // buffer, a background surface and a depth buffer of the window's client
