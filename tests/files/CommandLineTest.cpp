@@ -48,7 +48,7 @@ Output Shell(const std::string& arguments)
 const std::vector<std::string> kCommands = { "version", "help", "list", "info", "resave", "mail", "render",
     "import-glb", "build", "build-head", "keyframe", "export-vrml", "export-gltf", "export-obj", "fit-report",
     "contact-sheet", "view", "xrf", "clips", "progress-frames", "skin-demo", "dialog-demo", "unpack", "export-video",
-    "convert", "pictograms", "print", "thumbnail", "scan" };
+    "convert", "mask", "pictograms", "print", "thumbnail", "scan" };
 
 std::string Sample()
 {

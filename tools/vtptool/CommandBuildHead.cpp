@@ -23,6 +23,7 @@
 #include <string>
 
 #include "face/CAutoHints.h"
+#include "face/CBackgroundRemover.h"
 #include "face/CEarHint.h"
 #include "face/CFaceBitmapProcessor.h"
 #include "face/CFaceBuilder.h"
@@ -141,6 +142,24 @@ int BuildHead(CommandLine& line, const std::string& frontPath, const std::string
         return result;
     if (const int result = ReadImage(command, "reading the side photo failed", sidePath, *side, kLenient))
         return result;
+    // Photos taken against anything but the mask colour get their
+    // background removed as the photo dialog does it.
+    for (int i = 0; i < 2; ++i) {
+        CKXDib* photo = i == 0 ? front : side;
+        const std::string& path = i == 0 ? frontPath : sidePath;
+        if (CBackgroundRemover::HasMaskedBackground(*photo))
+            continue;
+        const auto view = i == 0 ? CBackgroundRemover::View::Front : CBackgroundRemover::View::Side;
+        if (!CBackgroundRemover().Remove(*photo, view)) {
+            std::fprintf(stderr, "vtptool %s: no head found: %s: no head stands out from the background where a "
+                         "portrait has it (the head upright, about in the middle); mask the photo yourself (the "
+                         "mask colour is 255, 0, 255)\n", command, path.c_str());
+            return 1;
+        }
+        if (!quiet)
+            std::fprintf(stderr, "vtptool %s: %s has no background in the mask colour: the background was removed "
+                         "automatically (vtptool mask shows the result)\n", command, path.c_str());
+    }
     if (SideLooksFrontal(*front, *side))
         std::fprintf(stderr, "vtptool %s: warning: the side photo looks like a front photo: %s (are the photos "
                      "swapped? the side photo shows the head facing left)\n", command, sidePath.c_str());

@@ -170,6 +170,14 @@ const std::vector<CommandHelp> s_help = {
       "convert photo.bmp photo.jpg --quality 90",
       "a JPEG or PNG cut short is converted with a warning; any other status is the result code of what failed, as for "
       "every command (vtptool --help)" },
+    { "mask", "PHOTO OUT.png [--side] [-q]",
+      "Write the photo with everything but the head (neck and shoulders as far as they show) in the mask colour, "
+      "as the photo dialog's Remove background does; the head's box and the proposed frame go to standard output. "
+      "A photo whose background is already the mask colour is written as it is.",
+      "--side\tthe photo shows the head from the side\n"
+      "-q, --quiet\tno line on standard output\n",
+      "mask me.jpg me-masked.png", "1 no head stands out from the background; any other status is the result code of "
+      "what failed, as for every command (vtptool --help)" },
     { "pictograms", "HEAD.glb TEXTURE OUTDIR",
       "Render the Ziruruz room's effect and light buttons and progress frames from a head (PNG files and a manifest "
       "fragment).",

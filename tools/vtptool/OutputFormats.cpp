@@ -30,6 +30,7 @@ const std::vector<OutputFormat>& AllOutputFormats()
     static const std::vector<OutputFormat> formats = {
         { "render", kImages, "PNG" },
         { "convert", kImages },
+        { "mask", { ".png", ".bmp", ".tga", ".tif" } },
         { "export-video", { ".avi", ".mp4", ".webm", ".gif" } },
         // Gzip worlds go by all three names.
         { "export-vrml", { ".wrl", ".wrz", ".wrl.gz" }, "gzip-compressed VRML" },

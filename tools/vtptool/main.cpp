@@ -58,6 +58,7 @@ const std::vector<Command>& AllCommands()
         { "unpack", RunUnpack },
         { "export-video", RunExportVideo },
         { "convert", RunConvert },
+        { "mask", RunMask },
         { "pictograms", RunPictograms },
         { "print", RunPrint },
         { "thumbnail", RunThumbnail },
