@@ -70,14 +70,16 @@ static QProcessEnvironment StartEnvironment(int scale)
     return env;
 }
 
-// The microseconds from a process's start to the moment it printed after
-// marker (a monotonic clock reading in microseconds); -1 when it never did.
+// The microseconds from a process's start to the moment it reported on the
+// line beginning with marker ("... at monotonic N us"); -1 when it did not.
 static double MarkAfterStart(const QString& output, const QString& marker, long long started)
 {
-    const int at = output.indexOf(marker);
+    static const QString clock = QStringLiteral("at monotonic ");
+    const int line = output.indexOf(marker);
+    const int at = line < 0 ? -1 : output.indexOf(clock, line);
     if (at < 0)
         return -1;
-    return double(output.mid(at + marker.size()).section(QLatin1Char(' '), 0, 0).toLongLong() - started);
+    return double(output.mid(at + clock.size()).section(QLatin1Char(' '), 0, 0).toLongLong() - started);
 }
 
 // Runs a program that ends by itself; its output, or empty when it failed.
@@ -108,10 +110,10 @@ static void BM_StartupToHead(benchmark::State& state)
     for (auto _ : state) {
         long long started = 0;
         const QString small = RunToEnd(kMinimal, {}, env, started);
-        const double minimalUs = MarkAfterStart(small, QStringLiteral("painted at monotonic "), started);
+        const double minimalUs = MarkAfterStart(small, QStringLiteral("painted at"), started);
         const QString output = RunToEnd(kProgram, { kSample }, env, started);
-        const double paintUs = MarkAfterStart(output, QStringLiteral("first paint at monotonic "), started);
-        const double headUs = MarkAfterStart(output, QStringLiteral("head painted at monotonic "), started);
+        const double paintUs = MarkAfterStart(output, QStringLiteral("first paint after"), started);
+        const double headUs = MarkAfterStart(output, QStringLiteral("head painted after"), started);
         if (minimalUs < 0 || paintUs < 0 || headUs < 0) {
             state.SkipWithError("a program did not start, paint and end cleanly");
             break;
@@ -151,6 +153,7 @@ static double IdleResident(const QString& program, const QStringList& arguments,
     process.setProcessEnvironment(env);
     process.setProcessChannelMode(QProcess::MergedChannels);
     process.start(program, arguments);
+    process.waitForStarted(10000);
     QByteArray output;
     QElapsedTimer waited;
     waited.start();
@@ -179,7 +182,7 @@ static void BM_IdleMemory(benchmark::State& state)
     const QProcessEnvironment env = StartEnvironment(1);
     double program = 0, minimal = 0;
     for (auto _ : state) {
-        program = IdleResident(kProgram, { kSample }, env, "head painted at monotonic");
+        program = IdleResident(kProgram, { kSample }, env, "head painted after");
         minimal = IdleResident(kMinimal, { QStringLiteral("--stay") }, env, "painted at monotonic");
         if (program < 0 || minimal < 0) {
             state.SkipWithError("a program did not come up");
