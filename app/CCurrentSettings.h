@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The "Current" section of the profile: what the rooms and dialogs
 // remember between runs (paths, switches of the photo dialog, the size of

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The photo being prepared in the photo dialog, without the dialog: the
 // photo as loaded (for Reset), the photo as edited, and the crop rectangle

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The photo dialog: brings a front or side photo in from a file, a
 // scanner or a camera, and prepares it: crop frame, background mask (magic

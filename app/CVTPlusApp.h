@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The application: start-up checks in order, the main window, the current
 // project, the settings and the recent files, the single-instance lock.

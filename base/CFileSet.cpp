@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "base/CFileSet.h"
 
 int CFileSet::Add(const std::string& path, int flags)

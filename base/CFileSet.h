@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Files written together (an OBJ with its MTL and PNG, a video and its
 // companions) commit together: each is written aside, and the renames

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The one way a file is written: into a temporary file in the target's
 // folder (unnamed where the file system allows, else a hidden name that

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The program's frame: start-up to the sample project's head painted (the
 // real program, started as a process) beside a minimal Qt window's first
 // paint (bench_MinimalWindow) in the same run, resident memory once idle,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The exports of the head scan (tests/data/head: 8,844 vertices, 17,684
 // triangles, texture scaled to 256 x 256, as vtptool import-glb makes the
 // sample project):

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Frames per second of a textured, lit 17,684-triangle head scan (credit in
 // tests/data/SOURCES.md) at 453 x 331 (the 3D view), 1920 x 1080 (the screen
 // saver) and 1600 x 1200 (the 3D view of an 800 x 600 window at twice the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // An integer rectangle: left and top inclusive, right and bottom exclusive.
 

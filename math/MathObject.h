@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The arithmetic object: every vector and matrix operation of the program
 // goes through the one instance TheMath() hands out. Matrices are sixteen

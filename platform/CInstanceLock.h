@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A named single-instance lock: an flock on "<name>.lock" in the user's
 // runtime directory ($XDG_RUNTIME_DIR, else a per-user file in /tmp). The

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The renderer on our own rasteriser. The rendering context is a back
 // buffer (rows top-down, as windows show them), a background surface and a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The display device, one per program: lists the two rasteriser devices we
 // offer and decides whether the accelerated one may be used. It also

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A render window that exists only as a size: the renderer draws into its
 // back buffer and nothing is shown. For off-screen frames (thumbnails,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Our triangle rasteriser. It draws indexed triangle lists of vertices that
 // are already in pixel space (x, y in pixels, z in 0..1 growing with the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What the renderer needs of the window it draws for: the size of its
 // client area in pixels of the picture (device pixels on a high-density

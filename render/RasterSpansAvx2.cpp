@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The span loop eight pixels at a time with AVX2: depth test and write,
 // Gouraud colour, texture coordinates (divided per pixel when perspective
 // is on), nearest or bilinear texels by gathers, modulation in 16-bit

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Replays fuzzer inputs without libFuzzer: every regular file below the
 // directories named on the command line is fed once to the fuzz entry point.
 // A crash or sanitizer report fails the test; missing directories are fine.

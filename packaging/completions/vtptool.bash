@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # bash completion for vtptool and VultoraSaver.
 # Commands and options are read from the program's own help, so they stay
 # in step with it; effect and light names from `vtptool list`.

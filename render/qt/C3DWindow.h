@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The 3D window: a rounded child window that shows one 3D object through
 // the renderer, with its own camera and lights, over the part of the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // VultoraSaver: the screen saver program. See CScreenSaverApp for the modes
 // and CSaverCommandLine for the arguments.
 
@@ -9,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "base/Licence.h"
 #include "platform/CProfile.h"
 #include "saver/CSaverCommandLine.h"
 #include "saver/CScreenSaverApp.h"
@@ -22,7 +24,7 @@ int main(int argc, char** argv)
         std::fputs(CSaverCommandLine::HelpText(), stdout);
         return 0;
     case CSaverCommandLine::Mode::Version:
-        std::printf("VultoraSaver 0.1.0\n");
+        std::printf("VultoraSaver 0.1.0\n%s\n", kLicenceLine);
         return 0;
     case CSaverCommandLine::Mode::BadUsage:
         std::fprintf(stderr, "VultoraSaver: %s (see VultoraSaver --help)\n", commandLine.GetError().c_str());

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The file route's own promises, below the tools: what a replaced file
 // keeps, what the caller may ask for, what a failure says.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The resource compiler and the container subcommands of vtptool, run as
 // the build runs them.
 

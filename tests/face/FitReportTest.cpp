@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The fit report: a synthetic head whose ideal answers are known exactly,
 // the bundled head scan renders (credit in tests/data/SOURCES.md) as a
 // regression bound on how well the builder follows its photos, and the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // vtptool as a command-line tool: per-command help, one usage status and
 // message form, outputs refused by extension before any work, and effect and
 // light names that mean what their numbers mean.
@@ -81,7 +82,7 @@ TEST(CommandLine, EveryCommandHasHelpWithSynopsisExampleAndExitStatuses)
     ASSERT_FALSE(manual.empty());
     for (const std::string& command : kCommands)
         EXPECT_NE(manual.find("*" + command + "*"), std::string::npos) << command << " is missing from the manual";
-    EXPECT_EQ(Shell("--version").text, "vtptool 0.1.0\n");
+    EXPECT_EQ(Shell("--version").text, "vtptool 0.1.0\nFree software under the GNU GPL, version 3 or later\n");
     EXPECT_EQ(Shell("--help").status, 0);
     EXPECT_EQ(Shell("help no-such-command").status, 64);
 }

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Every writer of vtptool (project save, the exports, each image format,
 // the video) goes through one route: a failure half-way leaves the earlier
 // file byte for byte and no temporary; a read-only target is refused; files
@@ -16,6 +17,8 @@
 #include <unistd.h>
 
 #include "tests/files/ToolRun.h"
+#include "tests/MissingTool.h"
+#include "tests/WaitFor.h"
 
 using namespace files_test;
 namespace fs = std::filesystem;
@@ -161,15 +164,19 @@ TEST_F(WriteRoute, FullDiskKeepsThePreviousFiles)
         SCOPED_TRACE(c.name);
         const std::string probe = FreshFolder(std::string("probe_") + c.outputs[0]);
         ASSERT_EQ(RunTool(c.arguments(probe + "/" + c.outputs[0])).status, 0);
-        long long total = 0;
-        for (const std::string& name : c.outputs)
+        long long total = 0, largest = 0;
+        for (const std::string& name : c.outputs) {
             total += (long long)fs::file_size(probe + "/" + name);
+            largest = std::max<long long>(largest, (long long)fs::file_size(probe + "/" + name));
+        }
         // Room for the previous files and half of the new ones.
         SmallDisk disk(std::string("disk_") + c.outputs[0], total / 2 + 4096 * (long long)(c.outputs.size() + 1));
-        if (!disk.Mounted())
-            GTEST_SKIP() << "mounting a small tmpfs needs root";
+        // Mounting a small tmpfs needs root (CI has it); elsewhere a file
+        // size limit of half the largest new file stands in for the disk.
+        if (!disk.Mounted() && vttest::InCi())
+            FAIL() << "could not mount a small tmpfs as root";
         PutPrevious(disk.Folder(), c);
-        const ToolRun run = RunTool(c.arguments(disk.Folder() + "/" + c.outputs[0]), 60);
+        const ToolRun run = RunTool(c.arguments(disk.Folder() + "/" + c.outputs[0]), 60, disk.Mounted() ? 0 : largest / 2);
         EXPECT_NE(run.status, 0);
         EXPECT_LT(run.status, 126);
         EXPECT_NE(run.err.find("out."), std::string::npos) << "the message names the file: " << run.err;
@@ -249,8 +256,16 @@ TEST_F(WriteRoute, SignalDuringVideoExportLeavesNothing)
         const pid_t child = Start({ "export-video", s_project, folder + "/out.avi", "--size", "640x480", "--steps",
                                     "200", "--software" },
                                   folder + "/../signal_err.txt");
-        // Well into the frames (the file is open by then).
-        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+        // Well into the frames: the file being written beside the old one
+        // has frames in it.
+        const bool writing = vttest::WaitFor([&folder] {
+            std::error_code ec;
+            for (const auto& entry : fs::directory_iterator(folder, ec))
+                if (entry.path().filename() != "out.avi" && entry.is_regular_file(ec) && entry.file_size(ec) > 64 * 1024)
+                    return true;
+            return false;
+        }, 60000);
+        EXPECT_TRUE(writing) << "no frames written within a minute: " << ReadAll(folder + "/../signal_err.txt");
         ::kill(child, c.signal);
         bool hung = false;
         EXPECT_EQ(Wait(child, 30, &hung), c.status) << ReadAll(folder + "/../signal_err.txt");

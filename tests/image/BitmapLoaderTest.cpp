@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Image files through CBitmapLoader. The files of tests/data/images are all
 // made from one US Navy photograph of Grace Hopper (see SOURCES.md).
 #include <QFile>

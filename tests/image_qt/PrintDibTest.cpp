@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Printing a picture: where it lands on the page, the bands it goes out
 // in, and what reaches a PDF page, read back through pdftoppm.
 

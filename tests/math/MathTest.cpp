@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The arithmetic object: reciprocal square roots, normalising per variant,
 // the scalar helpers, matrix conventions, and the packed-pair operations
 // against the scalar ones.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The VRML97 world: its exact text, the texture at 256 x 256, refusals, and
 // the file export with its checks.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The photo, rotate, capture and file dialogs, driven by their controls;
 // file choices and messages are answered by the scripted prompts. Each
 // dialog is also photographed (scratch/photos/*.png) to be looked at.
@@ -34,6 +35,7 @@
 #include "skin/CScriptedPrompts.h"
 #include "tests/image/DibTestUtil.h"
 #include "tests/skin/SkinTestUtil.h"
+#include "tests/WaitFor.h"
 
 namespace {
 
@@ -98,28 +100,34 @@ TEST(PreviewOpenDlg, WildcardsNeverOpenedAndPicturesFitted)
 
     // The picture is decoded on another thread and arrives through the
     // event loop: the call itself returns at once.
+    auto shows = [&panel](CPreviewPanel::Shows what) { return [&panel, what] { return panel.Showing() == what; }; };
     dialog.UpdatePreview(picture);
     EXPECT_NE(panel.Showing(), CPreviewPanel::Shows::Picture);
-    QTRY_COMPARE(panel.Showing(), CPreviewPanel::Shows::Picture);
+    ASSERT_TRUE(vttest::WaitFor(shows(CPreviewPanel::Shows::Picture), 5000)) << int(panel.Showing());
     EXPECT_EQ(panel.PictureRect(), QRect(0, 75, 200, 50));
 
+    // A pattern right after a picture was asked for: the picture's late
+    // answer does not replace the pattern's "no preview".
+    dialog.UpdatePreview(picture);
     dialog.UpdatePreview(wild);
     EXPECT_EQ(panel.Showing(), CPreviewPanel::Shows::NoPreview);
-    QTest::qWait(200); // no late answer replaces it
-    EXPECT_EQ(panel.Showing(), CPreviewPanel::Shows::NoPreview);
+    EXPECT_FALSE(vttest::WaitFor(shows(CPreviewPanel::Shows::Picture), 300));
 
     dialog.UpdatePreview(dir.filePath("missing.png"));
     EXPECT_EQ(panel.Showing(), CPreviewPanel::Shows::NoPreview);
+    // A file that is no picture replaces the picture shown with "no
+    // preview" once the decoder has given up on it.
+    dialog.UpdatePreview(picture);
+    ASSERT_TRUE(vttest::WaitFor(shows(CPreviewPanel::Shows::Picture), 5000)) << int(panel.Showing());
     QFile broken(dir.filePath("broken.png"));
     ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
     broken.write("not a picture");
     broken.close();
     dialog.UpdatePreview(broken.fileName());
-    QTest::qWait(100);
-    QTRY_COMPARE(panel.Showing(), CPreviewPanel::Shows::NoPreview);
+    EXPECT_TRUE(vttest::WaitFor(shows(CPreviewPanel::Shows::NoPreview), 5000)) << int(panel.Showing());
 
     dialog.UpdatePreview(picture);
-    QTRY_COMPARE(panel.Showing(), CPreviewPanel::Shows::Picture);
+    ASSERT_TRUE(vttest::WaitFor(shows(CPreviewPanel::Shows::Picture), 5000)) << int(panel.Showing());
     Photograph(dialog, "open_dialog");
     // Switching the preview off empties the panel and is remembered.
     dialog.PreviewCheck()->setChecked(false);
@@ -140,7 +148,8 @@ TEST(PreviewOpenDlg, StartNameIsPreviewed)
     CPreviewOpenDlg dialog(choice);
     dialog.show();
     // Not only once the folder's listing has settled, many seconds later.
-    QTRY_COMPARE_WITH_TIMEOUT(dialog.Panel()->Showing(), CPreviewPanel::Shows::Picture, 3000);
+    EXPECT_TRUE(vttest::WaitFor([&dialog] { return dialog.Panel()->Showing() == CPreviewPanel::Shows::Picture; }, 3000))
+        << int(dialog.Panel()->Showing());
 }
 
 // The panel's no-preview picture and the switch's words come from the
@@ -367,7 +376,7 @@ TEST(CaptureDialog, BurstStepOkAndCancel)
     CFrameCaptureDlg dialog(&none);
     prompts->AnswerMessage(IDOK_RESULT);
     dialog.show();
-    QTRY_VERIFY(!dialog.isVisible());
+    ASSERT_TRUE(vttest::WaitFor([&dialog] { return !dialog.isVisible(); }, 5000)) << "the dialog stayed open";
     ASSERT_EQ(prompts->Messages().size(), 1u);
     EXPECT_EQ(prompts->Messages()[0].message.textKey, "IDS_FRAME_CAP_ERROR_DRIVER");
 }

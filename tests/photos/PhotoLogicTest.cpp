@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The photo dialog's rules without the dialog: sizes, the edit pipeline,
 // the rotate slider, the resolution table and the compressor list.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // vtptool info and resave on project files, run as the shell runs them.
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The rasteriser on tiny targets: coverage against an independent top-left
 // rule, shared edges, depth, colour, texture sampling, perspective, culling
 // and clipping. Every case runs on the plain loop and on the wide, threaded one.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // CD3DRenderer: the pixel mapping, devices and their settings, textures,
 // background, off-screen rendering; and a real head drawn end to end.
 

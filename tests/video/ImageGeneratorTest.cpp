@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reading videos frame by frame: AVI files of our writer (uncompressed and
 // with a compressor that predicts from earlier frames), FLIC animations,
 // seeking by frame and time, and files that are not what they claim.

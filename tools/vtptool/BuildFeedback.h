@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What vtptool build says about a head it made: the summary line, and the
 // warnings for what the user may not have meant (no hints, a side photo

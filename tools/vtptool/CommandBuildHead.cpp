@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // vtptool build-head: a textured head from a front and a side photo (head
 // facing left, background in the mask colour or plain enough for the magic
 // wand), saved as a project, with the nose and ears from a hints file or,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // vtptool clips: the room transition clips, made from a project's head.
 // For every ordered pair of the room codes h, l, p it writes
 // <old>t<new>f_xlo.vta, _low.vta and _med.vta: the old room slides out to

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // vtptool contact-sheet: the two photos of a project next to its head drawn
 // at three quarters lit from the side, from the side and from behind, as
 // one PNG, to look at what the builder made.

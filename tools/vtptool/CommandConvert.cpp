@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // vtptool convert: reads an image file and writes it in the format of the
 // output's extension, both through the program's image loader. The exit
 // code is the loader's result (0, 3, 6, 8 or 17).

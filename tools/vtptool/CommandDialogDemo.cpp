@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // vtptool dialog-demo: composes the message box in each style, a menu, a
 // tooltip, the splash and the help overlay over a room-like background and
 // saves each as a PNG, so the dialog art can be looked at without a display.

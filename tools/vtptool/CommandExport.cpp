@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // vtptool export-vrml, export-gltf, export-obj: the head of a project file
 // written as a gzip-compressed VRML97 world, a glTF binary file or glTF
 // JSON with its buffer and texture, or an OBJ file with its material and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // vtptool export-video: the animation of a project's keyframe strip as a
 // video file (AVI, or MP4, WebM, GIF by the file name), rendered off-screen.
 // The exit code is the writer's result code (0 written, 1 cancelled, 2 no

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // vtptool fit-report: how well a project's head matches its own photos, as
 // one JSON object (figures of face/CFitReport). The head is measured as
 // stored; the builder runs once on the stored photos and hints only to learn

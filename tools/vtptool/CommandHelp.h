@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The help of every vtptool subcommand, in one table: what `vtptool --help`,
 // `vtptool CMD --help` and `vtptool help CMD` print, wrapped to the terminal.

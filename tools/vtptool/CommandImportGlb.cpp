@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // vtptool import-glb: a project made from a glTF binary mesh and a texture.
 
 #include <QImage>

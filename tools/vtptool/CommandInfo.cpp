@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // vtptool info: what a project file holds, as one JSON object, so scripts
 // and tests can look into .vtp files without the program.
 

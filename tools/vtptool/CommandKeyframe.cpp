@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // vtptool keyframe: poses the head of a project and stores the pose as a
 // keyframe, with its thumbnail, the way the film strip's store button does.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // vtptool list: the names and values other options accept.
 
 #include <cstdio>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // vtptool mail: sends one message through the program's own mail client,
 // so that mail can be scripted and tested from the shell.
 

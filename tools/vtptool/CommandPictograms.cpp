@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // vtptool pictograms: the pictures of the Ziruruz room that show the head
 // itself, rendered from the sample head with our own renderer: a 44 x 44
 // button per shape effect (at full strength) and per light preset (at

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // vtptool print: the head's view, as the Ziruruz room prints it (640 x 480
 // from the 3D window's camera), on one A4 page at 300 dpi in a PDF file.
 

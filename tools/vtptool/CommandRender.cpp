@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // vtptool render: one frame of a project, off-screen, into a PNG file.
 
 #include <QFile>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // vtptool resave: loads a project file and saves it again, which brings an
 // older file to the current form (and must reproduce a current one exactly).
 

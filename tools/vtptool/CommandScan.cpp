@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // vtptool scan: lists the scanners, or acquires one picture and saves it
 // through the program's image loader. The exit code is the loader's result
 // (0; 6 when the scan or the save fails; 8 when no scanner is present);

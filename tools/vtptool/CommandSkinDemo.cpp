@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // vtptool skin-demo: composes a small skinned room from a container, the
 // way the program's rooms are composed, and saves what the skin root shows.
 // The room is RECORD; its controls are the records RECORD + "Label",

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // vtptool thumbnail: the picture file managers show for a project, through
 // the freedesktop thumbnailer entry: the first keyframe's thumbnail, or a
 // render of the head when no keyframe has one, scaled so its longer side is

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // vtptool unpack: unpacks a stored block as a container entry would be.
 // Exit codes: 10 input unreadable, 2 unknown packer or refused block,
 // 12 output cannot be written.

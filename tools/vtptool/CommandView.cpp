@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // vtptool view: shows a project in the 3D window and plays its keyframes,
 // until the window is closed. Needs a display.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // vtptool xrf: looks into a resource container. Failures exit with the
 // container's result code (16 no entry, 2 unreadable, 3 bad container ...).
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The subcommands of vtptool. Each returns the process exit code; args holds
 // the words after the subcommand's name.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // How vtptool reports a failure and ends: one message form,
 // "vtptool COMMAND: what failed: file: the system's reason (result N)",

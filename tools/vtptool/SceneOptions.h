@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The options that pose a head for one frame, shared by the commands that
 // render or capture one: --keyframe, --effect/--amount, --light, --rotate,

@@ -1,15 +1,17 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // vtptool: project files, resource containers and exports from the shell.
 
 #include <cstdio>
 #include <cstring>
 
+#include "base/Licence.h"
 #include "tools/vtptool/CommandHelp.h"
 #include "tools/vtptool/Commands.h"
 #include "tools/vtptool/Diagnostics.h"
 
 static int RunVersion(const CommandArgs&)
 {
-    std::printf("vtptool 0.1.0\n");
+    std::printf("vtptool 0.1.0\n%s\n", kLicenceLine);
     return 0;
 }
 
