@@ -9,11 +9,14 @@
 #include <QStandardPaths>
 
 #include "app/CAppSettings.h"
+#include "app/CMailPrefDlg.h"
 #include "app/CVTMainWnd.h"
 #include "container/CXRFile.h"
 #include "image/CKXDib.h"
 #include "image/qt/CDibPainter.h"
+#include "mail/qt/CMailAccount.h"
 #include "media/qt/CKXWavePlayer.h"
+#include "platform/CProfile.h"
 #include "render/CDisplayDevice.h"
 #include "skin/CTAbout.h"
 #include "skin/CTButton.h"
@@ -229,6 +232,14 @@ bool CServiceRoom::CreateControls()
     if (trans && quality)
         quality->move(trans->x(), trans->geometry().bottom() + 1 + kQualityGap);
     MakeLabel("SRAdjustI", kAdjustI);
+    // The mail settings, under the switch that chooses how mail is sent.
+    if (CTButton* mail = MakeButton("SRMailSettings", kMailSettings)) {
+        if (CTStatic* useMAPI = Label(kUseMAPI))
+            mail->move(useMAPI->x(), useMAPI->geometry().bottom() + 1 + kMailButtonGap);
+        mail->hide();
+        if (m_toolTipsActive)
+            m_toolTips->AddTool(mail, {}, 3500, 2000, tipLevel);
+    }
     if (m_toolTipsActive)
         for (const Setting& s : kSettings)
             if (CTStatic* label = Label(s.id))
@@ -367,6 +378,8 @@ void CServiceRoom::ShowLabels(int page, bool show)
             label->setVisible(show);
     if (page == k3D && m_warning)
         m_warning->setVisible(show);
+    if (CTButton* mail = Button(kMailSettings); mail && page == kGeneral)
+        mail->setVisible(show);
     static const char* const titles[] = { "IDS_SR_SOUND", "IDS_SR_VIDEO", "IDS_SR_3D", "IDS_SR_GENERAL", "IDS_SR_CONVERT" };
     std::string title;
     if (show && m_pageTitle && m_context.file && page >= 0 && page < 5
@@ -452,6 +465,9 @@ void CServiceRoom::OnTCommand(int id, int code, QWidget* control)
     case kHelp:
         ShowHelp();
         return;
+    case kMailSettings:
+        OpenMailSettings();
+        return;
     case kClose:
     case kToHead:
     case kToZiruruz:
@@ -467,6 +483,25 @@ bool CServiceRoom::eventFilter(QObject* watched, QEvent* event)
     if (m_toolTipsActive && m_toolTips)
         m_toolTips->RelayEvent(watched, event);
     return CVTRoom::eventFilter(watched, event);
+}
+
+void CServiceRoom::OpenMailSettings()
+{
+    CProfile profile;
+    CMailAccount account = CMailAccount::Load(profile);
+    account.MigrateOldPassword(profile);
+    if (account.fullName.isEmpty())
+        account.fullName = CMailAccount::AccountFullName();
+    if (account.port <= 0)
+        account.port = 25;
+    // The dialog keeps what it was given on OK.
+    CMailPrefDlg dialog(this, m_context.file, account);
+    RunMailSettings(dialog);
+}
+
+int CServiceRoom::RunMailSettings(CMailPrefDlg& dialog)
+{
+    return dialog.exec();
 }
 
 bool CServiceRoom::SoundReady() const

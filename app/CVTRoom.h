@@ -17,6 +17,8 @@
 #include "app/CRoomContext.h"
 #include "skin/CTBackWnd.h"
 
+class CTVTProgress;
+
 class CVTRoom : public CTBackWnd {
     Q_OBJECT
 public:
@@ -27,6 +29,9 @@ public:
         kToZiruruz = 1043,
         kToHead = 1044,
         kToService = 1045,
+        // The Head room's file menu commands, which the project keys reach.
+        kOpenProjectCommand = 1009,
+        kNewProjectCommand = 32775,
     };
 
     explicit CVTRoom(const CRoomContext& context);
@@ -53,9 +58,13 @@ public:
     virtual const char* View3DRecord() const { return "HR3DWnd"; }
     // The close message: the room is about to be deleted.
     virtual void OnRoomClose() {}
-    // Whether unsaved changes of the project may be dropped ("LoseChangesDlg"
-    // when the project is modified).
+    // Whether unsaved changes of the project may be dropped: asks Save,
+    // Don't save or Cancel ("LoseChangesDlg") when the project is modified.
     virtual bool MayDropChanges();
+    // The animated display shown while the project is written; null for none.
+    virtual CTVTProgress* LoadingDisplay() const { return nullptr; }
+    // Before a project key acts: the room ends what it is doing (playback).
+    virtual void PrepareForProjectCommand() {}
     // Opens a project (the Head room's job; the default loads it into the
     // current project). False when it could not be read.
     virtual bool OpenProject(const QString& path);
@@ -69,7 +78,8 @@ public:
     // Asks the main window to switch rooms once the present event is done.
     void RequestSwitch(const std::string& roomName);
 
-    // WM_T_QUERYCLOSE: may the program close? ("QuitDlg" when modified.)
+    // WM_T_QUERYCLOSE: may the program close? ("QuitDlg" when modified:
+    // Save, Don't save or Cancel.)
     int OnTQueryClose(bool* mayClose) override;
     // The frame's commands: selectors, minimise, close.
     void OnTCommand(int id, int code, QWidget* control) override;

@@ -5,6 +5,8 @@
 // project itself. The room hands its menu commands here; every question
 // goes through CUiPrompts and every failure is reported to the user.
 
+#include <QString>
+
 #include <atomic>
 
 class CZiruruzRoom;
@@ -32,6 +34,9 @@ public:
     void SaveProject(bool askName);
 
 private:
+    // The status line: a file written, or other words (%1 = argument).
+    void TellSaved(const QString& path) const;
+    void Tell(const char* key, const char* fallback, const QString& argument) const;
     CZiruruzRoom& m_room;
     std::atomic<bool> m_cancel { false };
 };

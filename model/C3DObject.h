@@ -44,6 +44,9 @@ public:
 
     // Fills the morph deltas for effect 0..19; other numbers keep them.
     void ComputeEffect(int type);
+    // The deltas effect 0..19 would have, without making them the object's;
+    // false (out untouched) for other numbers.
+    bool EffectDeltas(int type, CAlignedArray<Vektor_3>& out) const;
     // Moves the model vertices from the current effect amount to percent.
     void ApplyEffectAmount(int percent);
     void SetEffectAmountValue(int percent) { m_effectAmount = percent; }

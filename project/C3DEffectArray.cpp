@@ -206,6 +206,11 @@ const CKXDib* C3DEffectArray::GetThumbnail(int slot) const
     return Valid(slot) ? &m_thumbnails[size_t(slot - 1)] : nullptr;
 }
 
+CAlignedArray<Vektor_3>* C3DEffectArray::EditVertexSet(int slot)
+{
+    return Valid(slot) ? &m_vertices[size_t(slot - 1)] : nullptr;
+}
+
 const CAlignedArray<Vektor_3>* C3DEffectArray::GetVertexSet(int slot) const
 {
     return Valid(slot) ? &m_vertices[size_t(slot - 1)] : nullptr;

@@ -257,6 +257,16 @@ bool CFaceProject::Load(const std::string& path, CProgressSink* progress)
     return true;
 }
 
+bool CFaceProject::HasSignature(const void* data, size_t size)
+{
+    try {
+        CArchiveReader ar(data, size);
+        return ar.ReadText() == kSignature;
+    } catch (...) {
+        return false;
+    }
+}
+
 bool CFaceProject::LoadFromMemory(const void* data, size_t size, CProgressSink* progress)
 {
     StartProgress(progress);

@@ -6,6 +6,7 @@
 
 #include "image/CKXDib.h"
 #include "image/qt/CDibPainter.h"
+#include "skin/CFocusRing.h"
 
 CTRootWnd::CTRootWnd(QWidget* parent)
     : QWidget(parent)
@@ -61,4 +62,5 @@ void CTRootWnd::paintEvent(QPaintEvent* event)
             CDibPainter::Draw(painter, *bitmap, source.x() + origin.x(), source.y() + origin.y(), source.width(),
                               source.height(), source.x(), source.y());
     }
+    CFocusRing::Paint(painter, this);
 }

@@ -64,6 +64,8 @@ button("OKButton", "OK", True)
 button("YesButton", "Yes", True)
 button("NoButton", "No", False)
 button("CancelButton", "Cancel", False)
+button("SaveButton", "Save", True)
+button("DontSaveButton", "Don’t save", False)
 
 # The check box: two sets of four (clear, ticked).
 for index in range(8):
