@@ -11,6 +11,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 
 #include "base/VertexRecords.h"
 
@@ -101,3 +102,6 @@ public:
 // processor flags (VTPLUS_MATH=fpu|katmai|amd forces a variant), with the
 // reciprocal-square-root table built before it is handed out.
 const MathObject& TheMath();
+// A new arithmetic object chosen as TheMath() chooses its one, reading
+// VTPLUS_MATH now.
+std::unique_ptr<MathObject> CreateMath();

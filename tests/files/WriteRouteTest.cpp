@@ -260,13 +260,17 @@ TEST_F(WriteRoute, SignalDuringVideoExportLeavesNothing)
         const pid_t child = Start({ "export-video", s_project, folder + "/out.avi", "--size", "640x480", "--steps",
                                     "200", "--software" },
                                   folder + "/../signal_err.txt");
-        // Well into the frames: the file being written beside the old one
-        // has frames in it.
-        const bool writing = vttest::WaitFor([&folder] {
+        // Well into the frames: the file the export writes in the folder
+        // (unnamed until it is complete, so found among the process's open
+        // files) has frames in it.
+        const bool writing = vttest::WaitFor([&folder, child] {
             std::error_code ec;
-            for (const auto& entry : fs::directory_iterator(folder, ec))
-                if (entry.path().filename() != "out.avi" && entry.is_regular_file(ec) && entry.file_size(ec) > 64 * 1024)
+            const std::string fds = "/proc/" + std::to_string(child) + "/fd";
+            for (const auto& fd : fs::directory_iterator(fds, ec)) {
+                const std::string target = fs::read_symlink(fd.path(), ec).string();
+                if (!ec && target.rfind(folder + "/", 0) == 0 && fs::file_size(fd.path(), ec) > 64 * 1024 && !ec)
                     return true;
+            }
             return false;
         }, 60000);
         EXPECT_TRUE(writing) << "no frames written within a minute: " << ReadAll(folder + "/../signal_err.txt");
