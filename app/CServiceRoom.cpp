@@ -23,6 +23,7 @@
 #include "skin/CTMessageTarget.h"
 #include "skin/CTStatic.h"
 #include "skin/CToolTipWnd.h"
+#include "skin/SkinResources.h"
 
 // One clickable label: its record, how many values it steps through (2 or
 // 3), and the text shown for a value ("%d" takes the value).
@@ -347,8 +348,14 @@ void CServiceRoom::RunPageRule(int page)
 {
     switch (page) {
     case kSound:
-        if (CTStatic* label = Label(kPlaySound); label && !SoundReady())
+        if (CTStatic* label = Label(kPlaySound); label && !SoundReady()) {
             label->setEnabled(false);
+            // A greyed switch says why.
+            if (m_toolTipsActive && m_toolTips)
+                m_toolTips->SetToolText(label, LoadSkinText(m_context.file, "TIP_NO_SOUND_DEVICE",
+                                                            "No sound device was found, so Vultora is silent.")
+                                                   .toStdString());
+        }
         break;
     case kVideo:
         if (ClipsPresent()) {

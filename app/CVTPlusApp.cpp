@@ -389,7 +389,8 @@ int CVTPlusApp::Start(const QStringList& arguments)
     const bool opened = m_mainWnd->OpenDocument(commandLine);
     if (m_mainWnd->Room() == room)
         room->SetQuietOpening(false);
-    if (m_report && !opened)
+    // A project without a head (photos only, say) has nothing to wait for.
+    if (m_report && (!opened || !m_mainWnd->View3D() || !m_mainWnd->View3D()->HasGeometry()))
         m_report->WaitForHead(false);
     // What the first room does not need, after the window and the project
     // have been painted.

@@ -295,7 +295,9 @@ void CTButton::OnClicked(bool cursorInside)
         CTMessageTarget::SendCommand(parentWidget(), m_id, kClicked, this);
     if (!alive)
         return;
-    SetState(m_base + (cursorInside ? kHover : kNormal));
+    // The command may have disabled the button (Next on the last page):
+    // then it shows so, whatever the cursor does.
+    SetState(m_base + (!isEnabled() ? kDisabled : cursorInside ? kHover : kNormal));
     UpdateWindow(true);
 }
 

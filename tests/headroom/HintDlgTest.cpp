@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "app/CHintDlg.h"
+#include "skin/CTButton.h"
 #include "app/CHintView.h"
 #include "image/CKXDib.h"
 #include "skin/CTRootWnd.h"
@@ -232,8 +233,13 @@ TEST_F(HintDlgTest, PagesShowTheirControlsAndOkEndsWithOne)
     EXPECT_EQ(m_dlg.Page(), 1);
     EXPECT_TRUE(m_dlg.Control(CHintDlg::kNoseButton)->isVisible());
     EXPECT_FALSE(m_dlg.Control(CHintDlg::kFrontTop)->isVisible());
-    Command(CHintDlg::kNext);
-    EXPECT_FALSE(m_dlg.Control(CHintDlg::kNext)->isEnabled());
+    // Clicked to the last page, Next shows itself greyed (the click's hover
+    // picture must not come back over the disabled one).
+    auto* next = static_cast<CTButton*>(m_dlg.Control(CHintDlg::kNext));
+    next->ClickSelf();
+    EXPECT_EQ(m_dlg.Page(), 2);
+    EXPECT_FALSE(next->isEnabled());
+    EXPECT_EQ(next->GetState() % CTButton::kStatesPerSet, int(CTButton::kDisabled));
     Command(CHintDlg::kThinCurve);
     Command(CHintDlg::kOK);
     EXPECT_EQ(m_dlg.Result(), 1);

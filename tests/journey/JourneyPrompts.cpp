@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "tests/journey/JourneyPrompts.h"
 
+#include <QTest>
+
 #include <QApplication>
 #include <QDialog>
 #include <QPrinter>
@@ -24,17 +26,24 @@ void JourneyPrompts::Expect(const QString& textKey, int button, const QString& s
     m_expected[textKey].push_back({ button, shot, dontShowAgain });
 }
 
+void JourneyPrompts::ExpectKey(const QString& textKey, int key, const QString& shot)
+{
+    m_expected[textKey].push_back({ IDCANCEL_RESULT, shot, false, key });
+}
+
 CPromptAnswer JourneyPrompts::Message(QWidget* parent, const CPromptMessage& message)
 {
     m_shown.push_back(message.textKey);
     int button = IDCANCEL_RESULT;
     QString shot;
     bool dontShowAgain = false;
+    int key = 0;
     auto expected = m_expected.find(message.textKey);
     if (expected != m_expected.end() && !expected->second.empty()) {
         button = expected->second.front().button;
         shot = expected->second.front().shot;
         dontShowAgain = expected->second.front().dontShowAgain;
+        key = expected->second.front().key;
         expected->second.pop_front();
     } else {
         m_unexpected.push_back(message.textKey + QStringLiteral(" ") + message.detail);
@@ -46,12 +55,16 @@ CPromptAnswer JourneyPrompts::Message(QWidget* parent, const CPromptMessage& mes
     journey::Driver::Get().When(
         "the message " + message.textKey.toStdString(),
         [] { return static_cast<QWidget*>(journey::TopLevel<CTErrorDialog>()); },
-        [button, shot, dontShowAgain](QWidget* box) {
+        [button, shot, dontShowAgain, key](QWidget* box) {
             journey::Wait(100);
             if (dontShowAgain)
                 journey::Click(box, CTErrorDialog::kCheckId);
             if (!shot.isEmpty())
                 journey::Shoot(journey::ShotDir(), shot);
+            if (key) {
+                QTest::keyClick(box->focusWidget() ? box->focusWidget() : box, Qt::Key(key));
+                return;
+            }
             if (QWidget* control = static_cast<CTErrorDialog*>(box)->Control(button); control && control->isEnabled())
                 journey::ClickAt(control, control->rect().center());
             else

@@ -29,6 +29,9 @@ public:
     // photographed with the box open; dontShowAgain ticks the box's
     // "do not show again" first.
     void Expect(const QString& textKey, int button, const QString& shot = {}, bool dontShowAgain = false);
+    // The same answered from the keyboard: the key goes to the box's focus
+    // (Enter: the default button; Escape: Cancel).
+    void ExpectKey(const QString& textKey, int key, const QString& shot = {});
 
     // Text keys of the messages shown, in order, and those no one expected.
     const std::vector<QString>& Shown() const { return m_shown; }
@@ -55,6 +58,7 @@ private:
         int button;
         QString shot;
         bool dontShowAgain;
+        int key = 0;
     };
     std::map<QString, std::deque<Answer>> m_expected;
     QString m_pdf;

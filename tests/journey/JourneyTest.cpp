@@ -53,8 +53,11 @@
 #include "base/CErrorLog.h"
 #include "container/CXRFile.h"
 #include "media/qt/CDSVideoPlayer.h"
+#include "media/qt/CKXWavePlayer.h"
 #include "model/C3DObject.h"
 #include "project/C3DEffectArray.h"
+#include "project/CPoseReader.h"
+#include "platform/CProfile.h"
 #include "render/qt/C3DWindow.h"
 #include "skin/CKXMenu.h"
 #include "skin/CPlainPrompts.h"
@@ -535,11 +538,27 @@ void Journey::ChangeSettings()
     Wait(200);
     QWidget* sound = FindControl(Room(), CServiceRoom::kPlaySound);
     ASSERT_TRUE(sound);
-    if (static_cast<CServiceRoom*>(Room())->Value(CServiceRoom::kPlaySound) != 0) {
+    // The test runs with a sound device of its own (tests/journey/with-sound.sh):
+    // the switch answers, off, on and off again.
+    const bool device = CKXWavePlayer::Instance().IsReady();
+    if (qEnvironmentVariableIsSet("CI"))
+        EXPECT_TRUE(device) << "no sound device: scripts/setup installs PulseAudio for the tests";
+    auto soundValue = [this] { return static_cast<CServiceRoom*>(Room())->Value(CServiceRoom::kPlaySound); };
+    if (device) {
+        EXPECT_TRUE(sound->isEnabled());
+        for (int expected : { soundValue() ? 0 : 1, soundValue() ? 1 : 0, 0 }) {
+            if (soundValue() == expected)
+                continue;
+            ASSERT_TRUE(Click(Room(), CServiceRoom::kPlaySound));
+            Wait(100);
+            EXPECT_EQ(soundValue(), expected);
+        }
+    }
+    if (soundValue() != 0) {
         ASSERT_TRUE(Click(Room(), CServiceRoom::kPlaySound));
         Wait(100);
     }
-    EXPECT_EQ(static_cast<CServiceRoom*>(Room())->Value(CServiceRoom::kPlaySound), 0);
+    EXPECT_EQ(soundValue(), 0);
     Shot("05b-service-sounds");
 }
 
@@ -692,4 +711,92 @@ TEST_F(Journey, TheRoadOfOneHead)
 
     // 6. Saved, ended, started again.
     ASSERT_NO_FATAL_FAILURE(SaveAndRestart());
+}
+
+// What the user made stays: a damaged file is named and refused, a rebuilt
+// head keeps the keyframes, fast clicks on the rooms end in the last room
+// clicked, a recalled keyframe shows its effect, and Enter on the question
+// before closing saves the project.
+TEST_F(Journey, KeepsWhatTheUserMade)
+{
+    m_errorLines = CErrorLog::Instance().Count();
+    const QString kept = Out(QStringLiteral("kept.vtp"));
+    const QString cut = Out(QStringLiteral("cut.vtp"));
+    QFile::remove(kept);
+    ASSERT_TRUE(QFile::copy(BuildDir() + QStringLiteral("/samples/sample.vtp"), kept));
+    QFile::setPermissions(kept, QFile::ReadOwner | QFile::WriteOwner);
+    {
+        QFile whole(kept), part(cut);
+        ASSERT_TRUE(whole.open(QIODevice::ReadOnly) && part.open(QIODevice::WriteOnly));
+        part.write(whole.read(whole.size() * 2 / 5));
+    }
+    {
+        // No introductions; transitions on, as a new user has them.
+        CProfile profile;
+        profile.WriteProfileInt(QStringLiteral("GUI"), QStringLiteral("ShowHelpHelpDlg"), 0);
+        profile.WriteProfileInt(QStringLiteral("GUI"), QStringLiteral("PlayVideo"), 1);
+        profile.Sync();
+    }
+    ASSERT_NO_FATAL_FAILURE(StartProgram({}));
+
+    // A project cut short says so, with its name.
+    m_prompts->Expect(QStringLiteral("IDS_PROJECT_DAMAGED"), IDOK_RESULT, QStringLiteral("07a-damaged-project"));
+    EXPECT_FALSE(Wnd()->OpenDocument(cut));
+    CheckQuiet("a damaged project");
+
+    // The sample with its four keyframes, built anew.
+    ASSERT_TRUE(Wnd()->OpenDocument(kept));
+    const C3DEffectArray& strip = Project().GetEffectArray();
+    ASSERT_EQ(strip.CountKeyframes(), 4);
+    const C3DObject* before = Project().GetObject();
+    ASSERT_TRUE(Click(Room(), CHeadRoom::kConvert));
+    ASSERT_TRUE(WaitFor([&] { return Project().GetObject() != before; })) << "the head was built again";
+    EXPECT_EQ(strip.CountKeyframes(), 4) << "a rebuild keeps the keyframes";
+    EXPECT_TRUE(Project().IsModified());
+    CheckQuiet("the rebuild");
+
+    // In the Ziruruz room the strip plays and a keyframe recalls its look.
+    ASSERT_NO_FATAL_FAILURE(SwitchTo(CVTRoom::kToZiruruz, "ZiruruzRoom"));
+    EXPECT_TRUE(FindControl(Room(), CZiruruzRoom::kPlay) && FindControl(Room(), CZiruruzRoom::kPlay)->isEnabled());
+    const int last = strip.LastKeyframe();
+    while (CZiruruzValues::Shared().slot > last && Click(Room(), CZiruruzRoom::kScrollLeft)) {
+    }
+    while (CZiruruzValues::Shared().slot < last && Click(Room(), CZiruruzRoom::kScrollRight)) {
+    }
+    ASSERT_TRUE(Click(Room(), CZiruruzRoom::kFilmIn));
+    CPose pose;
+    ASSERT_TRUE(CPoseReader::ReadShape(*Wnd()->View3D()->Object(), pose));
+    const CZiruruzValues& values = CZiruruzValues::Shared();
+    if (values.effect <= 20)
+        EXPECT_EQ(Ziruruz()->EffectSlider()->GetPos(), std::clamp(pose.Amount(values.effect - 1), 0, 100));
+    Wait(300);
+    Shot("07b-keyframe-recalled");
+    CheckQuiet("the recalled keyframe");
+
+    // Quick clicks on the room selectors while the clips play: the room
+    // shown in the end is the last one clicked.
+    const int selectors[] = { CVTRoom::kToHead, CVTRoom::kToService, CVTRoom::kToZiruruz, CVTRoom::kToHead,
+                              CVTRoom::kToService };
+    for (int round = 0; round < 4; ++round) {
+        for (int id : selectors) {
+            if (QWidget* selector = FindControl(Room(), id))
+                ClickAt(selector, selector->rect().center());
+            Wait(60);
+        }
+    }
+    ASSERT_TRUE(WaitFor([&] { return Wnd()->PendingRoom().empty() && Wnd()->RoomCode() == 'p'; }, 20000))
+        << "ended in " << Wnd()->RoomCode();
+    Wait(500);
+    Shot("07c-last-room-clicked");
+    CheckQuiet("fast room clicks");
+
+    // Closing with unsaved changes asks; Enter saves, then the program ends.
+    m_prompts->ExpectKey(QStringLiteral("IDS_QUIT_UNSAVED"), Qt::Key_Return, QStringLiteral("07d-save-before-closing"));
+    ASSERT_TRUE(Click(Room(), CVTRoom::kClose));
+    ASSERT_TRUE(WaitFor([this] { return !Wnd()->isVisible(); }));
+    CheckQuiet("closing");
+    EXPECT_FALSE(Project().IsModified());
+    const RunResult info = journey::Run(Vtptool(), { QStringLiteral("info"), kept });
+    ASSERT_EQ(info.status, 0) << info.err.toStdString();
+    EXPECT_TRUE(info.out.contains(QStringLiteral("\"keyframes\": [1,2,3,4]"))) << info.out.toStdString();
 }

@@ -156,9 +156,8 @@ int BuildHead(CommandLine& line, const std::string& frontPath, const std::string
                          "mask colour is 255, 0, 255)\n", command, path.c_str());
             return 1;
         }
-        if (!quiet)
-            std::fprintf(stderr, "vtptool %s: %s has no background in the mask colour: the background was removed "
-                         "automatically (vtptool mask shows the result)\n", command, path.c_str());
+        std::fprintf(stderr, "vtptool %s: %s has no background in the mask colour: the background was removed "
+                     "automatically (vtptool mask shows the result)\n", command, path.c_str());
     }
     if (SideLooksFrontal(*front, *side))
         std::fprintf(stderr, "vtptool %s: warning: the side photo looks like a front photo: %s (are the photos "

@@ -152,6 +152,8 @@ bool MessageBoxes(CXRFile& file, CHeadRoom& room, const QString& dir)
           "The project has changed. Save the changes before you close it?", "Unsaved changes" },
         { "msgbox_yesnocancel.png", "QuitDlg", DLG_YES | DLG_NO | DLG_CANCEL,
           "Save the project before quitting?", "Quit" },
+        { "msgbox_savechanges.png", "QuitDlg", DLG_SAVE_CHANGES, "IDS_QUIT_UNSAVED", "IDS_UNSAVED_CHANGES" },
+        { "msgbox_damaged.png", "ErrorDlg", DLG_OK, "IDS_PROJECT_DAMAGED", "IDS_CANNOT_OPEN_PROJECT" },
         { "msgbox_yesno_check.png", "SetHintHelpDlg", DLG_YES | DLG_NO | DLG_DONTSHOW,
           "Place the hints now? The hints show the builder where the nose, the ears and the hairline are.",
           "Hints" },
@@ -165,6 +167,8 @@ bool MessageBoxes(CXRFile& file, CHeadRoom& room, const QString& dir)
             return false;
         }
         dialog.SetMessage(box.text, box.title);
+        dialog.SetArgument("anna");
+        dialog.SetDetail(box.style == DLG_OK && std::string(box.text) == "IDS_PROJECT_DAMAGED" ? "/home/anna/Documents" : "");
         dialog.Prepare();
         const QImage picture = dialog.Picture();
         if (!Save(Over(room, picture, QPoint((800 - picture.width()) / 2, (600 - picture.height()) / 2)), dir,

@@ -11,6 +11,7 @@
 #include "face/CBackgroundRemover.h"
 #include "image/CKXDib.h"
 #include "image/qt/CBitmapLoader.h"
+#include "tools/vtptool/CommandLine.h"
 #include "tools/vtptool/Commands.h"
 #include "tools/vtptool/Diagnostics.h"
 #include "tools/vtptool/OutputFormats.h"
@@ -24,26 +25,15 @@ static int Report(const char* what, const std::string& path, int result)
 
 int RunMask(const CommandArgs& args)
 {
-    std::string in, out;
-    bool side = false, quiet = false, usage = true;
-    for (const std::string& word : args) {
-        if (word == "--side")
-            side = true;
-        else if (word == "-q" || word == "--quiet")
-            quiet = true;
-        else if (word.rfind("--", 0) == 0)
-            usage = false;
-        else if (in.empty())
-            in = word;
-        else if (out.empty())
-            out = word;
-        else
-            usage = false;
-    }
-    if (!usage || in.empty() || out.empty()) {
-        std::fprintf(stderr, "vtptool mask: wrong usage: needs PHOTO and OUT (see vtptool mask --help)\n");
+    CommandLine line("mask");
+    if (!line.Parse(args, 2, 2))
         return kUsageExit;
-    }
+    const std::string& in = line.Operand(0);
+    const std::string& out = line.Operand(1);
+    const bool side = line.Has("--side");
+    const bool quiet = line.Has("--quiet");
+    if (!line.Apart(out, { in }))
+        return ERR_FILE_NAME;
     if (!CheckOutputExtension("mask", out))
         return kUsageExit;
     CBitmapLoader loader;
