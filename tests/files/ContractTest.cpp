@@ -77,6 +77,7 @@ const std::vector<Row>& Rows()
           false, { "--curve-width=1" } },
         { "build-head", [](const Files& f) -> Words { return { "build-head", f.in, f.side, f.out, "-q" }; }, ".vtp",
           false, { "--hints=" + Data("lps_hints.txt") } },
+        { "mask", [](const Files& f) -> Words { return { "mask", f.in, f.out, "-q" }; }, ".png", false, { "--side" } },
         { "import-glb", [](const Files& f) -> Words { return { "import-glb", f.in, f.photo, f.out }; }, ".vtp", false,
           { "--texture-size=64" } },
         { "unpack", [](const Files& f) -> Words { return { "unpack", "6", f.in, f.out }; }, ".bin", false, {} },
