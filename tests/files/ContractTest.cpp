@@ -77,6 +77,7 @@ const std::vector<Row>& Rows()
           false, { "--curve-width=1" } },
         { "build-head", [](const Files& f) -> Words { return { "build-head", f.in, f.side, f.out, "-q" }; }, ".vtp",
           false, { "--hints=" + Data("lps_hints.txt") } },
+        { "mask", [](const Files& f) -> Words { return { "mask", f.in, f.out, "-q" }; }, ".png", false, { "--side" } },
         { "import-glb", [](const Files& f) -> Words { return { "import-glb", f.in, f.photo, f.out }; }, ".vtp", false,
           { "--texture-size=64" } },
         { "unpack", [](const Files& f) -> Words { return { "unpack", "6", f.in, f.out }; }, ".bin", false, {} },
@@ -395,6 +396,8 @@ TEST(ContractLine, ImageErrorsNameTheFileAndTheReason)
         // A photo cut short is converted with the missing part filled in.
         { { "convert", folder + "/cut.jpg", folder + "/cut.png" }, 0,
           "warning: " + folder + "/cut.jpg: the file is cut short" },
+        // A whole JPEG is no cut one: taken without a word.
+        { { "render", Sample(), folder + "/w.png", "--size", "40x30", "--texture", Data("Map-COL.jpg") }, 0, "" },
         // A texture is taken pixel for pixel: refused.
         { { "render", Sample(), folder + "/t.png", "--texture", folder + "/cut.jpg" }, 17,
           "reading the texture failed: " + folder + "/cut.jpg: the file is cut short" },
@@ -408,7 +411,10 @@ TEST(ContractLine, ImageErrorsNameTheFileAndTheReason)
         SCOPED_TRACE(c.said);
         const Said said = Ask(c.words);
         EXPECT_EQ(said.status, c.status) << said.err;
-        EXPECT_NE(said.err.find(c.said), std::string::npos) << said.err;
+        if (c.said.empty())
+            EXPECT_EQ(said.err, "");
+        else
+            EXPECT_NE(said.err.find(c.said), std::string::npos) << said.err;
     }
 }
 

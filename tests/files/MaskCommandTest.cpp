@@ -66,7 +66,7 @@ TEST(MaskCommand, WritesTheHeadOnTheMaskColourOrRefuses)
     wall.fill(qRgb(220, 190, 170));
     ASSERT_TRUE(wall.save(QString::fromStdString(folder + "/wall.png")));
     const ToolRun none = RunTool({ "mask", folder + "/wall.png", folder + "/none.png" });
-    EXPECT_EQ(none.status, 1);
+    EXPECT_EQ(none.status, 3);
     EXPECT_EQ(none.err.rfind("vtptool mask: no head found: ", 0), 0u) << none.err;
     EXPECT_FALSE(QImage(QString::fromStdString(folder + "/none.png")).width() > 0);
 
@@ -106,6 +106,6 @@ TEST(MaskCommand, BuildRemovesBackgroundsAndTheHeadMatchesTheCleanRenders)
     ASSERT_TRUE(wall.save(QString::fromStdString(folder + "/wall.png")));
     const ToolRun refused = RunTool({ "build", "--front", folder + "/wall.png", "--side",
                                       kData + "/photos/lps_side_path.jpg", "-q", folder + "/none.vtp" }, 120);
-    EXPECT_EQ(refused.status, 1);
+    EXPECT_EQ(refused.status, 3);
     EXPECT_NE(refused.err.find("vtptool build: no head found: "), std::string::npos) << refused.err;
 }

@@ -154,10 +154,11 @@ int BuildHead(CommandLine& line, const std::string& frontPath, const std::string
             std::fprintf(stderr, "vtptool %s: no head found: %s: no head stands out from the background where a "
                          "portrait has it (the head upright, about in the middle); mask the photo yourself (the "
                          "mask colour is 255, 0, 255)\n", command, path.c_str());
-            return 1;
+            return ERR_WRONG_ARGUMENT;
         }
+        // Said with -q too, as warnings are: the photo was changed.
         std::fprintf(stderr, "vtptool %s: %s has no background in the mask colour: the background was removed "
-                     "automatically (vtptool mask shows the result)\n", command, path.c_str());
+                         "automatically (vtptool mask shows the result)\n", command, path.c_str());
     }
     if (SideLooksFrontal(*front, *side))
         std::fprintf(stderr, "vtptool %s: warning: the side photo looks like a front photo: %s (are the photos "

@@ -176,8 +176,8 @@ const std::vector<CommandHelp> s_help = {
       "A photo whose background is already the mask colour is written as it is.",
       "--side\tthe photo shows the head from the side\n"
       "-q, --quiet\tno line on standard output\n",
-      "mask me.jpg me-masked.png", "1 no head stands out from the background; any other status is the result code of "
-      "what failed, as for every command (vtptool --help)" },
+      "mask me.jpg me-masked.png", "3 no head stands out from the background (as for build); any other status is the "
+      "result code of what failed, as for every command (vtptool --help)" },
     { "pictograms", "HEAD.glb TEXTURE OUTDIR",
       "Render the Ziruruz room's effect and light buttons and progress frames from a head (PNG files and a manifest "
       "fragment).",

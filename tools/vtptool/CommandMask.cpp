@@ -14,14 +14,8 @@
 #include "tools/vtptool/CommandLine.h"
 #include "tools/vtptool/Commands.h"
 #include "tools/vtptool/Diagnostics.h"
+#include "tools/vtptool/ImageInput.h"
 #include "tools/vtptool/OutputFormats.h"
-
-static int Report(const char* what, const std::string& path, int result)
-{
-    if (CFileFailure::Last().result != 0)
-        return Diagnostics::Fail("mask", what, result);
-    return Diagnostics::Fail("mask", what, path + ": " + Diagnostics::Describe(result), result);
-}
 
 int RunMask(const CommandArgs& args)
 {
@@ -30,16 +24,14 @@ int RunMask(const CommandArgs& args)
         return kUsageExit;
     const std::string& in = line.Operand(0);
     const std::string& out = line.Operand(1);
-    const bool side = line.Has("--side");
-    const bool quiet = line.Has("--quiet");
-    if (!line.Apart(out, { in }))
-        return ERR_FILE_NAME;
+    const bool side = line.Has("--side"), quiet = line.Has("--quiet");
     if (!CheckOutputExtension("mask", out))
         return kUsageExit;
-    CBitmapLoader loader;
+    if (!line.Apart(out, { in }))
+        return ERR_FILE_NAME;
     CKXDib photo;
-    if (const int r = loader.Load(in, &photo))
-        return Report("reading the photo failed", in, r);
+    if (const int r = ReadImage("mask", "reading the photo failed", in, photo, kLenient))
+        return r;
     if (CBackgroundRemover::HasMaskedBackground(photo)) {
         std::fprintf(stderr, "vtptool mask: %s: the background is already in the mask colour: written as it is\n",
                      in.c_str());
@@ -49,14 +41,16 @@ int RunMask(const CommandArgs& args)
         if (!CBackgroundRemover().Remove(photo, view, &found)) {
             std::fprintf(stderr, "vtptool mask: no head found: %s: no head stands out from the background where a "
                          "portrait has it (the head upright, about in the middle)\n", in.c_str());
-            return 1;
+            return ERR_WRONG_ARGUMENT;
         }
         if (!quiet)
             std::printf("%s: head %d,%d %dx%d; proposed frame %d,%d %dx%d\n", out.c_str(), found.head.left,
                         found.head.top, found.head.Width(), found.head.Height(), found.frame.left, found.frame.top,
                         found.frame.Width(), found.frame.Height());
     }
-    if (const int r = loader.SaveAs(&photo, out, 0))
-        return Report("writing the photo failed", out, r);
+    CBitmapLoader writer;
+    CFileFailure::Clear();
+    if (const int r = writer.SaveAs(&photo, out, 0))
+        return Diagnostics::Fail("mask", "writing the photo failed", r);
     return 0;
 }

@@ -28,11 +28,12 @@ bool StartsWith(const std::vector<uint8_t>& bytes, const char* magic, size_t n)
 }
 
 // Whether the bytes near the end hold the marker (a few bytes of padding
-// after the end are common).
+// after the end are common). Compared as bytes: a char of 0xFF is negative.
 bool EndsNear(const std::vector<uint8_t>& bytes, const char* marker, size_t n)
 {
+    const auto* m = reinterpret_cast<const uint8_t*>(marker);
     const size_t from = bytes.size() > 64 ? bytes.size() - 64 : 0;
-    return std::search(bytes.begin() + long(from), bytes.end(), marker, marker + n) != bytes.end();
+    return std::search(bytes.begin() + long(from), bytes.end(), m, m + n) != bytes.end();
 }
 
 // A JPEG without its end-of-image marker, a PNG without its end chunk.
