@@ -389,8 +389,9 @@ int CVTPlusApp::Start(const QStringList& arguments)
     const bool opened = m_mainWnd->OpenDocument(commandLine);
     if (m_mainWnd->Room() == room)
         room->SetQuietOpening(false);
-    // A project without a head (photos only, say) has nothing to wait for.
-    if (m_report && (!opened || !m_mainWnd->View3D() || !m_mainWnd->View3D()->HasGeometry()))
+    // No head to wait for: a project that did not open, or one without one.
+    const C3DWindow* view = m_mainWnd->View3D();
+    if (m_report && !(opened && view && view->HasGeometry() && view->IsRendererReady()))
         m_report->WaitForHead(false);
     // What the first room does not need, after the window and the project
     // have been painted.
