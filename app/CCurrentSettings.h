@@ -13,6 +13,7 @@ public:
     QString projectPath;            // "ProjectPath": last project file
     int toolTipLevel = 1;           // "ToolTipLevel": 0 none .. 3 longest
     int adjustIllumination = 1;     // "AdjustIllumination"
+    int autoMask = 1;               // "AutoMask": remove a loaded photo's background
     int framePreview = 1;           // "FramePreview": preview in the open dialog
     QString saveImagePath;          // "SaveImagePath"
     int saveImageIndex = 0;         // "SaveImageIndex": picture file type

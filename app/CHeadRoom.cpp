@@ -619,7 +619,7 @@ void CHeadRoom::ShowLoadingDisplay(bool show)
 {
     if (show)
         m_loading = true;
-    if (m_vtProgress) {
+    if (m_vtProgress && !m_quietOpening) {
         if (show) {
             m_vtProgress->show();
             m_vtProgress->Open();

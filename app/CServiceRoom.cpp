@@ -41,6 +41,7 @@ static constexpr CServiceRoom::Setting kSettings[] = {
     { CServiceRoom::kTipLevel, "SRTipLevel", 3, nullptr, "SRTipLevel_%d" },
     { CServiceRoom::kHWAcc, "SRHWAcc", 2, "SRHWAccON", "SRHWAccOFF" },
     { CServiceRoom::kAdjustI, "SRAdjustI", 2, "SRAdjustION", "SRAdjustIOFF" },
+    { CServiceRoom::kAutoMask, "SRAutoMask", 2, "SRAutoMaskON", "SRAutoMaskOFF" },
     { CServiceRoom::kUseMAPI, "SRUseMAPI", 2, "SRUseMAPION", "SRUseMAPIOFF" },
 };
 
@@ -52,7 +53,7 @@ static const std::vector<int>& PageLabels(int page)
         { CServiceRoom::kTrans, CServiceRoom::kTQuality },
         { CServiceRoom::kHWAcc },
         { CServiceRoom::kTipLevel, CServiceRoom::kUseMAPI },
-        { CServiceRoom::kAdjustI },
+        { CServiceRoom::kAdjustI, CServiceRoom::kAutoMask },
     };
     static const std::vector<int> none;
     return page >= 0 && page < 5 ? pages[page] : none;
@@ -111,6 +112,7 @@ int& CServiceRoom::Ref(int id)
     case kTipLevel: return m_toolTipLevel;
     case kHWAcc: return m_hwAcceleration;
     case kAdjustI: return m_adjustIllumination;
+    case kAutoMask: return m_autoMask;
     default: return m_useMAPI;
     }
 }
@@ -232,6 +234,7 @@ bool CServiceRoom::CreateControls()
     if (trans && quality)
         quality->move(trans->x(), trans->geometry().bottom() + 1 + kQualityGap);
     MakeLabel("SRAdjustI", kAdjustI);
+    MakeLabel("SRAutoMask", kAutoMask);
     // The mail settings, under the switch that chooses how mail is sent.
     if (CTButton* mail = MakeButton("SRMailSettings", kMailSettings)) {
         if (CTStatic* useMAPI = Label(kUseMAPI))
@@ -270,6 +273,7 @@ void CServiceRoom::Exchange(bool write)
         m_useMAPI = settings->mail.useMAPI;
         m_hwAcceleration = HardwareUsable() ? settings->d3d.renderer.hwAcceleration : 0;
         m_adjustIllumination = settings->current.adjustIllumination;
+        m_autoMask = settings->current.autoMask;
         return;
     }
     settings->gui.playVideo = m_playVideo;
@@ -279,6 +283,7 @@ void CServiceRoom::Exchange(bool write)
     settings->mail.useMAPI = m_useMAPI;
     settings->d3d.renderer.hwAcceleration = m_hwAcceleration;
     settings->current.adjustIllumination = m_adjustIllumination;
+    settings->current.autoMask = m_autoMask;
     settings->Save(CAppSettings::Gui | CAppSettings::Current | CAppSettings::Mail | CAppSettings::D3D);
 }
 

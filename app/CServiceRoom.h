@@ -23,7 +23,7 @@ public:
     enum Id : int {
         kTrans = 4000, kPlaySound = 4001, kTipLevel = 4002,
         kPageGeneral = 4003, kPageConvert = 4004, kPage3D = 4005, kPageVideo = 4006, kPageSound = 4007,
-        kTQuality = 4008, kHWAcc = 4009, kAdjustI = 4011, kUseMAPI = 4012, kMailSettings = 4013,
+        kTQuality = 4008, kHWAcc = 4009, kAdjustI = 4011, kUseMAPI = 4012, kMailSettings = 4013, kAutoMask = 4014,
         kAbout = 1054, kHelp = 1046,
     };
     enum Page : int { kSound = 0, kVideo = 1, k3D = 2, kGeneral = 3, kConvert = 4 };
@@ -83,7 +83,7 @@ private:
     void PlaceCard(int page, bool show);
 
     // Working values: PlayVideo, VideoQuality, PlaySound, ToolTipLevel,
-    // UseMAPI, HWAcceleration, AdjustIllumination.
+    // UseMAPI, HWAcceleration, AdjustIllumination, AutoMask.
     int m_playVideo = 1;
     int m_videoQuality = 1;
     int m_playSound = 1;
@@ -91,6 +91,7 @@ private:
     int m_useMAPI = 0;
     int m_hwAcceleration = 0;
     int m_adjustIllumination = 1;
+    int m_autoMask = 1;
     int m_page = kGeneral;
 
     std::vector<std::unique_ptr<CTButton>> m_buttons;

@@ -19,6 +19,8 @@ class CRecoveryFile;
 class CVTMainWnd;
 class CXRFile;
 
+class CStartupReport;
+
 class CVTPlusApp {
 public:
     static constexpr const char* kInstanceName = "VULTORAAPPLICATION";
@@ -61,6 +63,8 @@ private:
     void ConnectSecondStarts();
     void RegisterFileType();
     void OfferRecovery();
+    // The start's second half: clips, sounds, the file type.
+    void FinishStart();
 
     CFaceProject m_project;
     CAppSettings m_settings;
@@ -69,4 +73,5 @@ private:
     std::unique_ptr<CInstanceChannel> m_channel;
     std::unique_ptr<CRecoveryFile> m_recovery;
     std::unique_ptr<CVTMainWnd> m_mainWnd;
+    CStartupReport* m_report = nullptr;  // while Run runs
 };

@@ -68,6 +68,9 @@ public:
     // Opens a project (the Head room's job; the default loads it into the
     // current project). False when it could not be read.
     virtual bool OpenProject(const QString& path);
+    // While set, opening a project shows no loading animation (at start-up,
+    // where the project's head is what the user waits for).
+    void SetQuietOpening(bool quiet) { m_quietOpening = quiet; }
     // Hands the project's object, texture and keyframes to the 3D window.
     void ShowProject();
     // F1: the help overlay of this room.
@@ -98,6 +101,7 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
 
     CRoomContext m_context;
+    bool m_quietOpening = false;
 
 private:
     bool CreatePlainFrame(QWidget* parent, QPoint offset);

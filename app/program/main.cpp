@@ -8,6 +8,7 @@
 
 #include "app/CVTPlusApp.h"
 #include "base/Licence.h"
+#include "platform/CDisplayCheck.h"
 
 // --version and --help answer on the terminal, before any window or display.
 static bool AnsweredOnTerminal(int argc, char** argv, int& exitCode)
@@ -36,6 +37,11 @@ int main(int argc, char** argv)
     int exitCode = 0;
     if (AnsweredOnTerminal(argc, argv, exitCode))
         return exitCode;
+    // Said in one line, before Qt would abort without one.
+    if (!CDisplayCheck::Available()) {
+        std::fprintf(stderr, "vtplus: %s\n", CDisplayCheck::Message());
+        return 1;
+    }
     QApplication app(argc, argv);
     CVTPlusApp::SetUpApplication();
     CVTPlusApp vtplus;

@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include "image/CKXDib.h"
 #include "image/CTgaReader.h"
 #include "image/ImageResult.h"
@@ -126,7 +128,7 @@ int CBitmapLoader::Load(const std::string& path, CKXDib* target, CProgressSink* 
         std::vector<uint8_t> bytes;
         CFileFailure::Clear();
         if (const int read = CInputFile::Read(path, CInputFile::kImageLimit, bytes))
-            return Fail("Load", read == ERR_FILE_NOTFOUND ? ImageResult::FileNotFound : ImageResult::FileRead,
+            return Fail("Load", ::access(path.c_str(), F_OK) != 0 ? ImageResult::FileNotFound : ImageResult::FileRead,
                         ERR_IMAGE_LIBRARY);
         bar.ReadingDone();
         if (EndsWithNoCase(path, ".tga")) {

@@ -48,7 +48,7 @@ Output Shell(const std::string& arguments)
 const std::vector<std::string> kCommands = { "version", "help", "list", "info", "resave", "mail", "render",
     "import-glb", "build", "build-head", "keyframe", "export-vrml", "export-gltf", "export-obj", "fit-report",
     "contact-sheet", "view", "xrf", "clips", "progress-frames", "skin-demo", "dialog-demo", "unpack", "export-video",
-    "convert", "pictograms", "print", "thumbnail", "scan" };
+    "convert", "mask", "pictograms", "print", "thumbnail", "scan" };
 
 std::string Sample()
 {
@@ -70,9 +70,13 @@ TEST(CommandLine, EveryCommandHasHelpWithSynopsisExampleAndExitStatuses)
             EXPECT_NE(run.text.find("64 wrong usage"), std::string::npos) << run.text;
         }
     }
-    // Written for 80 columns when the output is not a terminal.
-    for (const std::string& command : kCommands) {
-        const Output run = Shell(command + " --help");
+    // Written for 80 columns when the output is not a terminal, the overview
+    // too.
+    std::vector<std::string> pages = { "--help", "--help-all" };
+    for (const std::string& command : kCommands)
+        pages.push_back(command + " --help");
+    for (const std::string& command : pages) {
+        const Output run = Shell(command);
         size_t start = 0;
         for (size_t end; (end = run.text.find('\n', start)) != std::string::npos; start = end + 1)
             EXPECT_LE(end - start, 80u) << command << ": " << run.text.substr(start, end - start);
@@ -372,6 +376,11 @@ TEST(CommandLine, BashCompletesCommandsOptionsAndNamesFromTheToolItself)
         { "vtptool export-obj a.vtp b.obj --f", "--force" },
         { "vtptool export-video a.vtp b.mp4 --q", "--quality --quiet" },
         { "vtptool export-video a.vtp b.avi --codec MJ", "MJPG" },
+        // Every option a command's help lists, developer commands too.
+        { "vtptool build a.png --hair-s", "--hair-side" },
+        { "vtptool print a.vtp b.pdf --cen", "--centre --center" },
+        { "vtptool mail --pa", "--password-file" },
+        { "vtptool xr", "xrf" },
         { "VultoraSaver --pro", "--project" },
     };
     for (const auto& c : cases) {

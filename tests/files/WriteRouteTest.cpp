@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Every writer of vtptool (project save, the exports, each image format,
-// the video) goes through one route: a failure half-way leaves the earlier
+// the video, the thumbnail and the print) goes through one route: a failure half-way leaves the earlier
 // file byte for byte and no temporary; a read-only target is refused; files
 // written together change together; a killed export leaves nothing.
 
@@ -59,14 +59,17 @@ const std::vector<WriterCase>& Writers()
           [](const std::string& t) -> std::vector<std::string> {
               return { "export-video", s_project, t, "--size", "320x240", "--steps", "6", "--software" };
           },
-          4 },
+          19 },
+        { "thumbnail", { "out.png" },
+          [](const std::string& t) -> std::vector<std::string> { return { "thumbnail", s_project, t, "1024" }; }, 19 },
+        { "print", { "out.pdf" }, [](const std::string& t) -> std::vector<std::string> { return { "print", s_project, t }; }, 19 },
         { "glTF JSON", { "out.gltf", "out.bin", "out.png" },
           [](const std::string& t) -> std::vector<std::string> { return { "export-gltf", s_project, t, "--force" }; }, 19 },
         { "GIF video", { "out.gif" },
           [](const std::string& t) -> std::vector<std::string> {
               return { "export-video", s_project, t, "--size", "160x120", "--steps", "4", "--software" };
           },
-          4 },
+          19 },
     };
     return cases;
 }
@@ -242,13 +245,14 @@ TEST_F(WriteRoute, StaleTemporariesOfDeadProcessesAreRemoved)
 }
 
 // A video export stopped by a signal leaves nothing: TERM and HUP cancel it
-// as Ctrl-C does (status 1), and even KILL leaves no file.
+// as Ctrl-C does (ending with the status the signal itself would give, 128
+// + the signal), and even KILL leaves no file.
 TEST_F(WriteRoute, SignalDuringVideoExportLeavesNothing)
 {
     const struct {
         int signal;
         int status;
-    } cases[] = { { SIGTERM, 1 }, { SIGHUP, 1 }, { SIGINT, 1 }, { SIGKILL, 128 + SIGKILL } };
+    } cases[] = { { SIGTERM, 128 + SIGTERM }, { SIGHUP, 128 + SIGHUP }, { SIGINT, 128 + SIGINT }, { SIGKILL, 128 + SIGKILL } };
     for (const auto& c : cases) {
         SCOPED_TRACE(strsignal(c.signal));
         const std::string folder = FreshFolder("signal");
@@ -276,5 +280,41 @@ TEST_F(WriteRoute, SignalDuringVideoExportLeavesNothing)
         EXPECT_FALSE(hung);
         EXPECT_EQ(Listing(folder), std::vector<std::string> { "out.avi" });
         EXPECT_EQ(ReadAll(folder + "/out.avi"), "previous out.avi");
+    }
+}
+
+// Two exports of different heads to the same names at once: the companion
+// sets are put in place under a lock, so every round leaves one whole set,
+// never the OBJ of one beside the texture of the other.
+TEST_F(WriteRoute, ConcurrentCompanionSetsLeaveOneWholeSet)
+{
+    const std::vector<std::string> names = { "out.obj", "out.mtl", "out.png" };
+    const std::vector<std::string> options[2] = { { "--force" },
+                                                  { "--force", "--effect", "pear", "--texture-size", "512" } };
+    auto words = [&](int which, const std::string& folder) {
+        std::vector<std::string> w = { "export-obj", s_project, folder + "/out.obj" };
+        w.insert(w.end(), options[which].begin(), options[which].end());
+        return w;
+    };
+    std::vector<std::string> sets[2];
+    for (int which = 0; which < 2; ++which) {
+        const std::string folder = FreshFolder("alone" + std::to_string(which));
+        ASSERT_EQ(RunTool(words(which, folder)).status, 0);
+        for (const std::string& name : names)
+            sets[which].push_back(ReadAll(folder + "/" + name));
+    }
+    ASSERT_NE(sets[0][0], sets[1][0]);
+    ASSERT_NE(sets[0][2], sets[1][2]);
+    const std::string folder = FreshFolder("together");
+    for (int round = 0; round < 12; ++round) {
+        SCOPED_TRACE(round);
+        const pid_t a = Start(words(0, folder), folder + "/../a_err.txt");
+        const pid_t b = Start(words(1, folder), folder + "/../b_err.txt");
+        EXPECT_EQ(Wait(a, 60), 0);
+        EXPECT_EQ(Wait(b, 60), 0);
+        std::vector<std::string> left;
+        for (const std::string& name : names)
+            left.push_back(ReadAll(folder + "/" + name));
+        EXPECT_TRUE(left == sets[0] || left == sets[1]) << "a mixed set";
     }
 }

@@ -14,6 +14,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QSlider>
+#include <QSet>
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTest>
@@ -309,6 +310,62 @@ TEST(PhotoDialog, LoadFrameFlipAndResult)
     ASSERT_TRUE(side.LoadFile(kPhoto));
     EXPECT_FALSE(side.Control(CTGetImageDialog::IdYRotate)->isEnabled());
     EXPECT_EQ(prompts->Unexpected(), 1); // only the refused file type
+}
+
+// A photo taken against a busy picture (the head scan's render over a
+// wallpaper, see tests/data/SOURCES.md): loaded, its background goes at
+// once, shown as a checkerboard; Ctrl+Z brings it back, "Remove background"
+// takes it again in one click, Ctrl+Shift+Z redoes what was undone. With
+// "AutoMask" off the photo stays as loaded.
+TEST(PhotoDialog, RemoveBackgroundAutomaticallyAndByHandWithUndo)
+{
+    ScriptedPromptsScope prompts;
+    const QString busy = QStringLiteral(VT_TEST_DATA_DIR "/photos/lps_front_kite.jpg");
+    const auto masked = [](CTGetImageDialog& d) { return (PixelAt(d.Edit().Photo(), 5, 5) & 0xffffff) == 0xff00ffu; };
+    {
+        CProfile().WriteProfileInt("Current", "AutoMask", 0);
+        CTGetImageDialog dialog(CTGetImageDialog::Mode::Front, {});
+        ASSERT_TRUE(dialog.LoadFile(busy));
+        EXPECT_FALSE(masked(dialog));
+        EXPECT_FALSE(dialog.Edit().CanUndo());
+        Photograph(dialog, "photo_dialog_busy_background");
+    }
+    CProfile().WriteProfileInt("Current", "AutoMask", 1);
+    CTGetImageDialog dialog(CTGetImageDialog::Mode::Front, {});
+    ASSERT_TRUE(dialog.LoadFile(busy));
+    EXPECT_TRUE(masked(dialog));
+    EXPECT_TRUE(dialog.StatusText().contains(QStringLiteral("automatically")));
+    EXPECT_FALSE(dialog.Edit().Crop().IsEmpty());
+    Photograph(dialog, "photo_dialog_background_removed");
+
+    // Removed background is a checkerboard of two greys in the view, never
+    // the mask colour.
+    CPhotoView& view = *dialog.View();
+    const QImage shown = view.grab().toImage();
+    const QRect photo = view.PhotoRect();
+    QSet<QRgb> corner;
+    for (int y = photo.top() + 1; y < photo.top() + 20; ++y)
+        for (int x = photo.left() + 1; x < photo.left() + 20; ++x)
+            corner.insert(shown.pixel(x * shown.width() / view.width(), y * shown.height() / view.height()) & 0xffffff);
+    EXPECT_GE(corner.size(), 2); // the two squares (under the shade outside the frame)
+    for (const QRgb c : corner)
+        EXPECT_FALSE(qRed(c) > 150 && qGreen(c) < 100 && qBlue(c) > 150) << std::hex << c;
+
+    QTest::keyClick(&dialog, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_FALSE(masked(dialog));
+    EXPECT_TRUE(dialog.Edit().Crop().IsEmpty());
+    QTest::mouseClick(dialog.Control(CTGetImageDialog::IdRemoveBackground), Qt::LeftButton);
+    EXPECT_TRUE(masked(dialog));
+    // The wand touches up, and is undone alone.
+    QTest::mouseClick(dialog.Control(CTGetImageDialog::IdMagicWand), Qt::LeftButton);
+    QTest::mouseClick(&view, Qt::LeftButton, {}, photo.center());
+    QTest::keyClick(&dialog, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_TRUE(masked(dialog));
+    QTest::keyClick(&dialog, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_FALSE(masked(dialog));
+    QTest::keyClick(&dialog, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_TRUE(masked(dialog));
+    EXPECT_EQ(prompts->Unexpected(), 0);
 }
 
 TEST(RotateDialog, SliderTiltsThePreview)

@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "container/CXRFile.h"
+#include "tools/vtptool/CommandLine.h"
 #include "tools/vtptool/Commands.h"
 
 static int Usage()
@@ -21,8 +22,12 @@ static int Fail(int code, const std::string& what)
     return code;
 }
 
-int RunXrf(const CommandArgs& args)
+int RunXrf(const CommandArgs& words)
 {
+    CommandLine line("xrf");
+    if (!line.Parse(words, 2, 4))
+        return kUsageExit;
+    const CommandArgs& args = line.Operands();
     if (args.size() < 2)
         return Usage();
     const std::string& verb = args[0];

@@ -37,6 +37,7 @@ int RunResave(const CommandArgs& args);
 int RunKeyframe(const CommandArgs& args);
 int RunExportVideo(const CommandArgs& args);
 int RunConvert(const CommandArgs& args);
+int RunMask(const CommandArgs& args);
 int RunScan(const CommandArgs& args);
 int RunSkinDemo(const CommandArgs& args);
 int RunDialogDemo(const CommandArgs& args);
