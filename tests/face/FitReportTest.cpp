@@ -233,7 +233,7 @@ TEST(FitReport, KnownMeshScoresWhatItsPhotosSay)
                         edges[k].emplace_back(c, r);
                 }
             }
-            int ml, mr, pl, pr;
+            int ml = 0, mr = -1, pl = 0, pr = -1;
             const bool m = span(mine, r, ml, mr), p = span(theirs, r, pl, pr);
             if (!m && !p)
                 continue;
