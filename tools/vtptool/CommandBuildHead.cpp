@@ -13,6 +13,7 @@
 
 #include <QImage>
 
+#include <cctype>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -28,6 +29,8 @@
 #include "face/CHeadBuild.h"
 #include "face/CHairHint.h"
 #include "face/CNoseHint.h"
+#include "face/CPhotoCheck.h"
+#include "image/CBitmapProcessor.h"
 #include "model/CVArray.h"
 #include "image/CKXDib.h"
 #include "image/qt/CBitmapLoader.h"
@@ -39,7 +42,6 @@
 #include "platform/CProfile.h"
 #include "base/CInputFile.h"
 #include "tools/vtptool/Commands.h"
-#include "tools/vtptool/BuildFeedback.h"
 #include "tools/vtptool/Diagnostics.h"
 #include "tools/vtptool/HeadBuild.h"
 #include "tools/vtptool/TerminalProgress.h"
@@ -166,9 +168,16 @@ int BuildHead(const char* command, const CommandArgs& args)
             return 1;
         }
     }
-    if (SideLooksFrontal(*front, *side))
-        std::fprintf(stderr, "vtptool %s: warning: the side photo looks like a front photo: %s (are the photos "
-                     "swapped? the side photo shows the head facing left)\n", command, args[1].c_str());
+    // Wrong photos are said as the program says them; a profile facing
+    // right is stored mirrored, so the hints are placed on the face.
+    const CPhotoCheck::Verdict verdict = CPhotoCheck::Check(*front, *side);
+    if (!verdict.Fine()) {
+        std::string warning = CPhotoCheck::Warning(verdict);
+        warning[0] = char(std::tolower(static_cast<unsigned char>(warning[0])));
+        std::fprintf(stderr, "vtptool %s: warning: %s\n", command, warning.c_str());
+    }
+    if (verdict.MirrorSide())
+        CBitmapProcessor().Mirror(*side);
     // Without a hints file the nose and ears are placed from the photos.
     if (hintsPath.empty())
         std::fprintf(stderr, "vtptool %s: warning: no hints given: the nose and ears are placed from the photos "
