@@ -112,8 +112,8 @@ int RunExport(const char* command, const char* usage, const CommandArgs& args, E
             continue;
         }
         if (a == "--texture-size" && exporter != ExportVrml) {
-            if (i + 1 >= args.size() || (args[i + 1] != "512" && args[i + 1] != "1024")) {
-                std::fprintf(stderr, "vtptool %s: --texture-size takes 512 or 1024\n", command);
+            if (i + 1 >= args.size() || (args[i + 1] != "512" && args[i + 1] != "1024" && args[i + 1] != "2048")) {
+                std::fprintf(stderr, "vtptool %s: --texture-size takes 512, 1024 or 2048\n", command);
                 return kUsageExit;
             }
             textureSize = std::stoi(args[++i]);
