@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The address book: a list of entries in three columns (e-mail, first
 // name, last name), sorted by a clicked column, with add, edit and delete.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // One address book entry: first name, last name and e-mail address. The
 // address must be usable (an "@", no line break and no ",").

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Every setting of the program, one member per profile section, read at
 // start-up. Whoever changes a value writes its section back with Save; the

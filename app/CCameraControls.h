@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The three camera controls the Head and Ziruruz rooms share: "CameraRotate"
 // (40000) turns the head, "CameraDistance" (40001) zooms, "CameraMove"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The camera of the Head and Ziruruz rooms: kept for the whole run, while
 // rooms come and go. Rotations in degrees (the two-axis control gives

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What the save-video dialog offers: "Uncompressed" first, then every
 // compressor this FFmpeg can write; for each, the colour depths it takes

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A skinned progress control as the progress sink of long work (loading,
 // saving, building): positions go to the control, and the screen is

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/CCurrentSettings.h"
 
 #include "platform/CProfile.h"
@@ -10,6 +11,7 @@ CCurrentSettings CCurrentSettings::Load(const CProfile& p)
     s.projectPath = p.GetProfileString(kSection, "ProjectPath");
     s.toolTipLevel = p.GetProfileInt(kSection, "ToolTipLevel", s.toolTipLevel);
     s.adjustIllumination = p.GetProfileInt(kSection, "AdjustIllumination", s.adjustIllumination);
+    s.autoMask = p.GetProfileInt(kSection, "AutoMask", s.autoMask);
     s.framePreview = p.GetProfileInt(kSection, "FramePreview", s.framePreview);
     s.saveImagePath = p.GetProfileString(kSection, "SaveImagePath");
     s.saveImageIndex = p.GetProfileInt(kSection, "SaveImageIndex", s.saveImageIndex);
@@ -31,6 +33,7 @@ bool CCurrentSettings::Store(CProfile& p) const
     bool ok = p.WriteProfileString(kSection, "ProjectPath", projectPath);
     ok &= p.WriteProfileInt(kSection, "ToolTipLevel", toolTipLevel);
     ok &= p.WriteProfileInt(kSection, "AdjustIllumination", adjustIllumination);
+    ok &= p.WriteProfileInt(kSection, "AutoMask", autoMask);
     ok &= p.WriteProfileInt(kSection, "FramePreview", framePreview);
     ok &= p.WriteProfileString(kSection, "SaveImagePath", saveImagePath);
     ok &= p.WriteProfileInt(kSection, "SaveImageIndex", saveImageIndex);

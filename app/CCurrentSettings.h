@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The "Current" section of the profile: what the rooms and dialogs
 // remember between runs (paths, switches of the photo dialog, the size of
@@ -12,6 +13,7 @@ public:
     QString projectPath;            // "ProjectPath": last project file
     int toolTipLevel = 1;           // "ToolTipLevel": 0 none .. 3 longest
     int adjustIllumination = 1;     // "AdjustIllumination"
+    int autoMask = 1;               // "AutoMask": remove a loaded photo's background
     int framePreview = 1;           // "FramePreview": preview in the open dialog
     QString saveImagePath;          // "SaveImagePath"
     int saveImageIndex = 0;         // "SaveImageIndex": picture file type

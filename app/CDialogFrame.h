@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The frame a dialog built on plain Qt widgets wears to match the skinned
 // dialogs: no system title bar, the window clipped to a rounded outline, a

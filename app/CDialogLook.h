@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The design language for the dialogs built on plain Qt widgets: the
 // skinned dialogs' frame (CDialogFrame), panel colours, control faces, the

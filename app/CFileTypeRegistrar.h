@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Registers the project file type for the user, the freedesktop way: a
 // shared-mime-info type for *.vtp (magic "KX-VULTO" at offset 1, after the

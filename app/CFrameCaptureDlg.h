@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The capture dialog: the camera's live picture; "Take pictures" grabs a
 // burst of 15 frames into a temporary file and shows them as a strip of

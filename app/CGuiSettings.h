@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The "GUI" section of the profile: sounds, transition clips and the
 // introductions of the Head room.

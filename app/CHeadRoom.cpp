@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/CHeadRoom.h"
 
 #include <QApplication>
@@ -7,6 +8,9 @@
 #include "app/CAppSettings.h"
 #include "app/CCameraState.h"
 #include "app/CControlProgress.h"
+#include "app/CFileMemory.h"
+#include "app/CKeyframePictures.h"
+#include "app/CProjectFiles.h"
 #include "app/CHintDlg.h"
 #include "app/CRecentFiles.h"
 #include "app/CWaitCursor.h"
@@ -18,6 +22,8 @@
 #include "image/qt/CBitmapLoader.h"
 #include "model/C3DObject.h"
 #include "project/CFaceProject.h"
+#include "project/C3DEffectArray.h"
+#include "project/CPoseReader.h"
 #include "project/ProjectBuildInput.h"
 #include "base/ErrorCodes.h"
 #include "render/qt/C3DWindow.h"
@@ -106,7 +112,6 @@ bool CHeadRoom::CreateControls()
     MakeButton("HRLoadTop", kLoadFront);
     MakeButton("HRLoadBottom", kLoadSide);
     MakeButton("HROpenHintB", kOpenHints);
-    MakeButton("HROpenHintT", kOpenHints);
 
     auto vt = std::make_unique<CTVTProgress>();
     if (vt->Create(m_context.file, "VTProgress", 0, this, kVTProgress) == CTWnd::kOk) {
@@ -200,7 +205,7 @@ void CHeadRoom::ShowHelpIntroduction()
     CPromptMessage message;
     message.dialog = QStringLiteral("HelpHelpDlg");
     message.style = DLG_OK | DLG_DONTSHOW;
-    message.titleKey = QStringLiteral("IDS_QUESTION");
+    message.titleKey = QStringLiteral("IDS_INFORMATION");
     message.textKey = QStringLiteral("IDS_HELP_INTRO");
     if (CUiPrompts::Current().Message(this, message).dontShowAgain && m_context.settings)
         m_context.settings->gui.showHelpHelpDlg = 0;
@@ -339,8 +344,8 @@ void CHeadRoom::OnTCommand(int id, int code, QWidget* control)
     case kFileButton: ShowFileMenu(); break;
     case kNewProject: NewProject(); break;
     case kOpenProject: OpenProjectFile(); break;
-    case kSaveProject: Save(); break;
-    case kSaveProjectAs: SaveAs(); break;
+    case kSaveProject: CProjectFiles(m_context, this, m_vtProgress).Save(); break;
+    case kSaveProjectAs: CProjectFiles(m_context, this, m_vtProgress).SaveAs(); break;
     case kAbout: ShowAbout(); break;
     case kHelp: ShowHelp(); break;
     default:
@@ -376,6 +381,23 @@ void CHeadRoom::Build()
         if (answer.result != IDYES_RESULT)
             return;
     }
+    // The keyframes are effect amounts, lights and a camera, which fit the
+    // new head too; only poses that no effect explains (from another head)
+    // cannot go with it, and the user decides before they are lost.
+    if (const C3DObject* head = project->GetObject()) {
+        const int lost = CPoseReader::CountUncarriable(project->GetEffectArray(), *head);
+        if (lost > 0) {
+            CPromptMessage message;
+            message.dialog = QStringLiteral("LoseChangesDlg");
+            message.style = DLG_OK | DLG_CANCEL;
+            message.titleKey = QStringLiteral("IDS_WARNING");
+            message.textKey = QStringLiteral("IDS_KEYFRAMES_NOT_CARRIED");
+            message.argument = QString::number(lost);
+            message.cautiousDefault = true;
+            if (CUiPrompts::Current().Message(this, message).result != IDOK_RESULT)
+                return;
+        }
+    }
     CWaitCursor wait;
     QWidget* button = Control(kConvert);
     if (button)
@@ -405,12 +427,17 @@ void CHeadRoom::Build()
             std::swap(*projectTexture, texture);
             projectTexture->SetModified(1);
         }
-        project->GetEffectArray().ClearAll();
-        project->GetEffectArray().SetModified(true);
+        C3DEffectArray& strip = project->GetEffectArray();
+        if (old && strip.CountKeyframes() > 0)
+            CPoseReader::CarryStrip(strip, *old, *project->GetObject());
+        else
+            strip.ClearAll();
+        strip.SetModified(true);
         CZiruruzValues::Shared().ResetEffects();
         if (view) {
             view->SetObject(project->GetObject());
             view->SetTexture(*project->GetTexture());
+            CKeyframePictures::RedrawAll(*view, strip);
             view->update();
         }
         old.reset();
@@ -553,11 +580,11 @@ std::vector<CHeadRoom::MenuEntry> CHeadRoom::FileMenuEntries() const
     const bool modified = project && project->IsModified();
     const bool named = project && !project->GetPathName().empty();
     std::vector<MenuEntry> entries {
-        { kNewProject, Text("IDR_NEW_PROJECT"), true },
+        { kNewProject, Text("IDR_NEW_PROJECT") + QStringLiteral("\tCtrl+N"), true },
         { 0, {}, false },
-        { kOpenProject, Text("IDR_LOAD_PROJECT"), true },
-        { kSaveProject, Text("IDR_SAVE_PROJECT"), modified && named },
-        { kSaveProjectAs, Text("IDR_SAVEAS_PROJECT"), named || modified },
+        { kOpenProject, Text("IDR_LOAD_PROJECT") + QStringLiteral("\tCtrl+O"), true },
+        { kSaveProject, Text("IDR_SAVE_PROJECT") + QStringLiteral("\tCtrl+S"), modified },
+        { kSaveProjectAs, Text("IDR_SAVEAS_PROJECT") + QStringLiteral("\tCtrl+Shift+S"), named || modified },
     };
     const QStringList recent = RecentPaths();
     if (!recent.isEmpty())
@@ -588,18 +615,11 @@ void CHeadRoom::ShowFileMenu()
         OnTCommand(id, 0, nullptr);
 }
 
-void CHeadRoom::ShowProjectError(int status, const QString& path, const char* fallback)
-{
-    // A failure always says so, even when the project gave no reason.
-    const char* name = status != 0 ? ErrorCodeName(status) : nullptr;
-    CUiPrompts::Error(this, QString::fromLatin1(name ? name : fallback), path);
-}
-
 void CHeadRoom::ShowLoadingDisplay(bool show)
 {
     if (show)
         m_loading = true;
-    if (m_vtProgress) {
+    if (m_vtProgress && !m_quietOpening) {
         if (show) {
             m_vtProgress->show();
             m_vtProgress->Open();
@@ -638,7 +658,7 @@ bool CHeadRoom::LoadProject(const QString& path)
         }
         ShowLoadingDisplay(false);
         if (!ok) {
-            ShowProjectError(loaded.GetStatus(), path, "ERROR_FILE_READ");
+            CProjectFiles::ShowOpenError(this, loaded.GetStatus(), path);
             return false;
         }
         if (view)
@@ -727,13 +747,12 @@ void CHeadRoom::OpenProjectFile()
     choice.purpose = QStringLiteral("OpenProject");
     choice.caption = DialogTitle(Text("IDR_LOAD_PROJECT"));
     choice.filters = FiltersOf(Text("ProjectInputFilter"));
-    const QString last = m_context.settings ? m_context.settings->current.projectPath : QString();
-    choice.directory = last.isEmpty() ? Text("EmptyProjectTemplate") : last;
+    CFileMemory memory(m_context.settings);
+    choice.directory = memory.Folder(CFileMemory::kProject);
     const CFileAnswer answer = CUiPrompts::Current().OpenFile(this, choice);
     if (answer.path.isEmpty() || !ExtensionAccepted(answer.path))
         return;
-    if (m_context.settings)
-        m_context.settings->current.projectPath = answer.path;
+    memory.Remember(CFileMemory::kProject, answer.path);
     if (LoadProject(answer.path)) {
         if (CRecentFiles* recent = m_context.mainWnd ? m_context.mainWnd->RecentFiles() : nullptr)
             recent->Add(answer.path);
@@ -757,63 +776,3 @@ void CHeadRoom::OpenRecent(int index)
     AfterOpen();
 }
 
-bool CHeadRoom::SaveTo(const QString& path)
-{
-    CFaceProject* project = m_context.project;
-    if (!project || !ExtensionAccepted(path))
-        return false;
-    if (m_context.view3D)
-        m_context.view3D->update();
-    ShowLoadingDisplay(true);
-    bool ok = false;
-    try {
-        CControlProgress progress(m_vtProgress);
-        ok = project->Save(path.toStdString(), &progress);
-    } catch (...) {
-        ok = false;
-    }
-    ShowLoadingDisplay(false);
-    if (!ok)
-        ShowProjectError(project->GetStatus(), path, "ERROR_FILE_WRITE");
-    return ok;
-}
-
-bool CHeadRoom::Save()
-{
-    CFaceProject* project = m_context.project;
-    if (!project)
-        return false;
-    if (project->GetPathName().empty())
-        return SaveAs();
-    return SaveTo(QString::fromStdString(project->GetPathName()));
-}
-
-bool CHeadRoom::SaveAs()
-{
-    CFaceProject* project = m_context.project;
-    if (!project)
-        return false;
-    CFileChoice choice;
-    choice.purpose = QStringLiteral("SaveProject");
-    choice.caption = DialogTitle(Text("IDR_SAVEAS_PROJECT"));
-    choice.filters = FiltersOf(Text("ProjectInputFilter"));
-    QString name = QString::fromStdString(project->GetPathName());
-    if (name.isEmpty())
-        name = Text("NewProjectName");
-    if (name.isEmpty())
-        name = Text("EmptyProjectTemplate");
-    choice.fileName = name;
-    const CFileAnswer answer = CUiPrompts::Current().SaveFile(this, choice);
-    if (answer.path.isEmpty())
-        return false;
-    QString path = answer.path;
-    if (QFileInfo(path).suffix().isEmpty())
-        path += QStringLiteral(".vtp");
-    if (!SaveTo(path))
-        return false;
-    if (m_context.settings)
-        m_context.settings->current.projectPath = path;
-    if (CRecentFiles* recent = m_context.mainWnd ? m_context.mainWnd->RecentFiles() : nullptr)
-        recent->Add(path);
-    return true;
-}

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The Head room, the start room: the front and side photos, the hints
 // dialog, building the head, the camera controls over the shared 3D window
@@ -63,6 +64,7 @@ public:
     // The control of that id, or null (a missing record leaves it out).
     QWidget* Control(int id) const;
     bool IsBuildLocked() const { return m_buildLock; }
+    CTVTProgress* LoadingDisplay() const override { return m_vtProgress; }
     // Re-evaluates which controls are enabled (after every project change).
     void RefreshEnabling();
 
@@ -88,9 +90,6 @@ private:
     void NewProject();
     void OpenProjectFile();
     void OpenRecent(int index);
-    bool Save();
-    bool SaveAs();
-    bool SaveTo(const QString& path);
     bool ExtensionAccepted(const QString& path);
     void ResetCamera();
     void ApplyCamera();
@@ -99,7 +98,6 @@ private:
     // The animated display while a project is read or written.
     void ShowLoadingDisplay(bool show);
     void ShowHelpIntroduction();
-    void ShowProjectError(int status, const QString& path, const char* fallback);
     QStringList RecentPaths() const;
     QString Text(const char* key) const;
     CTButton* MakeButton(const char* record, int id);

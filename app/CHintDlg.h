@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The hints dialog: three pages over the two photos. Page 0 sets the band
 // of rows of each photo the head is built from and the help line that

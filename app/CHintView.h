@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // One photo of the hints dialog with the hints drawn over it; turns mouse
 // actions into hint edits. Not a skinned window: the dialog's skin treats

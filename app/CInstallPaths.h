@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Where the program's read-only files are: its container VTPlus.xrf and
 // the transition clips lie beside the program in the build tree, and under

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/CInstanceChannel.h"
 
 #include <QDir>
@@ -5,7 +6,7 @@
 #include <QLocalServer>
 #include <QLocalSocket>
 
-#include <unistd.h>
+#include "platform/CRuntimeFolder.h"
 
 static const QByteArray kOpen = QByteArrayLiteral("OPEN ");
 static const QByteArray kAnswer = QByteArrayLiteral("OK\n");
@@ -21,10 +22,8 @@ CInstanceChannel::~CInstanceChannel() = default;
 
 QString CInstanceChannel::SocketPath(const QString& name)
 {
-    QString dir = qEnvironmentVariable("XDG_RUNTIME_DIR");
-    if (dir.isEmpty() || !QFileInfo(dir).isDir())
-        return QDir::tempPath() + QStringLiteral("/%1-%2.socket").arg(name).arg(getuid());
-    return dir + QLatin1Char('/') + name + QStringLiteral(".socket");
+    // Beside the instance lock, in the user's private runtime folder.
+    return QString::fromStdString(CRuntimeFolder::File(name.toStdString() + ".socket"));
 }
 
 bool CInstanceChannel::Listen(const QString& name)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // How a second start of the program hands its project to the first: the
 // first listens on a local socket in the user's runtime folder; the second

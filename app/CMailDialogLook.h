@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The look the mail dialogs give their edit fields, lists and labels, to
 // match the skinned dialog background, and the texts they look up.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Mailing the head: the picture as a JPEG or the VRML world (gzip). With
 // "UseMAPI" on, the attachment goes to the desktop's mail program through

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The mail settings: sender's address and name, server, port, connection
 // security, user and password. The password goes to the secret service

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The "E-Mail" section of the profile as far as the program's frame keeps
 // it: the mail route and the address book's folder. The mail client's

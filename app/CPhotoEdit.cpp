@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/CPhotoEdit.h"
 
 #include <algorithm>
@@ -24,6 +25,9 @@ bool CPhotoEdit::Load(CKXDib&& photo, float gamma)
     m_loaded.CopyFrom(m_photo);
     m_crop = {};
     m_changed = false;
+    m_undo.clear();
+    m_redo.clear();
+    m_stepOpen = false;
     return true;
 }
 
@@ -36,12 +40,14 @@ void CPhotoEdit::Flip()
 {
     if (!HasPhoto())
         return;
+    const bool opened = Open();
     CFaceBitmapProcessor().Mirror(m_photo);
     if (!m_crop.IsEmpty()) {
         const int w = m_photo.GetWidth();
         m_crop = {w - m_crop.right, m_crop.top, w - m_crop.left, m_crop.bottom};
     }
     m_changed = true;
+    Close(opened);
 }
 
 void CPhotoEdit::Tilt(double degrees)
@@ -52,10 +58,13 @@ void CPhotoEdit::Tilt(double degrees)
     if (!CFaceBitmapProcessor().Rotate(m_photo, turned, degrees, 0xff00ff, true))
         return;
     const int w = m_photo.GetWidth(), h = m_photo.GetHeight();
+    const bool opened = Open();
     m_photo = std::move(turned);
     m_changed = true;
-    if (m_crop.IsEmpty())
+    if (m_crop.IsEmpty()) {
+        Close(opened);
         return;
+    }
     // The rotation turns the picture about (w / 2, h / 2) counted in
     // bottom-up rows; the frame's centre goes where its content went, and
     // the frame keeps its size.
@@ -68,6 +77,7 @@ void CPhotoEdit::Tilt(double degrees)
     const int cw = m_crop.Width(), ch = m_crop.Height();
     const int left = int(std::lround(nx - cw / 2.0)), top = int(std::lround(ny - ch / 2.0));
     m_crop = Clip(CRect{left, top, left + cw, top + ch}, w, h);
+    Close(opened);
 }
 
 bool CPhotoEdit::Warp(double degrees)
@@ -77,8 +87,10 @@ bool CPhotoEdit::Warp(double degrees)
     CKXDib turned;
     if (!CFaceBitmapProcessor().Turn(m_photo, turned, degrees))
         return false;
+    const bool opened = Open();
     m_photo = std::move(turned);
     m_changed = true;
+    Close(opened);
     return true;
 }
 
@@ -86,14 +98,17 @@ void CPhotoEdit::MagicWand(int x, int y)
 {
     if (!HasPhoto() || x < 0 || y < 0 || x >= m_photo.GetWidth() || y >= m_photo.GetHeight())
         return;
+    const bool opened = Open();
     CFaceBitmapProcessor().MagicWand(m_photo, x, y);
     m_changed = true;
+    Close(opened);
 }
 
 void CPhotoEdit::Brush(int x0, int y0, int x1, int y1, int diameter)
 {
     if (!HasPhoto() || diameter < 1)
         return;
+    const bool opened = Open();
     const CFaceBitmapProcessor processor;
     const double r = diameter / 2.0;
     const int steps = std::max(std::abs(x1 - x0), std::abs(y1 - y0));
@@ -110,15 +125,116 @@ void CPhotoEdit::Brush(int x0, int y0, int x1, int y1, int diameter)
             }
     }
     m_changed = true;
+    Close(opened);
+}
+
+bool CPhotoEdit::RemoveBackground(CBackgroundRemover::View view)
+{
+    if (!HasPhoto())
+        return false;
+    const bool opened = Open();
+    CBackgroundRemover::Found found;
+    const bool removed = CBackgroundRemover().Remove(m_photo, view, &found);
+    if (removed) {
+        const CRect whole{0, 0, m_photo.GetWidth(), m_photo.GetHeight()};
+        if (m_crop.IsEmpty() && !(found.frame == whole))
+            m_crop = found.frame;
+        m_changed = true;
+    }
+    Close(opened);
+    return removed;
 }
 
 void CPhotoEdit::Reset()
 {
     if (m_loaded.IsEmpty())
         return;
+    const bool opened = Open();
     m_photo.CopyFrom(m_loaded);
     m_crop = {};
     m_changed = false;
+    Close(opened);
+}
+
+CPhotoEdit::State CPhotoEdit::Snapshot() const
+{
+    State state;
+    state.photo.CopyFrom(m_photo);
+    state.crop = m_crop;
+    state.changed = m_changed;
+    return state;
+}
+
+void CPhotoEdit::Restore(State&& state)
+{
+    m_photo = std::move(state.photo);
+    m_crop = state.crop;
+    m_changed = state.changed;
+}
+
+static bool SamePixels(const CKXDib& a, const CKXDib& b)
+{
+    return a.GetWidth() == b.GetWidth() && a.GetHeight() == b.GetHeight() && a.GetImageSize() == b.GetImageSize()
+           && a.GetBitsPerPixel() == b.GetBitsPerPixel()
+           && (a.IsEmpty() || std::memcmp(a.GetBits(), b.GetBits(), size_t(a.GetImageSize())) == 0);
+}
+
+void CPhotoEdit::BeginStep()
+{
+    if (!HasPhoto() || m_stepOpen)
+        return;
+    m_undo.push_back(Snapshot());
+    if (m_undo.size() > kUndoSteps)
+        m_undo.erase(m_undo.begin());
+    m_stepOpen = true;
+}
+
+void CPhotoEdit::EndStep()
+{
+    if (!m_stepOpen)
+        return;
+    m_stepOpen = false;
+    const State& before = m_undo.back();
+    if (before.crop == m_crop && SamePixels(before.photo, m_photo))
+        m_undo.pop_back();
+    else
+        m_redo.clear();
+}
+
+bool CPhotoEdit::Open()
+{
+    if (m_stepOpen)
+        return false;
+    BeginStep();
+    return m_stepOpen;
+}
+
+void CPhotoEdit::Close(bool opened)
+{
+    if (opened)
+        EndStep();
+}
+
+bool CPhotoEdit::Undo()
+{
+    EndStep();
+    if (m_undo.empty())
+        return false;
+    m_redo.push_back(Snapshot());
+    Restore(std::move(m_undo.back()));
+    m_undo.pop_back();
+    return true;
+}
+
+bool CPhotoEdit::Redo()
+{
+    EndStep();
+    if (m_redo.empty())
+        return false;
+    m_undo.push_back(Snapshot());
+    Restore(std::move(m_redo.back()));
+    m_redo.pop_back();
+    return true;
 }
 
 bool CPhotoEdit::Result(CKXDib& out) const

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The photo being prepared in the photo dialog, without the dialog: the
 // photo as loaded (for Reset), the photo as edited, and the crop rectangle
@@ -5,7 +6,15 @@
 // and follows every edit (a flip mirrors it, a tilt turns it about the
 // photo's centre), and Result cuts the photo to it, so what was framed is
 // what the face builder gets, whatever was done after framing.
+//
+// Every edit is one step that Undo takes back and Redo does again: a wand
+// click, a brush stroke or a frame drawn (each between BeginStep and
+// EndStep), Remove background, flip, tilt, warp and Reset. A new photo
+// starts a new history.
 
+#include <vector>
+
+#include "face/CBackgroundRemover.h"
 #include "image/CKXDib.h"
 #include "image/CRect.h"
 
@@ -36,8 +45,25 @@ public:
     // Paints background with a round brush of the given diameter from
     // (x0, y0) to (x1, y1).
     void Brush(int x0, int y0, int x1, int y1, int diameter);
+    // Masks everything but the head, found automatically; an empty crop
+    // becomes the frame proposed around the head. False (nothing changes)
+    // when no head stands out.
+    bool RemoveBackground(CBackgroundRemover::View view);
     // Back to the photo as loaded, without a crop.
     void Reset();
+
+    // A step made of several edits (a brush stroke, a frame drawn): the
+    // state before it is kept at BeginStep; EndStep forgets it again when
+    // nothing changed. The single edits above are steps of their own when
+    // no step is open.
+    void BeginStep();
+    void EndStep();
+    bool CanUndo() const { return !m_undo.empty(); }
+    bool CanRedo() const { return !m_redo.empty(); }
+    bool Undo();
+    bool Redo();
+    // Steps kept for Undo; older ones are forgotten.
+    static constexpr size_t kUndoSteps = 24;
     // Whether anything was done since the last Load or Reset.
     bool IsChanged() const { return m_changed; }
 
@@ -48,6 +74,19 @@ public:
     static int BrushDiameter(int pictureSet);
 
 private:
+    struct State {
+        CKXDib photo;
+        CRect crop;
+        bool changed = false;
+    };
+    State Snapshot() const;
+    void Restore(State&& state);
+    // Opens a step for a single edit unless one is open; Close ends it.
+    bool Open();
+    void Close(bool opened);
+
+    std::vector<State> m_undo, m_redo;
+    bool m_stepOpen = false;
     CKXDib m_loaded;
     CKXDib m_photo;
     CRect m_crop;

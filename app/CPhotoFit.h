@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The size a photo is brought to when it is loaded: at most 800 x 600 for
 // the Head room's view, without making either side smaller than 256 when

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/CPhotoView.h"
 
 #include <QMouseEvent>
@@ -6,6 +7,9 @@
 #include "app/CPhotoEdit.h"
 #include "image/FitRect.h"
 #include "image/qt/CDibPainter.h"
+
+// The side of a checkerboard square behind removed background.
+static constexpr int kChecker = 8;
 
 CPhotoView::CPhotoView(CPhotoEdit& edit, QWidget* parent)
     : QWidget(parent)
@@ -22,9 +26,23 @@ void CPhotoView::SetTool(Tool tool)
     update();
 }
 
+// The photo with its removed background clear, so the view's checkerboard
+// shows through there (the mask colour itself is never shown: a photo may
+// have it in its own background).
+static QImage ShownPhoto(const CKXDib& photo)
+{
+    QImage shown = CDibPainter::ToQImage(photo, false).convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < shown.height(); ++y) {
+        auto* row = reinterpret_cast<QRgb*>(shown.scanLine(y));
+        for (int x = 0; x < shown.width(); ++x)
+            row[x] = (row[x] & 0xffffff) == 0xff00ff ? 0 : (row[x] | 0xff000000u);
+    }
+    return shown;
+}
+
 void CPhotoView::Refresh()
 {
-    m_shown = m_edit.HasPhoto() ? CDibPainter::ToQImage(m_edit.Photo(), false) : QImage();
+    m_shown = m_edit.HasPhoto() ? ShownPhoto(m_edit.Photo()) : QImage();
     setEnabled(m_edit.HasPhoto());
     update();
 }
@@ -72,8 +90,18 @@ void CPhotoView::paintEvent(QPaintEvent*)
         p.drawText(rect(), Qt::AlignCenter, tr("No photo yet"));
         return;
     }
+    // Removed background: a checkerboard of two panel greys, 8 pixels a square.
+    const QRect photoRect = PhotoRect();
+    p.save();
+    p.setClipRect(photoRect);
+    p.fillRect(photoRect, QColor(0x3d, 0x4a, 0x60));
+    for (int y = photoRect.top(); y <= photoRect.bottom(); y += kChecker)
+        for (int x = photoRect.left() + ((y - photoRect.top()) / kChecker % 2) * kChecker; x <= photoRect.right();
+             x += 2 * kChecker)
+            p.fillRect(QRect(x, y, kChecker, kChecker), QColor(0x27, 0x30, 0x3f));
+    p.restore();
     p.setRenderHint(QPainter::SmoothPixmapTransform);
-    p.drawImage(PhotoRect(), m_shown);
+    p.drawImage(photoRect, m_shown);
     const CRect c = m_edit.Crop();
     if (!c.IsEmpty()) {
         const QRect v = ToView(QRect(c.left, c.top, c.Width(), c.Height()));
@@ -103,6 +131,7 @@ void CPhotoView::mousePressEvent(QMouseEvent* event)
     m_anchor = m_last = at;
     switch (m_tool) {
     case Tool::Crop: {
+        m_edit.BeginStep();
         const CRect c = m_edit.Crop();
         m_startCrop = QRect(c.left, c.top, c.Width(), c.Height());
         m_moving = !c.IsEmpty() && m_startCrop.contains(at);
@@ -115,6 +144,7 @@ void CPhotoView::mousePressEvent(QMouseEvent* event)
         emit Edited();
         break;
     case Tool::Mask:
+        m_edit.BeginStep();
         m_edit.Brush(at.x(), at.y(), at.x(), at.y(), m_brush);
         Refresh();
         emit Edited();
@@ -148,6 +178,8 @@ void CPhotoView::mouseMoveEvent(QMouseEvent* event)
 
 void CPhotoView::mouseReleaseEvent(QMouseEvent*)
 {
+    // A stroke of the brush or a frame drawn is one step.
+    m_edit.EndStep();
     if (m_dragging && m_tool != Tool::None)
         emit Edited();
     m_dragging = false;

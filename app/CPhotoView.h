@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The photo view of the photo dialog: the photo being prepared, fitted
 // into the view, with the tool in use: the crop frame (drawn with the

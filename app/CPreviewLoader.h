@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Decodes pictures for a preview panel off the user-interface thread, at
 // the panel's size (JPEG and friends decode straight to the smaller size),

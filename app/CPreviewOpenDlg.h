@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The open dialog with a picture preview: Qt's own (not the desktop's)
 // file dialog with our preview panel at its side. The preview follows the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The preview panel of the file dialogs: a picture fitted into the panel
 // with its proportions kept and centred, the "no preview" picture, or the

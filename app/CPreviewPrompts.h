@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // File choices with our preview panels, over any form of the prompts: the
 // open dialog shows a preview of the picture under the cursor, "SavePicture"

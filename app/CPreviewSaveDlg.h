@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The save dialog for a picture: the picture about to be saved in the
 // preview panel and the output size to write it at. The size, the path and

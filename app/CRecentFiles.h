@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The four most recently opened projects, newest first, kept in the
 // profile's section "Recent File List" as "File1" to "File4".

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A safety copy of the project: while the project has unsaved changes it
 // is written every two minutes to a recovery file under the user's state

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The output sizes the picture and video save dialogs offer, smallest
 // first, and which one a stored size preselects.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What the main window hands to every room it makes. Nothing here is
 // owned by the room: the main window owns the container and the 3D window,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The table of rooms: names, one-letter codes, which show the 3D window,
 // and how a room is made. Also the names of the transition clips between

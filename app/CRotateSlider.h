@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The curved slider of the rotate dialog: its range, starting position and
 // the angle a position stands for. Tilt turns the photo in its plane by a

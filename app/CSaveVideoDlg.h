@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The save dialog for a video: where to write it and how (frame size,
 // colour depth, compressor, quality, frame rate). On OK the choices go to

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Lets the user choose the scanner to use from the devices present; the
 // choice is stored where the loader looks for it ("Current", "ScanDevice").

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The program's own mail dialog: recipients, subject and text, the
 // attachment switch, and sending over the mail client (CSMTP) with a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/CServiceRoom.h"
 
 #include <QCoreApplication>
@@ -8,11 +9,14 @@
 #include <QStandardPaths>
 
 #include "app/CAppSettings.h"
+#include "app/CMailPrefDlg.h"
 #include "app/CVTMainWnd.h"
 #include "container/CXRFile.h"
 #include "image/CKXDib.h"
 #include "image/qt/CDibPainter.h"
+#include "mail/qt/CMailAccount.h"
 #include "media/qt/CKXWavePlayer.h"
+#include "platform/CProfile.h"
 #include "render/CDisplayDevice.h"
 #include "skin/CTAbout.h"
 #include "skin/CTButton.h"
@@ -37,6 +41,7 @@ static constexpr CServiceRoom::Setting kSettings[] = {
     { CServiceRoom::kTipLevel, "SRTipLevel", 3, nullptr, "SRTipLevel_%d" },
     { CServiceRoom::kHWAcc, "SRHWAcc", 2, "SRHWAccON", "SRHWAccOFF" },
     { CServiceRoom::kAdjustI, "SRAdjustI", 2, "SRAdjustION", "SRAdjustIOFF" },
+    { CServiceRoom::kAutoMask, "SRAutoMask", 2, "SRAutoMaskON", "SRAutoMaskOFF" },
     { CServiceRoom::kUseMAPI, "SRUseMAPI", 2, "SRUseMAPION", "SRUseMAPIOFF" },
 };
 
@@ -48,7 +53,7 @@ static const std::vector<int>& PageLabels(int page)
         { CServiceRoom::kTrans, CServiceRoom::kTQuality },
         { CServiceRoom::kHWAcc },
         { CServiceRoom::kTipLevel, CServiceRoom::kUseMAPI },
-        { CServiceRoom::kAdjustI },
+        { CServiceRoom::kAdjustI, CServiceRoom::kAutoMask },
     };
     static const std::vector<int> none;
     return page >= 0 && page < 5 ? pages[page] : none;
@@ -107,6 +112,7 @@ int& CServiceRoom::Ref(int id)
     case kTipLevel: return m_toolTipLevel;
     case kHWAcc: return m_hwAcceleration;
     case kAdjustI: return m_adjustIllumination;
+    case kAutoMask: return m_autoMask;
     default: return m_useMAPI;
     }
 }
@@ -228,6 +234,15 @@ bool CServiceRoom::CreateControls()
     if (trans && quality)
         quality->move(trans->x(), trans->geometry().bottom() + 1 + kQualityGap);
     MakeLabel("SRAdjustI", kAdjustI);
+    MakeLabel("SRAutoMask", kAutoMask);
+    // The mail settings, under the switch that chooses how mail is sent.
+    if (CTButton* mail = MakeButton("SRMailSettings", kMailSettings)) {
+        if (CTStatic* useMAPI = Label(kUseMAPI))
+            mail->move(useMAPI->x(), useMAPI->geometry().bottom() + 1 + kMailButtonGap);
+        mail->hide();
+        if (m_toolTipsActive)
+            m_toolTips->AddTool(mail, {}, 3500, 2000, tipLevel);
+    }
     if (m_toolTipsActive)
         for (const Setting& s : kSettings)
             if (CTStatic* label = Label(s.id))
@@ -258,6 +273,7 @@ void CServiceRoom::Exchange(bool write)
         m_useMAPI = settings->mail.useMAPI;
         m_hwAcceleration = HardwareUsable() ? settings->d3d.renderer.hwAcceleration : 0;
         m_adjustIllumination = settings->current.adjustIllumination;
+        m_autoMask = settings->current.autoMask;
         return;
     }
     settings->gui.playVideo = m_playVideo;
@@ -267,6 +283,7 @@ void CServiceRoom::Exchange(bool write)
     settings->mail.useMAPI = m_useMAPI;
     settings->d3d.renderer.hwAcceleration = m_hwAcceleration;
     settings->current.adjustIllumination = m_adjustIllumination;
+    settings->current.autoMask = m_autoMask;
     settings->Save(CAppSettings::Gui | CAppSettings::Current | CAppSettings::Mail | CAppSettings::D3D);
 }
 
@@ -366,6 +383,8 @@ void CServiceRoom::ShowLabels(int page, bool show)
             label->setVisible(show);
     if (page == k3D && m_warning)
         m_warning->setVisible(show);
+    if (CTButton* mail = Button(kMailSettings); mail && page == kGeneral)
+        mail->setVisible(show);
     static const char* const titles[] = { "IDS_SR_SOUND", "IDS_SR_VIDEO", "IDS_SR_3D", "IDS_SR_GENERAL", "IDS_SR_CONVERT" };
     std::string title;
     if (show && m_pageTitle && m_context.file && page >= 0 && page < 5
@@ -451,6 +470,9 @@ void CServiceRoom::OnTCommand(int id, int code, QWidget* control)
     case kHelp:
         ShowHelp();
         return;
+    case kMailSettings:
+        OpenMailSettings();
+        return;
     case kClose:
     case kToHead:
     case kToZiruruz:
@@ -466,6 +488,25 @@ bool CServiceRoom::eventFilter(QObject* watched, QEvent* event)
     if (m_toolTipsActive && m_toolTips)
         m_toolTips->RelayEvent(watched, event);
     return CVTRoom::eventFilter(watched, event);
+}
+
+void CServiceRoom::OpenMailSettings()
+{
+    CProfile profile;
+    CMailAccount account = CMailAccount::Load(profile);
+    account.MigrateOldPassword(profile);
+    if (account.fullName.isEmpty())
+        account.fullName = CMailAccount::AccountFullName();
+    if (account.port <= 0)
+        account.port = 25;
+    // The dialog keeps what it was given on OK.
+    CMailPrefDlg dialog(this, m_context.file, account);
+    RunMailSettings(dialog);
+}
+
+int CServiceRoom::RunMailSettings(CMailPrefDlg& dialog)
+{
+    return dialog.exec();
 }
 
 bool CServiceRoom::SoundReady() const

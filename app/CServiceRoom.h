@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The Service room: the program's settings on five pages. Each clickable
 // label shows one stored setting and a click moves it to its next value;
@@ -11,6 +12,7 @@
 
 #include "app/CVTRoom.h"
 
+class CMailPrefDlg;
 class CTButton;
 class CTStatic;
 class CToolTipWnd;
@@ -21,12 +23,14 @@ public:
     enum Id : int {
         kTrans = 4000, kPlaySound = 4001, kTipLevel = 4002,
         kPageGeneral = 4003, kPageConvert = 4004, kPage3D = 4005, kPageVideo = 4006, kPageSound = 4007,
-        kTQuality = 4008, kHWAcc = 4009, kAdjustI = 4011, kUseMAPI = 4012,
+        kTQuality = 4008, kHWAcc = 4009, kAdjustI = 4011, kUseMAPI = 4012, kMailSettings = 4013, kAutoMask = 4014,
         kAbout = 1054, kHelp = 1046,
     };
     enum Page : int { kSound = 0, kVideo = 1, k3D = 2, kGeneral = 3, kConvert = 4 };
     // Gap between the transitions label and the quality label below it.
     static constexpr int kQualityGap = 8;
+    // Gap between the e-mail switch and the mail settings button below it.
+    static constexpr int kMailButtonGap = 16;
 
     explicit CServiceRoom(const CRoomContext& context);
     ~CServiceRoom() override;
@@ -58,6 +62,8 @@ protected:
     virtual bool ClipsPresent() const;
     virtual bool HardwareUsable() const;
     virtual bool MailProgramPresent() const;
+    // Runs the mail settings dialog; tests answer it without a modal loop.
+    virtual int RunMailSettings(CMailPrefDlg& dialog);
 
 public:
     struct Setting;
@@ -68,6 +74,7 @@ private:
     void ShowValue(int id);
     void StepBack(int id);
     void ApplyEffects(int id);
+    void OpenMailSettings();
     void RunPageRule(int page);
     void ShowLabels(int page, bool show);
     CTButton* MakeButton(const char* record, int id);
@@ -76,7 +83,7 @@ private:
     void PlaceCard(int page, bool show);
 
     // Working values: PlayVideo, VideoQuality, PlaySound, ToolTipLevel,
-    // UseMAPI, HWAcceleration, AdjustIllumination.
+    // UseMAPI, HWAcceleration, AdjustIllumination, AutoMask.
     int m_playVideo = 1;
     int m_videoQuality = 1;
     int m_playSound = 1;
@@ -84,6 +91,7 @@ private:
     int m_useMAPI = 0;
     int m_hwAcceleration = 0;
     int m_adjustIllumination = 1;
+    int m_autoMask = 1;
     int m_page = kGeneral;
 
     std::vector<std::unique_ptr<CTButton>> m_buttons;

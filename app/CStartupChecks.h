@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The checks made before the main window is shown, as decisions on facts
 // gathered from the system: free memory (/proc/meminfo), the screen's

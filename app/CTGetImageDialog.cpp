@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/CTGetImageDialog.h"
 
 #include <QApplication>
@@ -5,6 +6,7 @@
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -103,6 +105,9 @@ CTGetImageDialog::CTGetImageDialog(Mode mode, Sources sources, QWidget* parent)
         tools->addWidget(b);
     }
     tools->addSpacing(12);
+    tools->addWidget(AddButton(IdRemoveBackground, "GIDRemoveBackground", tr("Remove background"),
+                               tr("Find the head and remove everything around it (Ctrl+Z brings it back)")));
+    tools->addSpacing(12);
     tools->addWidget(AddButton(IdFlip, "GIDFlip", tr("Flip"), tr("Mirror the photo left to right")));
     tools->addWidget(AddButton(IdZRotate, "GIDZRotate", tr("Tilt"), tr("Turn the photo until the eyes are level")));
     tools->addWidget(AddButton(IdYRotate, "GIDYRotate", tr("Warp"), tr("Turn the head to face the camera")));
@@ -136,16 +141,18 @@ CTGetImageDialog::CTGetImageDialog(Mode mode, Sources sources, QWidget* parent)
     connect(Control(IdTwain), &QAbstractButton::clicked, this, &CTGetImageDialog::Scan);
     connect(Control(IdTwainSelect), &QAbstractButton::clicked, this, &CTGetImageDialog::ChooseScanner);
     connect(Control(IdCapture), &QAbstractButton::clicked, this, &CTGetImageDialog::Capture);
+    connect(Control(IdRemoveBackground), &QAbstractButton::clicked, this, [this] { RemoveBackground(false); });
     connect(Control(IdFlip), &QAbstractButton::clicked, this, [this] {
         m_edit.Flip();
-        m_view->Refresh();
+        Edited();
     });
     connect(Control(IdZRotate), &QAbstractButton::clicked, this, [this] { Rotate(false); });
     connect(Control(IdYRotate), &QAbstractButton::clicked, this, [this] { Rotate(true); });
     connect(Control(IdReset), &QAbstractButton::clicked, this, [this] {
         m_edit.Reset();
-        m_view->Refresh();
+        Edited();
     });
+    connect(m_view, &CPhotoView::Edited, this, [this] { UpdateTools(); });
     connect(group, &QButtonGroup::idClicked, this, &CTGetImageDialog::ToolChosen);
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
@@ -162,7 +169,7 @@ CTGetImageDialog::~CTGetImageDialog() = default;
 void CTGetImageDialog::UpdateTools()
 {
     const bool photo = m_edit.HasPhoto();
-    for (int id : {IdCrop, IdMagicWand, IdFlip, IdMask, IdZRotate, IdReset})
+    for (int id : {IdCrop, IdMagicWand, IdFlip, IdMask, IdZRotate, IdReset, IdRemoveBackground})
         Control(id)->setEnabled(photo);
     Control(IdYRotate)->setEnabled(photo && m_mode == Mode::Front);
     Control(IdTwain)->setEnabled(m_sources.scanner);
@@ -231,9 +238,55 @@ bool CTGetImageDialog::TakePhoto(CKXDib&& photo)
         CProfile().GetProfileString(kCurrent, QStringLiteral("ImageGamma"), QStringLiteral("1.0")).toDouble(&ok);
     if (!m_edit.Load(std::move(photo), ok ? float(gamma) : 1.0f))
         return false;
+    m_status->clear();
+    if (CProfile().GetProfileInt(kCurrent, QStringLiteral("AutoMask"), 1) != 0
+        && !CBackgroundRemover::HasMaskedBackground(m_edit.Photo()))
+        RemoveBackground(true);
     m_view->Refresh();
     UpdateTools();
     return true;
+}
+
+void CTGetImageDialog::RemoveBackground(bool automatic)
+{
+    if (!m_edit.HasPhoto())
+        return;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const bool removed =
+        m_edit.RemoveBackground(m_mode == Mode::Front ? CBackgroundRemover::View::Front : CBackgroundRemover::View::Side);
+    QApplication::restoreOverrideCursor();
+    if (removed)
+        m_status->setText(automatic ? tr("The background was removed automatically. Ctrl+Z brings it back.")
+                                    : tr("Background removed. Touch up with the magic wand or the brush."));
+    else
+        m_status->setText(tr("No head found where a portrait has it. Remove the background with the magic wand or "
+                             "the brush."));
+    Edited();
+}
+
+void CTGetImageDialog::Edited()
+{
+    m_view->Refresh();
+    UpdateTools();
+}
+
+QString CTGetImageDialog::StatusText() const
+{
+    return m_status->text();
+}
+
+void CTGetImageDialog::keyPressEvent(QKeyEvent* event)
+{
+    const bool undo = event->matches(QKeySequence::Undo);
+    const bool redo = event->matches(QKeySequence::Redo)
+                      || (event->key() == Qt::Key_Z && event->modifiers() == (Qt::ControlModifier | Qt::ShiftModifier));
+    if (redo ? m_edit.Redo() : undo && m_edit.Undo()) {
+        Edited();
+        return;
+    }
+    if (undo || redo)
+        return;
+    QDialog::keyPressEvent(event);
 }
 
 void CTGetImageDialog::Scan()
@@ -287,5 +340,5 @@ void CTGetImageDialog::Rotate(bool warp)
         m_edit.Warp(dialog.Angle());
     else
         m_edit.Tilt(dialog.Angle());
-    m_view->Refresh();
+    Edited();
 }

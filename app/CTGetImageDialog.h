@@ -1,9 +1,13 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The photo dialog: brings a front or side photo in from a file, a
 // scanner or a camera, and prepares it: crop frame, background mask (magic
 // wand and brush), flip, tilt and warp, reset. OK hands over the photo cut
 // to the framed rectangle. The editing itself lives in CPhotoEdit; this is
-// the frame around it.
+// the frame around it. "Remove background" masks all but the head in one
+// step, and a photo loaded without a masked background gets that step at
+// once unless the "AutoMask" setting is 0. Ctrl+Z and Ctrl+Shift+Z undo and
+// redo each step.
 
 #include <QDialog>
 #include <QHash>
@@ -32,6 +36,7 @@ public:
     enum : int {
         IdFile = 2000, IdTwain = 2001, IdCapture = 2003, IdCrop = 2010, IdMagicWand = 2011, IdView = 2022,
         IdTwainSelect = 2023, IdFlip = 2024, IdMask = 2025, IdZRotate = 2026, IdYRotate = 2027, IdReset = 2029,
+        IdRemoveBackground = 2030,
         IdOk = 1, IdCancel = 2,
     };
 
@@ -54,6 +59,11 @@ public:
     bool TakePhoto(CKXDib&& photo);
     // The prepared photo, cut to the crop frame (after OK).
     bool Result(CKXDib& photo) const { return m_edit.Result(photo); }
+    // What the status line says.
+    QString StatusText() const;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     QPushButton* AddButton(int id, const char* record, const QString& text, const QString& tip);
@@ -63,6 +73,8 @@ private:
     void Capture();
     void Rotate(bool warp);
     void ToolChosen(int id);
+    void RemoveBackground(bool automatic);
+    void Edited();
     void UpdateTools();
 
     Mode m_mode;

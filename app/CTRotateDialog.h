@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The rotate dialog: tilts the photo in its plane or warps the head about
 // its vertical axis, with a preview that follows the slider. It works on a

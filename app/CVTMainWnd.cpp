@@ -1,15 +1,22 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/CVTMainWnd.h"
+
+#include <utility>
 
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QAction>
 #include <QKeyEvent>
+#include <QKeySequence>
 #include <QScreen>
 #include <QWindow>
 #include <QtDebug>
 
 #include "app/CAppSettings.h"
+#include "app/CProjectFiles.h"
+#include "app/CStatusLine.h"
 #include "app/CRecentFiles.h"
 #include "app/CInstallPaths.h"
 #include "app/CRoomTable.h"
@@ -20,6 +27,7 @@
 #include "project/CFaceProject.h"
 #include "render/CDisplayDevice.h"
 #include "render/qt/C3DWindow.h"
+#include "skin/CTButton.h"
 #include "skin/CTHelpDialog.h"
 #include "skin/CTSwitchRoomEvent.h"
 #include "skin/CUiPrompts.h"
@@ -43,7 +51,57 @@ CVTMainWnd::CVTMainWnd(std::unique_ptr<CXRFile> file, CFaceProject* project, CAp
     m_context.project = project;
     m_context.settings = settings;
     m_clipDir = CInstallPaths::ResourceDir(QCoreApplication::applicationFilePath());
+    m_status = std::make_unique<CStatusLine>(this, m_file.get());
+    AddProjectKeys();
     CenterOnScreen();
+}
+
+void CVTMainWnd::AddProjectKeys()
+{
+    const struct {
+        QKeySequence keys;
+        ProjectCommand command;
+    } keys[] = {
+        { QKeySequence(Qt::CTRL | Qt::Key_S), ProjectCommand::kSave },
+        { QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S), ProjectCommand::kSaveAs },
+        { QKeySequence(Qt::CTRL | Qt::Key_O), ProjectCommand::kOpen },
+        { QKeySequence(Qt::CTRL | Qt::Key_N), ProjectCommand::kNew },
+        { QKeySequence(Qt::CTRL | Qt::Key_Q), ProjectCommand::kQuit },
+    };
+    for (const auto& key : keys) {
+        // Actions of the window: they work whichever control has the focus,
+        // and not while a dialog of the program is open.
+        auto* action = new QAction(this);
+        action->setShortcut(key.keys);
+        action->setShortcutContext(Qt::WindowShortcut);
+        const ProjectCommand command = key.command;
+        connect(action, &QAction::triggered, this, [this, command] { RunProjectCommand(command); });
+        addAction(action);
+    }
+}
+
+void CVTMainWnd::RunProjectCommand(ProjectCommand command)
+{
+    if (!m_room || m_switching)
+        return;
+    m_room->PrepareForProjectCommand();
+    switch (command) {
+    case ProjectCommand::kSave:
+        CProjectFiles(m_room->Context(), m_room.get(), m_room->LoadingDisplay()).Save();
+        break;
+    case ProjectCommand::kSaveAs:
+        CProjectFiles(m_room->Context(), m_room.get(), m_room->LoadingDisplay()).SaveAs();
+        break;
+    case ProjectCommand::kOpen:
+    case ProjectCommand::kNew:
+        // Projects are opened and begun in the Head room, where the photos are.
+        if (m_code != 'h' && !SwitchRoom(kStartRoom))
+            return;
+        m_room->OnTCommand(command == ProjectCommand::kOpen ? CVTRoom::kOpenProjectCommand : CVTRoom::kNewProjectCommand,
+                           CTMessageTarget::kClicked, nullptr);
+        break;
+    case ProjectCommand::kQuit: close(); break;
+    }
 }
 
 CVTMainWnd::~CVTMainWnd()
@@ -80,6 +138,10 @@ bool CVTMainWnd::Ensure3DWindow()
         m_view3D = std::make_unique<C3DWindow>(this);
         m_view3D->hide();
         m_view3D->setProperty("controlId", k3DWindowId);
+        // The one project's strip, for the whole run: a head built in this
+        // session plays as well as one opened from a file.
+        if (m_context.project)
+            m_view3D->SetEffectArray(&m_context.project->GetEffectArray());
     }
     if (m_view3D->IsRendererReady())
         return true;
@@ -103,21 +165,26 @@ QString CVTMainWnd::TransitionClipPath(char from, char to) const
 bool CVTMainWnd::SwitchRoom(const std::string& name)
 {
     // A transition clip runs an event loop; a switch asked for meanwhile
-    // is not started inside the one under way.
+    // is not started inside the one under way but waits for its end, and
+    // of several asked for, the last one wins.
     if (m_switching) {
-        qWarning("Switch to %s ignored: a switch is under way", name.c_str());
+        m_pendingRoom = name;
         return false;
     }
     m_switching = true;
     QApplication::setOverrideCursor(Qt::WaitCursor);
     struct Done {
-        bool& switching;
+        CVTMainWnd* window;
         ~Done()
         {
             QApplication::restoreOverrideCursor();
-            switching = false;
+            window->m_switching = false;
+            // A click on another room during the clip: that room next, once
+            // this switch has unwound.
+            if (!window->m_pendingRoom.empty())
+                QMetaObject::invokeMethod(window, &CVTMainWnd::SwitchToPendingRoom, Qt::QueuedConnection);
         }
-    } done { m_switching };
+    } done { this };
 
     if (!Ensure3DWindow()) {
         CPromptMessage message;
@@ -164,10 +231,21 @@ bool CVTMainWnd::SwitchRoom(const std::string& name)
     m_view3D->setVisible(kind->shows3D);
     m_room->show();
     m_room->Redraw();
+    m_status->raise();
     m_code = kind->code;
     update();
     emit RoomSwitched(QString::fromLatin1(kind->name));
     return true;
+}
+
+void CVTMainWnd::SwitchToPendingRoom()
+{
+    if (m_switching || m_pendingRoom.empty())
+        return;
+    const std::string name = std::exchange(m_pendingRoom, {});
+    const CRoomKind* kind = CRoomTable::Find(name);
+    if (kind && kind->code != m_code)
+        SwitchRoom(name);
 }
 
 bool CVTMainWnd::PlayTransition(const QString& path)
@@ -192,6 +270,12 @@ bool CVTMainWnd::PlayTransition(const QString& path)
     const int limit = duration > 0 ? int(std::min<int64_t>(duration + kClipGraceMs, kClipLimitMs)) : kClipLimitMs;
     const bool completed = player.PlayToEnd(limit);
     player.hide();
+    // A click that cut the clip short was meant for the room beneath it: a
+    // room selector there asks for its room, which waits for this switch.
+    if (const std::optional<QPoint> click = player.EndingClick(); click && m_room) {
+        if (auto* button = qobject_cast<CTButton*>(m_room->childAt(m_room->mapFromGlobal(*click))))
+            button->ClickSelf();
+    }
     return completed;
 }
 
@@ -204,7 +288,7 @@ bool CVTMainWnd::OpenDocument(const QString& commandLine)
         CUiPrompts::Error(this, QStringLiteral("ERROR_FILE_NOTFOUND"), path);
         return false;
     }
-    if (m_code != 'h' && !SwitchRoom("HeadRoom"))
+    if (m_code != 'h' && !SwitchRoom(kStartRoom))
         return false;
     if (!m_room || !m_room->MayDropChanges())
         return false;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The main window: a borderless 800 x 600 top-level window centred on the
 // screen, the skin root of everything inside it. It owns the resource
@@ -18,6 +19,7 @@
 
 class C3DWindow;
 class CDisplayDevice;
+class CStatusLine;
 class CRecentFiles;
 struct CRoomKind;
 class CVTRoom;
@@ -46,6 +48,15 @@ public:
     static QString PathOfCommandLine(const QString& commandLine);
 
     CVTRoom* Room() const { return m_room.get(); }
+    // The line in the bottom strip that says what was just done.
+    CStatusLine* Status() const { return m_status.get(); }
+    // The project keys of every room: Ctrl+S, Ctrl+Shift+S, Ctrl+O, Ctrl+N
+    // and Ctrl+Q (which asks, as closing does).
+    enum class ProjectCommand { kSave, kSaveAs, kOpen, kNew, kQuit };
+    void RunProjectCommand(ProjectCommand command);
+    // The room a switch asked for during a transition; it is made once the
+    // one under way is done. Empty when none waits.
+    const std::string& PendingRoom() const { return m_pendingRoom; }
     C3DWindow* View3D() const { return m_view3D.get(); }
     CXRFile* File() const { return m_file.get(); }
     char RoomCode() const { return m_code; }
@@ -94,6 +105,9 @@ protected:
 
 private:
     bool Ensure3DWindow();
+    void AddProjectKeys();
+    // Runs the switch a click asked for while another was under way.
+    void SwitchToPendingRoom();
     bool PlayTransition(const QString& path);
     void OnScreenChanged();
 
@@ -102,6 +116,8 @@ private:
     std::unique_ptr<CDisplayDevice> m_display;
     std::unique_ptr<C3DWindow> m_view3D;
     std::unique_ptr<CVTRoom> m_room;
+    std::unique_ptr<CStatusLine> m_status;
+    std::string m_pendingRoom;
     CRoomContext m_context;
     CRecentFiles* m_recent = nullptr;
     ClipHook m_clipHook;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/CVTPlusApp.h"
 
 #include <QApplication>
@@ -8,7 +9,12 @@
 #include <QIcon>
 #include <QTimer>
 
+#include <chrono>
+#include <functional>
 #include <cstdio>
+#include <ctime>
+
+#include <unistd.h>
 #include <QGuiApplication>
 #include <QMessageBox>
 #include <QScreen>
@@ -22,6 +28,7 @@
 #include "app/CStartupChecks.h"
 #include "app/CVTMainWnd.h"
 #include "app/CVTRoom.h"
+#include "render/qt/C3DWindow.h"
 #include "app/CInstallPaths.h"
 #include "container/CXRFile.h"
 #include "media/qt/CClipDecoder.h"
@@ -33,6 +40,111 @@
 #include "skin/CSkinPrompts.h"
 #include "skin/CSplashWnd.h"
 #include "skin/CUiPrompts.h"
+
+// Milliseconds since the process started (the kernel's start time, in
+// clock ticks since boot); -1 when it cannot be read.
+static long long MillisecondsSinceProcessStart()
+{
+    QFile stat(QStringLiteral("/proc/self/stat"));
+    if (!stat.open(QIODevice::ReadOnly))
+        return -1;
+    const QByteArray line = stat.readAll();
+    // The fields after the command's closing parenthesis; the start time is
+    // the 22nd field of the line, the 20th after it.
+    const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+    timespec now {};
+    if (fields.size() < 20 || clock_gettime(CLOCK_BOOTTIME, &now) != 0)
+        return -1;
+    const long long ticks = fields[19].toLongLong(), perSecond = sysconf(_SC_CLK_TCK);
+    return (now.tv_sec * 1000LL + now.tv_nsec / 1000000) - ticks * 1000 / perSecond;
+}
+
+// Reports when the window was first painted and when the project's head
+// was first painted in the 3D window (the moment the user sees their work),
+// counted from the process's start, with the monotonic clock's reading for
+// benchmarks. With VTPLUS_QUIT_AFTER_START set the program ends after the
+// last of them (scripts and the start-up benchmark use it).
+class CStartupReport : public QObject {
+public:
+    explicit CStartupReport(bool quit)
+        : m_quit(quit)
+    {
+    }
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::Paint)
+            return QObject::eventFilter(watched, event);
+        if (!m_windowPainted && watched->inherits("CVTMainWnd")) {
+            m_windowPainted = true;
+            // A message in front (the project did not open, say) ends the wait.
+            AfterPaint("first paint", !m_waitForHead || QApplication::activeModalWidget());
+        } else if (m_waitForHead && !m_headPainted) {
+            const auto* view = qobject_cast<C3DWindow*>(watched);
+            if (view && view->HasGeometry() && view->IsRendererReady()) {
+                m_headPainted = true;
+                AfterPaint("head painted", true);
+            }
+        }
+        return QObject::eventFilter(watched, event);
+    }
+    // A project is being opened: the report waits for its head.
+    void WaitForHead(bool wait)
+    {
+        m_waitForHead = wait && !m_headPainted;
+        if (!m_waitForHead && m_windowPainted)
+            End();
+    }
+    bool Done() const { return m_done; }
+    // Runs then once the report is done (at once when it is).
+    void WhenDone(std::function<void()> then)
+    {
+        if (m_done)
+            QTimer::singleShot(0, qApp, std::move(then));
+        else
+            m_then = std::move(then);
+    }
+    // A dialog the first room opened (the help introduction, say) runs a
+    // loop of its own: close it so the program can end.
+    static void QuitSoon()
+    {
+        QTimer::singleShot(0, qApp, [] {
+            if (QWidget* modal = QApplication::activeModalWidget())
+                modal->close();
+            QCoreApplication::exit(0);
+        });
+    }
+
+private:
+    // Once this round of painting has reached the screen.
+    void AfterPaint(const char* what, bool last)
+    {
+        QTimer::singleShot(0, qApp, [this, what, last] {
+            const long long monotonic = std::chrono::duration_cast<std::chrono::microseconds>(
+                std::chrono::steady_clock::now().time_since_epoch()).count();
+            std::fprintf(stderr, "%s after %lld ms (at monotonic %lld us)\n", what, MillisecondsSinceProcessStart(), monotonic);
+            if (last)
+                End();
+        });
+    }
+    void End()
+    {
+        if (m_done)
+            return;
+        m_done = true;
+        qApp->removeEventFilter(this);
+        if (m_quit)
+            QuitSoon();
+        else if (m_then)
+            QTimer::singleShot(0, qApp, std::move(m_then));
+    }
+
+    bool m_quit;
+    bool m_waitForHead = false;
+    bool m_windowPainted = false;
+    bool m_headPainted = false;
+    bool m_done = false;
+    std::function<void()> m_then;
+};
 
 void CVTPlusApp::SetUpApplication()
 {
@@ -247,12 +359,8 @@ int CVTPlusApp::Start(const QStringList& arguments)
     m_mainWnd->SetRecentFiles(&m_recent);
     if (!CheckScreen())
         return 1;
-    m_mainWnd->SetTransitionsAvailable(CheckClips());
-    if (!CKXWavePlayer::Instance().Init(m_mainWnd.get())) {
-        qInfo("No sound output (%s): sounds off", CKXWavePlayer::Instance().LastError().c_str());
-        m_settings.gui.playSound = 0;
-        m_settings.Save(profile, CAppSettings::Gui);
-    }
+    // Clips and sounds are looked at once the project is on screen.
+    m_mainWnd->SetTransitionsAvailable(false);
 
     QObject::connect(m_mainWnd.get(), &CVTMainWnd::DocumentOpened, [](const QString& path) {
         qInfo("Opened %s", qPrintable(path));
@@ -270,12 +378,38 @@ int CVTPlusApp::Start(const QStringList& arguments)
     }
     m_mainWnd->show();
     ConnectSecondStarts();
-    RegisterFileType();
     // The copy of a crashed run belongs to the instance that holds the lock.
     if (m_lock)
         OfferRecovery();
-    m_mainWnd->OpenDocument(commandLine);
+    if (m_report)
+        m_report->WaitForHead(QFileInfo(CVTMainWnd::PathOfCommandLine(commandLine)).isFile());
+    // The project at once, without the loading animation.
+    CVTRoom* room = m_mainWnd->Room();
+    room->SetQuietOpening(true);
+    const bool opened = m_mainWnd->OpenDocument(commandLine);
+    if (m_mainWnd->Room() == room)
+        room->SetQuietOpening(false);
+    if (m_report && !opened)
+        m_report->WaitForHead(false);
+    // What the first room does not need, after the window and the project
+    // have been painted.
+    if (m_report)
+        m_report->WhenDone([this] { FinishStart(); });
+    else
+        QTimer::singleShot(0, m_mainWnd.get(), [this] { FinishStart(); });
     return -1;
+}
+
+void CVTPlusApp::FinishStart()
+{
+    m_mainWnd->SetTransitionsAvailable(CheckClips());
+    if (!CKXWavePlayer::Instance().Init(m_mainWnd.get())) {
+        qInfo("No sound output (%s): sounds off", CKXWavePlayer::Instance().LastError().c_str());
+        m_settings.gui.playSound = 0;
+        CProfile profile;
+        m_settings.Save(profile, CAppSettings::Gui);
+    }
+    RegisterFileType();
 }
 
 void CVTPlusApp::Finish()
@@ -291,57 +425,23 @@ void CVTPlusApp::Finish()
         m_lock->Unlock();
 }
 
-// With VTPLUS_QUIT_AFTER_START set the program ends as soon as its window
-// has been painted once, saying after how long (scripts and the start-up
-// benchmark use it).
-class CQuitAfterPaint : public QObject {
-public:
-    explicit CQuitAfterPaint(QElapsedTimer started)
-        : m_started(started)
-    {
-    }
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (event->type() == QEvent::Paint && !m_done && watched->inherits("CVTMainWnd")) {
-            m_done = true;
-            std::fprintf(stderr, "first paint after %lld ms\n", static_cast<long long>(m_started.elapsed()));
-            QuitSoon();
-        }
-        return QObject::eventFilter(watched, event);
-    }
-    bool Done() const { return m_done; }
-    // A dialog the first room opened (the help introduction, say) runs a
-    // loop of its own: close it so the program can end.
-    static void QuitSoon()
-    {
-        QTimer::singleShot(0, qApp, [] {
-            if (QWidget* modal = QApplication::activeModalWidget())
-                modal->close();
-            QCoreApplication::exit(0);
-        });
-    }
-
-private:
-    QElapsedTimer m_started;
-    bool m_done = false;
-};
-
 int CVTPlusApp::Run(const QStringList& arguments)
 {
-    QElapsedTimer started;
-    started.start();
     // Installed before start-up: the window may first be painted while a
     // project named on the command line is still being read.
-    CQuitAfterPaint quitAfterPaint(started);
-    const bool quitAfterStart = qEnvironmentVariableIsSet("VTPLUS_QUIT_AFTER_START");
-    if (quitAfterStart)
-        qApp->installEventFilter(&quitAfterPaint);
+    CStartupReport report(qEnvironmentVariableIsSet("VTPLUS_QUIT_AFTER_START"));
+    qApp->installEventFilter(&report);
+    m_report = &report;
     const int early = Start(arguments);
-    if (early >= 0)
+    if (early >= 0) {
+        m_report = nullptr;
         return early;
-    if (quitAfterStart && quitAfterPaint.Done())
-        CQuitAfterPaint::QuitSoon();
+    }
+    // Painted already inside a loop of start-up's own (a message, say).
+    if (report.Done() && qEnvironmentVariableIsSet("VTPLUS_QUIT_AFTER_START"))
+        CStartupReport::QuitSoon();
     const int code = QApplication::exec();
+    m_report = nullptr;
     Finish();
     return code;
 }

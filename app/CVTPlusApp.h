@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The application: start-up checks in order, the main window, the current
 // project, the settings and the recent files, the single-instance lock.
@@ -17,6 +18,8 @@ class CInstanceLock;
 class CRecoveryFile;
 class CVTMainWnd;
 class CXRFile;
+
+class CStartupReport;
 
 class CVTPlusApp {
 public:
@@ -60,6 +63,8 @@ private:
     void ConnectSecondStarts();
     void RegisterFileType();
     void OfferRecovery();
+    // The start's second half: clips, sounds, the file type.
+    void FinishStart();
 
     CFaceProject m_project;
     CAppSettings m_settings;
@@ -68,4 +73,5 @@ private:
     std::unique_ptr<CInstanceChannel> m_channel;
     std::unique_ptr<CRecoveryFile> m_recovery;
     std::unique_ptr<CVTMainWnd> m_mainWnd;
+    CStartupReport* m_report = nullptr;  // while Run runs
 };

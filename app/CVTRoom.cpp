@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/CVTRoom.h"
 
 #include <QCoreApplication>
@@ -5,6 +6,7 @@
 #include <QPainter>
 #include <QtDebug>
 
+#include "app/CProjectFiles.h"
 #include "app/CVTMainWnd.h"
 #include "image/CKXDib.h"
 #include "image/qt/CDibPainter.h"
@@ -168,29 +170,17 @@ void CVTRoom::Place3DWindow(C3DWindow& view)
     view.SetSkinBitmap(m_background.get());
 }
 
-static bool AskYes(QWidget* parent, const char* dialog)
-{
-    CPromptMessage message;
-    message.dialog = QString::fromLatin1(dialog);
-    message.style = DLG_YES | DLG_NO;
-    message.titleKey = QStringLiteral("IDS_WARNING");
-    // The dialog's record and its text are separate container entries.
-    message.textKey = qstrcmp(dialog, "QuitDlg") == 0 ? QStringLiteral("IDS_QUIT_UNSAVED")
-                                                      : QStringLiteral("IDS_LOSE_CHANGES");
-    return CUiPrompts::Current().Message(parent, message).result == IDYES_RESULT;
-}
-
 bool CVTRoom::MayDropChanges()
 {
-    if (!m_context.project || !m_context.project->IsModified())
-        return true;
-    return AskYes(this, "LoseChangesDlg");
+    return CProjectFiles(m_context, this, LoadingDisplay()).MayDropChanges(CProjectFiles::Leaving::kReplace);
 }
 
 int CVTRoom::OnTQueryClose(bool* mayClose)
 {
-    if (mayClose && m_context.project && m_context.project->IsModified())
-        *mayClose = AskYes(this, "QuitDlg");
+    if (mayClose) {
+        PrepareForProjectCommand();
+        *mayClose = CProjectFiles(m_context, this, LoadingDisplay()).MayDropChanges(CProjectFiles::Leaving::kQuit);
+    }
     return kDone;
 }
 
@@ -206,8 +196,7 @@ bool CVTRoom::OpenProject(const QString& path)
         ShowProject();
         return true;
     }
-    const char* name = ErrorCodeName(m_context.project->GetStatus());
-    CUiPrompts::Error(this, QString::fromLatin1(name ? name : "ERROR_FILE_READ"), path);
+    CProjectFiles::ShowOpenError(this, m_context.project->GetStatus(), path);
     return false;
 }
 

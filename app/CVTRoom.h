@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The base of the three rooms. A room is a background window made from the
 // skin record of its name, a child of the main window, 800 x 600. It owns
@@ -16,6 +17,8 @@
 #include "app/CRoomContext.h"
 #include "skin/CTBackWnd.h"
 
+class CTVTProgress;
+
 class CVTRoom : public CTBackWnd {
     Q_OBJECT
 public:
@@ -26,6 +29,9 @@ public:
         kToZiruruz = 1043,
         kToHead = 1044,
         kToService = 1045,
+        // The Head room's file menu commands, which the project keys reach.
+        kOpenProjectCommand = 1009,
+        kNewProjectCommand = 32775,
     };
 
     explicit CVTRoom(const CRoomContext& context);
@@ -52,12 +58,19 @@ public:
     virtual const char* View3DRecord() const { return "HR3DWnd"; }
     // The close message: the room is about to be deleted.
     virtual void OnRoomClose() {}
-    // Whether unsaved changes of the project may be dropped ("LoseChangesDlg"
-    // when the project is modified).
+    // Whether unsaved changes of the project may be dropped: asks Save,
+    // Don't save or Cancel ("LoseChangesDlg") when the project is modified.
     virtual bool MayDropChanges();
+    // The animated display shown while the project is written; null for none.
+    virtual CTVTProgress* LoadingDisplay() const { return nullptr; }
+    // Before a project key acts: the room ends what it is doing (playback).
+    virtual void PrepareForProjectCommand() {}
     // Opens a project (the Head room's job; the default loads it into the
     // current project). False when it could not be read.
     virtual bool OpenProject(const QString& path);
+    // While set, opening a project shows no loading animation (at start-up,
+    // where the project's head is what the user waits for).
+    void SetQuietOpening(bool quiet) { m_quietOpening = quiet; }
     // Hands the project's object, texture and keyframes to the 3D window.
     void ShowProject();
     // F1: the help overlay of this room.
@@ -68,7 +81,8 @@ public:
     // Asks the main window to switch rooms once the present event is done.
     void RequestSwitch(const std::string& roomName);
 
-    // WM_T_QUERYCLOSE: may the program close? ("QuitDlg" when modified.)
+    // WM_T_QUERYCLOSE: may the program close? ("QuitDlg" when modified:
+    // Save, Don't save or Cancel.)
     int OnTQueryClose(bool* mayClose) override;
     // The frame's commands: selectors, minimise, close.
     void OnTCommand(int id, int code, QWidget* control) override;
@@ -87,6 +101,7 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
 
     CRoomContext m_context;
+    bool m_quietOpening = false;
 
 private:
     bool CreatePlainFrame(QWidget* parent, QPoint offset);

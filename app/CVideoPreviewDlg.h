@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The dialog that shows a freshly written video: the player, a position
 // slider in steps of 500 ms, play, pause and stop buttons, the position and

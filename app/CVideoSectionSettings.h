@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The "Video" section of the profile: the video export's values (read and
 // written through CVideoProfile) and the preview's repeat switch.

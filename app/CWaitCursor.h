@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The wait cursor for the length of a scope: long operations (loading,
 // building, exporting, sending) show it however they return.

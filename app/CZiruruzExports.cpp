@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/CZiruruzExports.h"
 
 #include <QApplication>
@@ -8,8 +9,12 @@
 
 #include "app/FileDialogStart.h"
 #include "app/CAppSettings.h"
+#include "app/CFileMemory.h"
 #include "app/CMailDispatch.h"
 #include "app/CPreviewPrompts.h"
+#include "app/CProjectFiles.h"
+#include "app/CStatusLine.h"
+#include "app/CVTMainWnd.h"
 #include "app/CVideoSectionSettings.h"
 #include "app/CWaitCursor.h"
 #include "app/CZiruruzRoom.h"
@@ -112,15 +117,16 @@ void CZiruruzExports::FillFileMenu(CKXMenu& menu) const
     const bool named = c.project && !c.project->GetPathName().empty();
     const bool object = c.view3D && c.view3D->Object();
     const int frames = c.project ? c.project->GetEffectArray().CountKeyframes() : 0;
-    auto add = [&](const char* key, const char* fallback, int id, bool enabled) {
-        menu.AppendTextEntry(enabled ? 0 : CKXMenuEntry::kGrayed, id, LoadSkinText(file, key, fallback).toStdString());
+    auto add = [&](const char* key, const char* fallback, int id, bool enabled, const char* keys = "") {
+        menu.AppendTextEntry(enabled ? 0 : CKXMenuEntry::kGrayed, id,
+                             (LoadSkinText(file, key, fallback) + QString::fromLatin1(keys)).toStdString());
     };
     add("IDR_SAVESENDPRINT_SAVE_IMAGE", "Save picture...", CZiruruzRoom::kSaveImage, object);
     add("IDR_SAVESENDPRINT_WRITE_VIDEO", "Save video...", CZiruruzRoom::kWriteVideo, frames >= 2);
     add("IDR_MENU_SAVE_VRML", "Save VRML world...", CZiruruzRoom::kSaveVrml, true);
     menu.AppendTextEntry(CKXMenuEntry::kSeparator, 0, {});
-    add("IDR_SAVE_PROJECT", "Save project", CZiruruzRoom::kSaveProject, modified && named);
-    add("IDR_SAVEAS_PROJECT", "Save project as...", CZiruruzRoom::kSaveProjectAs, named || modified);
+    add("IDR_SAVE_PROJECT", "Save project", CZiruruzRoom::kSaveProject, modified, "\tCtrl+S");
+    add("IDR_SAVEAS_PROJECT", "Save project as...", CZiruruzRoom::kSaveProjectAs, named || modified, "\tCtrl+Shift+S");
 }
 
 void CZiruruzExports::FillMailMenu(CKXMenu& menu) const
@@ -145,11 +151,11 @@ void CZiruruzExports::SaveImage()
     choice.filters = FileFilters(LoadSkinText(c.file, "ImageOutputFilter",
                                   "JPEG pictures (*.jpg)|*.jpg|PNG pictures (*.png)|*.png|Windows bitmaps (*.bmp)|*.bmp|"
                                   "TGA pictures (*.tga)|*.tga|TIFF pictures (*.tif)|*.tif||"));
-    if (c.settings) {
-        choice.directory = c.settings->current.saveImagePath;
+    CFileMemory memory(c.settings);
+    choice.directory = memory.Folder(CFileMemory::kPicture);
+    if (c.settings)
         choice.filterIndex = c.settings->current.saveImageIndex;
-    }
-    choice.fileName = QStringLiteral("head.jpg");
+    choice.fileName = CFileMemory::ProposedName(c.project, QStringLiteral(".jpg"));
     // The interactive prompts show the picture beside the resolution list
     // and keep the chosen resolution in the profile.
     auto* preview = dynamic_cast<CPreviewPrompts*>(&CUiPrompts::Current());
@@ -166,10 +172,9 @@ void CZiruruzExports::SaveImage()
     QString path = answer.path;
     if (QFileInfo(path).suffix().isEmpty())
         path += QStringLiteral(".jpg");
-    if (c.settings) {
-        c.settings->current.saveImagePath = QFileInfo(path).absolutePath();
+    memory.Remember(CFileMemory::kPicture, path);
+    if (c.settings)
         c.settings->current.saveImageIndex = answer.filterIndex;
-    }
     CWaitCursor wait;
     view->update();
     const int width = c.settings ? c.settings->current.fileResX : 640;
@@ -191,6 +196,24 @@ void CZiruruzExports::SaveImage()
     CBitmapLoader writer;
     if (writer.SaveAs(&picture, path.toStdString(), 2) != 0)
         ShowCode(&m_room, ERR_FILE_WRITE, path);
+    else
+        TellSaved(path);
+}
+
+void CZiruruzExports::TellSaved(const QString& path) const
+{
+    if (CVTMainWnd* window = m_room.Context().mainWnd)
+        window->Status()->ShowSaved(path);
+}
+
+void CZiruruzExports::Tell(const char* key, const char* fallback, const QString& argument) const
+{
+    const CRoomContext& c = m_room.Context();
+    if (!c.mainWnd)
+        return;
+    QString words = LoadSkinText(c.file, key, fallback);
+    words.replace(QStringLiteral("%1"), argument);
+    c.mainWnd->Status()->Show(words);
 }
 
 void CZiruruzExports::WriteVideo()
@@ -203,7 +226,9 @@ void CZiruruzExports::WriteVideo()
     choice.purpose = QStringLiteral("SaveVideo");
     choice.caption = DialogTitle(LoadSkinText(c.file, "IDR_SAVESENDPRINT_WRITE_VIDEO", "Save video..."));
     choice.filters = FileFilters(LoadSkinText(c.file, "VideoOutputFilter", "AVI videos (*.avi)|*.avi||"));
-    choice.fileName = QStringLiteral("head.avi");
+    CFileMemory memory(c.settings);
+    choice.directory = memory.Folder(CFileMemory::kVideo);
+    choice.fileName = CFileMemory::ProposedName(c.project, QStringLiteral(".avi"));
     // The interactive prompts ask for the video settings with the file and
     // keep them in the profile.
     auto* preview = dynamic_cast<CPreviewPrompts*>(&CUiPrompts::Current());
@@ -215,6 +240,7 @@ void CZiruruzExports::WriteVideo()
     QString path = answer.path;
     if (QFileInfo(path).suffix().isEmpty())
         path += QStringLiteral(".avi");
+    memory.Remember(CFileMemory::kVideo, path);
     view->update();
     m_room.StoreSliderAsObjectAmount();
     CTVTProgress* display = m_room.Progress();
@@ -244,7 +270,9 @@ void CZiruruzExports::WriteVideo()
                                            "ERROR_WRITE_PROTECT" };
     if (result >= 2 && result <= 4)
         CUiPrompts::Error(&m_room, QString::fromLatin1(kErrors[result]), path, QStringLiteral("IDS_ERROR"));
-    else if (result == CVideoWriter::kWritten && preview)
+    if (result == CVideoWriter::kWritten)
+        TellSaved(path);
+    if (result == CVideoWriter::kWritten && preview)
         preview->ShowVideo(&m_room, c.file, path, c.settings);
     m_room.ShowLastKeyframe();
 }
@@ -255,20 +283,17 @@ void CZiruruzExports::SaveVrml()
     CFileChoice choice;
     choice.purpose = QStringLiteral("SaveVRML");
     choice.caption = DialogTitle(LoadSkinText(c.file, "IDR_MENU_SAVE_VRML", "Save VRML world..."));
-    choice.filters = QStringList { QStringLiteral("VRML97 Files (*.wrl)") };
-    if (c.settings && !c.settings->current.saveVRMLPath.isEmpty()) {
-        const QFileInfo last(c.settings->current.saveVRMLPath);
-        choice.directory = last.absolutePath();
-        choice.fileName = last.fileName();
-    }
+    choice.filters = QStringList { QStringLiteral("VRML97 worlds, compressed (*.wrl.gz *.wrz *.wrl)") };
+    CFileMemory memory(c.settings);
+    choice.directory = memory.Folder(CFileMemory::kWorld);
+    choice.fileName = CFileMemory::ProposedName(c.project, QStringLiteral(".wrl.gz"));
     const CFileAnswer answer = CUiPrompts::Current().SaveFile(&m_room, choice);
     if (answer.path.isEmpty())
         return;
     QString path = answer.path;
     if (QFileInfo(path).suffix().isEmpty())
         path += QStringLiteral(".wrl");
-    if (c.settings)
-        c.settings->current.saveVRMLPath = path;
+    memory.Remember(CFileMemory::kWorld, path);
     C3DWindow* view = c.view3D;
     if (!view || !view->Object())
         return;
@@ -288,6 +313,8 @@ void CZiruruzExports::SaveVrml()
         CUiPrompts::Error(&m_room, QStringLiteral("IDS_EXPORT_VRML_FAILED"), {}, QStringLiteral("IDS_ERROR"));
     else if (code != 0)
         ShowCode(&m_room, code, path);
+    else
+        TellSaved(path);
 }
 
 void CZiruruzExports::Print()
@@ -314,36 +341,19 @@ void CZiruruzExports::Print()
     }
     if (!printed)
         CUiPrompts::Error(&m_room, QStringLiteral("Unknown Printer Error"));
+    else if (!printer.outputFileName().isEmpty())
+        TellSaved(printer.outputFileName());
+    else
+        Tell("IDS_STATUS_PRINTED", "Sent to %1", printer.printerName());
 }
 
 void CZiruruzExports::SaveProject(bool askName)
 {
-    const CRoomContext& c = m_room.Context();
-    CFaceProject* project = c.project;
-    if (!project)
-        return;
-    QString path = QString::fromStdString(project->GetPathName());
-    if (askName || path.isEmpty()) {
-        CFileChoice choice;
-        choice.purpose = QStringLiteral("SaveProject");
-        choice.caption = DialogTitle(LoadSkinText(c.file, "IDR_SAVEAS_PROJECT", "Save project as..."));
-        choice.filters = QStringList { LoadSkinText(c.file, "IDS_VTPLUS_DESCRIPTION", "Vultora Project") + QStringLiteral(" (*.vtp)") };
-        choice.directory = c.settings ? QFileInfo(c.settings->current.projectPath).absolutePath() : QString();
-        choice.fileName = path.isEmpty() ? QStringLiteral("head.vtp") : QFileInfo(path).fileName();
-        const CFileAnswer answer = CUiPrompts::Current().SaveFile(&m_room, choice);
-        if (answer.path.isEmpty())
-            return;
-        path = answer.path;
-        if (QFileInfo(path).suffix().isEmpty())
-            path += QStringLiteral(".vtp");
-    }
-    CWaitCursor wait;
-    if (!project->Save(path.toStdString())) {
-        ShowCode(&m_room, project->GetStatus(), path);
-        return;
-    }
-    if (c.settings)
-        c.settings->current.projectPath = path;
+    CProjectFiles files(m_room.Context(), &m_room, m_room.Progress());
+    if (askName)
+        files.SaveAs();
+    else
+        files.Save();
 }
 
 // Mail goes through the program's mail route, which picks the configured way
@@ -366,7 +376,9 @@ void CZiruruzExports::MailImage()
         CWaitCursor wait;
         view->RenderToBitmap(&picture, 0);
     }
-    CMailDispatch::SendPictureByMail(&m_room, c.file, picture, kMailSubject, QStringLiteral("3REvod.jpg"), 2);
+    const QString name = CFileMemory::ProposedName(c.project, QStringLiteral(".jpg"));
+    if (CMailDispatch::SendPictureByMail(&m_room, c.file, picture, kMailSubject, name, 2))
+        Tell("IDS_STATUS_MAILED", "Sent %1 by e-mail", name);
 }
 
 void CZiruruzExports::MailVrml()
@@ -385,5 +397,7 @@ void CZiruruzExports::MailVrml()
         CUiPrompts::Error(&m_room, QStringLiteral("IDS_EXPORT_VRML_FAILED"), {}, QStringLiteral("IDS_ERROR"));
         return;
     }
-    CMailDispatch::SendVrmlByMail(&m_room, c.file, world, kMailSubject, QStringLiteral("3REvod.wrl"));
+    const QString name = CFileMemory::ProposedName(c.project, QStringLiteral(".wrl.gz"));
+    if (CMailDispatch::SendVrmlByMail(&m_room, c.file, world, kMailSubject, name))
+        Tell("IDS_STATUS_MAILED", "Sent %1 by e-mail", name);
 }

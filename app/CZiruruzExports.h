@@ -1,8 +1,11 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What the Ziruruz room sends out: the current view as a picture or a
 // print, the animation as a video, the head as a VRML world, and the
 // project itself. The room hands its menu commands here; every question
 // goes through CUiPrompts and every failure is reported to the user.
+
+#include <QString>
 
 #include <atomic>
 
@@ -31,6 +34,9 @@ public:
     void SaveProject(bool askName);
 
 private:
+    // The status line: a file written, or other words (%1 = argument).
+    void TellSaved(const QString& path) const;
+    void Tell(const char* key, const char* fallback, const QString& argument) const;
     CZiruruzRoom& m_room;
     std::atomic<bool> m_cancel { false };
 };

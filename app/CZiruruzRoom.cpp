@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/CZiruruzRoom.h"
 
 #include <QCursor>
@@ -5,6 +6,7 @@
 
 #include "app/CAppSettings.h"
 #include "app/CCameraControls.h"
+#include "app/CKeyframePictures.h"
 #include "app/CZiruruzValues.h"
 #include "app/CZiruruzExports.h"
 #include "container/CXRFile.h"
@@ -12,6 +14,7 @@
 #include "project/C3DEffectArray.h"
 #include "model/C3DObject.h"
 #include "project/CFaceProject.h"
+#include "project/CPoseReader.h"
 #include "render/qt/C3DWindow.h"
 #include "skin/CKXMenu.h"
 #include "skin/CTButton.h"
@@ -168,11 +171,9 @@ bool CZiruruzRoom::CreateControls()
     if (m_context.view3D)
         m_context.view3D->show();
 
-    m_effectSlider->SetPos(std::clamp(int(values.CurrentAmount()), 0, 100), true);
-    if (C3DWindow* view = m_context.view3D; view && view->Object()) {
-        view->ApplyEffectAmount(values.CurrentAmount());
-        view->Object()->SetEffectAmountValue(values.CurrentAmount());
-    }
+    // The controls show what the head shows (a project just opened, a
+    // head built anew): read back from the head, not remembered.
+    ShowPose(values.AllAmountsZero());
     ShowStripSlot(values.slot);
 
     AddButton("LRHRReset", kReset);
@@ -456,24 +457,31 @@ void CZiruruzRoom::StoreKeyframe()
     CZiruruzValues& values = CZiruruzValues::Shared();
     C3DEffectArray& strip = project->GetEffectArray();
     strip.Capture(values.slot, view->Object(), &view->Camera(), &view->Lights());
-    if (CKXDib* thumb = strip.GetThumbnail(values.slot)) {
-        if (thumb->IsEmpty())
-            thumb->Create(C3DWindow::kWidth / 4, C3DWindow::kHeight / 4, 32);
-        view->RenderToBitmap(thumb, 0);
-    }
+    CKeyframePictures::DrawCurrent(*view, strip, values.slot);
     project->SetModified(1);
-    values.slotAmounts[size_t(values.slot - 1)] = values.amounts;
     ScrollRight();
     UpdatePlayEnable();
 }
 
-void CZiruruzRoom::RestoreSlotAmounts(int slot)
+void CZiruruzRoom::ShowPose(bool chooseEffect)
 {
+    C3DWindow* view = m_context.view3D;
     CZiruruzValues& values = CZiruruzValues::Shared();
-    if (slot >= 1 && slot <= CZiruruzValues::kSlots)
-        values.amounts = values.slotAmounts[size_t(slot - 1)];
+    if (!view || !view->Object())
+        return;
+    // The head as shown is the truth: the amounts are read back from it.
+    CPose pose;
+    CPoseReader::ReadShape(*view->Object(), pose);
+    CPoseReader::ReadLights(view->Lights().Lights(), pose);
+    values.TakePose(pose, chooseEffect);
+    if (!m_effectSlider)
+        return;
+    ChooseSet(values.effectSet);
     m_effectSlider->SetPos(std::clamp(int(values.CurrentAmount()), 0, 100), true);
-    StoreSliderAsObjectAmount();
+    // The slider moves the current effect from its amount on.
+    view->Object()->SetEffectAmountValue(values.CurrentAmount());
+    if (values.effect <= 20)
+        view->Object()->ComputeEffect(values.effect - 1);
 }
 
 void CZiruruzRoom::StoreSliderAsObjectAmount()
@@ -489,7 +497,7 @@ void CZiruruzRoom::TakeKeyframe()
         return;
     const int slot = CZiruruzValues::Shared().slot;
     m_context.project->GetEffectArray().ApplyKeyframe(slot, view->Object(), &view->Camera(), &view->Lights());
-    RestoreSlotAmounts(slot);
+    ShowPose(true);
     m_camera->TakeFromView(view);
     view->update();
 }
@@ -517,7 +525,7 @@ void CZiruruzRoom::ShowLastKeyframe()
     const int last = m_context.project->GetEffectArray().LastKeyframe();
     m_context.project->GetEffectArray().ApplyKeyframe(last, view->Object(), &view->Camera(), &view->Lights());
     if (last > 0)
-        RestoreSlotAmounts(last);
+        ShowPose(true);
     else
         StoreSliderAsObjectAmount();
     view->update();
@@ -679,6 +687,11 @@ void CZiruruzRoom::showEvent(QShowEvent* event)
 }
 
 void CZiruruzRoom::OnRoomClose()
+{
+    StopPlay();
+}
+
+void CZiruruzRoom::PrepareForProjectCommand()
 {
     StopPlay();
 }

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The Ziruruz room: the head is deformed by twenty shape effects and lit by
 // ten light presets (ten buttons in three sets), posed with the camera
@@ -67,6 +68,9 @@ public:
     CTSlider* EffectSlider() const { return m_effectSlider.get(); }
     CTSlider* FpsSlider() const { return m_fpsSlider.get(); }
     CTVTProgress* Progress() const { return m_progress.get(); }
+    CTVTProgress* LoadingDisplay() const override { return m_progress.get(); }
+    // Playback stops before a project key saves or closes.
+    void PrepareForProjectCommand() override;
     CCameraControls& Camera() const { return *m_camera; }
     bool IsPlaying() const { return m_playing; }
 
@@ -107,7 +111,9 @@ private:
     void StartPlay();
     void StopPlay();
     void Reset();
-    void RestoreSlotAmounts(int slot);
+    // Sets the effect buttons and the slider to what the head in the view
+    // shows; with chooseEffect the strongest effect becomes the current one.
+    void ShowPose(bool chooseEffect);
     void UpdatePlayEnable();
     void UpdateScrollLimits();
     QPoint MenuPlace(int buttonId) const;

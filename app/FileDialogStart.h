@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // How our file dialogs are set up, and where they start: a remembered name may carry a folder (which
 // may be gone by now); the dialog opens in that folder when it still

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Growable array of plain records in 32-byte aligned storage, so the
 // pipeline can stream over it with packed loads. Elements are copied

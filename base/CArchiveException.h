@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The one error an archive reader or writer raises. It never leaves a Part:
 // the operation that drives the archive (project Load/Save, container reads)

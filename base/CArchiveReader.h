@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Reads the archive encoding: little-endian integers and floats, text
 // fields, count fields, and object records with the one object map per

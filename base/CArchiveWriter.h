@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Writes the archive encoding to a growable memory block or to a file.
 // Object records share one object map per writer. A file the system refuses

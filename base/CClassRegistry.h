@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The classes an archive reader may create from object records, by name.
 // Whoever reads a file builds the registry of the classes that file may hold.

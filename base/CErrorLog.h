@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The process-wide error log. Exception handlers in image loading and
 // processing hand it one-line texts; it keeps nothing. With VTPLUS_ERRORLOG

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What went wrong with the last file read or write on this thread: the
 // result code, the file, and the system's reason, kept the way errno is so

@@ -1,8 +1,12 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Files written together (an OBJ with its MTL and PNG, a video and its
 // companions) commit together: each is written aside, and the renames
 // happen only once every one of them is complete and synced. A failure
-// before that leaves every earlier file as it was.
+// before that leaves every earlier file as it was. The renames of one set
+// happen under an advisory lock (flock) on the folder of the first file,
+// so two programs writing sets of the same names at once leave one whole
+// set, never the files of one beside the files of the other.
 
 #include <memory>
 #include <string>

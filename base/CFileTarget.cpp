@@ -1,6 +1,10 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "base/CFileTarget.h"
 
 #include <atomic>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
@@ -8,6 +12,7 @@
 #include <system_error>
 
 #include <dirent.h>
+#include <climits>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
@@ -22,16 +27,20 @@ namespace {
 
 constexpr const char* kPartSuffix = ".part";
 
-// Saving over a symbolic link replaces the file it points to, not the
-// link; a bare file name lies in the current directory.
+// Saving over a symbolic link writes the file it points to, not the link,
+// whether that file exists yet or not (a dangling link is written through
+// like a working one and then works); a bare file name lies in the current
+// directory. A circle of links is left as it is (the write then fails on
+// the link itself).
 fs::path ResolveTarget(const std::string& path)
 {
     fs::path target(path);
     std::error_code ec;
-    if (fs::is_symlink(fs::symlink_status(target, ec))) {
-        fs::path resolved = fs::weakly_canonical(target, ec);
-        if (!ec)
-            target = resolved;
+    for (int hop = 0; hop < 40 && fs::is_symlink(fs::symlink_status(target, ec)); ++hop) {
+        const fs::path link = fs::read_symlink(target, ec);
+        if (ec)
+            break;
+        target = link.is_absolute() ? link : target.parent_path() / link;
     }
     if (target.parent_path().empty())
         target = fs::path(".") / target;
@@ -76,11 +85,24 @@ int CreateFailure(const std::string& path, int error)
     return CFileFailure::RecordErrno(ERR_WRITE_PROTECT, path, error);
 }
 
-// Our hidden names: ".NAME.PID-N.part".
-std::string HiddenName(const std::string& name)
+// Our hidden names: ".NAME.PID-N.part", within the longest name a folder
+// takes: a name too long for that keeps its start and adds a hash of the
+// whole ("NAME" becomes "NAMESTART~HASH").
+std::string HiddenName(const std::string& folder, const std::string& name)
 {
     static std::atomic<unsigned> counter { 0 };
-    return "." + name + "." + std::to_string(::getpid()) + "-" + std::to_string(counter++) + kPartSuffix;
+    const std::string tail = "." + std::to_string(::getpid()) + "-" + std::to_string(counter++) + kPartSuffix;
+    const long limit = ::pathconf(folder.c_str(), _PC_NAME_MAX);
+    const size_t longest = limit > 0 ? size_t(limit) : size_t(NAME_MAX);
+    if (1 + name.size() + tail.size() <= longest)
+        return "." + name + tail;
+    uint64_t hash = 1469598103934665603ull; // FNV-1a
+    for (const unsigned char c : name)
+        hash = (hash ^ c) * 1099511628211ull;
+    char digits[24];
+    std::snprintf(digits, sizeof digits, "~%016llx", static_cast<unsigned long long>(hash));
+    const size_t keep = longest - 1 - std::strlen(digits) - tail.size();
+    return "." + name.substr(0, keep) + digits + tail;
 }
 
 // The process id a hidden name of ours carries, or 0.
@@ -170,7 +192,7 @@ int CFileTarget::Open()
     }
     if (m_fd < 0) {
         for (int attempt = 0; attempt < 100 && m_fd < 0; ++attempt) {
-            const std::string candidate = m_folder + "/" + HiddenName(m_name);
+            const std::string candidate = m_folder + "/" + HiddenName(m_folder, m_name);
             m_fd = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
             if (m_fd >= 0)
                 m_temporaryName = candidate;
@@ -232,7 +254,7 @@ int CFileTarget::Commit()
         return result;
     std::string named = m_temporaryName;
     if (m_unnamed) {
-        named = m_folder + "/" + HiddenName(m_name);
+        named = m_folder + "/" + HiddenName(m_folder, m_name);
         if (::linkat(AT_FDCWD, m_temporaryName.c_str(), AT_FDCWD, named.c_str(), AT_SYMLINK_FOLLOW) != 0) {
             const int error = errno;
             Discard();

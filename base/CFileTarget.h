@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The one way a file is written: into a temporary file in the target's
 // folder (unnamed where the file system allows, else a hidden name that
@@ -47,6 +48,8 @@ public:
     // Gives the temporary up (the target stays as it was).
     void Discard();
     const std::string& Path() const { return m_path; }
+    // The folder the file is put in (valid after Open).
+    const std::string& Folder() const { return m_folder; }
 
     // The checks made before a long write: a missing folder, a read-only
     // target, a folder that takes no new file (ERR_WRITE_PROTECT), or

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "base/CInputFile.h"
 
 #include <cerrno>
@@ -38,8 +39,10 @@ int OpenChecked(const std::string& path, size_t limit, size_t& size, int& result
     const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     if (fd < 0) {
         const int error = errno;
-        result = CFileFailure::RecordErrno(error == ENOENT || error == ENOTDIR ? ERR_FILE_NOTFOUND : ERR_OPEN_FILE,
-                                           path, error);
+        // A missing input is one that cannot be opened, the same result a
+        // project that is not there gives (ERR_FILE_NOTFOUND is kept for
+        // an output's missing folder).
+        result = CFileFailure::RecordErrno(ERR_OPEN_FILE, path, error);
         return -1;
     }
     struct stat st {};

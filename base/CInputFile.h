@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The one way an input file is read: regular files only (a FIFO, device or
 // folder is refused at once, without blocking: the file is opened

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Where a long operation reports how far it has come. The core hands its
 // progress to this interface and never sees a window; the program passes its

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Base of every class that travels in an archive as an object record, with
 // its run-time class information.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The plain records of the mesh and the transform pipeline. They are stored
 // bytewise (in CAlignedArray and in files), so their sizes and field order

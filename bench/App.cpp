@@ -1,9 +1,14 @@
-// The program's frame: start-up to the first painted main window with the
-// sample project (the real program, started as a process), a room switch
-// without a clip, and the processor time a transition clip takes to play.
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The program's frame: start-up to the sample project's head painted (the
+// real program, started as a process) beside a minimal Qt window's first
+// paint (bench_MinimalWindow) in the same run, resident memory once idle,
+// a room switch without a clip, and the processor time a transition clip
+// takes to play.
 //
-// Goals on the two-core development machine: start-up under 300 ms warm,
-// a switch under 50 ms, a clip at the medium size under 20 % of one core.
+// Goals on the two-core development machine: the head on screen within
+// twice the minimal window's first paint, at most 60 MB resident with the
+// sample open, a switch under 50 ms, a clip at the medium size under 20 % of
+// one core.
 
 #include <benchmark/benchmark.h>
 
@@ -11,11 +16,13 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QFile>
 #include <QProcess>
 #include <QTimer>
 
 #include <sys/resource.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -41,43 +48,152 @@ static QApplication& App()
 static const QString kProgram = QStringLiteral(VT_BINARY_DIR "/app/VTPlus");
 static const QString kSample = QStringLiteral(VT_BINARY_DIR "/samples/sample.vtp");
 
-// The whole process: start, container, checks, Head room, the sample
-// loaded, first paint, exit. Reported: wall time per start, and the time
-// the program itself measured from main() to its first paint.
-static void BM_StartupToFirstPaint(benchmark::State& state)
+static const QString kMinimal = QStringLiteral(VT_BINARY_DIR "/bench/bench_MinimalWindow");
+
+static long long MonotonicMicroseconds()
 {
-    App();
+    return std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+// The environment of a start: a scratch profile, no file type registered,
+// the given scale factor.
+static QProcessEnvironment StartEnvironment(int scale)
+{
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     const QString scratch = QStringLiteral(VT_BINARY_DIR "/bench_app_home");
-    for (const char* name : { "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_STATE_HOME", "XDG_RUNTIME_DIR" })
+    for (const char* name : { "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_STATE_HOME", "XDG_RUNTIME_DIR" }) {
         env.insert(QString::fromLatin1(name), scratch + QLatin1Char('/') + QLatin1String(name));
-    for (const char* name : { "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_STATE_HOME", "XDG_RUNTIME_DIR" })
         QDir().mkpath(scratch + QLatin1Char('/') + QLatin1String(name));
+    }
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), qEnvironmentVariable("QT_QPA_PLATFORM", QStringLiteral("offscreen")));
-    env.insert(QStringLiteral("VTPLUS_QUIT_AFTER_START"), QStringLiteral("1"));
+    env.insert(QStringLiteral("QT_SCALE_FACTOR"), QString::number(scale));
     env.insert(QStringLiteral("VTPLUS_NO_FILE_TYPE"), QStringLiteral("1"));
-    double inside = 0;
+    return env;
+}
+
+// The microseconds from a process's start to the moment it reported on the
+// line beginning with marker ("... at monotonic N us"); -1 when it did not.
+static double MarkAfterStart(const QString& output, const QString& marker, long long started)
+{
+    static const QString clock = QStringLiteral("at monotonic ");
+    const int line = output.indexOf(marker);
+    const int at = line < 0 ? -1 : output.indexOf(clock, line);
+    if (at < 0)
+        return -1;
+    return double(output.mid(at + clock.size()).section(QLatin1Char(' '), 0, 0).toLongLong() - started);
+}
+
+// Runs a program that ends by itself; its output, or empty when it failed.
+static QString RunToEnd(const QString& program, const QStringList& arguments, const QProcessEnvironment& env,
+                        long long& started)
+{
+    QProcess process;
+    process.setProcessEnvironment(env);
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    started = MonotonicMicroseconds();
+    process.start(program, arguments);
+    if (!process.waitForFinished(30000) || process.exitCode() != 0)
+        return {};
+    return QString::fromUtf8(process.readAll());
+}
+
+// Start-up, in turns with the minimal window: process start to the
+// program's first paint and to the sample's head painted, and process start
+// to the minimal window's first paint. Argument: the scale factor.
+static void BM_StartupToHead(benchmark::State& state)
+{
+    App();
+    const int scale = int(state.range(0));
+    QProcessEnvironment env = StartEnvironment(scale);
+    env.insert(QStringLiteral("VTPLUS_QUIT_AFTER_START"), QStringLiteral("1"));
+    double minimal = 0, firstPaint = 0, head = 0;
     int runs = 0;
     for (auto _ : state) {
-        QProcess process;
-        process.setProcessEnvironment(env);
-        process.setProcessChannelMode(QProcess::MergedChannels);
-        process.start(kProgram, { kSample });
-        if (!process.waitForFinished(30000) || process.exitCode() != 0) {
-            state.SkipWithError("the program did not start and end cleanly");
+        long long started = 0;
+        const QString small = RunToEnd(kMinimal, {}, env, started);
+        const double minimalUs = MarkAfterStart(small, QStringLiteral("painted at"), started);
+        const QString output = RunToEnd(kProgram, { kSample }, env, started);
+        const double paintUs = MarkAfterStart(output, QStringLiteral("first paint after"), started);
+        const double headUs = MarkAfterStart(output, QStringLiteral("head painted after"), started);
+        if (minimalUs < 0 || paintUs < 0 || headUs < 0) {
+            state.SkipWithError("a program did not start, paint and end cleanly");
             break;
         }
-        const QString output = QString::fromUtf8(process.readAll());
-        const int at = output.indexOf(QStringLiteral("first paint after "));
-        if (at >= 0) {
-            inside += output.mid(at + 18).section(QLatin1Char(' '), 0, 0).toDouble();
-            ++runs;
+        minimal += minimalUs;
+        firstPaint += paintUs;
+        head += headUs;
+        ++runs;
+    }
+    if (!runs)
+        return;
+    state.counters["minimal_window_ms"] = minimal / runs / 1000;
+    state.counters["first_paint_ms"] = firstPaint / runs / 1000;
+    state.counters["head_painted_ms"] = head / runs / 1000;
+    state.counters["head_over_minimal"] = head / minimal;
+}
+BENCHMARK(BM_StartupToHead)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
+
+static double ResidentMegabytes(qint64 pid)
+{
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').first().toDouble() / 1024;
+    }
+    return -1;
+}
+
+// Starts a program, waits for marker in its output, lets it rest a second
+// and reads its resident memory; then ends it.
+static double IdleResident(const QString& program, const QStringList& arguments, const QProcessEnvironment& env,
+                           const QByteArray& marker)
+{
+    QProcess process;
+    process.setProcessEnvironment(env);
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.start(program, arguments);
+    process.waitForStarted(10000);
+    QByteArray output;
+    QElapsedTimer waited;
+    waited.start();
+    while (!output.contains(marker) && waited.elapsed() < 30000 && process.state() == QProcess::Running) {
+        process.waitForReadyRead(1000);
+        output += process.readAll();
+    }
+    double megabytes = -1;
+    if (output.contains(marker)) {
+        QElapsedTimer rest;
+        rest.start();
+        while (rest.elapsed() < 1000)
+            process.waitForReadyRead(int(1000 - rest.elapsed()));
+        megabytes = ResidentMegabytes(process.processId());
+    }
+    process.kill();
+    process.waitForFinished(5000);
+    return megabytes;
+}
+
+// Resident memory a second after the sample's head was painted, beside the
+// minimal window's a second after its first paint.
+static void BM_IdleMemory(benchmark::State& state)
+{
+    App();
+    const QProcessEnvironment env = StartEnvironment(1);
+    double program = 0, minimal = 0;
+    for (auto _ : state) {
+        program = IdleResident(kProgram, { kSample }, env, "head painted after");
+        minimal = IdleResident(kMinimal, { QStringLiteral("--stay") }, env, "painted at monotonic");
+        if (program < 0 || minimal < 0) {
+            state.SkipWithError("a program did not come up");
+            break;
         }
     }
-    if (runs)
-        state.counters["main_to_paint_ms"] = inside / runs;
+    state.counters["program_mb"] = program;
+    state.counters["minimal_window_mb"] = minimal;
 }
-BENCHMARK(BM_StartupToFirstPaint)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_IdleMemory)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
 // A switch between the Head and Ziruruz rooms with the program's own
 // container (the 3D window moves along), no clip.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The bitmap processor on photo-sized images: the magic wand on a head photo
 // with a plain (slightly noisy) background, smoothed rescaling of a 2000 x
 // 1500 photo to 640 x 480, and the illumination correction of a masked

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Per-pixel alpha blending of an 800 x 600 32-bit bitmap onto another (the
 // skin composition hot path): our pixel loops against Qt's raster engine
 // drawing the same pixels with CompositionMode_SourceOver.

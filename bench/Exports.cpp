@@ -1,8 +1,11 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The exports of the head scan (tests/data/head: 8,844 vertices, 17,684
 // triangles, texture scaled to 256 x 256, as vtptool import-glb makes the
 // sample project):
-//   VRML: the text alone, zlib level 9 of that text, gzip -9 of the same
-//   text as a file, the whole export to a file, and vtptool export-vrml.
+//   VRML: the text alone, zlib at level 9 and at the writer's level 6 of
+//   that text, gzip -9 of the same text as a file, the whole export to a
+//   file, and vtptool export-vrml; beside them the project's load, in the
+//   process and as vtptool info (the goal: an export within twice a load).
 //   glTF: the PNG of the texture alone, the whole file in memory, the
 //   export to a file, and vtptool export-gltf.
 // The goal: formatting adds less than half the compression time on top.
@@ -132,6 +135,38 @@ void BM_VrmlZlib9(benchmark::State& state)
     state.counters["gzip_bytes"] = double(fs::file_size(out));
 }
 
+void BM_VrmlZlib6(benchmark::State& state)
+{
+    if (!Ready(state))
+        return;
+    const std::string out = (TheScene().dir / "zlib6.wrl").string();
+    CZipPacker packer;
+    for (auto _ : state)
+        packer.CompressToFile(TheScene().text.data(), TheScene().text.size(), out, 6);
+    state.counters["gzip_bytes"] = double(fs::file_size(out));
+}
+
+void BM_ProjectLoad(benchmark::State& state)
+{
+    if (!Ready(state))
+        return;
+    for (auto _ : state) {
+        CFaceProject project;
+        project.New(0);
+        if (!project.Load(TheScene().projectFile)) {
+            state.SkipWithError("the project does not load");
+            break;
+        }
+    }
+}
+
+void BM_VtptoolInfo(benchmark::State& state)
+{
+    if (!Ready(state))
+        return;
+    Run(state, "'" + Vtptool() + "' info '" + TheScene().projectFile + "' > /dev/null");
+}
+
 void BM_VrmlGzipTool(benchmark::State& state)
 {
     if (!Ready(state))
@@ -197,6 +232,9 @@ void BM_VtptoolExportGltf(benchmark::State& state)
 
 BENCHMARK(BM_VrmlText)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_VrmlZlib9)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+BENCHMARK(BM_VrmlZlib6)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+BENCHMARK(BM_ProjectLoad)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_VtptoolInfo)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 BENCHMARK(BM_VrmlGzipTool)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 BENCHMARK(BM_VrmlExport)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 BENCHMARK(BM_VtptoolExportVrml)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);

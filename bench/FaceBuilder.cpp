@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The whole head build (shell, nose and ears, texture, object) from the
 // bundled head renders at their own 512 x 512 and scaled to 2000 x 2000,
 // the hints scaled with them; and the automatic placement of the hints.

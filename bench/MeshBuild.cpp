@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Building a 20,000-triangle mesh through AddTriangle, with every corner
 // looked up among the earlier vertices (a 100 x 100 grid of quads, 10,201
 // shared vertices), as the face builder fills a head.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The open dialog's preview of a 40-megapixel photo: decoded at the panel's
 // size off the user-interface thread. Goal: under a second for a JPEG.
 #include <benchmark/benchmark.h>

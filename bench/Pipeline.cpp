@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The per-frame transform-and-lighting pipeline on a 10,000-vertex mesh with
 // the four lights of a preset, per arithmetic variant, next to a plain copy
 // of the same arrays' bytes as a bandwidth reference. items_per_second is

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The program's own container as the build makes it: opening it, and
 // opening it plus 1,000 lookups of its entries (texts, records, bitmaps in
 // the proportions the container holds them). The path comes from VT_XRF,

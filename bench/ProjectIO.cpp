@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Loading and saving a full project (three 640 x 480 photos, a 256 x 256
 // texture, a 10,000-vertex head, 16 keyframes with 96 x 72 thumbnails),
 // next to copying the same file with plain reads and writes. Save ends with

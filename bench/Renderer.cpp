@@ -1,18 +1,38 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Frames per second of a textured, lit 17,684-triangle head scan (credit in
-// tests/data/SOURCES.md) at 453 x 331 and 1920 x 1080: our two devices, and
-// beside them Mesa's llvmpipe drawing the same screen-space triangles with
-// the same texture through OpenGL ES 2 on a surfaceless EGL context, with
-// LP_NUM_THREADS=1 and with its default thread count.
+// tests/data/SOURCES.md) at 453 x 331 (the 3D view), 1920 x 1080 (the screen
+// saver) and 1600 x 1200 (the 3D view of an 800 x 600 window at twice the
+// pixels): our two devices, and beside them Mesa's llvmpipe drawing the same
+// screen-space triangles with the same texture through OpenGL ES 2 on a
+// surfaceless EGL context, with LP_NUM_THREADS=1 and with its default thread
+// count.
 //
-// Our frame: the projected vertices put back (DrawObject maps them in
-// place), BeginFrame (background copy, depth clear), DrawObject, EndFrame.
-// llvmpipe's frame: colour and depth clear, one indexed draw, glFinish (no
-// read-back, which favours it). EGL and GL are loaded at run time; without
-// them the llvmpipe rows report an error instead of figures.
+// The head turns a little every frame (twelve poses, one degree apart, in
+// turn), as in playback. Our frame: the pose's projected vertices put in
+// (DrawObject maps them in place), BeginFrame, DrawObject, EndFrame over a
+// background picture. The "still" rows draw the same pose every frame, as a
+// repaint where nothing moved does.
+// llvmpipe's frame: colour and depth clear ("clear"), or depth clear and a
+// full-frame textured rectangle of the background picture ("background");
+// then one indexed draw of the pose and glFinish (no read-back, which
+// favours it). EGL and GL are loaded at run time; without them the llvmpipe
+// rows report an error instead of figures.
+//
+// Playback: the 3D window itself at 800 x 600 logical pixels on a screen of
+// twice the pixels (QT_SCALE_FACTOR=2, so 1600 x 1200 rendered), playing the
+// sample project's keyframes tick by tick through Qt's paint events; it
+// reports the processor time a tick takes as a share of one core at 20
+// ticks a second.
 
 #include <benchmark/benchmark.h>
 
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QImage>
+#include <QTimer>
+
+#include <sys/resource.h>
 
 #include <dlfcn.h>
 
@@ -33,6 +53,8 @@
 #include "render/CRasterTexture.h"
 #include "tools/glb/GlbMesh.h"
 #include "render/C3DPipeline.h"
+#include "render/qt/C3DWindow.h"
+#include "project/CFaceProject.h"
 
 #if __has_include(<EGL/egl.h>) && __has_include(<GLES2/gl2.h>)
 #define VT_HAVE_EGL 1
@@ -43,13 +65,14 @@
 
 namespace {
 
-const int kSizes[2][2] = { { 453, 331 }, { 1920, 1080 } };
+const int kSizes[3][2] = { { 453, 331 }, { 1920, 1080 }, { 1600, 1200 } };
+constexpr int kPoses = 12;
 
-// The head, lit and projected once, and its texture.
+// The head, lit and projected in each pose, and its texture.
 struct Scene {
     C3DObject head;
     CKXDib texture;
-    std::vector<Screen_Vertex> projected;
+    std::vector<std::vector<Screen_Vertex>> poses;
     bool ok = false;
     std::string error;
 
@@ -68,15 +91,30 @@ struct Scene {
         CDibPainter::FromQImage(jpeg, texture);
         // The 3D window's texture rule: wider than 256 becomes 256 x 256.
         texture.Resize(256, 256);
-        C3DCamera camera;
-        camera.SetRotationY(25);
         C3DLights lights;
         lights.SetLightPreset(3, 60);
-        C3DPipeline::Run(head, camera, lights);
-        projected.assign(head.ScreenVertices().begin(), head.ScreenVertices().end());
+        for (int i = 0; i < kPoses; ++i) {
+            C3DCamera camera;
+            camera.SetRotationY(float(20 + i));
+            C3DPipeline::Run(head, camera, lights);
+            poses.emplace_back(head.ScreenVertices().begin(), head.ScreenVertices().end());
+        }
         ok = true;
     }
 };
+
+// A background picture of the frame's size: a smooth gradient with a few
+// bands, like a room's skin.
+CKXDib Background(int w, int h)
+{
+    CKXDib picture(w, h, 32);
+    for (int y = 0; y < h; ++y) {
+        uint32_t* row = reinterpret_cast<uint32_t*>(picture.GetRow(h - 1 - y));
+        for (int x = 0; x < w; ++x)
+            row[x] = 0xFF000000u | uint32_t(x * 255 / w) << 16 | uint32_t(y * 255 / h) << 8 | uint32_t(((x + y) / 16) % 2 ? 0x60 : 0x90);
+    }
+    return picture;
+}
 
 Scene& TheScene()
 {
@@ -103,16 +141,20 @@ void Ours(benchmark::State& state, bool accelerated)
     CKXDib texture;
     texture.CopyFrom(scene.texture);
     const int textureIndex = renderer.AddTexture(texture);
+    renderer.SetBackgroundPicture(Background(w, h));
+    const bool still = state.range(1) != 0;
     Screen_Vertex* screen = scene.head.ScreenVertices().GetData();
+    size_t frame = 0;
     for (auto _ : state) {
-        std::memcpy(screen, scene.projected.data(), scene.projected.size() * sizeof(Screen_Vertex));
+        const std::vector<Screen_Vertex>& pose = scene.poses[still ? 0 : frame++ % kPoses];
+        std::memcpy(screen, pose.data(), pose.size() * sizeof(Screen_Vertex));
         renderer.BeginFrame();
         renderer.DrawObject(scene.head, textureIndex);
         renderer.EndFrame();
     }
     state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
     state.SetLabel(std::to_string(w) + "x" + std::to_string(h) + (accelerated ? " accelerated, threads="
-        + std::to_string(display.Find(true)->threads) : " software, 1 thread"));
+        + std::to_string(display.Find(true)->threads) : " software, 1 thread") + (still ? ", still" : ", turning"));
 }
 
 #ifdef VT_HAVE_EGL
@@ -319,26 +361,53 @@ void Llvmpipe(benchmark::State& state, const char* threads)
     uniform2f(gl.glGetUniformLocation(program, "size"), float(w), float(h));
     gl.glUniform1i(gl.glGetUniformLocation(program, "tex"), 0);
 
-    // The same vertices our renderer draws, mapped to pixels as DrawObject does.
-    std::vector<Screen_Vertex> v = scene.projected;
+    // The same vertices our renderer draws, mapped to pixels as DrawObject
+    // does, one buffer per pose; then the background rectangle's corners.
     const float fw = float(w), fh = float(h), aspect = fw / fh;
-    for (Screen_Vertex& s : v) {
-        s.x = fw * 0.5f + fw * s.x;
-        s.y = fh * 0.5f + (fh * aspect) * s.y;
-        s.z = -s.z;
-        std::swap(s.color[0], s.color[2]);  // blue-green-red to red-green-blue
-        s.color[3] = 255;
+    std::vector<GLuint> poseBuffers(kPoses + 1);
+    gl.glGenBuffers(GLsizei(poseBuffers.size()), poseBuffers.data());
+    for (int i = 0; i < kPoses; ++i) {
+        std::vector<Screen_Vertex> v = scene.poses[size_t(i)];
+        for (Screen_Vertex& s : v) {
+            s.x = fw * 0.5f + fw * s.x;
+            s.y = fh * 0.5f + (fh * aspect) * s.y;
+            s.z = -s.z;
+            std::swap(s.color[0], s.color[2]);  // blue-green-red to red-green-blue
+            s.color[3] = 255;
+        }
+        gl.glBindBuffer(GL_ARRAY_BUFFER, poseBuffers[size_t(i)]);
+        gl.glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(v.size() * sizeof(Screen_Vertex)), v.data(), GL_STATIC_DRAW);
     }
-    GLuint buffers[2];
-    gl.glGenBuffers(2, buffers);
-    gl.glBindBuffer(GL_ARRAY_BUFFER, buffers[0]);
-    gl.glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(v.size() * sizeof(Screen_Vertex)), v.data(), GL_STATIC_DRAW);
-    gl.glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, buffers[1]);
+    Screen_Vertex corners[4] = {};
+    for (int i = 0; i < 4; ++i) {
+        Screen_Vertex& c = corners[i];
+        c.x = (i & 1) ? fw : 0;
+        c.y = (i & 2) ? fh : 0;
+        c.z = 0.5f;
+        c.rhw = 1;
+        c.u = (i & 1) ? 1.0f : 0.0f;
+        c.v = (i & 2) ? 1.0f : 0.0f;
+        std::memset(c.color, 255, 4);
+    }
+    gl.glBindBuffer(GL_ARRAY_BUFFER, poseBuffers[kPoses]);
+    gl.glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(sizeof corners), corners, GL_STATIC_DRAW);
+    GLuint indexBuffer;
+    gl.glGenBuffers(1, &indexBuffer);
+    gl.glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer);
     const auto& idx = scene.head.TriangleIndices();
     gl.glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(idx.GetSize() * sizeof(Triangle_Index)), idx.GetData(), GL_STATIC_DRAW);
-    gl.glVertexAttribPointer(0, 4, GL_FLOAT, GL_FALSE, sizeof(Screen_Vertex), reinterpret_cast<void*>(0));
-    gl.glVertexAttribPointer(1, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Screen_Vertex), reinterpret_cast<void*>(16));
-    gl.glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(Screen_Vertex), reinterpret_cast<void*>(24));
+    const uint16_t quadIndices[6] = { 0, 1, 2, 1, 3, 2 };
+    GLuint quadIndexBuffer;
+    gl.glGenBuffers(1, &quadIndexBuffer);
+    gl.glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, quadIndexBuffer);
+    gl.glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(sizeof quadIndices), quadIndices, GL_STATIC_DRAW);
+    auto useBuffer = [&](GLuint vertices, GLuint indices) {
+        gl.glBindBuffer(GL_ARRAY_BUFFER, vertices);
+        gl.glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indices);
+        gl.glVertexAttribPointer(0, 4, GL_FLOAT, GL_FALSE, sizeof(Screen_Vertex), reinterpret_cast<void*>(0));
+        gl.glVertexAttribPointer(1, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Screen_Vertex), reinterpret_cast<void*>(16));
+        gl.glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(Screen_Vertex), reinterpret_cast<void*>(24));
+    };
     for (GLuint a = 0; a < 3; ++a)
         gl.glEnableVertexAttribArray(a);
 
@@ -347,35 +416,64 @@ void Llvmpipe(benchmark::State& state, const char* threads)
     std::vector<uint32_t> rgba(tex.Texels(), tex.Texels() + size_t(tex.Width()) * size_t(tex.Height()));
     for (uint32_t& p : rgba)
         p = (p & 0xFF00FF00u) | (p >> 16 & 0xFF) | (p & 0xFF) << 16;
-    GLuint texture;
-    gl.glGenTextures(1, &texture);
-    gl.glBindTexture(GL_TEXTURE_2D, texture);
+    GLuint textures[2];
+    gl.glGenTextures(2, textures);
+    gl.glBindTexture(GL_TEXTURE_2D, textures[0]);
     gl.glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, tex.Width(), tex.Height(), 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
     gl.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     gl.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    // The background, texel for pixel.
+    const bool withBackground = state.range(1) != 0;
+    {
+        const CKXDib picture = Background(w, h);
+        std::vector<uint32_t> pixels(size_t(w) * size_t(h));
+        for (int y = 0; y < h; ++y) {
+            const uint32_t* row = reinterpret_cast<const uint32_t*>(picture.GetRow(h - 1 - y));
+            for (int x = 0; x < w; ++x)
+                pixels[size_t(y) * size_t(w) + size_t(x)] = (row[x] & 0xFF00FF00u) | (row[x] >> 16 & 0xFF) | (row[x] & 0xFF) << 16;
+        }
+        gl.glBindTexture(GL_TEXTURE_2D, textures[1]);
+        gl.glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+        gl.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        gl.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+        gl.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        gl.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    }
 
     gl.glViewport(0, 0, w, h);
-    gl.glEnable(GL_DEPTH_TEST);
     gl.glDepthFunc(GL_LESS);
     // Our front faces run clockwise on the screen; the shader's flip of y
     // keeps the picture upright, so they stay clockwise for GL.
-    gl.glEnable(GL_CULL_FACE);
     gl.glFrontFace(GL_CW);
     gl.glCullFace(GL_BACK);
     gl.glClearColor(0, 0, 0, 1);
+    size_t frame = 0;
     for (auto _ : state) {
-        gl.glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        if (withBackground) {
+            gl.glClear(GL_DEPTH_BUFFER_BIT);
+            gl.glDisable(GL_DEPTH_TEST);
+            gl.glDisable(GL_CULL_FACE);
+            gl.glBindTexture(GL_TEXTURE_2D, textures[1]);
+            useBuffer(poseBuffers[kPoses], quadIndexBuffer);
+            gl.glDrawElements(GL_TRIANGLES, 6, GL_UNSIGNED_SHORT, nullptr);
+        } else {
+            gl.glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        }
+        gl.glEnable(GL_DEPTH_TEST);
+        gl.glEnable(GL_CULL_FACE);
+        gl.glBindTexture(GL_TEXTURE_2D, textures[0]);
+        useBuffer(poseBuffers[frame++ % kPoses], indexBuffer);
         gl.glDrawElements(GL_TRIANGLES, GLsizei(idx.GetSize() * 3), GL_UNSIGNED_SHORT, nullptr);
         gl.glFinish();
     }
     state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
     state.SetLabel(std::to_string(w) + "x" + std::to_string(h) + " " + gl.renderer + " LP_NUM_THREADS="
-                   + (threads ? threads : "default"));
+                   + (threads ? threads : "default") + (withBackground ? ", background" : ", clear"));
     // Keep one frame to compare with ours when VT_BENCH_DUMP is set.
     if (const char* dump = std::getenv("VT_BENCH_DUMP")) {
         QImage shot(w, h, QImage::Format_RGBA8888);
         gl.glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, shot.bits());
-        shot.mirrored(false, true).save(QString(dump) + "/llvmpipe_" + QString::number(w) + ".png");
+        shot.mirrored(false, true).save(QString(dump) + "/llvmpipe_" + QString::number(w) + (withBackground ? "_background" : "") + ".png");
     }
     gl.Stop();
 }
@@ -385,7 +483,78 @@ void Llvmpipe(benchmark::State& state, const char*) { state.SkipWithError("built
 
 } // namespace
 
-BENCHMARK_CAPTURE(Ours, software, false)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK_CAPTURE(Ours, accelerated, true)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK_CAPTURE(Llvmpipe, threads_1, "1")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK_CAPTURE(Llvmpipe, threads_default, nullptr)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+static double CpuSeconds()
+{
+    rusage usage {};
+    getrusage(RUSAGE_SELF, &usage);
+    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec)
+        + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+// The sample's keyframes played for three seconds in the 3D window at
+// 800 x 600 on a screen of twice the pixels, over a skin at the logical size.
+static void BM_Playback(benchmark::State& state)
+{
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    qputenv("QT_SCALE_FACTOR", "2");
+    static int argc = 1;
+    static char name[] = "bench_Renderer";
+    static char* argv[] = { name, nullptr };
+    static QApplication app(argc, argv);
+    CFaceProject project;
+    project.New(0);
+    if (!project.Load(VT_BINARY_DIR "/samples/sample.vtp")) {
+        state.SkipWithError("the sample project does not load");
+        return;
+    }
+    CDisplayDevice display;
+    display.Settings().hwAcceleration = 0;
+    const CKXDib skin = Background(800, 600);
+    C3DWindow view;
+    view.resize(800, 600);
+    view.SetSkinBitmap(&skin);
+    if (!view.CreateRenderer(&display)) {
+        state.SkipWithError("renderer did not start");
+        return;
+    }
+    CKXDib texture;
+    texture.CopyFrom(*project.GetTexture());
+    view.SetObject(project.GetObject());
+    view.SetTexture(texture);
+    view.SetEffectArray(&project.GetEffectArray());
+    view.show();
+    QApplication::processEvents();
+    double share = 0;
+    for (auto _ : state) {
+        QElapsedTimer wall;
+        wall.start();
+        const double cpu = CpuSeconds();
+        view.Play(25);
+        QEventLoop loop;
+        QTimer::singleShot(3000, &loop, &QEventLoop::quit);
+        loop.exec();
+        view.Stop();
+        share = (CpuSeconds() - cpu) / (double(wall.elapsed()) / 1000.0);
+    }
+    state.counters["cpu_share_of_one_core"] = share;
+    state.SetLabel(std::to_string(view.Renderer()->RenderWidth()) + "x" + std::to_string(view.Renderer()->RenderHeight())
+                   + " software, 20 ticks a second");
+}
+
+// Arguments: the size (0: 453 x 331, 1: 1920 x 1080, 2: 1600 x 1200) and
+// for ours whether the head stands still, for llvmpipe whether it draws the
+// background.
+static void Sizes(benchmark::internal::Benchmark* b)
+{
+    for (int size = 0; size < 3; ++size)
+        for (int mode = 0; mode < 2; ++mode)
+            b->Args({ size, mode });
+    b->Unit(benchmark::kMillisecond)->UseRealTime();
+}
+
+BENCHMARK_CAPTURE(Ours, software, false)->Apply(Sizes);
+BENCHMARK_CAPTURE(Ours, accelerated, true)->Apply(Sizes);
+BENCHMARK_CAPTURE(Llvmpipe, threads_1, "1")->Apply(Sizes);
+BENCHMARK_CAPTURE(Llvmpipe, threads_default, nullptr)->Apply(Sizes);
+BENCHMARK(BM_Playback)->Unit(benchmark::kMillisecond)->Iterations(1);

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Frames per second of a video export of the head scan (credit in
 // tests/data/SOURCES.md): three keyframes, 25 steps each, 75 frames,
 // rendered, converted and written by CVideoWriter at 320 x 240 and

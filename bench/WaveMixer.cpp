@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Mixing cost: four channels of 22050 Hz sounds (mono and stereo, looping)
 // resampled into 48000 Hz stereo output, pulled in device-sized blocks.
 // Items are output frames; one second of output is 48000 of them.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Ziruruz room with the head scan (tests/data/head):
 //   EffectButtonToFrame: an effect button's command until the 3D window has
 //   painted the new shape (goal: under 16 ms);

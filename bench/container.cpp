@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Resource container lookups: a small stored text and the raw bytes of a
 // stored entry, in a container of a realistic number of entries.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Decode speed of the three packers on 10 MB of mixed text and bitmap data,
 // next to zlib's own uncompress on the same data. Reported as bytes/second.
 

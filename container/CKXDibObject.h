@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A bitmap as a container entry: the object record of class "CKXDib"
 // (schema 2) whose content is the image record. The image itself is not a

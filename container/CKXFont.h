@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Font record of the skin: a logical font (the 60-byte structure the skin
 // was made with) plus the colours and flags a label draws its text with.

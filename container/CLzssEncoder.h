@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // LZSS packer: writes the stream CPacker reads. Matches are found with hash
 // chains over three-byte prefixes within the last 4096 bytes.

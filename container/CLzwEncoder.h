@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // LZW packer: writes the stream CKXLZPacker reads, for any of the four
 // types. It tracks the reader's table and code width exactly, so every code

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The stored form of a map from names to objects: a count field, then for
 // each pair the name as a text field and the object as an object record.

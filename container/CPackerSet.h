@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The three packers behind one packer number, as container entries name
 // them: 0 stored, 1 LZSS, 2..5 LZW (stream types 0..3), 6..15 gzip.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Skin record: the rectangle, texts and the names of the bitmaps, fonts and
 // sounds one skinned window is created from. What each position of the

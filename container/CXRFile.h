@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The resource container: one read-only file mapped into memory whose
 // entries (texts, objects, raw sound bytes, possibly packed) are looked up

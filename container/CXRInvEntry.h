@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // One inventory entry of a resource container: where an entry's stored
 // bytes lie, what they hold and how they are packed.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The inventory of a resource container: entry names (exact, case-sensitive)
 // to their inventory entries, in a hash map. Stored as an object record

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Builds a resource container: entries are packed as they are added and
 // written behind each other, followed by the marker, the inventory record

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // gzip packer (packer numbers 6 to 15) on zlib's raw deflate and inflate.
 //

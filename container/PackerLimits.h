@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Limits every unpacker applies to the sizes that stream headers claim.
 // Resources are small (the largest skin bitmap is a few megabytes), so a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Places the nose and both ear hints from the two photos alone (background
 // in the mask colour or plain enough for the magic wand; the side photo

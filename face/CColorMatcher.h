@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The magic wand's test of a pixel against its seed: the same alpha byte
 // and 5 x CFaceBitmapProcessor::ColorDistance(seed, pixel) <= 0.35. Answers

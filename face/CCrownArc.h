@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The top of a head in a photo is a smooth arc, and where its outline runs
 // nearly level one row more or less of head moves a row's ends by several

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A monochrome cursor picture: which pixels are drawn black (the rest lets
 // the screen show through) and the hot spot. Platform code turns it into a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // An ear outline: nine points; 0-3 the corners of the ear's quadrilateral in
 // the front photo (x, y used), 4-8 the pentagon of the ear in the side photo

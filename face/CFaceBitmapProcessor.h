@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The part of the pixel work that reads a head out of a photo: the magic
 // wand that masks the background, measurements of the masked silhouette,

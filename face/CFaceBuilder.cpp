@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "face/CFaceBuilder.h"
 
 #include <algorithm>
@@ -5,6 +6,7 @@
 #include <functional>
 
 #include "face/CFaceBitmapProcessor.h"
+#include "face/CPhotoBalance.h"
 #include "face/CCrownArc.h"
 #include "face/BandCorners.h"
 #include "face/CEarBuilder.h"
@@ -635,6 +637,7 @@ int CFaceBuilder::BuildTexture(CFaceDescription* description, CKXDib* texture, C
     const CFaceBitmapProcessor bp;
     if (m_adjustIllumination) {
         Report(progress, 42);
+        CPhotoBalance::MatchColours(*m_front, *m_side);
         bp.AdjustIllumination(*m_front);
         Report(progress, 45);
         bp.AdjustIllumination(*m_side);

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Turns a front and a side photo of one head, with the nose and ear hints,
 // into a face description: a stack of 64-point rings, one row of 128

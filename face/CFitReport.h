@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // How well a built head matches the two photos it was built from, measured
 // through the builder's own orthographic mapping: a mesh point (x, y, z)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Where the hairline runs in one photo: per image row (bottom-up) one span of
 // hair left and one right of a split column, each a pair of distances from

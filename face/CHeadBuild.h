@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // One build of a head from the project's photos and hints, as the Head room
 // and vtptool run it: each photo is cut to its band of rows, copies of the

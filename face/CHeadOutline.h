@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The head in a photo as its measurements see it: the photo with the
 // background connected to the top-left corner masked (as the builder does),

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // An outline the user places on both photos (nose or ear): control points
 // with a front-photo position (x, y) and a side-photo position (z, side-view

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What drawing a hint needs from a device context: a pen, a brush, the
 // background mode for the gaps of dotted lines, lines, ellipses and chains

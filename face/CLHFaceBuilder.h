@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The face builder used when both hairline hints are set: the rings are
 // read straight from the photos (no smoothing) and pass through the

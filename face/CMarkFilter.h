@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Evens out small marks (a scar, a mole) in the columns of the face texture
 // that show the back of the head. Neither photo sees the back face on: it

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Builds the nose from its hint as a small mesh of its own, to be merged
 // into the head's face description.

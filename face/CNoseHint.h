@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The nose outline: five points; 0 the top of the nose between the eyes, 1
 // and 3 the right and left nostril wings, 2 the bottom of the nose, 4 the tip.

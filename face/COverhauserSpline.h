@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A Catmull-Rom (Overhauser) spline through n control points, evaluated
 // over t in [0, 2): t spreads over the n - 1 segments as s = t (n - 1), and

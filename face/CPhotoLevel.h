@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Levels a front photo whose head is rolled to one side (the head tilted
 // toward a shoulder): the roll is read from the principal axis of the head

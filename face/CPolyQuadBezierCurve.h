@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A closed chain of quadratic Bezier segments: the even-indexed control
 // points lie on the curve, each odd-indexed one pulls the segment between

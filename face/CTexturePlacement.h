@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Where the face builder's texture shows what: per description row the
 // heights of its two rings, the x span of its front-sector cells, and per

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // An area of view pixels made of rectangles (right and bottom exclusive),
 // as hints report what a drag may touch. Overlapping rectangles are fine.

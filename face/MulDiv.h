@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // a * b / c in 64 bits, rounded to the nearest integer (halves away from
 // zero), as the photo-to-view mappings use it; -1 when c is 0.

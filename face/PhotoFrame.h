@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // How the photos map to the face builder's mesh coordinates (front-photo
 // pixels, y up, z toward the face): a mesh point (x, y, z) lies at column

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The measured silhouette of a masked photo, filled by
 // CFaceBitmapProcessor::MeasureProfile and emptied by FreeProfile. The caller

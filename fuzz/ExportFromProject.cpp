@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The three exports of whatever mesh and texture a project file from
 // untrusted bytes leaves behind: each writer either refuses or produces a
 // complete file, and never reads outside the parts.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Nose, ear and hairline records from untrusted bytes, then every geometry
 // operation the hint views and the face builder run on them: whatever a
 // project file holds, hit tests, regions, drawing, edits and the hair mask

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Image records (forms 1 and 2, with CMemObj object records) and packed
 // bitmap resources from untrusted bytes. Whatever loads must store and load
 // back to the same pixels.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Project files from untrusted bytes. Whatever Load makes of them, the parts
 // must stay usable: they save, and a loaded file saved and loaded again saves
 // to the same bytes. Keyframe playback runs over whatever the strip got.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // TGA files from untrusted bytes. A file that reads must give a 32-bit
 // image of the size its header names; one that does not must leave the
 // target as it was.

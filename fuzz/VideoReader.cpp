@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Video files from untrusted bytes through CImgGenAvi. The first byte picks
 // the reader (even: AVI, odd: FLIC); the rest is the file. Whatever opens
 // must answer consistently: every frame it returns carries a header that

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Feeds arbitrary bytes to the archive reader: a selector byte picks the next
 // field form, object records are read against every class the project files
 // may hold. Any input must end in a value or a CArchiveException, never in a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Every encoder against its decoder: the first byte picks the packer, the
 // rest is the payload, which must come back unchanged.
 #include <cstdlib>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Server replies and user text through the mail client's parsers and
 // encoders: the reply reader must stop cleanly on any byte stream, and the
 // encoders must never let a line break escape into a header or leave a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // gzip unpacker on arbitrary input.
 #include "container/CZipPacker.h"
 

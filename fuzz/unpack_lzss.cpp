@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // LZSS unpacker on arbitrary input: any result must be the size its header
 // gives.
 #include <cstdlib>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // LZW unpacker on arbitrary input: any result must be the size its header
 // gives. The first byte picks the stream type so all four are reached.
 #include <cstdlib>

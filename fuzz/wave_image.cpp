@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // WAVE parsing on arbitrary bytes; a sound that parses is then mixed,
 // looping, at a rate of its own choosing, so the resampler meets whatever
 // rates and lengths the parser lets through.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Resource container on arbitrary file contents: Open, then every entry the
 // inventory names is loaded and fetched raw, plus a few names it may lack.
 #include <cstdio>

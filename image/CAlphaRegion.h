@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The window region built from an image's alpha: the pixels whose alpha
 // exceeds a threshold, as runs of one row each (top-down coordinates, right

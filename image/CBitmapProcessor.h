@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // General pixel algorithms over CKXDib images: pixel access, brightness and
 // colour corrections, rotation, mirroring, smoothed rescaling and depth

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Writes BMP files: 32 bits per pixel with a 108-byte header and colour
 // masks (so readers see the alpha channel), 24 and 16 (5-5-5) bits with the

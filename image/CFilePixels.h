@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The pixels of an image as the file writers want them: bottom-up rows
 // padded to 4 bytes at 8 bits (indices into the fixed palette, dithered),

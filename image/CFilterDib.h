@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Neighbourhood filters on a 32-bit image, for text effects and
 // disabled-looking controls. The image is borrowed, not owned.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The fixed 256-colour palette of 8-bit output, and the reduction of rows of
 // colours to it with Floyd-Steinberg error diffusion (rows top-down, each

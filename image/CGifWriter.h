@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Writes single-image GIF files at 8 bits per pixel: the picture reduced to
 // the fixed 256-colour palette with error diffusion (CFixedPalette), which

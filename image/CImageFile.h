@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Where an encoded image goes: through base/CFileTarget, so that a failed
 // write leaves the earlier file as it was. The reason of a failure is kept

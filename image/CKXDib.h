@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The one in-memory image: a bitmap header block and bottom-up pixel rows
 // padded to 4 bytes, at 16, 24 or 32 bits per pixel (32-bit pixels are the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // An aligned raw memory block: scratch rows of the filters, and the pieces
 // of the older stored image form (a header block and a pixel block).

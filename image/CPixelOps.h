@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The inner loops over 32-bit pixel rows (blue, green, red, alpha bytes), in
 // a plain form and in SSE2 and AVX2 forms chosen once at run time. All forms

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Scanners through SANE: the devices present, and one acquisition from a
 // device into a 32-bit image. Each call starts SANE and ends it again, so a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Reads TGA files into 32-bit images: true-colour (15, 16, 24 or 32 bits),
 // gray (8 bits, or 16 as gray and alpha bytes) and colour-mapped (8 or

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Writes uncompressed true-colour TGA files, rows from the bottom up: 32
 // bits per pixel with an 8-bit alpha channel, or 24 bits. A 16-bit image

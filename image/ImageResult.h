@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Results of the image file and scanner layer below CBitmapLoader. Success
 // is 1; failures are negative and keep the meaning the error dialog gives

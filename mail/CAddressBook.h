@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The address book's entries and the file "AddressBook.dat" that keeps
 // them: a count field followed by one object record per entry, in the

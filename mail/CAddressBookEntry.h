@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // One entry of the address book: first name, last name, e-mail address.
 // Travels in "AddressBook.dat" as an object record of its class, schema 1.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Hands one attachment to the desktop's mail program through xdg-email,
 // which opens the user's compose window and returns at once. The mail

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The text encodings a mail message needs: Base64 for attachments,
 // quoted-printable for 8-bit body text, RFC 2047 encoded words for 8-bit

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // One mail message in its wire form, built apart from the dialogue that
 // sends it: the header block, the text part, and for an attachment its

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The program's own mail client: connects to an SMTP server, runs one
 // dialogue and sends one message (built by CMimeMessage: plain text or MIME

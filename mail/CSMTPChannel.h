@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // One TCP connection to a mail server, optionally inside TLS, with a time
 // limit on every wait. Reads whole SMTP replies: CRLF-terminated lines,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The message data between "data" and the final ".": collects the bytes
 // into blocks for the channel and doubles a "." that begins a line

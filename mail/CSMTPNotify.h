@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Receives the progress of a mail being sent: percentages from 0 to 100,
 // in rising order. The window that shows the progress implements it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Connection security, credentials and time limits of the mail client.
 // The defaults give the plain dialogue on port 25 with the time limits

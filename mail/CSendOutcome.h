@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What the send-mail dialog says about a result of CSMTP::Send: the text
 // key of its error box, empty for a sent mail.

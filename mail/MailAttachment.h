@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // One attachment handed to the mail client. The data stays owned by the
 // caller and must outlive the send.

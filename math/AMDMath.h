@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The packed-pair arithmetic object. Matrix multiplication, additions and
 // subtractions, Dot3, Cross3To, the normalisations and the zeroing work on

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The pipeline eight vertices per register with AVX2 and FMA, the table
 // lookups as gathers: normals and lighting as batch steps, and all steps

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Where the viewer stands and how the scene is projected. The view matrix
 // takes world space to camera space (the camera looks down -z from

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What the processor is: name, feature text, estimated clock and the flags
 // other code chooses its paths by (the bitmap code reads the MMX flag).

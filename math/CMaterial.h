@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // How strongly an object reflects ambient and diffuse light per colour
 // channel. Every coefficient is 1.0 unless a file says otherwise.

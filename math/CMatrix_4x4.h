@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A 4x4 matrix, row-major over column vectors (element 4r + c; the
 // translation sits in elements 3, 7, 11). New matrices are the identity.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The scalar arithmetic object: plain single-precision arithmetic with the
 // table-driven normalisation. It is the reference the other variants agree

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The arithmetic object for processors with the streaming SIMD extensions:
 // the scalar operations of FPUMath, and the batch steps with packed

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // One point light as the pipeline reads it and as files store it (52 bytes).
 // Each channel holds ambient, diffuse and a third coefficient that is carried

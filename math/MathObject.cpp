@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "math/MathObject.h"
 
 #include <algorithm>
@@ -34,7 +35,7 @@ void MathObject::RunPipeline(const PipelineJob& job) const
     EndBatch();
 }
 
-static std::unique_ptr<MathObject> CreateMath()
+std::unique_ptr<MathObject> CreateMath()
 {
     // The table must exist before any variant normalises.
     RsqrtTable::Entries();

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The arithmetic object: every vector and matrix operation of the program
 // goes through the one instance TheMath() hands out. Matrices are sixteen
@@ -10,6 +11,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 
 #include "base/VertexRecords.h"
 
@@ -100,3 +102,6 @@ public:
 // processor flags (VTPLUS_MATH=fpu|katmai|amd forces a variant), with the
 // reciprocal-square-root table built before it is handed out.
 const MathObject& TheMath();
+// A new arithmetic object chosen as TheMath() chooses its one, reading
+// VTPLUS_MATH now.
+std::unique_ptr<MathObject> CreateMath();

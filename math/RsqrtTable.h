@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Table-driven reciprocal square root: about ten bits of precision, never
 // above the exact value, no square root and no division. The table holds

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The batch steps of the pipeline with packed single-precision arithmetic
 // (SSE2, present on every x86-64 processor). Positions, camera positions

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A camera (or any FFmpeg input device) giving single frames as 32-bit
 // images. Cameras are Video4Linux2 devices; FFmpeg's "lavfi" input with a

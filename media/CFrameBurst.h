@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The burst file of the capture dialog: a run of single frames from a
 // camera, written as an uncompressed 32-bit AVI in a private temporary

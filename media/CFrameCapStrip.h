@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The frames of a burst file as the capture dialog steps through them: a
 // thumbnail of 82 x 82 for each, the current index, and each frame again

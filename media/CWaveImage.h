@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // One sound decoded from a RIFF WAVE image: PCM, 8 or 16 bits, mono or
 // stereo, held as interleaved signed 16-bit samples at its own rate.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Four sound channels, each holding one decoded sound under its resource
 // name, mixed into interleaved signed 16-bit frames of the output format.

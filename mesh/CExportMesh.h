@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The head as the interchange formats (glTF, OBJ) take it: the object's
 // current (morphed) positions in metres, y up, the face looking along +z,

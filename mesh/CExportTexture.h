@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The texture as the exports read it: 32-bit pixels whatever the depth the
 // project keeps (other depths are converted into a copy held here), and the

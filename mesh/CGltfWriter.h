@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The head as a glTF 2.0 binary file (.glb): one mesh with positions,
 // normals, texture coordinates and indices (CExportMesh: metres, y up,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A growable file in memory: bytes are appended at the end and stay in one
 // block until detached. The block grows geometrically (at least doubling,

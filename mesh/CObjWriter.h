@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The head as a Wavefront OBJ file with its material library and texture
 // beside it: NAME.obj, NAME.mtl and NAME.png share the stem of the path

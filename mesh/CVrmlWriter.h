@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The head as a VRML97 world: the mesh as an IndexedFaceSet with texture
 // coordinates, the texture embedded as a PixelTexture, a fixed viewpoint,

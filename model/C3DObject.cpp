@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "model/C3DObject.h"
 
 #include <algorithm>
@@ -344,8 +345,13 @@ void C3DObject::ComputeNormals()
 
 void C3DObject::ComputeEffect(int type)
 {
+    EffectDeltas(type, m_deltas);
+}
+
+bool C3DObject::EffectDeltas(int type, CAlignedArray<Vektor_3>& out) const
+{
     if (type < 0 || type >= kEffectCount)
-        return;
+        return false;
     EffectFrame frame { m_bounds[0], m_bounds[1], m_bounds[2], m_bounds[3], m_bounds[4], m_bounds[5] };
     if (type == 3) {
         double mid = frame.by0 + (frame.by1 - frame.by0) * 0.5;
@@ -365,10 +371,11 @@ void C3DObject::ComputeEffect(int type)
             frame.largestY = std::max(frame.largestY, double(p.y));
         }
     }
-    m_deltas.SetSize(0);
-    m_deltas.SetSize(m_base.GetSize());
+    out.SetSize(0);
+    out.SetSize(m_base.GetSize());
     for (size_t i = 0; i < m_base.GetSize(); ++i)
-        m_deltas[i] = Delta(type, m_base[i], frame);
+        out[i] = Delta(type, m_base[i], frame);
+    return true;
 }
 
 void C3DObject::ApplyEffectAmount(int percent)

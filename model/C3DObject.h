@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The textured triangle mesh of the head: unmorphed base positions, the
 // current (morphed) model vertices, per-frame world and screen vertices,
@@ -43,6 +44,9 @@ public:
 
     // Fills the morph deltas for effect 0..19; other numbers keep them.
     void ComputeEffect(int type);
+    // The deltas effect 0..19 would have, without making them the object's;
+    // false (out untouched) for other numbers.
+    bool EffectDeltas(int type, CAlignedArray<Vektor_3>& out) const;
     // Moves the model vertices from the current effect amount to percent.
     void ApplyEffectAmount(int percent);
     void SetEffectAmountValue(int percent) { m_effectAmount = percent; }

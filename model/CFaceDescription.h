@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The face builder's working model: triangles kept in horizontal rows, each
 // corner a full CVertex. Parts built on their own (the face, the ears) are

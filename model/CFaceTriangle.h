@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // One triangle of a face description: three full points (position, texture
 // coordinates, side-view height) and the builder's tag for it.

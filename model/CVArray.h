@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // An ordered list of points (a hint curve or a face description ring). The
 // list owns its points; copying copies every point.

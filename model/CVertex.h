@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A point of a hint curve or face description: position, three values the
 // face builder carries along, texture coordinates and the point's height in

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Finds an earlier vertex at (nearly) the same position without scanning
 // every vertex. Positions are hashed per cell: where floats are coarser

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the Debian package into a scratch folder and checks its contents
 # and its dependencies (found by dpkg-shlibdeps).
 # Usage: deb-test.sh BUILD_DIR SCRATCH_DIR
@@ -14,7 +15,7 @@ fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
 dpkg-deb -c "$deb" | awk '{print $6}' > "$scratch/contents.txt"
 for f in usr/bin/vtplus usr/bin/vtptool usr/bin/VultoraSaver usr/share/vtplus/VTPlus.xrf usr/share/vtplus/htlf_med.vta \
          usr/share/applications/vtplus.desktop usr/share/mime/packages/vtplus.xml \
-         usr/share/metainfo/com.quovix.vtplus.metainfo.xml usr/share/icons/hicolor/scalable/apps/vtplus.svg \
+         usr/share/metainfo/invalid.vtplus.vtplus.metainfo.xml usr/share/icons/hicolor/scalable/apps/vtplus.svg \
          usr/share/icons/hicolor/128x128/apps/vtplus.png usr/share/thumbnailers/vtplus.thumbnailer \
          usr/share/man/man1/vtplus.1.gz usr/share/xscreensaver/config/vultorasaver.xml usr/share/doc/vtplus/copyright; do
   grep -qx "./$f" "$scratch/contents.txt" || fail "not in the package: $f"

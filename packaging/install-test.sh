@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs the build into a scratch prefix and checks the installed files:
 # the programs start from there and find their container and clips, the
 # desktop files validate, the file type is recognised, the thumbnailer
@@ -18,14 +19,14 @@ unset VTPLUS_CONTAINER
 failures=0
 fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
 need() { command -v "$1" > /dev/null || { echo "FAIL: $1 is missing (scripts/setup installs it)" >&2; exit 1; }; }
-for tool in desktop-file-validate appstreamcli xdg-mime update-mime-database; do need "$tool"; done
+for tool in desktop-file-validate appstreamcli xdg-mime update-mime-database zsh; do need "$tool"; done
 
 cmake --install "$build" --prefix "$prefix" > "$scratch/install.log"
 share="$prefix/share"
 sample="$build/samples/sample.vtp"
 
 for f in bin/vtplus bin/vtptool bin/VultoraSaver share/vtplus/VTPlus.xrf share/vtplus/htlf_med.vta \
-         share/applications/vtplus.desktop share/mime/packages/vtplus.xml share/metainfo/com.quovix.vtplus.metainfo.xml \
+         share/applications/vtplus.desktop share/mime/packages/vtplus.xml share/metainfo/invalid.vtplus.vtplus.metainfo.xml \
          share/icons/hicolor/scalable/apps/vtplus.svg share/icons/hicolor/48x48/apps/vtplus.png \
          share/icons/hicolor/256x256/mimetypes/application-x-vtplus-project.png share/thumbnailers/vtplus.thumbnailer \
          share/man/man1/vtplus.1.gz share/man/man1/vtptool.1.gz share/man/man1/VultoraSaver.1.gz \
@@ -38,12 +39,15 @@ done
 
 # The programs answer from the prefix.
 version="$("$prefix/bin/vtplus" --version)" || fail "vtplus --version exited non-zero"
-[[ "$version" =~ ^vtplus\ [0-9]+\.[0-9]+\.[0-9]+$ ]] || fail "vtplus --version said '$version'"
+[[ "$version" =~ ^vtplus\ [0-9]+\.[0-9]+\.[0-9]+$'\n'"Free software under the GNU GPL, version 3 or later"$ ]] \
+  || fail "vtplus --version said '$version'"
 "$prefix/bin/vtplus" --help | grep -q "usage: vtplus" || fail "vtplus --help"
 "$prefix/bin/vtptool" info "$sample" > "$scratch/info.json" || fail "vtptool info exited non-zero"
 grep -q '"keyframes"' "$scratch/info.json" || fail "vtptool info printed no keyframes: $(cat "$scratch/info.json")"
 
-"$prefix/bin/VultoraSaver" --version | grep -q "^VultoraSaver [0-9]" || fail "VultoraSaver --version"
+saver_version="$("$prefix/bin/VultoraSaver" --version)" || fail "VultoraSaver --version exited non-zero"
+[[ "$saver_version" =~ ^VultoraSaver\ [0-9.]+$'\n'"Free software under the GNU GPL, version 3 or later"$ ]] \
+  || fail "VultoraSaver --version said '$saver_version'"
 "$prefix/bin/VultoraSaver" --help | grep -q "usage: VultoraSaver" || fail "VultoraSaver --help"
 
 # The installed bash completion completes the installed tool's commands.
@@ -51,9 +55,7 @@ completed="$(PATH="$prefix/bin:$PATH" bash -c 'source "$1"; COMP_WORDS=(vtptool 
   echo "${COMPREPLY[*]}"' sh "$share/bash-completion/completions/vtptool")"
 [ "$completed" = "export-gltf" ] || fail "bash completion of 'vtptool export-g' gave '$completed'"
 
-if command -v zsh > /dev/null; then
-  zsh -n "$share/zsh/vendor-completions/_vtptool" || fail "the zsh completion does not parse"
-fi
+zsh -n "$share/zsh/vendor-completions/_vtptool" || fail "the zsh completion does not parse"
 
 # The saver without arguments shows its settings and stays until closed.
 rc=0
@@ -72,7 +74,7 @@ grep -q "Resource file not found\|cannot be played" "$scratch/start.log" && fail
 
 # Desktop entry and AppStream metadata.
 desktop-file-validate "$share/applications/vtplus.desktop" || fail "desktop-file-validate"
-appstreamcli validate --no-net "$share/metainfo/com.quovix.vtplus.metainfo.xml" > "$scratch/appstream.log" 2>&1 \
+appstreamcli validate --no-net "$share/metainfo/invalid.vtplus.vtplus.metainfo.xml" > "$scratch/appstream.log" 2>&1 \
   || fail "appstreamcli validate: $(cat "$scratch/appstream.log")"
 
 # The file type in a scratch data home.

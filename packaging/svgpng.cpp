@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // svgpng: renders an SVG drawing into a square PNG of the given size, for
 // the icon theme's bitmap sizes at build time.
 

@@ -1,4 +1,7 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/CInstanceLock.h"
+
+#include "platform/CRuntimeFolder.h"
 
 #include <cerrno>
 #include <cstdlib>
@@ -8,16 +11,6 @@
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
-
-namespace {
-
-bool IsDirectory(const char* path)
-{
-    struct stat info {};
-    return path && *path && ::stat(path, &info) == 0 && S_ISDIR(info.st_mode);
-}
-
-} // namespace
 
 CInstanceLock::CInstanceLock(std::string name)
     : m_name(std::move(name))
@@ -31,20 +24,19 @@ CInstanceLock::~CInstanceLock()
 
 std::string CInstanceLock::FilePath(const std::string& name)
 {
-    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-    if (IsDirectory(runtime))
-        return std::string(runtime) + "/" + name + ".lock";
-    // /tmp is shared by every user: the user id keeps the names apart.
-    return "/tmp/" + name + "-" + std::to_string(::getuid()) + ".lock";
+    return CRuntimeFolder::File(name + ".lock");
 }
 
 bool CInstanceLock::TryLock()
 {
     if (m_fd >= 0)
         return true;
-    // Not following links: in a shared directory a planted link must not
-    // make us create or truncate some other file.
-    const int fd = ::open(FilePath(m_name).c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    // The folder is checked to be ours alone; not following links all the
+    // same.
+    const std::string path = FilePath(m_name);
+    if (path.empty())
+        return false;
+    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (fd < 0)
         return false;
     int rc;

@@ -1,6 +1,8 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A named single-instance lock: an flock on "<name>.lock" in the user's
-// runtime directory ($XDG_RUNTIME_DIR, else a per-user file in /tmp). The
+// private runtime folder (platform/CRuntimeFolder: $XDG_RUNTIME_DIR, else a
+// checked folder of the user's own, never a shared name in /tmp). The
 // lock lives as long as the object (or until Unlock); the kernel drops it
 // when the process ends in any way, so a crashed program never leaves a
 // stale lock behind. Two objects of the same name exclude each other even
@@ -25,7 +27,8 @@ public:
     // gives it back at once when free. A lock that cannot be tested at all
     // counts as held, the careful answer.
     static bool IsHeldElsewhere(const std::string& name);
-    // The file the lock of that name uses.
+    // The file the lock of that name uses (empty when there is no safe
+    // folder for it: CRuntimeFolder::Problem() says why).
     static std::string FilePath(const std::string& name);
 
 private:

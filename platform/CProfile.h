@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The per-user application profile: one INI file per program under
 // $XDG_CONFIG_HOME/Quovix Systems/<application title>.ini, with the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Questions about a window of another program on the X display, by its X
 // window id (what a screen saver is handed to draw into). Everywhere else

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "project/C3DEffectArray.h"
 
 #include <algorithm>
@@ -203,6 +204,11 @@ CKXDib* C3DEffectArray::GetThumbnail(int slot)
 const CKXDib* C3DEffectArray::GetThumbnail(int slot) const
 {
     return Valid(slot) ? &m_thumbnails[size_t(slot - 1)] : nullptr;
+}
+
+CAlignedArray<Vektor_3>* C3DEffectArray::EditVertexSet(int slot)
+{
+    return Valid(slot) ? &m_vertices[size_t(slot - 1)] : nullptr;
 }
 
 const CAlignedArray<Vektor_3>* C3DEffectArray::GetVertexSet(int slot) const

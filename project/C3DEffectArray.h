@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The keyframe strip: sixteen slots, each a snapshot of the head's model
 // vertex positions, the camera (position, then rotation angles) and the
@@ -60,6 +61,8 @@ public:
     CKXDib* GetThumbnail(int slot);
     const CKXDib* GetThumbnail(int slot) const;
     const CAlignedArray<Vektor_3>* GetVertexSet(int slot) const;
+    // The slot's vertex set to rewrite (a pose carried to a new head).
+    CAlignedArray<Vektor_3>* EditVertexSet(int slot);
     const CAlignedArray<Vektor_3>* GetCameraSet(int slot) const;
     const CAlignedArray<Light>* GetLightSet(int slot) const;
 

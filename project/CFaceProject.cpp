@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "project/CFaceProject.h"
 
 #include <algorithm>
@@ -254,6 +255,16 @@ bool CFaceProject::Load(const std::string& path, CProgressSink* progress)
     }
     m_pathName = path;
     return true;
+}
+
+bool CFaceProject::HasSignature(const void* data, size_t size)
+{
+    try {
+        CArchiveReader ar(data, size);
+        return ar.ReadText() == kSignature;
+    } catch (...) {
+        return false;
+    }
 }
 
 bool CFaceProject::LoadFromMemory(const void* data, size_t size, CProgressSink* progress)

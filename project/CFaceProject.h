@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The project document: one textured head with everything needed to
 // rebuild, edit and animate it (mesh, front, side and auxiliary photos,
@@ -55,6 +56,10 @@ public:
     // tells why (3 parts missing, 15 cannot open, 17 bad format) and the
     // parts keep whatever they received.
     bool Load(const std::string& path, CProgressSink* progress = nullptr);
+    // Whether the bytes begin as a project file of this program does: a
+    // file that does and still cannot be read is damaged or cut short, one
+    // that does not is some other kind of file.
+    static bool HasSignature(const void* data, size_t size);
     // The same from bytes in memory; the path name is left unchanged.
     bool LoadFromMemory(const void* data, size_t size, CProgressSink* progress = nullptr);
     // Writes the project to a new file beside the target and renames it over

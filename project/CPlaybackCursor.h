@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Where playback of the keyframe strip stands: the keyframe being left, the
 // one approached and the step on the way there. A transition shows steps

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The per-frame transform and lighting of a 3D object: its model vertices
 // through its two matrices and the camera's view and projection into world

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The interface through which 3D objects reach the screen or a bitmap. The
 // renderer does no transformation or lighting: it maps the projected,

@@ -1,9 +1,11 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "render/CD3DRenderer.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <iterator>
+#include <new>
 
 #include "base/CInputFile.h"
 #include "image/CKXDib.h"
@@ -19,26 +21,56 @@ CDisplayDevice* g_sharedDisplay = nullptr;
 
 constexpr int kLargestUnscaledTexture = 256;
 
-RasterTarget TargetOf(CKXDib& surface, std::vector<float>& depth, int w, int h)
+// Pixels and depth of one drawing surface, rows top-down.
+struct Surface {
+    std::vector<uint32_t> pixels;
+    std::vector<float> depth;
+    int width = 0, height = 0;
+
+    bool Create(int w, int h)
+    {
+        pixels.assign(size_t(w) * size_t(h), 0);
+        depth.assign(size_t(w) * size_t(h), 1.0f);
+        width = w, height = h;
+        return true;
+    }
+    void Destroy()
+    {
+        pixels = {};
+        depth = {};
+        width = height = 0;
+    }
+    bool IsEmpty() const { return pixels.empty(); }
+    // Its top-left w x h part.
+    RasterTarget Target(int w, int h)
+    {
+        RasterTarget t;
+        t.topRow = reinterpret_cast<uint8_t*>(pixels.data());
+        t.pitch = ptrdiff_t(width) * 4;
+        t.depth = depth.data();
+        t.width = w;
+        t.height = h;
+        return t;
+    }
+};
+
+CRect Whole(int w, int h) { return CRect { 0, 0, w, h }; }
+
+CRect Clipped(const CRect& r, int w, int h)
 {
-    RasterTarget t;
-    t.topRow = surface.GetRow(surface.GetHeight() - 1);
-    t.pitch = -ptrdiff_t(surface.GetStride());
-    t.depth = depth.data();
-    t.width = w;
-    t.height = h;
-    return t;
+    CRect c { std::max(r.left, 0), std::max(r.top, 0), std::min(r.right, w), std::min(r.bottom, h) };
+    return c.IsEmpty() ? CRect {} : c;
 }
 
-// Copies the w x h top-left part of a 32-bit surface into a 32- or 24-bit
-// bitmap's top-left corner (clipped to the bitmap).
-void CopyOut(const CKXDib& surface, int w, int h, CKXDib& bitmap)
+// Copies the w x h top-left part of a surface into a 32- or 24-bit bitmap's
+// top-left corner (clipped to the bitmap).
+void CopyOut(const Surface& surface, int w, int h, CKXDib& bitmap)
 {
-    w = std::min({ w, surface.GetWidth(), bitmap.GetWidth() });
-    h = std::min({ h, surface.GetHeight(), bitmap.GetHeight() });
+    w = std::min({ w, surface.width, bitmap.GetWidth() });
+    h = std::min({ h, surface.height, bitmap.GetHeight() });
     const int bpp = bitmap.GetBitsPerPixel();
     for (int y = 0; y < h; ++y) {
-        const uint8_t* src = surface.GetRow(surface.GetHeight() - 1 - y);
+        const uint8_t* src = reinterpret_cast<const uint8_t*>(surface.pixels.data() + size_t(y) * size_t(surface.width));
         uint8_t* dst = bitmap.GetRow(bitmap.GetHeight() - 1 - y);
         if (bpp == 32) {
             std::memcpy(dst, src, size_t(w) * 4);
@@ -58,18 +90,33 @@ bool ReadFile(const std::string& name, std::vector<uint8_t>& bytes)
 
 struct CD3DRenderer::Context {
     int width = 0, height = 0;  // the window's client size
-    CKXDib back, background;
-    std::vector<float> depth;
-    CKXDib larger;
-    std::vector<float> largerDepth;
+    Surface back, larger;
+    CKXDib background;
     // The surface frames are drawn on now, and its viewport.
-    CKXDib* surface = nullptr;
-    std::vector<float>* surfaceDepth = nullptr;
+    Surface* surface = nullptr;
     int viewWidth = 0, viewHeight = 0;
     // Supersampling: the picture at twice the size, averaged down after.
     std::vector<uint32_t> bigColor;
     std::vector<float> bigDepth;
     RasterTarget active;
+    // The part of the back buffer that differs from the background, or
+    // whose depth is not cleared.
+    CRect stale;
+    // The part of the back buffer changed since it was last presented.
+    CRect changed;
+};
+
+// The object tree the last frame drew as its only object: the vertices as
+// handed in (before the mapping to pixels), the triangles, and per object
+// its vertex, triangle and child counts.
+struct CD3DRenderer::LastDraw {
+    bool valid = false;
+    std::vector<Screen_Vertex> vertices;
+    std::vector<Triangle_Index> triangles;
+    std::vector<size_t> shape;
+    RasterState state;
+    const CRasterTexture* texture = nullptr;
+    uint32_t width = 0, height = 0;
 };
 
 struct CD3DRenderer::Texture {
@@ -77,7 +124,10 @@ struct CD3DRenderer::Texture {
     std::unique_ptr<CRasterTexture> device;
 };
 
-CD3DRenderer::CD3DRenderer() = default;
+CD3DRenderer::CD3DRenderer()
+    : m_last(std::make_unique<LastDraw>())
+{
+}
 
 CD3DRenderer::~CD3DRenderer()
 {
@@ -90,8 +140,21 @@ CD3DRenderer::~CD3DRenderer()
 
 bool CD3DRenderer::IsReady() const { return m_context != nullptr; }
 bool CD3DRenderer::DeviceIsAccelerated() const { return m_accelerated; }
-const CKXDib* CD3DRenderer::BackBuffer() const { return m_context ? &m_context->back : nullptr; }
-int CD3DRenderer::LargerTargetWidth() const { return m_context ? m_context->larger.GetWidth() : 0; }
+int CD3DRenderer::LargerTargetWidth() const { return m_context ? m_context->larger.width : 0; }
+
+RasterFrame CD3DRenderer::Frame() const
+{
+    RasterFrame frame;
+    if (!m_context)
+        return frame;
+    const Context& c = *m_context;
+    frame.topRow = reinterpret_cast<const uint8_t*>(c.back.pixels.data());
+    frame.pitch = ptrdiff_t(c.back.width) * 4;
+    frame.width = c.width;
+    frame.height = c.height;
+    frame.changed = c.changed;
+    return frame;
+}
 
 int CD3DRenderer::CreateWithDisplay(CRenderWindow* window, int, CDisplayDevice* display)
 {
@@ -124,18 +187,8 @@ int CD3DRenderer::Initialize(CRenderWindow* window)
     if (!device || w <= 0 || h <= 0)
         return 0;
 
-    auto context = std::make_unique<Context>();
-    context->width = w;
-    context->height = h;
-    if (!context->back.Create(w, h, 32) || !context->background.Create(w, h, 32))
+    if (!MakeContext(w, h))
         return 0;
-    context->depth.assign(size_t(w) * size_t(h), 1.0f);
-    context->surface = &context->back;
-    context->surfaceDepth = &context->depth;
-    context->viewWidth = w;
-    context->viewHeight = h;
-    context->active = TargetOf(context->back, context->depth, w, h);
-    m_context = std::move(context);
 
     m_accelerated = device->accelerated;
     m_rasterizer = std::make_unique<CRasterizer>(device->threads, device->simd);
@@ -160,17 +213,84 @@ int CD3DRenderer::Initialize(CRenderWindow* window)
     return 1;
 }
 
+bool CD3DRenderer::MakeContext(int w, int h)
+{
+    m_context.reset();
+    ForgetLastDraw();
+    m_inFrame = m_restorePending = false;
+    auto context = std::make_unique<Context>();
+    context->width = w;
+    context->height = h;
+    try {
+        if (!context->back.Create(w, h) || !context->background.Create(w, h, 32))
+            return false;
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    context->surface = &context->back;
+    context->viewWidth = w;
+    context->viewHeight = h;
+    context->active = context->back.Target(w, h);
+    context->stale = context->changed = Whole(w, h);
+    m_context = std::move(context);
+    return true;
+}
+
+int CD3DRenderer::Resize()
+{
+    if (!m_window || !m_rasterizer)
+        return 0;
+    const int w = m_window->ClientWidth(), h = m_window->ClientHeight();
+    if (m_context && m_context->width == w && m_context->height == h)
+        return 1;
+    if (w <= 0 || h <= 0) {
+        m_context.reset();
+        return 0;
+    }
+    m_width = uint32_t(w);
+    m_height = uint32_t(h);
+    m_aspect = float(w) / float(h);
+    return MakeContext(w, h) ? 1 : 0;
+}
+
+void CD3DRenderer::RestoreBack()
+{
+    Context& c = *m_context;
+    m_restorePending = false;
+    const CRect r = Clipped(c.stale, c.width, c.height);
+    c.stale = CRect {};
+    if (r.IsEmpty())
+        return;
+    const size_t bytes = size_t(r.Width()) * 4;
+    for (int y = r.top; y < r.bottom; ++y) {
+        std::memcpy(c.back.pixels.data() + size_t(y) * size_t(c.width) + size_t(r.left),
+                    c.background.GetRow(c.background.GetHeight() - 1 - y) + size_t(r.left) * 4, bytes);
+    }
+    CRasterizer::ClearDepth(c.back.Target(c.width, c.height), r);
+    c.changed.Unite(r);
+}
+
+void CD3DRenderer::ForgetLastDraw()
+{
+    m_last->valid = false;
+}
+
 void CD3DRenderer::BeginTarget(int w, int h, const CKXDib* background, uint32_t fillColor)
 {
     Context& c = *m_context;
     if (m_supersample == 1) {
-        c.active = TargetOf(*c.surface, *c.surfaceDepth, w, h);
-        if (background) {
-            std::memcpy(c.back.GetBits(), background->GetBits(), size_t(c.back.GetImageSize()));
-        } else {
-            CRasterizer::ClearColor(c.active, fillColor);
+        c.active = c.surface->Target(w, h);
+        if (background && c.surface == &c.back) {
+            RestoreBack();
+            return;
         }
+        CRasterizer::ClearColor(c.active, fillColor);
         CRasterizer::ClearDepth(c.active);
+        if (c.surface == &c.back) {
+            c.stale.Unite(Whole(w, h));
+            c.changed.Unite(Whole(w, h));
+            ForgetLastDraw();
+        }
         return;
     }
     const int s = m_supersample, bw = w * s, bh = h * s;
@@ -202,7 +322,11 @@ void CD3DRenderer::ResolveTarget()
     Context& c = *m_context;
     const int s = m_supersample, bw = c.active.width;
     const int w = c.active.width / s, h = c.active.height / s;
-    RasterTarget out = TargetOf(*c.surface, *c.surfaceDepth, w, h);
+    RasterTarget out = c.surface->Target(w, h);
+    if (c.surface == &c.back) {
+        c.stale.Unite(Whole(w, h));
+        c.changed.Unite(Whole(w, h));
+    }
     for (int y = 0; y < h; ++y) {
         uint32_t* dst = reinterpret_cast<uint32_t*>(out.topRow + out.pitch * y);
         for (int x = 0; x < w; ++x) {
@@ -227,10 +351,18 @@ int CD3DRenderer::BeginFrame()
         return 1;
     Context& c = *m_context;
     c.surface = &c.back;
-    c.surfaceDepth = &c.depth;
     c.viewWidth = c.width;
     c.viewHeight = c.height;
-    BeginTarget(c.width, c.height, &c.background, 0);
+    m_inFrame = true;
+    m_frameDraws = 0;
+    m_frameKept = false;
+    if (m_supersample == 1) {
+        // The background goes back when the first draw knows it is needed.
+        c.active = c.back.Target(c.width, c.height);
+        m_restorePending = true;
+    } else {
+        BeginTarget(c.width, c.height, &c.background, 0);
+    }
     return 1;
 }
 
@@ -238,21 +370,111 @@ int CD3DRenderer::EndFrame()
 {
     if (!m_context)
         return 1;
+    if (m_restorePending)
+        RestoreBack();
     ResolveTarget();
+    if (m_inFrame && m_frameDraws != 1)
+        ForgetLastDraw();
+    m_inFrame = false;
     Present();
     return 1;
 }
 
 void CD3DRenderer::Present()
 {
-    if (m_context && m_window)
-        m_window->PresentFrame(m_context->back);
+    if (m_context && m_window) {
+        m_window->PresentFrame(Frame());
+        m_context->changed = CRect {};
+    }
+}
+
+bool CD3DRenderer::SameAsLastDraw(C3DObject& object) const
+{
+    const LastDraw& last = *m_last;
+    if (!last.valid || last.width != m_width || last.height != m_height || last.texture != m_boundTexture
+        || last.state.cull != m_state.cull || last.state.shade != m_state.shade
+        || last.state.bilinear != m_state.bilinear || last.state.perspective != m_state.perspective)
+        return false;
+    size_t v = 0, t = 0, n = 0;
+    bool same = true;
+    auto walk = [&](auto& self, C3DObject& o) -> void {
+        const size_t vc = o.ScreenVertices().GetSize(), tc = o.TriangleIndices().GetSize();
+        if (!same || n + 3 > last.shape.size() || last.shape[n] != vc || last.shape[n + 1] != tc
+            || last.shape[n + 2] != o.ChildCount()) {
+            same = false;
+            return;
+        }
+        n += 3;
+        if (std::memcmp(o.ScreenVertices().GetData(), last.vertices.data() + v, vc * sizeof(Screen_Vertex)) != 0
+            || std::memcmp(o.TriangleIndices().GetData(), last.triangles.data() + t, tc * sizeof(Triangle_Index)) != 0) {
+            same = false;
+            return;
+        }
+        v += vc;
+        t += tc;
+        for (size_t i = 0; i < o.ChildCount(); ++i)
+            self(self, o.Child(i));
+    };
+    walk(walk, object);
+    return same && n == last.shape.size();
+}
+
+void CD3DRenderer::RecordDraw(C3DObject& object)
+{
+    LastDraw& last = *m_last;
+    last.vertices.clear();
+    last.triangles.clear();
+    last.shape.clear();
+    auto walk = [&](auto& self, C3DObject& o) -> void {
+        last.vertices.insert(last.vertices.end(), o.ScreenVertices().begin(), o.ScreenVertices().end());
+        last.triangles.insert(last.triangles.end(), o.TriangleIndices().begin(), o.TriangleIndices().end());
+        last.shape.insert(last.shape.end(), { o.ScreenVertices().GetSize(), o.TriangleIndices().GetSize(), o.ChildCount() });
+        for (size_t i = 0; i < o.ChildCount(); ++i)
+            self(self, o.Child(i));
+    };
+    walk(walk, object);
+    last.state = m_state;
+    last.texture = m_boundTexture;
+    last.width = m_width;
+    last.height = m_height;
+    last.valid = true;
 }
 
 int CD3DRenderer::DrawObject(C3DObject& object, int texture)
 {
     if (object.TriangleIndices().GetSize() == 0)
         return 0;
+    if (texture != kNoTexture && m_texturing)
+        m_boundTexture = GetTextureHandle(texture);
+    else
+        m_boundTexture = nullptr;
+    if (!m_context || !m_inFrame || m_supersample > 1 || m_context->surface != &m_context->back) {
+        MapAndDraw(object, true);
+        return 0;
+    }
+    // The top of a frame's object tree.
+    ++m_frameDraws;
+    if (m_frameDraws == 1 && m_restorePending && SameAsLastDraw(object)) {
+        // Drawn exactly so last frame, over the same background.
+        m_restorePending = false;
+        m_frameKept = true;
+        MapAndDraw(object, false);
+        return 0;
+    }
+    if (m_frameDraws == 1)
+        RecordDraw(object);
+    if (m_restorePending)
+        RestoreBack();
+    MapAndDraw(object, true);
+    return 0;
+}
+
+// Maps the tree's projected vertices to pixels in place and rasterises it
+// (or only maps it, for a frame that keeps its picture).
+void CD3DRenderer::MapAndDraw(C3DObject& object, bool rasterize)
+{
+    if (object.TriangleIndices().GetSize() == 0)
+        return;
     // Projected units to pixels: both axes scale by the width, so the
     // picture keeps square proportions, centred; depth grows with distance.
     const float w = float(m_width), h = float(m_height);
@@ -262,12 +484,8 @@ int CD3DRenderer::DrawObject(C3DObject& object, int texture)
         v.y = h * 0.5f + (h * m_aspect) * v.y;
         v.z = -v.z;
     }
-    if (texture != kNoTexture && m_texturing)
-        m_boundTexture = GetTextureHandle(texture);
-    else
-        m_boundTexture = nullptr;
-
-    if (m_context && m_rasterizer) {
+    if (rasterize && m_context && m_rasterizer) {
+        Context& c = *m_context;
         RasterState state = m_state;
         state.texture = m_boundTexture;
         const Screen_Vertex* vertices = screen.GetData();
@@ -278,13 +496,17 @@ int CD3DRenderer::DrawObject(C3DObject& object, int texture)
                 v.x *= float(m_supersample), v.y *= float(m_supersample);
             vertices = scaled.data();
         }
-        m_rasterizer->DrawIndexed(m_context->active, state, vertices, screen.GetSize(),
-                                  object.TriangleIndices().GetData(), object.TriangleIndices().GetSize());
+        m_rasterizer->DrawIndexed(c.active, state, vertices, screen.GetSize(), object.TriangleIndices().GetData(),
+                                  object.TriangleIndices().GetSize());
+        if (c.surface == &c.back && m_supersample == 1) {
+            c.stale.Unite(m_rasterizer->LastBounds());
+            c.changed.Unite(m_rasterizer->LastBounds());
+            if (!m_inFrame)
+                ForgetLastDraw();
+        }
     }
-    int result = 0;
     for (size_t i = 0; i < object.ChildCount(); ++i)
-        result = DrawObject(object.Child(i), texture);
-    return result;
+        MapAndDraw(object.Child(i), rasterize);
 }
 
 int CD3DRenderer::AddTextureFile(const std::string& fileName)
@@ -309,6 +531,7 @@ const CRasterTexture* CD3DRenderer::GetTextureHandle(int index)
 
 void CD3DRenderer::RemoveAllTextures()
 {
+    ForgetLastDraw();
     m_boundTexture = nullptr;
     m_textures.clear();
     m_textureNames.clear();
@@ -339,6 +562,7 @@ int CD3DRenderer::AddTexture(CKXDib& bitmap)
 // Uploads every texture again from its bitmap.
 void CD3DRenderer::RecreateTextures()
 {
+    ForgetLastDraw();
     const CRasterTexture* bound = m_boundTexture;
     bool boundFound = false;
     for (auto& t : m_textures) {
@@ -378,6 +602,22 @@ void CD3DRenderer::SetBackground(const CKXDib* skin)
         return;
     const CRect r = m_window->RectInParent();
     skin->CopyRect(m_context->background, 0, 0, r.Width(), r.Height(), r.left, r.top);
+    BackgroundChanged();
+}
+
+void CD3DRenderer::SetBackgroundPicture(const CKXDib& picture)
+{
+    if (!m_context || picture.IsEmpty())
+        return;
+    picture.CopyRect(m_context->background, 0, 0, std::min(picture.GetWidth(), m_context->width),
+                     std::min(picture.GetHeight(), m_context->height), 0, 0);
+    BackgroundChanged();
+}
+
+void CD3DRenderer::BackgroundChanged()
+{
+    m_context->stale = Whole(m_context->width, m_context->height);
+    ForgetLastDraw();
 }
 
 int CD3DRenderer::CaptureFrame(CKXDib* bitmap)
@@ -405,18 +645,20 @@ int CD3DRenderer::RenderToBitmap(CKXDib* bitmap, C3DObject* object, int texture,
     // A larger target when the back buffer is too small; else the top-left
     // part of the back buffer.
     if (w > c.width || h > c.height) {
-        if (c.larger.GetWidth() != w || c.larger.GetHeight() != h) {
+        if (c.larger.width != w || c.larger.height != h) {
             c.larger.Destroy();
-            c.largerDepth.clear();
-            if (c.larger.Create(w, h, 32))
-                c.largerDepth.assign(size_t(w) * size_t(h), 1.0f);
+            try {
+                c.larger.Create(w, h);
+            } catch (const std::bad_alloc&) {
+                c.larger.Destroy();
+            }
         }
         c.surface = &c.larger;
-        c.surfaceDepth = &c.largerDepth;
     } else {
         c.surface = &c.back;
-        c.surfaceDepth = &c.depth;
     }
+    const bool inFrame = m_inFrame;
+    m_inFrame = false;
     int result = 1;
     if (!c.surface->IsEmpty()) {
         c.viewWidth = w;
@@ -428,11 +670,11 @@ int CD3DRenderer::RenderToBitmap(CKXDib* bitmap, C3DObject* object, int texture,
     } else {
         result = 0;  // no memory for the larger target: the bitmap keeps its pixels
     }
+    m_inFrame = inFrame;
     c.surface = &c.back;
-    c.surfaceDepth = &c.depth;
     c.viewWidth = c.width;
     c.viewHeight = c.height;
-    c.active = TargetOf(c.back, c.depth, c.width, c.height);
+    c.active = c.back.Target(c.width, c.height);
     m_width = savedW;
     m_height = savedH;
     m_aspect = savedAspect;
@@ -448,8 +690,11 @@ void CD3DRenderer::RestoreSurfaces()
 
 int CD3DRenderer::GetBackgroundDC(CKXDib** surface)
 {
-    if (surface && m_context)
+    if (surface && m_context) {
         *surface = &m_context->background;
+        // The caller draws on it.
+        BackgroundChanged();
+    }
     return 1;
 }
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "render/CDisplayDevice.h"
 
 #include <algorithm>
@@ -23,6 +24,7 @@ void CDisplayDevice::Enumerate(uint64_t availableBytes)
     RasterDevice software;
     software.name = "software";
     software.maxTextureWidth = software.maxTextureHeight = kMaxTextureSize;
+    software.simd = accelerated.simd;
     m_devices = { accelerated, software };
     m_hardwareUsable = EnoughMemory(availableBytes, BitsPerPixel() / 8);
 }

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The display device, one per program: lists the two rasteriser devices we
 // offer and decides whether the accelerated one may be used. It also
@@ -8,8 +9,10 @@
 // - "accelerated": wide vector pixel loops, rows shared over every core,
 //   perspective-correct texturing, cull mode from "Cullmode", 4x
 //   supersampling with "EnableAA";
-// - "software": plain pixel loops on one core, affine texturing, no
-//   dither, counter-clockwise triangles culled whatever the settings say.
+// - "software": one core, affine texturing, no dither, counter-clockwise
+//   triangles culled whatever the settings say; its pixel loops run eight
+//   pixels at a time where the processor allows (the same pixels as the
+//   plain loops).
 
 #include <cstdint>
 #include <string>

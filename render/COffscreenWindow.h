@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A render window that exists only as a size: the renderer draws into its
 // back buffer and nothing is shown. For off-screen frames (thumbnails,
@@ -11,7 +12,7 @@ public:
     int ClientWidth() const override { return m_width; }
     int ClientHeight() const override { return m_height; }
     CRect RectInParent() const override { return CRect { 0, 0, m_width, m_height }; }
-    void PresentFrame(const CKXDib&) override {}
+    void PresentFrame(const RasterFrame&) override {}
 
 private:
     int m_width, m_height;

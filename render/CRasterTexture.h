@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A texture as the rasteriser samples it: 32-bit texels (blue, green, red,
 // alpha in memory) in top-down rows, so texture v = 0 is the top row of the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "render/CRasterizer.h"
 
 #include <algorithm>
@@ -291,6 +292,20 @@ void CRasterizer::ClearDepth(const RasterTarget& target, float value)
         std::fill(target.depth, target.depth + size_t(target.width) * size_t(target.height), value);
 }
 
+void CRasterizer::ClearDepth(const RasterTarget& target, const CRect& part, float value)
+{
+    if (!target.depth)
+        return;
+    const int x0 = std::max(part.left, 0), x1 = std::min(part.right, target.width);
+    const int y0 = std::max(part.top, 0), y1 = std::min(part.bottom, target.height);
+    if (x0 >= x1)
+        return;
+    for (int y = y0; y < y1; ++y) {
+        float* row = target.depth + size_t(y) * size_t(target.width);
+        std::fill(row + x0, row + x1, value);
+    }
+}
+
 void CRasterizer::ClearColor(const RasterTarget& target, uint32_t pixel)
 {
     for (int y = 0; y < target.height; ++y) {
@@ -302,6 +317,7 @@ void CRasterizer::ClearColor(const RasterTarget& target, uint32_t pixel)
 size_t CRasterizer::DrawIndexed(const RasterTarget& target, const RasterState& state, const Screen_Vertex* vertices,
                                 size_t vertexCount, const Triangle_Index* triangles, size_t triangleCount)
 {
+    m_bounds = CRect {};
     if (!target.topRow || target.width <= 0 || target.height <= 0 || !vertices || !triangles)
         return 0;
     const float width = float(target.width), height = float(target.height);
@@ -343,6 +359,8 @@ size_t CRasterizer::DrawIndexed(const RasterTarget& target, const RasterState& s
                     DrawLine(target, state, poly[k], poly[(k + 1) % n]);
             });
         }
+        if (drawn)
+            m_bounds = CRect { 0, 0, target.width, target.height };
         return drawn;
     }
 
@@ -413,7 +431,10 @@ size_t CRasterizer::DrawIndexed(const RasterTarget& target, const RasterState& s
         drawRows(0);
 
     size_t drawn = 0;
-    for (const auto& chunk : chunks)
+    for (const auto& chunk : chunks) {
         drawn += chunk.size();
+        for (const TriSetup& t : chunk)
+            m_bounds.Unite(CRect { t.x0, t.y0, t.x1, t.y1 });
+    }
     return drawn;
 }

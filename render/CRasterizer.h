@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Our triangle rasteriser. It draws indexed triangle lists of vertices that
 // are already in pixel space (x, y in pixels, z in 0..1 growing with the
@@ -22,6 +23,7 @@
 #include <memory>
 
 #include "base/VertexRecords.h"
+#include "image/CRect.h"
 
 class CRasterTexture;
 class CWorkerPool;
@@ -64,12 +66,19 @@ public:
     size_t DrawIndexed(const RasterTarget& target, const RasterState& state, const Screen_Vertex* vertices,
                        size_t vertexCount, const Triangle_Index* triangles, size_t triangleCount);
 
+    // The pixels the last DrawIndexed may have written (a bound, inside the
+    // target; empty when it wrote none).
+    const CRect& LastBounds() const { return m_bounds; }
+
     static void ClearDepth(const RasterTarget& target, float value = 1.0f);
     static void ClearColor(const RasterTarget& target, uint32_t pixel);
+    // The same for a part of the target (clipped to it).
+    static void ClearDepth(const RasterTarget& target, const CRect& part, float value = 1.0f);
 
 private:
     struct Impl;
     std::unique_ptr<Impl> m_impl;
     unsigned m_threads;
     bool m_simd;
+    CRect m_bounds;
 };

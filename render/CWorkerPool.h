@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A fixed set of worker threads that run one job at a time: Run(n, job)
 // calls job(i) for every i in 0..n-1, spread over the workers and the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The pixel loops of the rasteriser: one triangle's span of one row, with
 // the set-up they read and the texel helpers they share. Select gives the

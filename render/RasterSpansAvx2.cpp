@@ -1,17 +1,25 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The span loop eight pixels at a time with AVX2: depth test and write,
 // Gouraud colour, texture coordinates (divided per pixel when perspective
 // is on), nearest or bilinear texels by gathers, modulation in 16-bit
 // lanes. Compiled for those instructions function by function; callers
-// check WideSupported() first. Results agree with the plain loop's.
+// check WideSupported() first. Every lane rounds as the plain loop does
+// (a product, then a sum; never fused), so both draw the same pixels.
 
 #include <immintrin.h>
 
 #include "render/RasterSpans.h"
 
-#define VT_AVX2 __attribute__((target("avx2,fma")))
+#define VT_AVX2 __attribute__((target("avx2")))
 
 namespace RasterSpans {
 namespace {
+
+// a * b + c, rounded after the product as the plain loop rounds.
+VT_AVX2 inline __m256 MulAdd(__m256 a, __m256 b, __m256 c)
+{
+    return _mm256_add_ps(_mm256_mul_ps(a, b), c);
+}
 
 VT_AVX2 inline __m256i ToBytes(__m256 c)
 {
@@ -107,7 +115,7 @@ VT_AVX2 void Span8(const SpanContext& ctx, const TriSetup& t, int y, int xl, int
     for (int x = xl; x < xr; x += 8) {
         const __m256i live = _mm256_cmpgt_epi32(_mm256_set1_epi32(xr - x), laneI);
         const __m256 dx = _mm256_add_ps(_mm256_set1_ps(float(x - t.x0)), lane);
-        const __m256 z = _mm256_fmadd_ps(z1, dx, z0);
+        const __m256 z = MulAdd(z1, dx, z0);
         __m256i mask = live;
         if (depth) {
             const __m256 old = _mm256_maskload_ps(depth + x, live);
@@ -121,14 +129,14 @@ VT_AVX2 void Span8(const SpanContext& ctx, const TriSetup& t, int y, int xl, int
             color = _mm256_set1_epi32(int(t.flat));
         } else {
             color = _mm256_or_si256(
-                _mm256_or_si256(_mm256_slli_epi32(ToBytes(_mm256_fmadd_ps(r1, dx, r0)), 16),
-                                _mm256_slli_epi32(ToBytes(_mm256_fmadd_ps(g1, dx, g0)), 8)),
-                _mm256_or_si256(ToBytes(_mm256_fmadd_ps(b1, dx, b0)), _mm256_set1_epi32(int(0xFF000000u))));
+                _mm256_or_si256(_mm256_slli_epi32(ToBytes(MulAdd(r1, dx, r0)), 16),
+                                _mm256_slli_epi32(ToBytes(MulAdd(g1, dx, g0)), 8)),
+                _mm256_or_si256(ToBytes(MulAdd(b1, dx, b0)), _mm256_set1_epi32(int(0xFF000000u))));
         }
         if constexpr (Textured) {
-            __m256 u = _mm256_fmadd_ps(s1, dx, s0), v = _mm256_fmadd_ps(t1, dx, t0);
+            __m256 u = MulAdd(s1, dx, s0), v = MulAdd(t1, dx, t0);
             if constexpr (Perspective) {
-                const __m256 w = _mm256_div_ps(_mm256_set1_ps(1.0f), _mm256_fmadd_ps(q1, dx, q0));
+                const __m256 w = _mm256_div_ps(_mm256_set1_ps(1.0f), MulAdd(q1, dx, q0));
                 u = _mm256_mul_ps(u, w), v = _mm256_mul_ps(v, w);
             }
             color = Modulate8(Sample8<Bilinear>(*ctx.texture, u, v), color);
@@ -147,7 +155,7 @@ SpanFunction ByShade(bool flat)
 
 bool WideSupported()
 {
-    static const bool supported = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
+    static const bool supported = __builtin_cpu_supports("avx2");
     return supported;
 }
 

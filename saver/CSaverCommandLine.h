@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The saver's command line. Two conventions are understood:
 // - the classic one: the first argument gives the mode by its first two

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The saver's logo, drawn once in code (no image file to ship or lose): a
 // stylised head in a ring beside the name, light on a transparent ground,

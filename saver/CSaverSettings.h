@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The saver's three settings in the profile's "Screen Saver" section, and
 // the renderer settings it reads from its own "D3D" section. The running

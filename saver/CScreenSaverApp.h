@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The saver's start-up and lifetime, per mode of the command line:
 // - change password: nothing to do here (no saver password service on

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The small picture shown inside another program's window (the display
 // settings' preview): black with the logo at the top-left corner, shrunk

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The screen saver's own project holder: only the leading records of a
 // project file, those needed to play it (the mesh, the four images, of

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The saver's window: a 3D window that covers the whole screen (or the
 // window XScreenSaver hands over), plays a project's keyframes at 30 steps

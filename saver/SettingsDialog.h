@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The saver's settings: the project to play (typed, or chosen with
 // "Browse"), "Clear Background" and "Use Hardware Acceleration". OK is

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The bevelled frame drawn around dialogs and panels: eight pictures named
 // prefix + 1..8 (corners top-left, top-right, bottom-left, bottom-right as

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A drawing target over one selected 32-bit bitmap, for the few places
 // that clear or fill a whole composed bitmap at once.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "skin/CKXMenu.h"
 
 #include <algorithm>
@@ -29,6 +30,7 @@ constexpr int kRadius = 6;
 constexpr int kPad = 4;          // panel edge to entries
 constexpr int kEntryPad = 8;     // text padding inside an entry
 constexpr int kCheckColumn = 20;
+constexpr int kKeyGap = 24;       // between the words and the key of an entry
 constexpr int kSeparatorHeight = 9;
 
 QRgb Mix(QRgb a, QRgb b, double t)
@@ -210,11 +212,15 @@ QSize CKXMenu::Layout()
         else if ((entry.flags & CKXMenuEntry::kBitmap) && entry.bitmap)
             size = QSize(entry.bitmap->GetWidth() + 2 * kCheckColumn + 1, entry.bitmap->GetHeight() + 1);
         else {
-            const QString text = ShownText(entry);
+            // "Save project\tCtrl+S": the words, then the key at the right.
+            const QStringList parts = ShownText(entry).split(QLatin1Char('\t'));
+            const QString text = parts.front();
             const int amp = text.lastIndexOf('&');
             entry.accelerator = amp >= 0 && amp + 1 < text.size() ? char(text[amp + 1].toLower().toLatin1()) : 0;
-            size = QSize(metrics.horizontalAdvance(QString(text).remove('&')) + 2 * kCheckColumn + 2 * kEntryPad,
-                         textHeight);
+            int width = metrics.horizontalAdvance(QString(text).remove('&'));
+            if (parts.size() > 1)
+                width += kKeyGap + metrics.horizontalAdvance(parts[1]);
+            size = QSize(width + 2 * kCheckColumn + 2 * kEntryPad, textHeight);
         }
         if ((entry.flags & CKXMenuEntry::kColumnBreak) && columnHeights.back() > 0)
             columnHeights.push_back(0);
@@ -354,9 +360,15 @@ void CKXMenu::Compose()
             painter.drawImage(r.left() + kCheckColumn, r.top(), bitmap);
         }
         else {
+            const QStringList parts = ShownText(entry).split(QLatin1Char('\t'));
+            const QRect textArea = r.adjusted(kCheckColumn + kEntryPad / 2, 0, -kCheckColumn, 0);
             painter.setPen(QColor::fromRgb(ink));
-            painter.drawText(r.adjusted(kCheckColumn + kEntryPad / 2, 0, -kCheckColumn, 0),
-                             Qt::AlignVCenter | Qt::AlignLeft | Qt::TextShowMnemonic, ShownText(entry));
+            painter.drawText(textArea, Qt::AlignVCenter | Qt::AlignLeft | Qt::TextShowMnemonic, parts.front());
+            if (parts.size() > 1) {
+                // The key in the secondary colour, unless highlighted or greyed.
+                painter.setPen(QColor::fromRgb(entry.highlight || !entry.Selectable() ? ink : Mix(m_panelColour, m_textColour, 0.7)));
+                painter.drawText(textArea, Qt::AlignVCenter | Qt::AlignRight, parts[1]);
+            }
         }
         const QPointF c(r.left() + kCheckColumn / 2.0 + 3, r.center().y() + 0.5);
         if (entry.flags & CKXMenuEntry::kChecked) {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A skinned pop-up menu: a translucent rounded panel drawn over the skin
 // root's composed picture, with check marks, sub-menu arrows, greyed

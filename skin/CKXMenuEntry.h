@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // One entry of a skinned pop-up menu: its command, flags, caption key and
 // where the layout put it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The windows that draw themselves inside a skin root (edit fields, the 3D
 // view): the root paints around them. Windows that are gone drop out.

@@ -1,9 +1,11 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "skin/CPlainPrompts.h"
 
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QPushButton>
 
 #include <string>
 
@@ -22,11 +24,17 @@ static QString LookUp(CXRFile* container, const QString& key, const QString& fal
 CPromptAnswer CPlainPrompts::Message(QWidget* parent, const CPromptMessage& message)
 {
     QString text = LookUp(m_container, message.textKey, {});
+    if (!message.argument.isEmpty())
+        text.replace(QStringLiteral("%1"), message.argument);
     if (!message.detail.isEmpty())
         text += QStringLiteral("\n\n") + message.detail;
     const QString title = LookUp(m_container, message.titleKey, QStringLiteral("Vultora - Error"));
 
     QMessageBox box(QMessageBox::NoIcon, title, text, QMessageBox::NoButton, parent);
+    if (message.style & DLG_SAVE)
+        box.setDefaultButton(box.addButton(QMessageBox::Save));
+    if (message.style & DLG_DONTSAVE)
+        box.addButton(QMessageBox::Discard)->setText(QStringLiteral("Don't save"));
     if (message.style & DLG_YES)
         box.addButton(QMessageBox::Yes);
     if (message.style & DLG_NO)
@@ -35,7 +43,12 @@ CPromptAnswer CPlainPrompts::Message(QWidget* parent, const CPromptMessage& mess
         box.addButton(QMessageBox::Ok);
     if (message.style & DLG_CANCEL)
         box.addButton(QMessageBox::Cancel);
-    box.setIcon((message.style & (DLG_YES | DLG_NO)) ? QMessageBox::Question : QMessageBox::Warning);
+    if (message.cautiousDefault) {
+        for (QAbstractButton* b : box.buttons())
+            if (box.buttonRole(b) == QMessageBox::RejectRole || box.standardButton(b) == QMessageBox::No)
+                box.setDefaultButton(qobject_cast<QPushButton*>(b));
+    }
+    box.setIcon((message.style & (DLG_YES | DLG_NO | DLG_SAVE)) ? QMessageBox::Question : QMessageBox::Warning);
     Dress(box);
 
     CPromptAnswer answer;
@@ -43,6 +56,8 @@ CPromptAnswer CPlainPrompts::Message(QWidget* parent, const CPromptMessage& mess
     case QMessageBox::Ok: answer.result = IDOK_RESULT; break;
     case QMessageBox::Yes: answer.result = IDYES_RESULT; break;
     case QMessageBox::No: answer.result = IDNO_RESULT; break;
+    case QMessageBox::Save: answer.result = IDSAVE_RESULT; break;
+    case QMessageBox::Discard: answer.result = IDDONTSAVE_RESULT; break;
     default: answer.result = IDCANCEL_RESULT; break;
     }
     return answer;

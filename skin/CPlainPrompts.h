@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Prompts through Qt's own message box and file dialog, with the texts looked
 // up in the resource container when one is given. Used before the skin

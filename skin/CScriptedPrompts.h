@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Prompts that answer from a script: for tests and for driving the program
 // without a person. Every message shown is recorded; answers are taken in

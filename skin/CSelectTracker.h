@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The crop rectangle of the photo dialog: dragged by its eight handles or
 // moved from inside, always kept inside a bounding rectangle (the photo),

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "skin/CSkinPrompts.h"
 
 #include "skin/CTErrorDialog.h"
@@ -8,13 +9,17 @@ CPromptAnswer CSkinPrompts::Message(QWidget* parent, const CPromptMessage& messa
     if (dialog.LoadResult() != CTDialog::kOk)
         return m_plain.Message(parent, message);
     dialog.SetDetail(message.detail.toStdString());
+    dialog.SetArgument(message.argument.toStdString());
+    dialog.SetCautiousDefault(message.cautiousDefault);
     CPromptAnswer answer;
     const int result = dialog.ShowMessage(message.textKey.toStdString(), message.titleKey.toStdString());
     // Only an explicit answer counts; anything else is Cancel.
     switch (result) {
     case IDOK_RESULT:
     case IDYES_RESULT:
-    case IDNO_RESULT: answer.result = result; break;
+    case IDNO_RESULT:
+    case IDSAVE_RESULT:
+    case IDDONTSAVE_RESULT: answer.result = result; break;
     default: answer.result = IDCANCEL_RESULT; break;
     }
     answer.dontShowAgain = dialog.IsChecked();

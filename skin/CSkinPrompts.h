@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The prompts of the running program: message boxes are the skinned
 // CTErrorDialog; without a container or the dialog's record they fall back

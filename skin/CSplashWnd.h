@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The start-up picture: a topmost window over the whole screen, black with
 // the picture centred, shown while the program starts. It checks every

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The about box: a skinned dialog with its title (the record's) and one
 // label wrapped and centred in its record's rectangle, closed by any key or

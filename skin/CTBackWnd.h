@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A skinned window with a background bitmap (the first picture of its
 // record) and the bitmap composed from it and its skinned children. Rooms

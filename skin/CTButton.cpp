@@ -1,10 +1,13 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "skin/CTButton.h"
 
 #include <QCursor>
+#include <QKeyEvent>
 #include <QMouseEvent>
 
 #include "container/CXRFile.h"
 #include "image/CKXDib.h"
+#include "skin/CFocusRing.h"
 #include "skin/CTStatic.h"
 #include "skin/CTWnd.h"
 #include "skin/SkinResources.h"
@@ -15,8 +18,9 @@ CTButton::CTButton()
     setAutoFillBackground(false);
     // Hover pictures follow the mouse with no button down.
     setMouseTracking(true);
-    // Skinned buttons have no focus look; the keyboard does not press them.
-    setFocusPolicy(Qt::NoFocus);
+    // Tab reaches every button; a click does not take the focus from where
+    // the keyboard left it. The skin root draws the focus ring.
+    setFocusPolicy(Qt::TabFocus);
     m_hoverTimer.setInterval(kHoverMs);
     connect(&m_hoverTimer, &QTimer::timeout, this, [this] { OnHoverTimer(); });
 }
@@ -293,6 +297,43 @@ void CTButton::OnClicked(bool cursorInside)
         return;
     SetState(m_base + (cursorInside ? kHover : kNormal));
     UpdateWindow(true);
+}
+
+static bool IsPressKey(const QKeyEvent* event)
+{
+    if (event->modifiers() & ~Qt::KeypadModifier)
+        return false;
+    return event->key() == Qt::Key_Space || event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter
+        || event->key() == Qt::Key_Select;
+}
+
+void CTButton::keyPressEvent(QKeyEvent* event)
+{
+    if (!IsPressKey(event)) {
+        event->ignore();
+        return;
+    }
+    if (!event->isAutoRepeat())
+        ClickSelf();
+}
+
+void CTButton::keyReleaseEvent(QKeyEvent* event)
+{
+    // The press did the click; the push button's own release would click again.
+    if (!IsPressKey(event))
+        event->ignore();
+}
+
+void CTButton::focusInEvent(QFocusEvent* event)
+{
+    QAbstractButton::focusInEvent(event);
+    CFocusRing::Invalidate(this);
+}
+
+void CTButton::focusOutEvent(QFocusEvent* event)
+{
+    QAbstractButton::focusOutEvent(event);
+    CFocusRing::Invalidate(this);
 }
 
 void CTButton::mousePressEvent(QMouseEvent* event)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A skinned push button: one picture per state (normal, pressed, hover,
 // disabled), four per set, from its record's picture list. The button
@@ -97,6 +98,11 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void changeEvent(QEvent* event) override;
+    // Space, Enter and Return press a focused button.
+    void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
 
     void OnHoverTimer();
     std::unique_ptr<CKXDib> LoadStatePicture(int state) const;

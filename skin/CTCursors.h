@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The program's own cursors, drawn here rather than shipped as files:
 // 137 the four-way move cursor of trackers and handles, 157 the pointing

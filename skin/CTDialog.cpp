@@ -1,7 +1,11 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "skin/CTDialog.h"
+
+#include <algorithm>
 
 #include <QApplication>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QScreen>
@@ -10,6 +14,8 @@
 #include "image/CAlphaRegion.h"
 #include "image/CKXDib.h"
 #include "image/qt/CDibPainter.h"
+#include "skin/CFocusRing.h"
+#include "skin/CTButton.h"
 #include "skin/CTSound.h"
 #include "skin/CToolTipWnd.h"
 #include "skin/CTWnd.h"
@@ -227,10 +233,41 @@ void CTDialog::Prepare()
 
 void CTDialog::PlaceDialog()
 {
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        const QRect desktop = screen->geometry();
-        move(desktop.x() + (desktop.width() - width()) / 2, desktop.y() + (desktop.height() - height()) / 2);
+    const QWidget* over = m_parentWindow ? m_parentWindow->window() : nullptr;
+    const QScreen* screen = over && over->screen() ? over->screen() : QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    const QRect desktop = screen->availableGeometry();
+    const QRect area = over && over->isVisible() ? over->frameGeometry() : desktop;
+    int x = area.x() + (area.width() - width()) / 2;
+    int y = area.y() + (area.height() - height()) / 2;
+    x = std::clamp(x, desktop.left(), std::max(desktop.left(), desktop.right() + 1 - width()));
+    y = std::clamp(y, desktop.top(), std::max(desktop.top(), desktop.bottom() + 1 - height()));
+    move(x, y);
+}
+
+void CTDialog::SetDefaultButton(CTButton* button)
+{
+    m_defaultButton = button;
+}
+
+CTButton* CTDialog::DefaultButton() const
+{
+    return m_defaultButton.data();
+}
+
+void CTDialog::keyPressEvent(QKeyEvent* event)
+{
+    // A focused button took Space and Enter itself; Enter elsewhere is the
+    // default button's.
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (enter && !(event->modifiers() & ~Qt::KeypadModifier)) {
+        if (m_defaultButton && m_defaultButton->isVisible() && m_defaultButton->isEnabled()) {
+            m_defaultButton->ClickSelf();
+            return;
+        }
     }
+    QDialog::keyPressEvent(event);
 }
 
 int CTDialog::exec()
@@ -267,6 +304,8 @@ void CTDialog::showEvent(QShowEvent* event)
     if (m_closeOnInput)
         qApp->installEventFilter(this);
     QDialog::showEvent(event);
+    if (m_defaultButton && m_defaultButton->isVisible() && !(focusWidget() && focusWidget() != this))
+        m_defaultButton->setFocus(Qt::TabFocusReason);
 }
 
 void CTDialog::hideEvent(QHideEvent* event)
@@ -310,4 +349,5 @@ void CTDialog::paintEvent(QPaintEvent* event)
             CDibPainter::Draw(painter, *m_composed, source.x(), source.y(), source.width(), source.height(),
                               source.x(), source.y());
     }
+    CFocusRing::Paint(painter, this);
 }

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A skinned modal dialog: a borderless window drawn from a background
 // bitmap, clipped to the background's non-transparent pixels, and the skin
@@ -17,6 +18,7 @@
 #include "skin/CTMessageTarget.h"
 
 class CKXDib;
+class CTButton;
 class CToolTipWnd;
 class CXRFile;
 
@@ -77,6 +79,12 @@ public:
     // While shown, any key or mouse button press anywhere ends the dialog
     // with 1 instead of being processed (the about and help dialogs).
     void SetCloseOnAnyInput(bool on) { m_closeOnInput = on; }
+    // The button Enter presses when the keyboard focus is on no button
+    // (the accent-filled one: Save, OK); it takes the focus when the dialog
+    // opens. Tab and Shift+Tab move between the controls, Space and Enter
+    // press the focused button, Escape cancels.
+    void SetDefaultButton(CTButton* button);
+    CTButton* DefaultButton() const;
     // The dialog's tooltip window, made on first use; its controls are
     // registered with AddTool.
     CToolTipWnd& ToolTips();
@@ -85,12 +93,14 @@ protected:
     // The subclass's part of the initialisation; runs before the parent is
     // disabled and the dialog centred.
     virtual void OnInitDialog() {}
-    // Where the dialog opens: centred on the desktop.
+    // Where the dialog opens: centred over the parent's window, else on the
+    // screen, and always wholly on the screen.
     virtual void PlaceDialog();
     // Makes the composed bitmap from the background, sizes and clips the window.
     void AdoptBackground();
     void paintEvent(QPaintEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     void hideEvent(QHideEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -106,6 +116,7 @@ protected:
 
 private:
     QPointer<QWidget> m_parentWindow;
+    QPointer<CTButton> m_defaultButton;
     QSize m_backSize;
     int m_templateId;
     int m_loadResult = kBadArgument;

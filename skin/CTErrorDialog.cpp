@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "skin/CTErrorDialog.h"
 
 #include <QGuiApplication>
@@ -138,6 +139,8 @@ QWidget* CTErrorDialog::Control(int id) const
     case kCancelId: return m_cancel.get();
     case kYesId: return m_yes.get();
     case kNoId: return m_no.get();
+    case kSaveId: return m_save.get();
+    case kDontSaveId: return m_dontSave.get();
     case kCheckId: return m_check.get();
     default: return nullptr;
     }
@@ -158,11 +161,13 @@ void CTErrorDialog::OnInitDialog()
 {
     if (!File() || !Info())
         return;
-    if (m_wrapWidth <= 0) {
-        const QScreen* screen = QGuiApplication::primaryScreen();
-        m_wrapWidth = screen ? screen->geometry().width() * 2 / 3 : 533;
-    }
+    if (m_wrapWidth <= 0)
+        m_wrapWidth = DefaultWrapWidth(parentWidget());
     std::string text = m_message;
+    if (!m_argument.empty()) {
+        for (size_t at = text.find("%1"); at != std::string::npos; at = text.find("%1", at + m_argument.size()))
+            text.replace(at, 2, m_argument);
+    }
     if (!m_detail.empty())
         text += (text.empty() ? "" : "\n\n") + m_detail;
     MakeLabel(m_messageLabel, kMessageRecord, text, m_wrapWidth - kTextMargin);
@@ -238,11 +243,52 @@ void CTErrorDialog::MakeButtons()
             margins.setRight(margins.right() + m_no->GetWidth() + kButtonGap);
         }
     }
+    if (m_style & DLG_DONTSAVE) {
+        make(m_dontSave, "DontSaveButton", kDontSaveId);
+        if (m_dontSave) {
+            m_dontSave->PlaceInWindow(1, margins, this);
+            margins.setRight(margins.right() + m_dontSave->GetWidth() + kButtonGap);
+        }
+    }
+    if (m_style & DLG_SAVE) {
+        make(m_save, "SaveButton", kSaveId);
+        if (m_save) {
+            m_save->PlaceInWindow(1, margins, this);
+            margins.setRight(margins.right() + m_save->GetWidth() + kButtonGap);
+        }
+    }
     if (m_style & DLG_YES) {
         make(m_yes, "YesButton", kYesId);
         if (m_yes)
             m_yes->PlaceInWindow(1, margins, this);
     }
+    // Tab goes left to right along the buttons, then to the check box.
+    QWidget* previous = nullptr;
+    for (QWidget* w : { static_cast<QWidget*>(m_save.get()), static_cast<QWidget*>(m_dontSave.get()),
+                        static_cast<QWidget*>(m_yes.get()), static_cast<QWidget*>(m_no.get()),
+                        static_cast<QWidget*>(m_ok.get()), static_cast<QWidget*>(m_cancel.get()),
+                        static_cast<QWidget*>(m_check.get()) }) {
+        if (!w)
+            continue;
+        if (previous)
+            setTabOrder(previous, w);
+        previous = w;
+    }
+    if (m_cautious && (m_cancel || m_no))
+        SetDefaultButton(m_cancel ? m_cancel.get() : m_no.get());
+    else
+        SetDefaultButton(m_save ? m_save.get() : m_ok ? m_ok.get() : m_yes.get());
+}
+
+int CTErrorDialog::DefaultWrapWidth(const QWidget* parent)
+{
+    // Inside the program's window, with room for the frame and a margin on
+    // each side; a box without a window to sit in keeps to a reading width.
+    constexpr int kReadingWidth = 440;
+    const QWidget* window = parent ? parent->window() : nullptr;
+    if (!window || window->width() <= 0)
+        return kReadingWidth;
+    return std::min(kReadingWidth, window->width() - 2 * kWindowMargin);
 }
 
 void CTErrorDialog::OnTCommand(int id, int code, QWidget* control)
@@ -250,14 +296,4 @@ void CTErrorDialog::OnTCommand(int id, int code, QWidget* control)
     // The check box only toggles; the caller reads it afterwards.
     if (id != kCheckId)
         CTDialog::OnTCommand(id, code, control);
-}
-
-void CTErrorDialog::keyPressEvent(QKeyEvent* event)
-{
-    // Enter confirms only a box with OK; a question needs its answer.
-    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && m_ok) {
-        done(kOkId);
-        return;
-    }
-    CTDialog::keyPressEvent(event);
 }

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The help overlay: the current room's picture darkened, with numbered
 // markers pointing at its controls and a label for each. It covers the

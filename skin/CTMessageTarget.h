@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The private messages that tie skinned windows together. Each message is
 // a virtual operation of the receiver; a sender reaches a widget through the

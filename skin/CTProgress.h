@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A progress bar: the bar picture (the record's second picture) shown over
 // the background up to the share of the range the position has reached,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "skin/CTRootWnd.h"
 
 #include <QPaintEvent>
@@ -5,6 +6,7 @@
 
 #include "image/CKXDib.h"
 #include "image/qt/CDibPainter.h"
+#include "skin/CFocusRing.h"
 
 CTRootWnd::CTRootWnd(QWidget* parent)
     : QWidget(parent)
@@ -60,4 +62,5 @@ void CTRootWnd::paintEvent(QPaintEvent* event)
             CDibPainter::Draw(painter, *bitmap, source.x() + origin.x(), source.y() + origin.y(), source.width(),
                               source.height(), source.x(), source.y());
     }
+    CFocusRing::Paint(painter, this);
 }

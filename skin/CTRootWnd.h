@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A skin root: the top-level window that shows one content window (a room
 // or a dialog's face) by painting the content's composed bitmap. Skinned

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A one-axis slider: a knob (the record's second picture) dragged along a
 // track inside the background, straight or along a Bezier curve. The value

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The interface sounds of one skinned control. The "PlaySound" setting
 // (section "GUI", default 1) is read once, when the control is made; with

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A skinned label: its record's text drawn with the skin font named by
 // the record's first picture entry (colours, halo, edge and shadow as the

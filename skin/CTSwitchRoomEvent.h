@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // WM_T_SWITCHROOM, the one posted message: the main window switches to
 // the named room once the event loop delivers it, after the control that

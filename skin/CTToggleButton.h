@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A button that steps to its next picture set on every click, so one
 // button can stand for several choices (play and pause, say). With

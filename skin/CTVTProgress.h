@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The animated progress display shown during long operations: opening
 // plays the intro pictures (1 to 7 of the record's list), then the picture

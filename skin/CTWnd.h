@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The base of the skinned child windows. A skinned window is made from a
 // named skin record of the resource container and never paints itself:

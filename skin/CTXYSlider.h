@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The two-axis drag control of the camera: pressing it hides the cursor,
 // and every mouse move adds the distance from the press point (divided by

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The tooltip window of a room or dialog: help texts for registered
 // controls in up to three levels of detail, shown after a delay while the

@@ -1,10 +1,12 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The one route by which rooms and dialogs ask the user something: message
 // boxes, file choices and the printer. The installed form opens the skinned
 // dialogs; tests and scripts install a form that answers from a script, so
 // nothing ever waits in a modal loop it cannot see.
 //
-// Results of Message() are the message box's: 1 OK, 2 Cancel, 6 Yes, 7 No.
+// Results of Message() are the message box's: 1 OK, 2 Cancel, 6 Yes, 7 No,
+// 20 Save, 21 Don't save.
 // Callers proceed only on an explicit answer and treat anything else
 // (Escape, the window closed) as Cancel.
 
@@ -23,6 +25,10 @@ enum : int {
     DLG_YES = 4,
     DLG_OK = 8,
     DLG_DONTSHOW = 16,
+    DLG_SAVE = 32,
+    DLG_DONTSAVE = 64,
+    // The question before unsaved work would be lost.
+    DLG_SAVE_CHANGES = DLG_SAVE | DLG_DONTSAVE | DLG_CANCEL,
 };
 
 enum : int {
@@ -30,6 +36,8 @@ enum : int {
     IDCANCEL_RESULT = 2,
     IDYES_RESULT = 6,
     IDNO_RESULT = 7,
+    IDSAVE_RESULT = 20,
+    IDDONTSAVE_RESULT = 21,
 };
 
 struct CPromptMessage {
@@ -38,6 +46,9 @@ struct CPromptMessage {
     QString titleKey;                            // container text keys
     QString textKey;
     QString detail; // plain text shown after the looked-up text (a file, a reason)
+    QString argument; // put in place of "%1" in the looked-up text (a file's name)
+    // Cancel (else No) is the default button: Enter must not lose work.
+    bool cautiousDefault = false;
 };
 
 struct CPromptAnswer {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Looking up the skin's pictures and fonts by name. Every lookup makes a
 // new object the caller owns; a missing, blank or unreadable name gives

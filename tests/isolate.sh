@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Runs one test process with settings, data and runtime folders of its own,
 # removed afterwards: ctest runs the tests side by side, each in its own
 # process, and none may see another's settings, lock files or local

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Video files through FFmpeg: AVI (uncompressed frames stored as they come,
 // or any compressor of CVideoCompressors), MP4 with H.264 and WebM with VP9.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // An animated GIF that loops for ever: every frame a full picture on one
 // global palette, reduced with error diffusion, each shown for its share of

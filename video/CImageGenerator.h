@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A source of pictures read frame by frame: a video file for the frame
 // capture to read back. Every operation of this base does nothing and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "video/CImgGenAvi.h"
 
 #include <algorithm>
@@ -153,6 +154,9 @@ bool CImgGenAvi::Open()
         }
         av_packet_unref(d.packet);
     }
+    // A file whose every frame is cut off or damaged is no video to read.
+    if (d.packets.empty())
+        return failOpen(m_fileName + " holds no frames that can be read");
     if (!OpenDemuxer())
         return failOpen(m_error);
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Frames of an AVI file (any codec FFmpeg decodes) or a FLIC animation
 // (".fli", ".flc", by the last four characters of the name, any case).

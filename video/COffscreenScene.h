@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A scene without a window: our renderer drawing a borrowed object with its
 // own camera and lights, for exports from the command line, the tests and

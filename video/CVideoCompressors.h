@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The video compressors an export may use: each four-character code the
 // AVI stream names, with the FFmpeg encoder behind it and a friendly name

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The format of one video frame as stream formats and packed bitmaps carry
 // it: the 40-byte bitmap information header (size, width, height, planes,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // One video file being written: the layer under the video writer. The file
 // is created first, then its one video stream is described, then frames

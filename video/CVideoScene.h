@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What the video writer drives: the 3D window's object, camera and lights
 // (the keyframe strip interpolates into them), its steps per transition and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The settings of a video export, as the save-video dialog leaves them in
 // the "Video" section of the profile: frame size, stored colour depth,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Writes the animation of a keyframe strip as a video file: every filled
 // slot to the next and the last back to the first, S frames each (S = the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // VTPlus: the program. CVTPlusApp does the start-up, the main window the rest.
 
 #include <cstdio>
@@ -6,6 +7,8 @@
 #include <QApplication>
 
 #include "app/CVTPlusApp.h"
+#include "base/Licence.h"
+#include "platform/CDisplayCheck.h"
 
 // --version and --help answer on the terminal, before any window or display.
 static bool AnsweredOnTerminal(int argc, char** argv, int& exitCode)
@@ -13,7 +16,7 @@ static bool AnsweredOnTerminal(int argc, char** argv, int& exitCode)
     if (argc != 2)
         return false;
     if (!std::strcmp(argv[1], "--version")) {
-        std::printf("vtplus %s\n", VTPLUS_VERSION);
+        std::printf("vtplus %s\n%s\n", VTPLUS_VERSION, kLicenceLine);
         exitCode = 0;
         return true;
     }
@@ -34,6 +37,11 @@ int main(int argc, char** argv)
     int exitCode = 0;
     if (AnsweredOnTerminal(argc, argv, exitCode))
         return exitCode;
+    // Said in one line, before Qt would abort without one.
+    if (!CDisplayCheck::Available()) {
+        std::fprintf(stderr, "vtplus: %s\n", CDisplayCheck::Message());
+        return 1;
+    }
     QApplication app(argc, argv);
     CVTPlusApp::SetUpApplication();
     CVTPlusApp vtplus;

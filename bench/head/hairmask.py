@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Makes a hair mask for a photo on the mask colour, as the hint dialog's hair
 brush paints one: white (opaque) on every head pixel above row 150, except a
 bare forehead 40 columns either side of the head's middle column below row

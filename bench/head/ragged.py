@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Gives a photo on the mask colour a ragged mask edge, as a matting tool may
 leave it: twice over, about half of the head's outline pixels dropped to the
 mask colour and about two in five of the background pixels beside the head

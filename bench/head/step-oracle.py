@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """How well a ragged mask edge (ragged.py) still tells where the outline steps.
 
 Where the front outline steps out to an ear or back in under its lobe, the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Cursors of the window system made from the program's own descriptions:
 // monochrome pictures (the hair brushes' outlines) and the cursors of the

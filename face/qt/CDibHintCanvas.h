@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Hint drawing into a 32-bit CKXDib: paints on an upright copy of the
 // pixels and puts them back into the image on Finish (or destruction), so

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Draws hints with a QPainter (on a widget or an image): GDI-like pens and
 // brushes, no antialiasing, dotted lines with transparent gaps.

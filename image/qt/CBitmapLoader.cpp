@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "image/qt/CBitmapLoader.h"
 
 #include <QBuffer>
@@ -11,6 +12,8 @@
 #include <exception>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 #include "image/CKXDib.h"
 #include "image/CTgaReader.h"
@@ -125,7 +128,7 @@ int CBitmapLoader::Load(const std::string& path, CKXDib* target, CProgressSink* 
         std::vector<uint8_t> bytes;
         CFileFailure::Clear();
         if (const int read = CInputFile::Read(path, CInputFile::kImageLimit, bytes))
-            return Fail("Load", read == ERR_FILE_NOTFOUND ? ImageResult::FileNotFound : ImageResult::FileRead,
+            return Fail("Load", ::access(path.c_str(), F_OK) != 0 ? ImageResult::FileNotFound : ImageResult::FileRead,
                         ERR_IMAGE_LIBRARY);
         bar.ReadingDone();
         if (EndsWithNoCase(path, ".tga")) {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Moves images between CKXDib and the outside world: reads image files,
 // writes still images, and acquires pictures from scanners (SANE). Every

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Puts CKXDib pixels on Qt's drawing surfaces: wraps the pixel memory as a
 // QImage without copying, draws parts of it (rows are bottom-up in memory,

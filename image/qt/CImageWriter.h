@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The writer layer under CBitmapLoader::SaveAs: the save formats by file
 // extension, one write at an exact depth, and the depth fallback.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Prints one picture as a one-page document: centred or at the top left,
 // fitted to the page (keeping its proportions or not) or never larger than

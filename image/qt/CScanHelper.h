@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Scanning in a child process. SANE backends run inside the process that
 // calls them; one that hangs or crashes (the test backend can deadlock in

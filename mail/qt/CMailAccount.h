@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The sender's account in the "E-Mail" section of the profile: full name,
 // address, server, port and the connection security and user of the mail

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Reads the mail client's connection settings from the "E-Mail" section
 // of the profile:

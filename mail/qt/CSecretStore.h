@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The mail password's home: the desktop's secret service (libsecret),
 // never the profile. When no secret service runs, the password lives only

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "media/qt/CClipDecoder.h"
 
 extern "C" {
@@ -138,14 +139,37 @@ static int64_t FrameTimeMs(const AVFrame* frame, const AVStream* stream, int64_t
     return std::max<int64_t>(0, av_rescale_q(ts - start, stream->time_base, AVRational { 1, 1000 }));
 }
 
+// The scaler takes JPEG's full-range formats under their plain names with
+// the range said apart; under the old names it warns on every new scaler.
+static AVPixelFormat PlainFormat(AVPixelFormat format, bool& fullRange)
+{
+    switch (format) {
+    case AV_PIX_FMT_YUVJ420P: fullRange = true; return AV_PIX_FMT_YUV420P;
+    case AV_PIX_FMT_YUVJ422P: fullRange = true; return AV_PIX_FMT_YUV422P;
+    case AV_PIX_FMT_YUVJ444P: fullRange = true; return AV_PIX_FMT_YUV444P;
+    case AV_PIX_FMT_YUVJ440P: fullRange = true; return AV_PIX_FMT_YUV440P;
+    case AV_PIX_FMT_YUVJ411P: fullRange = true; return AV_PIX_FMT_YUV411P;
+    default: return format;
+    }
+}
+
 static bool ToImage(SwsContext*& scaler, const AVFrame* frame, QImage& image)
 {
     if (frame->width <= 0 || frame->height <= 0)
         return false;
-    scaler = sws_getCachedContext(scaler, frame->width, frame->height, AVPixelFormat(frame->format), frame->width,
-                                  frame->height, AV_PIX_FMT_BGRA, SWS_BILINEAR, nullptr, nullptr, nullptr);
+    bool fullRange = frame->color_range == AVCOL_RANGE_JPEG;
+    const AVPixelFormat format = PlainFormat(AVPixelFormat(frame->format), fullRange);
+    scaler = sws_getCachedContext(scaler, frame->width, frame->height, format, frame->width, frame->height,
+                                  AV_PIX_FMT_BGRA, SWS_BILINEAR, nullptr, nullptr, nullptr);
     if (!scaler)
         return false;
+    int* inverse = nullptr;
+    int* table = nullptr;
+    int sourceRange = 0, targetRange = 0, brightness = 0, contrast = 0, saturation = 0;
+    if (sws_getColorspaceDetails(scaler, &inverse, &sourceRange, &table, &targetRange, &brightness, &contrast,
+                                 &saturation) >= 0 && sourceRange != int(fullRange))
+        sws_setColorspaceDetails(scaler, inverse, fullRange ? 1 : 0, table, targetRange, brightness, contrast,
+                                 saturation);
     image = QImage(frame->width, frame->height, QImage::Format_RGB32);
     uint8_t* planes[4] = { image.bits(), nullptr, nullptr, nullptr };
     int strides[4] = { int(image.bytesPerLine()), 0, 0, 0 };

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Reads a video clip through FFmpeg: the first video stream as upright
 // 32-bit pictures with their times, and the first audio stream (if any) as

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "media/qt/CDSVideoPlayer.h"
 
 #include <QAudioDevice>
@@ -6,6 +7,7 @@
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QMediaDevices>
+#include <QMouseEvent>
 #include <QPainter>
 
 #include <algorithm>
@@ -274,6 +276,7 @@ bool CDSVideoPlayer::PlayToEnd(int limitMs)
 {
     if (!m_ready)
         return false;
+    m_endingClick.reset();
     QEventLoop loop;
     bool completed = false;
     // Connected first: a clip cued at its end completes at once.
@@ -304,6 +307,8 @@ bool CDSVideoPlayer::PlayToEnd(int limitMs)
 bool CDSVideoPlayer::eventFilter(QObject* watched, QEvent* event)
 {
     if (m_waiting && (event->type() == QEvent::KeyPress || event->type() == QEvent::MouseButtonPress)) {
+        if (event->type() == QEvent::MouseButtonPress)
+            m_endingClick = static_cast<QMouseEvent*>(event)->globalPosition().toPoint();
         m_waiting->quit();
         return true;
     }

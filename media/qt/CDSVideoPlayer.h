@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A child window that plays one video clip with its sound: open, cue, play
 // (once, to the end, or repeating), pause, resume, stop, seek, position and
@@ -18,6 +19,7 @@
 #include <cstdint>
 #include <deque>
 #include <memory>
+#include <optional>
 
 #include "media/qt/CClipDecoder.h"
 
@@ -47,6 +49,9 @@ public:
     // painting). A key press or mouse click, or limitMs, ends it early.
     // True when the clip reached its end.
     bool PlayToEnd(int limitMs);
+    // Where (global) the mouse click that ended the last PlayToEnd was;
+    // null when none did. What lies there may want the click.
+    std::optional<QPoint> EndingClick() const { return m_endingClick; }
     // Plays without waiting; repeat starts again at the end.
     bool PlayFrom(bool repeat);
     void Pause();
@@ -111,4 +116,5 @@ private:
     QIODevice* m_audioOut = nullptr;  // owned by the sink
     QByteArray m_audio;               // decoded, not yet handed to the sink
     QEventLoop* m_waiting = nullptr;  // PlayToEnd's loop
+    std::optional<QPoint> m_endingClick;
 };

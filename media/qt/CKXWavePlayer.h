@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The interface sound player: up to four sounds at once, each in a channel
 // named after its resource ("WAV_..."), from a resource container's raw

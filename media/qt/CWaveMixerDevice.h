@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The mixer as an endless read-only stream of 16-bit frames, pulled by the
 // sound output; silence while nothing plays.

@@ -1,6 +1,8 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # bash completion for vtptool and VultoraSaver.
-# Commands and options are read from the program's own help, so they stay
-# in step with it; effect and light names from `vtptool list`.
+# Commands and options are read from the program's own help (vtptool
+# parses its options from the same help, so every option it takes is
+# offered); effect and light names from `vtptool list`.
 
 _vtptool_options()
 {
@@ -13,7 +15,7 @@ _vtptool()
     local tool=${COMP_WORDS[0]} command=${COMP_WORDS[1]}
     if [[ $COMP_CWORD -eq 1 ]]; then
         local commands
-        commands=$("$tool" --help 2>/dev/null | sed -n 's/^  \([a-z][a-z0-9-]*\) .*/\1/p; s/^  \([a-z][a-z0-9-]*\)$/\1/p')
+        commands=$("$tool" --help-all 2>/dev/null | sed -n 's/^  \([a-z][a-z0-9-]*\) .*/\1/p; s/^  \([a-z][a-z0-9-]*\)$/\1/p')
         COMPREPLY=($(compgen -W "$commands --help --version" -- "$cur"))
         return
     fi
@@ -38,12 +40,12 @@ _vtptool()
         --security)
             COMPREPLY=($(compgen -W "none starttls tls" -- "$cur"))
             return ;;
-        --size|--fps|--steps|--quality|--amount|--zoom|--keyframe|--dpi|--depth|--curve-width|--server|--from|--to|--cc|--subject|--name|--user|--helo|--option)
+        --size|--fps|--steps|--quality|--amount|--zoom|--keyframe|--dpi|--depth|--curve-width|--server|--from|--to|--cc|--subject|--name|--user|--helo|--option|--type|--rotate)
             return ;;
     esac
     case $command in
         help)
-            [[ $COMP_CWORD -eq 2 ]] && COMPREPLY=($(compgen -W "$("$tool" --help 2>/dev/null | sed -n 's/^  \([a-z][a-z0-9-]*\)\( .*\)\{0,1\}$/\1/p')" -- "$cur"))
+            [[ $COMP_CWORD -eq 2 ]] && COMPREPLY=($(compgen -W "$("$tool" --help-all 2>/dev/null | sed -n 's/^  \([a-z][a-z0-9-]*\)\( .*\)\{0,1\}$/\1/p')" -- "$cur"))
             return ;;
         list)
             [[ $COMP_CWORD -eq 2 ]] && COMPREPLY=($(compgen -W "effects lights codecs formats" -- "$cur"))

@@ -1,6 +1,9 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "render/qt/C3DWindow.h"
 
 #include <QCloseEvent>
+#include <QImage>
+#include <QtMath>
 #include <QPainter>
 #include <QPainterPath>
 #include <QRegion>
@@ -54,12 +57,86 @@ CRect C3DWindow::RectInParent() const
     return CRect { g.left(), g.top(), g.left() + g.width(), g.top() + g.height() };
 }
 
-void C3DWindow::PresentFrame(const CKXDib& frame)
+int C3DWindow::ClientWidth() const { return qRound(width() * DeviceRatio()); }
+int C3DWindow::ClientHeight() const { return qRound(height() * DeviceRatio()); }
+
+void C3DWindow::SetSkinBitmap(const CKXDib* skin)
 {
-    if (m_painter)
-        CDibPainter::Draw(*m_painter, frame, 0, 0, frame.GetWidth(), frame.GetHeight(), 0, 0);
-    else
-        update();
+    if (skin != m_skin)
+        m_backgroundGiven = false;
+    m_skin = skin;
+}
+
+void C3DWindow::PresentFrame(const RasterFrame& frame)
+{
+    const qreal ratio = DeviceRatio();
+    if (!m_painter) {
+        // Drawn outside a paint event: repaint what changed.
+        const CRect& c = frame.changed;
+        if (c.IsEmpty())
+            return;
+        const int left = qFloor(c.left / ratio), top = qFloor(c.top / ratio);
+        update(QRect(left, top, qCeil(c.right / ratio) - left, qCeil(c.bottom / ratio) - top));
+        return;
+    }
+    // The frame's own memory, drawn pixel for pixel.
+    QImage picture(frame.topRow, frame.width, frame.height, frame.pitch, QImage::Format_RGB32);
+    picture.setDevicePixelRatio(ratio);
+    m_painter->drawImage(QPointF(0, 0), picture);
+}
+
+bool C3DWindow::FitRenderer()
+{
+    if (!m_renderer || !m_rendererReady)
+        return false;
+    if (int(m_renderer->RenderWidth()) != ClientWidth() || int(m_renderer->RenderHeight()) != ClientHeight()) {
+        if (!m_renderer->Resize())
+            return false;
+        m_backgroundGiven = false;
+    }
+    if (!m_backgroundGiven) {
+        GiveBackground();
+        m_backgroundGiven = true;
+    }
+    return true;
+}
+
+// The part of the skin under the window, at the render's size: cut as it is
+// when the skin has the device's scale, else enlarged smoothly.
+void C3DWindow::GiveBackground()
+{
+    if (!m_skin || m_skin->IsEmpty())
+        return;
+    const int w = ClientWidth(), h = ClientHeight();
+    const CRect r = RectInParent();
+    const qreal ratio = DeviceRatio();
+    const int ownerWidth = parentWidget() ? parentWidget()->width() : width();
+    const bool skinAtRatio = ratio != 1 && m_skin->GetWidth() >= qRound(ownerWidth * ratio);
+    if (!skinAtRatio && w == r.Width() && h == r.Height()) {
+        m_renderer->SetBackground(m_skin);
+        return;
+    }
+    const qreal scale = skinAtRatio ? ratio : 1;
+    const int sx = qRound(r.left * scale), sy = qRound(r.top * scale);
+    const int sw = qRound(r.Width() * scale), sh = qRound(r.Height() * scale);
+    CKXDib part;
+    if (sw <= 0 || sh <= 0 || !part.Create(sw, sh, 32))
+        return;
+    m_skin->CopyRect(part, 0, 0, sw, sh, sx, sy);
+    if (sw != w || sh != h) {
+        const QImage scaled = CDibPainter::ToQImage(part, false).scaled(w, h, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        if (!CDibPainter::FromQImage(scaled, part))
+            return;
+    }
+    m_renderer->SetBackgroundPicture(part);
+}
+
+void C3DWindow::RenderFrame()
+{
+    C3DPipeline::Run(*m_object, m_camera, m_lights);
+    m_renderer->BeginFrame();
+    m_renderer->DrawObject(*m_object, m_texture);
+    m_renderer->EndFrame();
 }
 
 void C3DWindow::SetObject(C3DObject* object)
@@ -149,7 +226,8 @@ int C3DWindow::DisplayChanged(bool repaint)
     if (!m_renderer)
         return 0;
     m_renderer->RestoreSurfaces();
-    m_renderer->SetBackground(m_skin);
+    m_backgroundGiven = false;
+    FitRenderer();
     if (repaint)
         update();
     return 1;
@@ -190,7 +268,11 @@ void C3DWindow::Tick()
         return;
     m_cursor.Apply(*m_strip, m_object, &m_camera, &m_lights, true);
     m_cursor.Advance(*m_strip);
-    update();
+    // The frame now; the paint event shows the part that changed.
+    if (isVisible() && m_object && FitRenderer())
+        RenderFrame();
+    else
+        update();
 }
 
 void C3DWindow::PaintSkin(QPainter& painter)
@@ -204,16 +286,10 @@ void C3DWindow::PaintSkin(QPainter& painter)
 void C3DWindow::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    if (!m_backgroundGiven && m_renderer) {
-        m_renderer->SetBackground(m_skin);
-        m_backgroundGiven = true;
-    }
-    if (m_object && m_rendererReady) {
-        C3DPipeline::Run(*m_object, m_camera, m_lights);
+    if (m_object && FitRenderer()) {
+        // A frame the tick drew already is kept as it is.
         m_painter = &painter;
-        m_renderer->BeginFrame();
-        m_renderer->DrawObject(*m_object, m_texture);
-        m_renderer->EndFrame();
+        RenderFrame();
         m_painter = nullptr;
     } else if (m_showBackground) {
         PaintSkin(painter);

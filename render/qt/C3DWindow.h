@@ -1,10 +1,17 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The 3D window: a rounded child window that shows one 3D object through
 // the renderer, with its own camera and lights, over the part of the
 // owner's skin that lies under it. It also runs the playback clock: every
 // 50 ms a tick interpolates the keyframe strip into the object, camera and
-// lights and asks for a repaint. The tick is a Qt timer on the
-// user-interface thread, so a tick and a paint never overlap.
+// lights, draws the frame and asks for a repaint of the part that changed.
+// The tick is a Qt timer on the user-interface thread, so a tick and a
+// paint never overlap.
+//
+// The picture is rendered at the screen's pixels: its logical size times the
+// device pixel ratio of the screen the window is on, drawn again at the new
+// size when that ratio changes. Positions (the window's place, the mouse)
+// stay logical.
 
 #include <QTimer>
 #include <QWidget>
@@ -40,8 +47,9 @@ public:
     bool IsRendererReady() const { return m_rendererReady; }
     CD3DRenderer* Renderer() { return m_renderer.get(); }
 
-    // The owner's skin bitmap the background is cut from (not owned).
-    void SetSkinBitmap(const CKXDib* skin) { m_skin = skin; }
+    // The owner's skin bitmap the background is cut from (not owned): at
+    // the owner's logical size, or at its size times the device pixel ratio.
+    void SetSkinBitmap(const CKXDib* skin);
     // The keyframe strip playback walks (not owned).
     void SetEffectArray(C3DEffectArray* strip) { m_strip = strip; }
 
@@ -81,11 +89,15 @@ public:
     C3DLights& Lights() { return m_lights; }
     void SetShowBackgroundWhenIdle(bool show) { m_showBackground = show; }
 
-    // CRenderWindow
-    int ClientWidth() const override { return width(); }
-    int ClientHeight() const override { return height(); }
+    // The device pixels per logical pixel the picture is rendered at.
+    qreal DeviceRatio() const { return devicePixelRatioF(); }
+
+    // CRenderWindow: the client size in device pixels; the place in the
+    // parent in logical pixels.
+    int ClientWidth() const override;
+    int ClientHeight() const override;
     CRect RectInParent() const override;
-    void PresentFrame(const CKXDib& frame) override;
+    void PresentFrame(const RasterFrame& frame) override;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -93,6 +105,13 @@ protected:
 
 private:
     void PaintSkin(QPainter& painter);
+    // The renderer at the window's device size with its background; false
+    // when it cannot draw.
+    bool FitRenderer();
+    void GiveBackground();
+    // Projects the object and draws a frame (presented to the painter of a
+    // paint event, else as a repaint of the part that changed).
+    void RenderFrame();
 
     C3DCamera m_camera;
     C3DLights m_lights;

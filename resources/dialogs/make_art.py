@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Writes the SVG sources of the dialog art: the default dialog pieces, the
 message-box buttons and check box, the help markers and banner, the splash.
 Run it from anywhere; the SVGs land beside it. The SVGs are the sources xrfc
@@ -63,6 +64,8 @@ button("OKButton", "OK", True)
 button("YesButton", "Yes", True)
 button("NoButton", "No", False)
 button("CancelButton", "Cancel", False)
+button("SaveButton", "Save", True)
+button("DontSaveButton", "Don’t save", False)
 
 # The check box: two sets of four (clear, ticked).
 for index in range(8):

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Writes the Head room's and the hints dialog's SVG drawings into this folder.
 
 The drawings follow the design language: panel #27303f with a 1-px highlight
@@ -90,13 +91,11 @@ svg('sys-menu-back.svg', 288, 140, panel(288, 140, None,
     'The panel of the steps, the project and help buttons.')
 
 # ---- room buttons ------------------------------------------------------
-text_button('convert.svg', 240, 44, 'Build head', accent=True)
+text_button('convert.svg', 288, 44, 'Build head', accent=True)
 text_button('load-front.svg', 128, 30, 'Load front…')
 text_button('load-side.svg', 128, 30, 'Load side…')
 text_button('hints-wide.svg', 288, 34, 'Hints: nose, ears, hair…')
 text_button('file-button.svg', 168, 40, 'Project', icon=f'<path d="M16 14 H24 L27 17 H36 V29 H16 Z" {STROKE}/>')
-icon_button('hints-icon.svg', 40, 40, f'<path d="M12 28 L13.5 22.5 L24.5 11.5 L28.5 15.5 L17.5 26.5 Z M22 14 L26 18" {STROKE}/>',
-            'Open the hints dialog: a pencil.')
 icon_button('about.svg', 40, 40, f'<circle cx="20" cy="20" r="9" {STROKE}/><path d="M20 19 V25 M20 15 V15.5" {STROKE}/>',
             'About: an i in a circle.')
 icon_button('help.svg', 40, 40, f'<circle cx="20" cy="20" r="9" {STROKE}/>'

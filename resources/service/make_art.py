@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Writes the Service room's page buttons and its page panel as SVG files
 beside this script. Run it again after changing a colour or an icon."""
 import pathlib

@@ -1,14 +1,17 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // VultoraSaver: the screen saver program. See CScreenSaverApp for the modes
 // and CSaverCommandLine for the arguments.
 
 #include <QApplication>
 
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <string>
 #include <vector>
 
+#include "base/CFileFailure.h"
+#include "base/CInputFile.h"
+#include "base/Licence.h"
+#include "platform/CDisplayCheck.h"
 #include "platform/CProfile.h"
 #include "saver/CSaverCommandLine.h"
 #include "saver/CScreenSaverApp.h"
@@ -22,7 +25,7 @@ int main(int argc, char** argv)
         std::fputs(CSaverCommandLine::HelpText(), stdout);
         return 0;
     case CSaverCommandLine::Mode::Version:
-        std::printf("VultoraSaver 0.1.0\n");
+        std::printf("VultoraSaver 0.1.0\n%s\n", kLicenceLine);
         return 0;
     case CSaverCommandLine::Mode::BadUsage:
         std::fprintf(stderr, "VultoraSaver: %s (see VultoraSaver --help)\n", commandLine.GetError().c_str());
@@ -32,18 +35,23 @@ int main(int argc, char** argv)
     }
     // A project asked for by name is checked before any window covers the
     // screen, so a wrong name is said where the user typed it.
+    // It is looked at as every input is (a regular file within the size a
+    // project may have; a pipe or a device is refused at once, never waited
+    // on), and the status is that route's result (15 cannot be opened ...).
     if (!commandLine.GetProject().empty()) {
-        if (FILE* file = std::fopen(commandLine.GetProject().c_str(), "rb")) {
-            std::fclose(file);
-        } else {
-            std::fprintf(stderr, "VultoraSaver: cannot play the project: %s: %s\n", commandLine.GetProject().c_str(),
-                         std::strerror(errno));
-            return 1;
+        CFileFailure::Clear();
+        if (const int result = CInputFile::Check(commandLine.GetProject(), CInputFile::kProjectLimit)) {
+            std::fprintf(stderr, "VultoraSaver: cannot play the project: %s\n", CFileFailure::Last().Text().c_str());
+            return result;
         }
     }
     // Changing the password needs no windows at all.
     if (commandLine.GetMode() == CSaverCommandLine::Mode::ChangePassword)
         return 0;
+    if (!CDisplayCheck::Available()) {
+        std::fprintf(stderr, "VultoraSaver: %s\n", CDisplayCheck::Message());
+        return 1;
+    }
     QApplication app(argc, argv);
     QApplication::setOrganizationName(QString::fromUtf8(CProfile::CompanyKey));
     QApplication::setApplicationName(QString::fromUtf8(CProfile::ScreenSaverTitle));

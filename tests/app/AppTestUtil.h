@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A small container for the program's tests: the texts the frame looks up
 // and, when asked, a record per room, compiled with the skin tests' helpers.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The file dialogs' filters from the container's tables, and the program's
 // look on the plain dialogs the prompts fall back to.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The project file type, registered per user: MIME type with magic, the
 // desktop entry with the program's path quoted, icons, the default
 // application, and a default of another program kept.

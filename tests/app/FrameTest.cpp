@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The program's frame: settings defaults, command lines, clip names,
 // start-up decisions.
 
@@ -14,6 +15,7 @@
 #include "app/CVTPlusApp.h"
 #include "platform/CProfile.h"
 #include "tests/media/ClipTestUtil.h"
+#include "tests/MissingTool.h"
 
 TEST(Settings, DefaultsFromAnEmptyProfileAndBack)
 {
@@ -158,7 +160,7 @@ TEST(Startup, FreeMemoryFromMeminfo)
 TEST(Startup, VideoCheckDecodesTheFirstClipPresent)
 {
     if (!cliptest::HaveFfmpeg())
-        GTEST_SKIP() << "ffmpeg is needed to make the clip";
+        VT_MISSING_TOOL("ffmpeg is needed to make the clip");
     QTemporaryDir dir;
     const QString path = dir.path();
     // No clip at all: nothing to fault.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Where the program finds its container and clips: beside itself in the
 // build tree, under <prefix>/share/vtplus once installed; and the package's
 // system-wide file type, which makes the per-user registration stand down.

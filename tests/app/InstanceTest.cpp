@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Two starts of the program: the second hands its file to the first and
 // ends; a first that does not answer leaves the file to the second. The
 // second start is the real program; this test plays the first.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window: rooms switch by posted event, a failed switch keeps the
 // old room, the 3D window follows the room, closing asks through the
 // prompts, a command line opens a project.
@@ -5,12 +6,20 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QAction>
+#include <QKeySequence>
+#include <cstdio>
 #include <fstream>
+#include <iterator>
+#include <utility>
 
 #include "app/CAppSettings.h"
 #include "app/CHeadRoom.h"
 #include "app/CRecentFiles.h"
 #include "app/CRoomTable.h"
+#include "app/CStatusLine.h"
 #include "app/CVTMainWnd.h"
 #include "app/CVTRoom.h"
 #include "container/CXRFile.h"
@@ -146,15 +155,39 @@ TEST_F(MainWndTest, ClosingAsksOnlyForAModifiedProject)
     EXPECT_TRUE(m_wnd->close());
     EXPECT_TRUE(m_prompts->Messages().empty());
 
+    // Save, Don't save or Cancel: Cancel (or Escape) keeps the program.
     m_wnd->show();
     m_project.SetModified(1);
-    m_prompts->AnswerMessage(IDNO_RESULT);
+    m_prompts->AnswerMessage(IDCANCEL_RESULT);
     EXPECT_FALSE(m_wnd->close());
     EXPECT_TRUE(m_wnd->isVisible());
     ASSERT_EQ(m_prompts->Messages().size(), 1u);
     EXPECT_EQ(m_prompts->Messages()[0].message.dialog, QStringLiteral("QuitDlg"));
-    m_prompts->AnswerMessage(IDYES_RESULT);
+    EXPECT_EQ(m_prompts->Messages()[0].message.style, DLG_SAVE_CHANGES);
+
+    // Save on an untitled project asks for a name; cancelling that keeps
+    // the program open with the project.
+    m_prompts->AnswerMessage(IDSAVE_RESULT);
+    m_prompts->AnswerFile(QString());
+    EXPECT_FALSE(m_wnd->close());
+    EXPECT_TRUE(m_project.IsModified());
+
+    // Save with a name: written, then the program closes.
+    const QString path = QString::fromStdString(apptest::Scratch("closing.vtp"));
+    QFile::remove(path);
+    m_prompts->AnswerMessage(IDSAVE_RESULT);
+    m_prompts->AnswerFile(path);
     EXPECT_TRUE(m_wnd->close());
+    EXPECT_TRUE(QFileInfo::exists(path));
+    EXPECT_FALSE(m_project.IsModified());
+    EXPECT_TRUE(m_wnd->Status()->Text().contains(QStringLiteral("closing.vtp")));
+
+    // Don't save closes at once.
+    m_wnd->show();
+    m_project.SetModified(1);
+    m_prompts->AnswerMessage(IDDONTSAVE_RESULT);
+    EXPECT_TRUE(m_wnd->close());
+    EXPECT_EQ(m_prompts->Unexpected(), 0);
 }
 
 TEST_F(MainWndTest, CommandLineOpensTheProjectInTheHeadRoom)
@@ -207,4 +240,129 @@ TEST_F(MainWndTest, TransitionClipPlaysOnlyWhenOnAndPresent)
     ASSERT_TRUE(m_wnd->SwitchRoom("ZiruruzRoom"));
     ASSERT_EQ(played.size(), 1);
     EXPECT_TRUE(played[0].endsWith(QStringLiteral("/htlf_xlo.vta")));
+}
+
+TEST_F(MainWndTest, RoomClicksDuringATransitionEndInTheLastRoomClicked)
+{
+    Make(true);
+    m_wnd->SetClipDirectory(QString::fromStdString(apptest::ScratchDir()));
+    m_wnd->SetTransitionsAvailable(true);
+    m_settings.gui.playVideo = 1;
+    m_settings.gui.videoQuality = 0;
+    for (const char* clip : { "htlf_xlo.vta", "hfpf_xlo.vta", "htpf_xlo.vta", "ltpf_xlo.vta", "ptlf_xlo.vta",
+                              "lthf_xlo.vta", "pthf_xlo.vta" })
+        std::ofstream(apptest::Scratch(clip)) << "x";
+    // While a clip plays, the user clicks the room selectors: each click
+    // posts its switch as the selector buttons do.
+    std::vector<const char*> clicks;
+    m_wnd->SetClipHook([&](const QString&) {
+        for (const char* room : std::exchange(clicks, {}))
+            Post(room);
+        return true;
+    });
+    ASSERT_TRUE(m_wnd->SwitchRoom("HeadRoom"));
+    struct Case {
+        const char* first;
+        std::vector<const char*> during;
+        char end;
+    } cases[] = {
+        { "ZiruruzRoom", { "ServiceRoom" }, 'p' },
+        { "HeadRoom", { "ZiruruzRoom", "ServiceRoom", "HeadRoom", "ZiruruzRoom" }, 'l' },
+        { "ServiceRoom", { "ServiceRoom" }, 'p' },
+        { "HeadRoom", { "ZiruruzRoom", "HeadRoom" }, 'h' },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.first);
+        clicks = c.during;
+        Post(c.first);
+        // The waiting switch runs once the one under way has unwound.
+        for (int i = 0; i < 10 && !m_wnd->PendingRoom().empty(); ++i)
+            QCoreApplication::processEvents();
+        EXPECT_TRUE(m_wnd->PendingRoom().empty());
+        EXPECT_EQ(m_wnd->RoomCode(), c.end);
+    }
+}
+
+TEST_F(MainWndTest, ProjectKeysWorkInEveryRoom)
+{
+    Make(true);
+    const QString path = QString::fromStdString(apptest::Scratch("keys.vtp"));
+    QFile::remove(path);
+    for (const char* room : { "ServiceRoom", "ZiruruzRoom", "HeadRoom" }) {
+        SCOPED_TRACE(room);
+        ASSERT_TRUE(m_wnd->SwitchRoom(room));
+        m_project.SetModified(1);
+        // Save: an untitled project asks for its name first.
+        if (!QFileInfo::exists(path))
+            m_prompts->AnswerFile(path);
+        m_wnd->RunProjectCommand(CVTMainWnd::ProjectCommand::kSave);
+        EXPECT_TRUE(QFileInfo::exists(path));
+        EXPECT_FALSE(m_project.IsModified());
+        EXPECT_EQ(m_wnd->RoomCode(), room[0] == 'S' ? 'p' : room[0] == 'Z' ? 'l' : 'h');
+    }
+    // New asks about unsaved work and goes to the Head room.
+    ASSERT_TRUE(m_wnd->SwitchRoom("ZiruruzRoom"));
+    m_project.SetModified(1);
+    m_prompts->AnswerMessage(IDCANCEL_RESULT);
+    m_wnd->RunProjectCommand(CVTMainWnd::ProjectCommand::kNew);
+    EXPECT_EQ(m_wnd->RoomCode(), 'h');
+    EXPECT_TRUE(m_project.IsModified());
+    EXPECT_EQ(m_project.GetPathName(), path.toStdString());
+    m_prompts->AnswerMessage(IDDONTSAVE_RESULT);
+    m_wnd->RunProjectCommand(CVTMainWnd::ProjectCommand::kNew);
+    EXPECT_TRUE(m_project.GetPathName().empty());
+    EXPECT_EQ(m_prompts->Unexpected(), 0);
+
+    // The keys are the window's own, whichever control has the focus.
+    m_project.SetModified(1);
+    m_prompts->AnswerFile(QString());  // Ctrl+S on an untitled project: Save as, cancelled
+    QAction* save = nullptr;
+    for (QAction* action : m_wnd->actions())
+        if (action->shortcut() == QKeySequence(Qt::CTRL | Qt::Key_S))
+            save = action;
+    ASSERT_TRUE(save);
+    EXPECT_EQ(save->shortcutContext(), Qt::WindowShortcut);
+    save->trigger();
+    ASSERT_FALSE(m_prompts->FileChoices().empty());
+    EXPECT_EQ(m_prompts->FileChoices().back().purpose, QStringLiteral("SaveProject"));
+    EXPECT_EQ(m_prompts->FileChoices().back().fileName, QStringLiteral("head.vtp"));
+}
+
+TEST_F(MainWndTest, AProjectThatCannotBeOpenedIsNamedWithWhatWentWrong)
+{
+    Make(true);
+    ASSERT_TRUE(m_wnd->SwitchRoom("HeadRoom"));
+    CFaceProject whole;
+    whole.New(0);
+    const std::string good = apptest::Scratch("whole.vtp");
+    ASSERT_TRUE(whole.Save(good));
+    std::ifstream in(good, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_GT(bytes.size(), 200u);
+
+    struct Case {
+        const char* name;
+        std::string content;  // written as the file; "-" for no file at all
+        const char* textKey;
+    } cases[] = {
+        { "cut.vtp", bytes.substr(0, bytes.size() / 3), "IDS_PROJECT_DAMAGED" },
+        { "empty.vtp", "", "IDS_PROJECT_EMPTY" },
+        { "noise.vtp", std::string(300, '\x5a'), "IDS_PROJECT_NOT_PROJECT" },
+        { "gone.vtp", "-", "IDS_PROJECT_MISSING" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = apptest::Scratch(c.name);
+        std::remove(path.c_str());
+        if (c.content != "-")
+            std::ofstream(path, std::ios::binary) << c.content;
+        m_prompts->Clear();
+        m_prompts->AnswerMessage(IDOK_RESULT);
+        EXPECT_FALSE(m_wnd->Room()->OpenProject(QString::fromStdString(path)));
+        ASSERT_EQ(m_prompts->Messages().size(), 1u);
+        const CPromptMessage& shown = m_prompts->Messages()[0].message;
+        EXPECT_EQ(shown.textKey, QString::fromLatin1(c.textKey));
+        EXPECT_EQ(shown.argument, QString::fromLatin1(c.name));
+        EXPECT_EQ(shown.titleKey, QStringLiteral("IDS_CANNOT_OPEN_PROJECT"));
+    }
 }

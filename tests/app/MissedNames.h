@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The names a container was asked for and lacked, less the tooltip texts'
 // designed fallback (a longer "_1"/"_2" text missing while the shorter one

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The video preview: time text, size, buttons by state, the slider's
 // units, pause toggling, the repeat switch kept in the settings.
 
@@ -14,6 +15,7 @@
 #include "platform/CProfile.h"
 #include "skin/CScriptedPrompts.h"
 #include "tests/media/ClipTestUtil.h"
+#include "tests/MissingTool.h"
 
 TEST(Preview, TimeText)
 {
@@ -60,7 +62,7 @@ protected:
     void SetUp() override
     {
         if (!cliptest::HaveFfmpeg())
-            GTEST_SKIP() << "ffmpeg is needed to make the clip";
+            VT_MISSING_TOOL("ffmpeg is needed to make the clip");
         m_clip = cliptest::MakeClip("preview.avi", "green", 64, 48, 3.0, false);
         ASSERT_FALSE(m_clip.empty());
         m_oldConfig = qgetenv("XDG_CONFIG_HOME");

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The recovery copy: written only for a modified project, offered at the
 // next start after a crash, removed by a clean end.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Every name the program asks its own container for, off the main road too:
 // each room at each tooltip level, every page of the Service room and each
 // control's tip. A lookup that finds nothing is a fault unless it is the

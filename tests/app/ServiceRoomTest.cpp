@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
@@ -42,14 +43,14 @@ bool CompileServiceSkin(CXRFile& file)
     }
     m += "font SRFont stored face=\"DejaVu Sans\" height=-13 color=0xFFE8EDF4 back=0 smooth=0 shadow=0\n";
     int y = 100;
-    for (const char* l : { "SRTrans", "SRTQuality", "SRPlaySound", "SRTipLevel", "SRHWAcc", "SRAdjustI", "SRUseMAPI",
-                           "SRHWAccWarn" }) {
+    for (const char* l : { "SRTrans", "SRTQuality", "SRPlaySound", "SRTipLevel", "SRHWAcc", "SRAdjustI", "SRAutoMask",
+                           "SRUseMAPI", "SRHWAccWarn" }) {
         m += "wnd " + std::string(l) + " stored rect=300," + std::to_string(y) + ",10,10 text=\"-\" images=SRFont"
             + (std::string(l) == "SRHWAccWarn" ? "" : " sounds=WAV_CLICK") + "\n";
         y += 30;
     }
     for (const char* t : { "SRTransON", "SRTransOFF", "SRSoundON", "SRSoundOFF", "SRHWAccON", "SRHWAccOFF",
-                           "SRAdjustION", "SRAdjustIOFF", "SRUseMAPION", "SRUseMAPIOFF", "SRTQ_0", "SRTQ_1", "SRTQ_2",
+                           "SRAdjustION", "SRAdjustIOFF", "SRAutoMaskON", "SRAutoMaskOFF", "SRUseMAPION", "SRUseMAPIOFF", "SRTQ_0", "SRTQ_1", "SRTQ_2",
                            "SRTipLevel_0", "SRTipLevel_1", "SRTipLevel_2" })
         m += "text " + std::string(t) + " stored value=\"" + t + "\"\n";
     return Compile("service", m, file);
@@ -116,27 +117,28 @@ TEST_F(ServiceRoomTest, StoredValuesAreShownAndWrittenBack)
 {
     struct Case {
         const char* name;
-        int stored[7];  // PlayVideo, VideoQuality, PlaySound, ToolTipLevel, UseMAPI, HWAcceleration, AdjustIllumination
+        int stored[8];  // PlayVideo, VideoQuality, PlaySound, ToolTipLevel, UseMAPI, HWAcceleration, AdjustIllumination, AutoMask
         bool hardware, mailProgram;
-        const char* shown[7];
-        int written[7];
+        const char* shown[8];
+        int written[8];
     };
     const Case cases[] = {
-        { "defaults-like", { 1, 1, 1, 2, 0, 1, 1 }, true, true,
-          { "SRTransON", "SRTQ_1", "SRSoundON", "SRTipLevel_2", "SRUseMAPIOFF", "SRHWAccON", "SRAdjustION" },
-          { 1, 1, 1, 2, 0, 1, 1 } },
-        { "all off", { 0, 0, 0, 0, 1, 0, 0 }, true, true,
-          { "SRTransOFF", "SRTQ_0", "SRSoundOFF", "SRTipLevel_0", "SRUseMAPION", "SRHWAccOFF", "SRAdjustIOFF" },
-          { 0, 0, 0, 0, 1, 0, 0 } },
-        { "out of range", { 5, 7, -3, -1, 9, 4, 2 }, true, true,
-          { "SRTransON", "SRTQ_0", "SRSoundON", "SRTipLevel_0", "SRUseMAPION", "SRHWAccON", "SRAdjustION" },
-          { 1, 0, 1, 0, 1, 1, 1 } },
-        { "no hardware, no mail program", { 1, 2, 1, 1, 1, 1, 1 }, false, false,
-          { "SRTransON", "SRTQ_2", "SRSoundON", "SRTipLevel_1", "SRUseMAPIOFF", "SRHWAccOFF", "SRAdjustION" },
-          { 1, 2, 1, 1, 0, 0, 1 } },
+        { "defaults-like", { 1, 1, 1, 2, 0, 1, 1, 1 }, true, true,
+          { "SRTransON", "SRTQ_1", "SRSoundON", "SRTipLevel_2", "SRUseMAPIOFF", "SRHWAccON", "SRAdjustION", "SRAutoMaskON" },
+          { 1, 1, 1, 2, 0, 1, 1, 1 } },
+        { "all off", { 0, 0, 0, 0, 1, 0, 0, 0 }, true, true,
+          { "SRTransOFF", "SRTQ_0", "SRSoundOFF", "SRTipLevel_0", "SRUseMAPION", "SRHWAccOFF", "SRAdjustIOFF", "SRAutoMaskOFF" },
+          { 0, 0, 0, 0, 1, 0, 0, 0 } },
+        { "out of range", { 5, 7, -3, -1, 9, 4, 2, 3 }, true, true,
+          { "SRTransON", "SRTQ_0", "SRSoundON", "SRTipLevel_0", "SRUseMAPION", "SRHWAccON", "SRAdjustION", "SRAutoMaskON" },
+          { 1, 0, 1, 0, 1, 1, 1, 1 } },
+        { "no hardware, no mail program", { 1, 2, 1, 1, 1, 1, 1, 0 }, false, false,
+          { "SRTransON", "SRTQ_2", "SRSoundON", "SRTipLevel_1", "SRUseMAPIOFF", "SRHWAccOFF", "SRAdjustION", "SRAutoMaskOFF" },
+          { 1, 2, 1, 1, 0, 0, 1, 0 } },
     };
-    const int ids[7] = { CServiceRoom::kTrans, CServiceRoom::kTQuality, CServiceRoom::kPlaySound,
-                         CServiceRoom::kTipLevel, CServiceRoom::kUseMAPI, CServiceRoom::kHWAcc, CServiceRoom::kAdjustI };
+    const int ids[8] = { CServiceRoom::kTrans, CServiceRoom::kTQuality, CServiceRoom::kPlaySound,
+                         CServiceRoom::kTipLevel, CServiceRoom::kUseMAPI, CServiceRoom::kHWAcc, CServiceRoom::kAdjustI,
+                         CServiceRoom::kAutoMask };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         settings.gui.playVideo = c.stored[0];
@@ -146,6 +148,7 @@ TEST_F(ServiceRoomTest, StoredValuesAreShownAndWrittenBack)
         settings.mail.useMAPI = c.stored[4];
         settings.d3d.renderer.hwAcceleration = c.stored[5];
         settings.current.adjustIllumination = c.stored[6];
+        settings.current.autoMask = c.stored[7];
         CRoomContext context;
         context.file = file;
         context.settings = &settings;
@@ -155,7 +158,7 @@ TEST_F(ServiceRoomTest, StoredValuesAreShownAndWrittenBack)
         room.mailProgram = c.mailProgram;
         ASSERT_TRUE(room.Make(host));
         EXPECT_EQ(room.Page(), CServiceRoom::kGeneral);
-        for (int i = 0; i < 7; ++i) {
+        for (int i = 0; i < 8; ++i) {
             SCOPED_TRACE(c.shown[i]);
             ASSERT_TRUE(room.Label(ids[i]));
             EXPECT_EQ(room.Label(ids[i])->Text(), c.shown[i]);
@@ -166,13 +169,14 @@ TEST_F(ServiceRoomTest, StoredValuesAreShownAndWrittenBack)
 
         room.OnTCommand(CVTRoom::kToHead, 0, nullptr);
         CProfile profile;
-        const int written[7] = {
+        const int written[8] = {
             profile.GetProfileInt("GUI", "PlayVideo", -99), profile.GetProfileInt("GUI", "VideoQuality", -99),
             profile.GetProfileInt("GUI", "PlaySound", -99), profile.GetProfileInt("Current", "ToolTipLevel", -99),
             profile.GetProfileInt("E-Mail", "UseMAPI", -99), profile.GetProfileInt("D3D", "HWAcceleration", -99),
             profile.GetProfileInt("Current", "AdjustIllumination", -99),
+            profile.GetProfileInt("Current", "AutoMask", -99),
         };
-        for (int i = 0; i < 7; ++i)
+        for (int i = 0; i < 8; ++i)
             EXPECT_EQ(written[i], c.written[i]) << "value " << i;
     }
 }

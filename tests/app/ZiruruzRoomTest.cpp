@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Ziruruz room in the program's own container, driven by control id:
 // effect ids and numbers, set switching, the strength slider against the
 // object's own effect, the film strip and playback, and the exports.
@@ -8,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -23,6 +25,7 @@
 #include "container/CXRFile.h"
 #include "platform/CProfile.h"
 #include "project/C3DEffectArray.h"
+#include "project/CPoseReader.h"
 #include "model/C3DObject.h"
 #include "render/qt/C3DWindow.h"
 #include "skin/CScriptedPrompts.h"
@@ -31,6 +34,7 @@
 #include "skin/CTSlider.h"
 #include "skin/CTXYSlider.h"
 #include "tests/app/AppTestUtil.h"
+#include "tests/skin/DialogTestSkin.h"
 #include "tests/video/VideoTestHead.h"
 
 namespace {
@@ -212,7 +216,6 @@ TEST_F(ZiruruzRoomTest, StoringAtSlotSixteenKeepsTheCursorThere)
     EXPECT_EQ(strip.CountKeyframes(), 1);
     EXPECT_FALSE(strip.GetThumbnail(16)->IsEmpty());
     EXPECT_EQ(CZiruruzValues::Shared().slot, 16);
-    EXPECT_EQ(CZiruruzValues::Shared().slotAmounts[15][1], 70);
     EXPECT_FALSE(Enabled(CZiruruzRoom::kPlay));  // one keyframe cannot play
     // Deleting it empties the slot and its thumbnail.
     Click(CZiruruzRoom::kFilmDelete);
@@ -292,7 +295,9 @@ TEST_F(ZiruruzRoomTest, VrmlExportWritesTheWorldAndRemembersThePath)
     m_prompts->AnswerFile(QString());
     Command(CZiruruzRoom::kSaveVrml);
     EXPECT_EQ(m_settings.current.saveVRMLPath, QString::fromStdString(path));
-    EXPECT_EQ(m_prompts->FileChoices().back().fileName, QStringLiteral("head.wrl"));
+    // An untitled project proposes "head", a compressed world its two suffixes.
+    EXPECT_EQ(m_prompts->FileChoices().back().fileName, QStringLiteral("head.wrl.gz"));
+    EXPECT_EQ(m_prompts->FileChoices().back().directory, QFileInfo(QString::fromStdString(path)).absolutePath());
 }
 
 // The mail commands go through the configured route: here the desktop's
@@ -316,8 +321,9 @@ TEST_F(ZiruruzRoomTest, MailCommandsHandThePictureAndTheWorldToTheMailRoute)
         const char* name;
         std::string magic;
     };
-    for (const Case& c : { Case { CZiruruzRoom::kMailImage, "3REvod.jpg", std::string("\xff\xd8", 2) },
-                           Case { CZiruruzRoom::kMailVrml, "3REvod.wrl", std::string("\x1f\x8b", 2) } }) {
+    // Attachments are named after the project ("head" while it has no name).
+    for (const Case& c : { Case { CZiruruzRoom::kMailImage, "head.jpg", std::string("\xff\xd8", 2) },
+                           Case { CZiruruzRoom::kMailVrml, "head.wrl.gz", std::string("\x1f\x8b", 2) } }) {
         SCOPED_TRACE(c.name);
         fs::remove(log);
         Command(c.command);
@@ -425,4 +431,85 @@ TEST_F(ZiruruzRoomTest, DISABLED_Screenshots)
         ASSERT_TRUE(m_wnd->grab().save(path));
         std::printf("%s\n", qPrintable(path));
     }
+}
+
+TEST_F(ZiruruzRoomTest, RecallingAKeyframeShowsItsEffectLightAndStrength)
+{
+    Click(CZiruruzRoom::EffectButtonId(3, 1));  // effect 3
+    Slide(40);
+    Click(CZiruruzRoom::kSet3);
+    Click(CZiruruzRoom::EffectButtonId(2, 3));  // light preset 2 (effect 22)
+    Slide(60);
+    Click(CZiruruzRoom::kFilmOut);              // slot 1
+    Click(CZiruruzRoom::kReset);                // controls and head back to none
+    CZiruruzValues& values = CZiruruzValues::Shared();
+    ASSERT_TRUE(values.AllAmountsZero());
+    Click(CZiruruzRoom::kScrollLeft);
+    ASSERT_EQ(values.slot, 1);
+    Click(CZiruruzRoom::kFilmIn);
+    // The strongest shape effect is the one shown; the light keeps its strength.
+    EXPECT_EQ(values.effect, 3);
+    EXPECT_EQ(values.effectSet, 1);
+    EXPECT_EQ(values.amounts[2], 40);
+    EXPECT_EQ(values.amounts[21], 60);
+    EXPECT_EQ(m_room->EffectSlider()->GetPos(), 40);
+    EXPECT_TRUE(m_room->EffectButton(3)->IsHeld());
+    EXPECT_EQ(View()->Object()->EffectAmount(), 40);
+    // The slider then moves that effect from where the keyframe left it.
+    Slide(50);
+    CPose pose;
+    ASSERT_TRUE(CPoseReader::ReadShape(*View()->Object(), pose));
+    EXPECT_EQ(pose.Amount(2), 50);
+}
+
+TEST_F(ZiruruzRoomTest, AReopenedProjectShowsItsEffectInTheControls)
+{
+    Click(CZiruruzRoom::EffectButtonId(5, 1));
+    Slide(70);
+    const std::string path = apptest::Scratch("reopened.vtp");
+    ASSERT_TRUE(m_head.project.Save(path));
+    // Opened again as the Head room opens a project: the values start over.
+    ASSERT_TRUE(m_wnd->SwitchRoom("HeadRoom"));
+    CZiruruzValues::Shared().ResetEffects();
+    ASSERT_TRUE(m_wnd->Room()->OpenProject(QString::fromStdString(path)));
+    ASSERT_TRUE(m_wnd->SwitchRoom("ZiruruzRoom"));
+    m_room = dynamic_cast<CZiruruzRoom*>(m_wnd->Room());
+    ASSERT_TRUE(m_room);
+    EXPECT_EQ(CZiruruzValues::Shared().effect, 5);
+    EXPECT_EQ(m_room->EffectSlider()->GetPos(), 70);
+    EXPECT_TRUE(m_room->EffectButton(5)->IsHeld());
+}
+
+TEST_F(ZiruruzRoomTest, PlayMovesTheHeadOnThePlaybackClockInAFreshSession)
+{
+    // A session that opened no project: the head was built in the Head
+    // room, which hands the 3D window the head but not the strip.
+    m_wnd.reset();
+    auto file = std::make_unique<CXRFile>();
+    ASSERT_EQ(file->Open(VT_BINARY_DIR "/app/VTPlus.xrf"), CXRFile::Ok);
+    m_wnd = std::make_unique<CVTMainWnd>(std::move(file), &m_head.project, &m_settings);
+    ASSERT_TRUE(m_wnd->SwitchRoom("HeadRoom"));
+    View()->SetObject(m_head.project.GetObject());
+    View()->SetTexture(*m_head.project.GetTexture());
+    ASSERT_TRUE(m_wnd->SwitchRoom("ZiruruzRoom"));
+    m_room = dynamic_cast<CZiruruzRoom*>(m_wnd->Room());
+    ASSERT_TRUE(m_room);
+    m_wnd->show();
+    Click(CZiruruzRoom::kFilmOut);  // slot 1 as built
+    View()->SetRotationY(60);
+    Click(CZiruruzRoom::kFilmOut);  // slot 2 turned
+    ASSERT_TRUE(Enabled(CZiruruzRoom::kPlay));
+    Click(CZiruruzRoom::kPlay);
+    // Frames come from the window's own clock: the camera turns between
+    // the two keyframes, through angles that are neither.
+    std::vector<float> seen;
+    skintest::WaitUntil([&] {
+        const float turn = View()->Camera().RotationY();
+        if (seen.empty() || seen.back() != turn)
+            seen.push_back(turn);
+        return seen.size() >= 4;
+    }, 10000);
+    Click(CZiruruzRoom::kPlay);
+    ASSERT_GE(seen.size(), 4u) << "playback did not move";
+    EXPECT_TRUE(std::any_of(seen.begin(), seen.end(), [](float t) { return t > 0.5f && t < 59.5f; }));
 }

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The program's tests need an application object for their windows.
 
 #include <gtest/gtest.h>

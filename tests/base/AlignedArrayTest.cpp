@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Aligned record arrays: storage rules, growth, and the archive form.
 
 #include <gtest/gtest.h>

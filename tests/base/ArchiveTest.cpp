@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Archive encoding: field forms, object records with the shared object map,
 // and the reader's behaviour on damaged input.
 

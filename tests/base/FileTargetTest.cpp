@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The file route's own promises, below the tools: what a replaced file
 // keeps, what the caller may ask for, what a failure says.
 
@@ -90,6 +91,47 @@ TEST(FileTarget, LinkIsFollowed)
     ASSERT_EQ(CFileTarget::WriteBytes(folder + "/link.txt", "new", 3), 0);
     EXPECT_TRUE(fs::is_symlink(folder + "/link.txt"));
     EXPECT_EQ(Read(folder + "/real.txt"), "new");
+}
+
+// A dangling link is written through as a working one is: the file it
+// names is made and the link stays (a link to a missing file in another
+// folder too).
+TEST(FileTarget, DanglingLinkIsWrittenThrough)
+{
+    const std::string folder = Folder("dangling");
+    fs::create_directory(folder + "/sub");
+    fs::create_symlink("real.txt", folder + "/link.txt");
+    fs::create_symlink("sub/hop.txt", folder + "/far.txt");
+    fs::create_symlink("../real2.txt", folder + "/sub/hop.txt"); // a link to a link, both dangling
+    ASSERT_EQ(CFileTarget::WriteBytes(folder + "/link.txt", "new", 3), 0);
+    ASSERT_EQ(CFileTarget::WriteBytes(folder + "/far.txt", "far", 3), 0);
+    EXPECT_TRUE(fs::is_symlink(folder + "/link.txt"));
+    EXPECT_TRUE(fs::is_symlink(folder + "/far.txt"));
+    EXPECT_EQ(Read(folder + "/real.txt"), "new");
+    EXPECT_EQ(Read(folder + "/real2.txt"), "far");
+}
+
+// Temporary names fit the longest name a folder takes: a target whose name
+// is that long is written (its temporary shortened and told apart by a
+// hash), and nothing is left beside it.
+TEST(FileTarget, LongNamesGetTemporariesThatFit)
+{
+    const std::string folder = Folder("long");
+    for (const size_t length : { size_t(200), size_t(240), size_t(255) }) {
+        SCOPED_TRACE(length);
+        const std::string name = std::string(length - 4, 'n') + ".png";
+        ASSERT_EQ(CFileTarget::WriteBytes(folder + "/" + name, "one", 3), 0) << CFileFailure::Last().Text();
+        ASSERT_EQ(CFileTarget::WriteBytes(folder + "/" + name, "two", 3), 0) << CFileFailure::Last().Text();
+        EXPECT_EQ(Read(folder + "/" + name), "two");
+        // A temporary stays open by name while a library writes it.
+        CFileTarget target(folder + "/" + name);
+        ASSERT_EQ(target.Open(), 0);
+        EXPECT_EQ(target.Write("three", 5), 0);
+        EXPECT_EQ(target.Commit(), 0);
+        EXPECT_EQ(Read(folder + "/" + name), "three");
+        fs::remove(folder + "/" + name);
+        EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 0);
+    }
 }
 
 // A set whose last member cannot be opened changes nothing; a set that

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the build makes for the program: the interface sounds in the
 // container and the room transition clips beside the program.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Resource container: lookups of every kind of entry, the failure codes,
 // damaged files derived from one valid container, and the skin records it
 // holds.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Packers: every encoder against its decoder over payloads that reach the
 // awkward corners of each format, hand-made streams that pin the formats
 // down independently of our encoders, and damaged input.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The resource compiler and the container subcommands of vtptool, run as
 // the build runs them.
 
@@ -203,9 +204,9 @@ TEST(Vtptool, XrfAndUnpackCommands)
     std::ifstream in(Scratch("b.out"), std::ios::binary);
     std::string out((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     EXPECT_EQ(out, std::string("\x0F") + "bee bee bee bee");
-    EXPECT_EQ(ExitCode(kVtptool + " unpack 2 '" + Scratch("b.lzss") + "' '" + Scratch("b.out") + "'"), 2);
-    EXPECT_EQ(ExitCode(kVtptool + " unpack 20 '" + Scratch("b.lzss") + "' '" + Scratch("b.out") + "'"), 2);
-    EXPECT_EQ(ExitCode(kVtptool + " unpack 1 '" + Scratch("none") + "' '" + Scratch("b.out") + "'"), 10);
+    EXPECT_EQ(ExitCode(kVtptool + " unpack 2 '" + Scratch("b.lzss") + "' '" + Scratch("b.out") + "'"), 17);
+    EXPECT_EQ(ExitCode(kVtptool + " unpack 20 '" + Scratch("b.lzss") + "' '" + Scratch("b.out") + "'"), 64);
+    EXPECT_EQ(ExitCode(kVtptool + " unpack 1 '" + Scratch("none") + "' '" + Scratch("b.out") + "'"), 15);
     EXPECT_EQ(ExitCode(kVtptool + " unpack x a b"), 64);
 }
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Hints placed automatically from the bundled head scan renders (credit in
 // tests/data/SOURCES.md) against the hints placed there by hand.
 

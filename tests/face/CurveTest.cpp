@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The two curves of face construction: the Overhauser (Catmull-Rom) spline
 // and the closed chain of quadratic Bezier segments, against hand-worked
 // values, with their ranges.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The ears and the back of the head. On the bundled head scan renders
 // (credit in tests/data/SOURCES.md): each ear a flap leaning out from its
 // front edge, wound like the head, its texture as large as the photo shows

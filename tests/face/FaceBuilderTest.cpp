@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The face builder on the bundled orthographic renders of a head scan: the
 // built shell must cover the same silhouette as the photos, and the
 // features and texture must follow their fixed layouts.

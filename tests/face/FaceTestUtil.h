@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Helpers for the bitmap processor tests: 32-bit pixels by column and
 // top-down row, images drawn from text, and PNG files read through QImage.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The fit report: a synthetic head whose ideal answers are known exactly,
 // the bundled head scan renders (credit in tests/data/SOURCES.md) as a
 // regression bound on how well the builder follows its photos, and the
@@ -13,6 +14,8 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "FaceTestUtil.h"
 #include "face/CAutoHints.h"
@@ -120,6 +123,189 @@ void Flaw(CKXDib& photo, bool ragged, float rollDegrees)
 }
 
 } // namespace
+
+// The report against an oracle of its own: a mesh made here (an
+// ellipsoid, no builder involved) placed where the report says the builder
+// puts a head, held against photos of the same ellipsoid as they are,
+// shifted by whole pixels or scaled. What each figure must be is worked out
+// below from the ellipses themselves, pixel centre by pixel centre, so a
+// report that flattered (or ran down) a head would miss it either way.
+TEST(FitReport, KnownMeshScoresWhatItsPhotosSay)
+{
+    constexpr int kSize = 256;
+    constexpr double kA = 50, kB = 70, kC = 60;   // semi-axes: x (front width), y, z (side width)
+    constexpr double kCol = 128, kRow = 120;      // the build photos' ellipse centre
+    constexpr uint32_t kMask = 0xffff00ffu;
+    struct Ellipse {
+        double col, row, across, down;
+        bool Inside(int c, int r) const
+        {
+            const double x = (c + 0.5 - col) / across, y = (r + 0.5 - row) / down;
+            return x * x + y * y <= 1;
+        }
+    };
+    const CFaceBitmapProcessor bp;
+    auto photo = [&](const Ellipse& e, uint32_t colour) {
+        CKXDib p;
+        p.Create(kSize, kSize, 32);
+        for (int y = 0; y < kSize; ++y)
+            for (int x = 0; x < kSize; ++x)
+                bp.SetPixelQuad(p, x, y, e.Inside(x, y) ? colour : kMask);
+        return p;
+    };
+    // The report puts the mesh as the builder does: front column = centre
+    // + x, row = height - y; side column = centre - z, where the centre is
+    // the photo's middle head column, (first + last) / 2, at its left edge.
+    // The mesh is moved by what that misses of the ellipse's true middle,
+    // so it covers the photos' ellipses exactly.
+    auto middle = [&](double across) {
+        const Ellipse e { kCol, kRow, across, kB };
+        int first = kSize, last = -1;
+        for (int c = 0; c < kSize; ++c)
+            if (e.Inside(c, int(kRow)))
+                first = std::min(first, c), last = std::max(last, c);
+        return kCol - (first + last) / 2;
+    };
+    const double shiftX = middle(kA), shiftZ = -middle(kC);
+    // Rings of longitude around y, fine enough that the mesh's outline lies
+    // within a hundredth of a pixel of the ellipse's.
+    C3DObject mesh;
+    constexpr int kRings = 140, kSegments = 160;
+    auto corner = [&](int i, int j, float out[5]) {
+        const double theta = M_PI * i / kRings, phi = 2 * M_PI * j / kSegments;
+        out[0] = float(shiftX + kA * std::sin(theta) * std::cos(phi));
+        out[1] = float(kSize - kRow + kB * std::cos(theta));
+        out[2] = float(shiftZ + kC * std::sin(theta) * std::sin(phi));
+        out[3] = out[4] = 0.5f;
+    };
+    for (int i = 0; i < kRings; ++i)
+        for (int j = 0; j < kSegments; ++j) {
+            float a[5], b[5], c[5], d[5];
+            corner(i, j, a), corner(i + 1, j, b), corner(i + 1, j + 1, c), corner(i, j + 1, d);
+            if (i > 0)
+                mesh.AddTriangle(a, b, d);
+            if (i + 1 < kRings)
+                mesh.AddTriangle(b, c, d);
+        }
+    const uint32_t skin = 0xff8c6446u;
+    CKXDib texture;
+    texture.Create(4, 4, 32);
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 4; ++x)
+            bp.SetPixelQuad(texture, x, y, skin);
+    const CKXDib front = photo({ kCol, kRow, kA, kB }, skin), side = photo({ kCol, kRow, kC, kB }, skin);
+    const float offset[3] = { 0, 0, 0 };
+
+    // The figures over the rows the report names as the band.
+    struct Expected {
+        double iou, contourMean, contourMax, outlineMax, outlineMean;
+        int top;
+    };
+    auto oracle = [&](const Ellipse& mine, const Ellipse& theirs, int top, int bottom) {
+        Expected e {};
+        long long both = 0, either = 0;
+        double sum = 0;
+        int sides = 0;
+        e.top = -1;
+        for (int r = 0; r < kSize && e.top < 0; ++r)
+            for (int c = 0; c < kSize; ++c)
+                if (theirs.Inside(c, r))
+                    e.top = r;
+        auto span = [&](const Ellipse& el, int r, int& l, int& rt) {
+            l = -1;
+            for (int c = 0; c < kSize; ++c)
+                if (el.Inside(c, r)) {
+                    if (l < 0)
+                        l = c;
+                    rt = c;
+                }
+            return l >= 0;
+        };
+        std::vector<std::pair<int, int>> edges[2];
+        for (int r = top; r <= bottom; ++r) {
+            for (int c = 0; c < kSize; ++c) {
+                both += mine.Inside(c, r) && theirs.Inside(c, r);
+                either += mine.Inside(c, r) || theirs.Inside(c, r);
+                for (int k = 0; k < 2; ++k) {
+                    const Ellipse& el = k ? theirs : mine;
+                    if (el.Inside(c, r) && (r == top || !el.Inside(c - 1, r) || !el.Inside(c + 1, r) || !el.Inside(c, r - 1)
+                                               || (r < bottom && !el.Inside(c, r + 1))))
+                        edges[k].emplace_back(c, r);
+                }
+            }
+            int ml, mr, pl, pr;
+            const bool m = span(mine, r, ml, mr), p = span(theirs, r, pl, pr);
+            if (!m && !p)
+                continue;
+            const double dl = m && p ? std::abs(pl - ml) : (m ? mr - ml + 1 : pr - pl + 1) / 2.0;
+            const double dr = m && p ? std::abs(pr - mr) : dl;
+            sum += dl + dr;
+            e.contourMax = std::max({ e.contourMax, dl, dr });
+            sides += 2;
+        }
+        e.iou = double(both) / double(either);
+        e.contourMean = sum / sides;
+        double total = 0;
+        for (int k = 0; k < 2; ++k)
+            for (const auto& [c, r] : edges[k]) {
+                double nearest = 1e9;
+                for (const auto& [oc, orow] : edges[1 - k])
+                    nearest = std::min(nearest, std::hypot(double(oc - c), double(orow - r)));
+                e.outlineMax = std::max(e.outlineMax, nearest);
+                total += nearest;
+            }
+        e.outlineMean = total / double(edges[0].size() + edges[1].size());
+        return e;
+    };
+
+    const struct {
+        const char* name;
+        double right, down, scale;   // how the photos held against differ
+        int colourOff;               // added to each colour channel of theirs
+    } cases[] = {
+        { "the same photos", 0, 0, 1, 0 },
+        { "3 pixels to the right", 3, 0, 1, 16 },
+        { "4 pixels down", 0, 4, 1, 0 },
+        { "scaled by 1.1", 0, 0, 1.1, 40 },
+        { "scaled by 0.9, 2 pixels left", -2, 0, 0.9, 8 },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const uint32_t theirSkin = skin + uint32_t(c.colourOff) * 0x010101u;
+        const Ellipse frontTheirs { kCol + c.right, kRow + c.down, kA * c.scale, kB * c.scale };
+        const Ellipse sideTheirs { kCol + c.right, kRow + c.down, kC * c.scale, kB * c.scale };
+        const CKXDib frontAgainst = photo(frontTheirs, theirSkin), sideAgainst = photo(sideTheirs, theirSkin);
+        CFitReport report;
+        report.SetAgainst(&frontAgainst, &sideAgainst);
+        report.SetOutlineDistance(true);
+        ASSERT_TRUE(report.Measure(front, side, mesh, offset, texture, nullptr)) << report.Error();
+        SCOPED_TRACE(report.Json());
+        // Every colour channel off by the same d everywhere: PSNR is
+        // 20 log10(255 / d); the report gives 99 for no difference at all.
+        const double psnr = c.colourOff ? 20 * std::log10(255.0 / c.colourOff) : 99;
+        const std::pair<const CFitReport::View&, Expected> views[] = {
+            { report.Front(), oracle({ kCol, kRow, kA, kB }, frontTheirs, report.Front().bandTop, report.Front().bandBottom) },
+            { report.Side(), oracle({ kCol, kRow, kC, kB }, sideTheirs, report.Side().bandTop, report.Side().bandBottom) },
+        };
+        for (const auto& [got, want] : views) {
+            // The band runs from the photo's top to its neck: all of an
+            // ellipse, which has no shoulders.
+            EXPECT_EQ(got.bandTop, want.top);
+            EXPECT_GE(got.bandBottom, int(kRow + c.down + kB * c.scale) - 1);
+            // A boundary pixel or two may go either way where the mesh's
+            // outline passes within a hair of a pixel centre.
+            EXPECT_NEAR(got.iou, want.iou, 0.002);
+            EXPECT_NEAR(got.contourMean, want.contourMean, 0.02);
+            EXPECT_NEAR(got.contourMax, want.contourMax, 1.0);
+            EXPECT_NEAR(got.outlineMean, want.outlineMean, 0.02);
+            EXPECT_NEAR(got.outlineMax, want.outlineMax, 1.0);
+            EXPECT_NEAR(got.psnr, psnr, 0.01);
+        }
+        // The mesh's top lies on row 50 in both views.
+        const double crown = std::max(std::abs(views[0].second.top - (kRow - kB)), std::abs(views[1].second.top - (kRow - kB)));
+        EXPECT_NEAR(report.Crown(), crown, 1e-3);
+    }
+}
 
 TEST(FitReport, EllipsoidWithBoxNoseMeetsItsKnownShape)
 {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Rotation, the turn about a vertical axis, and smoothed rescaling.
 #include <cstdlib>
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Hairline hints: the round brushes and their cursors, stamping and erasing
 // in a mask, spans from a mask and back, the from-bottom row count, Rescale
 // and spans from a damaged file.

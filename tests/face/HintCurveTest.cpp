@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Editing the nose and ear outlines: default outlines, the nose's wing rule,
 // the ear's linked corners, angles and the view rotation, hit tests, moving
 // into the photo, copies, update regions, and damaged point lists.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The records of the nose, ear and hairline hints as the project file holds
 // them: defaults, point lists as object records, the dropped first outline
 // schema, and hairline spans from damaged counts.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Hue, saturation and value, and the illumination correction of a face
 // texture.
 #include <gtest/gtest.h>

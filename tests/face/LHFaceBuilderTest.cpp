@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The hairline builder on the bundled head renders with a hairline painted
 // over the top of the skull, leaving the forehead bare.
 

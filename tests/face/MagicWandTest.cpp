@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Colour distance, the wand's colour test and the magic wand itself, on
 // drawn fixtures, a head render (Lee Perry-Smith scan, CC BY 3.0, see
 // tests/data/SOURCES.md), a photograph (Grace Hopper, US Navy) and a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Levelling a rolled front photo: the bundled head render (credit in
 // tests/data/SOURCES.md) leaned by known angles, read back and turned
 // upright.

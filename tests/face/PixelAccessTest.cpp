@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Pixel access, rows, and the whole-image pixel operations.
 #include <cmath>
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Row extents, centre column, profile and head top of a drawn head: an
 // ellipse with semi-axes 10 and 5 centred on column 10 and row 7 of a
 // 24 x 14 image whose other pixels are mask colour. Its rows (top-down)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A larger texture (for exports) keeps the layout of the project's 256 x 256
 // one: on the bundled head scan renders (credit in tests/data/SOURCES.md)
 // every texel of the small texture reappears in the matching 2 x 2 or 4 x 4

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Drawing the nose and ear outlines into bitmaps through the Qt canvas,
 // update regions as Qt regions, the brush and drag cursors, and a picture
 // of all hints over the front and side photos of a real head (saved to the

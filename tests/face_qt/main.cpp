@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Hint drawing and cursors need a GUI application object for bitmaps and
 // cursors.
 

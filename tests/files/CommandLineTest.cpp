@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // vtptool as a command-line tool: per-command help, one usage status and
 // message form, outputs refused by extension before any work, and effect and
 // light names that mean what their numbers mean.
@@ -47,7 +48,7 @@ Output Shell(const std::string& arguments)
 const std::vector<std::string> kCommands = { "version", "help", "list", "info", "resave", "mail", "render",
     "import-glb", "build", "build-head", "keyframe", "export-vrml", "export-gltf", "export-obj", "fit-report",
     "contact-sheet", "view", "xrf", "clips", "progress-frames", "skin-demo", "dialog-demo", "unpack", "export-video",
-    "convert", "pictograms", "print", "thumbnail", "scan" };
+    "convert", "mask", "pictograms", "print", "thumbnail", "scan" };
 
 std::string Sample()
 {
@@ -69,9 +70,13 @@ TEST(CommandLine, EveryCommandHasHelpWithSynopsisExampleAndExitStatuses)
             EXPECT_NE(run.text.find("64 wrong usage"), std::string::npos) << run.text;
         }
     }
-    // Written for 80 columns when the output is not a terminal.
-    for (const std::string& command : kCommands) {
-        const Output run = Shell(command + " --help");
+    // Written for 80 columns when the output is not a terminal, the overview
+    // too.
+    std::vector<std::string> pages = { "--help", "--help-all" };
+    for (const std::string& command : kCommands)
+        pages.push_back(command + " --help");
+    for (const std::string& command : pages) {
+        const Output run = Shell(command);
         size_t start = 0;
         for (size_t end; (end = run.text.find('\n', start)) != std::string::npos; start = end + 1)
             EXPECT_LE(end - start, 80u) << command << ": " << run.text.substr(start, end - start);
@@ -81,7 +86,7 @@ TEST(CommandLine, EveryCommandHasHelpWithSynopsisExampleAndExitStatuses)
     ASSERT_FALSE(manual.empty());
     for (const std::string& command : kCommands)
         EXPECT_NE(manual.find("*" + command + "*"), std::string::npos) << command << " is missing from the manual";
-    EXPECT_EQ(Shell("--version").text, "vtptool 0.1.0\n");
+    EXPECT_EQ(Shell("--version").text, "vtptool 0.1.0\nFree software under the GNU GPL, version 3 or later\n");
     EXPECT_EQ(Shell("--help").status, 0);
     EXPECT_EQ(Shell("help no-such-command").status, 64);
 }
@@ -371,6 +376,11 @@ TEST(CommandLine, BashCompletesCommandsOptionsAndNamesFromTheToolItself)
         { "vtptool export-obj a.vtp b.obj --f", "--force" },
         { "vtptool export-video a.vtp b.mp4 --q", "--quality --quiet" },
         { "vtptool export-video a.vtp b.avi --codec MJ", "MJPG" },
+        // Every option a command's help lists, developer commands too.
+        { "vtptool build a.png --hair-s", "--hair-side" },
+        { "vtptool print a.vtp b.pdf --cen", "--centre --center" },
+        { "vtptool mail --pa", "--password-file" },
+        { "vtptool xr", "xrf" },
         { "VultoraSaver --pro", "--project" },
     };
     for (const auto& c : cases) {

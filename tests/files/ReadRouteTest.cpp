@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Every input vtptool reads (projects, images, hints, meshes, message
 // bodies and attachments, packed blocks) and the program's sound files go
 // through one route: a FIFO, a folder, a device or a file larger than its

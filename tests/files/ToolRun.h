@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Runs vtptool as the shell would, with a watchdog (a command that hangs is
 // killed and reported as hung) and, when asked, a file size limit.

@@ -1,5 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Every writer of vtptool (project save, the exports, each image format,
-// the video) goes through one route: a failure half-way leaves the earlier
+// the video, the thumbnail and the print) goes through one route: a failure half-way leaves the earlier
 // file byte for byte and no temporary; a read-only target is refused; files
 // written together change together; a killed export leaves nothing.
 
@@ -16,6 +17,8 @@
 #include <unistd.h>
 
 #include "tests/files/ToolRun.h"
+#include "tests/MissingTool.h"
+#include "tests/WaitFor.h"
 
 using namespace files_test;
 namespace fs = std::filesystem;
@@ -56,14 +59,17 @@ const std::vector<WriterCase>& Writers()
           [](const std::string& t) -> std::vector<std::string> {
               return { "export-video", s_project, t, "--size", "320x240", "--steps", "6", "--software" };
           },
-          4 },
+          19 },
+        { "thumbnail", { "out.png" },
+          [](const std::string& t) -> std::vector<std::string> { return { "thumbnail", s_project, t, "1024" }; }, 19 },
+        { "print", { "out.pdf" }, [](const std::string& t) -> std::vector<std::string> { return { "print", s_project, t }; }, 19 },
         { "glTF JSON", { "out.gltf", "out.bin", "out.png" },
           [](const std::string& t) -> std::vector<std::string> { return { "export-gltf", s_project, t, "--force" }; }, 19 },
         { "GIF video", { "out.gif" },
           [](const std::string& t) -> std::vector<std::string> {
               return { "export-video", s_project, t, "--size", "160x120", "--steps", "4", "--software" };
           },
-          4 },
+          19 },
     };
     return cases;
 }
@@ -161,15 +167,19 @@ TEST_F(WriteRoute, FullDiskKeepsThePreviousFiles)
         SCOPED_TRACE(c.name);
         const std::string probe = FreshFolder(std::string("probe_") + c.outputs[0]);
         ASSERT_EQ(RunTool(c.arguments(probe + "/" + c.outputs[0])).status, 0);
-        long long total = 0;
-        for (const std::string& name : c.outputs)
+        long long total = 0, largest = 0;
+        for (const std::string& name : c.outputs) {
             total += (long long)fs::file_size(probe + "/" + name);
+            largest = std::max<long long>(largest, (long long)fs::file_size(probe + "/" + name));
+        }
         // Room for the previous files and half of the new ones.
         SmallDisk disk(std::string("disk_") + c.outputs[0], total / 2 + 4096 * (long long)(c.outputs.size() + 1));
-        if (!disk.Mounted())
-            GTEST_SKIP() << "mounting a small tmpfs needs root";
+        // Mounting a small tmpfs needs root (CI has it); elsewhere a file
+        // size limit of half the largest new file stands in for the disk.
+        if (!disk.Mounted() && vttest::InCi())
+            FAIL() << "could not mount a small tmpfs as root";
         PutPrevious(disk.Folder(), c);
-        const ToolRun run = RunTool(c.arguments(disk.Folder() + "/" + c.outputs[0]), 60);
+        const ToolRun run = RunTool(c.arguments(disk.Folder() + "/" + c.outputs[0]), 60, disk.Mounted() ? 0 : largest / 2);
         EXPECT_NE(run.status, 0);
         EXPECT_LT(run.status, 126);
         EXPECT_NE(run.err.find("out."), std::string::npos) << "the message names the file: " << run.err;
@@ -235,13 +245,14 @@ TEST_F(WriteRoute, StaleTemporariesOfDeadProcessesAreRemoved)
 }
 
 // A video export stopped by a signal leaves nothing: TERM and HUP cancel it
-// as Ctrl-C does (status 1), and even KILL leaves no file.
+// as Ctrl-C does (ending with the status the signal itself would give, 128
+// + the signal), and even KILL leaves no file.
 TEST_F(WriteRoute, SignalDuringVideoExportLeavesNothing)
 {
     const struct {
         int signal;
         int status;
-    } cases[] = { { SIGTERM, 1 }, { SIGHUP, 1 }, { SIGINT, 1 }, { SIGKILL, 128 + SIGKILL } };
+    } cases[] = { { SIGTERM, 128 + SIGTERM }, { SIGHUP, 128 + SIGHUP }, { SIGINT, 128 + SIGINT }, { SIGKILL, 128 + SIGKILL } };
     for (const auto& c : cases) {
         SCOPED_TRACE(strsignal(c.signal));
         const std::string folder = FreshFolder("signal");
@@ -249,13 +260,61 @@ TEST_F(WriteRoute, SignalDuringVideoExportLeavesNothing)
         const pid_t child = Start({ "export-video", s_project, folder + "/out.avi", "--size", "640x480", "--steps",
                                     "200", "--software" },
                                   folder + "/../signal_err.txt");
-        // Well into the frames (the file is open by then).
-        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+        // Well into the frames: the file the export writes in the folder
+        // (unnamed until it is complete, so found among the process's open
+        // files) has frames in it.
+        const bool writing = vttest::WaitFor([&folder, child] {
+            std::error_code ec;
+            const std::string fds = "/proc/" + std::to_string(child) + "/fd";
+            for (const auto& fd : fs::directory_iterator(fds, ec)) {
+                const std::string target = fs::read_symlink(fd.path(), ec).string();
+                if (!ec && target.rfind(folder + "/", 0) == 0 && fs::file_size(fd.path(), ec) > 64 * 1024 && !ec)
+                    return true;
+            }
+            return false;
+        }, 60000);
+        EXPECT_TRUE(writing) << "no frames written within a minute: " << ReadAll(folder + "/../signal_err.txt");
         ::kill(child, c.signal);
         bool hung = false;
         EXPECT_EQ(Wait(child, 30, &hung), c.status) << ReadAll(folder + "/../signal_err.txt");
         EXPECT_FALSE(hung);
         EXPECT_EQ(Listing(folder), std::vector<std::string> { "out.avi" });
         EXPECT_EQ(ReadAll(folder + "/out.avi"), "previous out.avi");
+    }
+}
+
+// Two exports of different heads to the same names at once: the companion
+// sets are put in place under a lock, so every round leaves one whole set,
+// never the OBJ of one beside the texture of the other.
+TEST_F(WriteRoute, ConcurrentCompanionSetsLeaveOneWholeSet)
+{
+    const std::vector<std::string> names = { "out.obj", "out.mtl", "out.png" };
+    const std::vector<std::string> options[2] = { { "--force" },
+                                                  { "--force", "--effect", "pear", "--texture-size", "512" } };
+    auto words = [&](int which, const std::string& folder) {
+        std::vector<std::string> w = { "export-obj", s_project, folder + "/out.obj" };
+        w.insert(w.end(), options[which].begin(), options[which].end());
+        return w;
+    };
+    std::vector<std::string> sets[2];
+    for (int which = 0; which < 2; ++which) {
+        const std::string folder = FreshFolder("alone" + std::to_string(which));
+        ASSERT_EQ(RunTool(words(which, folder)).status, 0);
+        for (const std::string& name : names)
+            sets[which].push_back(ReadAll(folder + "/" + name));
+    }
+    ASSERT_NE(sets[0][0], sets[1][0]);
+    ASSERT_NE(sets[0][2], sets[1][2]);
+    const std::string folder = FreshFolder("together");
+    for (int round = 0; round < 12; ++round) {
+        SCOPED_TRACE(round);
+        const pid_t a = Start(words(0, folder), folder + "/../a_err.txt");
+        const pid_t b = Start(words(1, folder), folder + "/../b_err.txt");
+        EXPECT_EQ(Wait(a, 60), 0);
+        EXPECT_EQ(Wait(b, 60), 0);
+        std::vector<std::string> left;
+        for (const std::string& name : names)
+            left.push_back(ReadAll(folder + "/" + name));
+        EXPECT_TRUE(left == sets[0] || left == sets[1]) << "a mixed set";
     }
 }

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Head room driven by control id: enabling, building (lock, failure,
 // hints untouched), loading (failure keeps the project), recent files,
 // camera reset.
@@ -23,6 +24,10 @@
 #include "face/CNoseHint.h"
 #include "image/CKXDib.h"
 #include "model/C3DObject.h"
+#include "math/C3DCamera.h"
+#include "math/C3DLights.h"
+#include "project/C3DEffectArray.h"
+#include "project/CPoseReader.h"
 #include "project/CFaceProject.h"
 #include "project/ProjectBuildInput.h"
 #include "model/CVArray.h"
@@ -178,6 +183,66 @@ TEST_F(HeadRoomTest, AFailedBuildKeepsTheHeadAndTheKeyframes)
     EXPECT_TRUE(m_project.GetEffectArray().IsFilled(1));
     EXPECT_EQ(m_prompts->Messages().size(), 1u);
     EXPECT_TRUE(Enabled(CHeadRoom::kConvert));
+}
+
+TEST_F(HeadRoomTest, ARebuildCarriesTheKeyframesToTheNewHead)
+{
+    LoadPhotos();
+    headtest::ReadHints(m_project);
+    Command(CHeadRoom::kConvert);
+    ASSERT_TRUE(m_wnd->View3D()->HasGeometry());
+    // Two poses made as the Ziruruz room makes them: an effect at an
+    // amount, a light preset, a camera; and their pictures.
+    C3DWindow& view = *m_wnd->View3D();
+    C3DObject& head = *m_project.GetObject();
+    C3DEffectArray& strip = m_project.GetEffectArray();
+    const struct {
+        int slot, effect, amount, preset, strength;
+        float turn;
+    } poses[] = { { 1, 4, 60, 2, 70, 0.0f }, { 3, 11, 35, 5, 100, 30.0f } };
+    for (const auto& p : poses) {
+        head.ResetMorph();
+        head.ComputeEffect(p.effect);
+        head.ApplyEffectAmount(p.amount);
+        view.SetLightType(p.preset, p.strength);
+        view.Camera().SetRotationY(p.turn);
+        strip.Capture(p.slot, &head, &view.Camera(), &view.Lights());
+        strip.GetThumbnail(p.slot)->Create(10, 10, 32);  // a picture to be made anew
+    }
+    head.ResetMorph();
+    const size_t oldVertices = head.ModelVertices().GetSize();
+
+    // Built again from a side photo whose back of the head is cut away
+    // (the head faces left): another head, with vertices of its own.
+    CKXDib& side = *m_project.GetSideImage();
+    ASSERT_EQ(side.GetBitsPerPixel(), 32);
+    for (int y = 0; y < side.GetHeight(); ++y) {
+        uint32_t* row = reinterpret_cast<uint32_t*>(side.GetRow(y));
+        for (int x = side.GetWidth() * 6 / 10; x < side.GetWidth(); ++x)
+            row[x] = 0xffff00ff;
+    }
+    NewRoom();
+    Command(CHeadRoom::kConvert);
+    ASSERT_NE(m_project.GetObject(), &head);
+    C3DObject& rebuilt = *m_project.GetObject();
+    EXPECT_EQ(m_prompts->Unexpected(), 0);  // nothing to ask: every pose carries
+    for (const auto& p : poses) {
+        SCOPED_TRACE(p.slot);
+        ASSERT_TRUE(strip.IsFilled(p.slot));
+        CPose pose;
+        ASSERT_TRUE(CPoseReader::ReadShape(rebuilt, *strip.GetVertexSet(p.slot), pose));
+        EXPECT_TRUE(pose.ShapeExplained());
+        EXPECT_EQ(pose.Amount(p.effect), p.amount);
+        ASSERT_TRUE(CPoseReader::ReadLights(*strip.GetLightSet(p.slot), pose));
+        EXPECT_EQ(pose.lightPreset, p.preset);
+        EXPECT_EQ(pose.lightStrength, p.strength);
+        EXPECT_FLOAT_EQ((*strip.GetCameraSet(p.slot))[1].y, p.turn);
+        // The picture is the new head's, at the strip's size.
+        EXPECT_EQ(strip.GetThumbnail(p.slot)->GetWidth(), C3DWindow::kWidth / 4);
+    }
+    EXPECT_EQ(strip.CountKeyframes(), 2);
+    EXPECT_TRUE(m_project.IsModified());
+    EXPECT_NE(rebuilt.ModelVertices().GetSize(), oldVertices);
 }
 
 TEST_F(HeadRoomTest, BuildingTwiceLeavesTheHintsAndPhotosWhereTheyWere)
@@ -372,7 +437,8 @@ TEST_F(HeadRoomTest, SaveAsWritesTheProjectAndAWrongExtensionIsRefused)
     m_prompts->AnswerMessage(IDOK_RESULT);
     Command(CHeadRoom::kSaveProjectAs);
     ASSERT_EQ(m_prompts->Messages().size(), 1u);
-    EXPECT_EQ(m_prompts->Messages()[0].message.textKey, "ERROR_FILE_NAME");
+    EXPECT_EQ(m_prompts->Messages()[0].message.textKey, "IDS_PROJECT_SAVE_NAME");
+    EXPECT_EQ(m_prompts->Messages()[0].message.argument, "head.txt2");
     EXPECT_FALSE(QFileInfo::exists(wrong));
 
     const QString path = QString::fromStdString(headtest::Scratch("saved.vtp"));

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A container with every record the Head room and the hints dialog look
 // up, drawn as plain coloured pictures, and the bundled head photos.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The hints dialog driven by control id and mouse: dragging inside the
 // drag region, the left ear's side outline reaching the right ear, hair
 // painting read back, switching an outline off and on, undo and redo,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A Head room whose photo dialog is answered by the test without a modal
 // loop: the dialog is made for real, its File button asks the prompts in

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Pictures of the Head room before and after a build and of the three
 // pages of the hints dialog, for a person to look at. Runs only when
 // VT_HEAD_XRF names a compiled container with the skin (the pictures go to

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Image files through CBitmapLoader. The files of tests/data/images are all
 // made from one US Navy photograph of Grace Hopper (see SOURCES.md).
 #include <QFile>
@@ -92,15 +93,31 @@ TEST(BitmapLoader, LoadsEveryTestImage)
     ASSERT_EQ(reference.GetWidth(), 128);
     ASSERT_EQ(reference.GetHeight(), 128);
 
+    // The 1-bit file is the reference cut at half grey: white where red,
+    // green and blue add up to 384 or more, else black (see SOURCES.md).
+    CKXDib halfGrey;
+    halfGrey.CopyFrom(reference);
+    for (int y = 0; y < 128; ++y)
+        for (int x = 0; x < 128; ++x) {
+            const uint32_t p = PixelAt(reference, x, y);
+            const bool white = (p & 0xff) + (p >> 8 & 0xff) + (p >> 16 & 0xff) >= 384;
+            SetPixel(halfGrey, x, y, (p & 0xff000000u) | (white ? 0xffffffu : 0));
+        }
+
     struct Case {
         const char* file;
         int result;
         int largest;   // largest channel difference from the reference
         double mean;   // and the mean
         bool flipped;  // upside down against the reference
+        const CKXDib* against = nullptr;  // another reference than the 24-bit file
     };
     // The TGA files declare the bottom row first but hold the top row first
-    // (see SOURCES.md): read as declared they stand on their heads.
+    // (see SOURCES.md): read as declared they stand on their heads. The
+    // bounds of the lossy forms lie a little above what they measure
+    // (16-bit: 14 and 5.3; 8-bit RLE and GIF, 256 colours: 58 and 3.5; the
+    // PNG palette: 88 and 6.7; JPEG: 17 and 1.5), so a row, a colour or a
+    // channel out of place fails them.
     const Case cases[] = {
         {"bmp_24bit_v3.bmp", 0, 0, 0, false},
         {"bmp_32bit_v5.bmp", 0, 0, 0, false},
@@ -109,12 +126,12 @@ TEST(BitmapLoader, LoadsEveryTestImage)
         {"tga_24bit_rle.tga", 0, 0, 0, true},
         {"tga_32bit_raw.tga", 0, 0, 0, true},
         {"bmp_16bit_565.bmp", 0, 16, 6, false},
-        {"bmp_8bit_rle.bmp", 0, 255, 12, false},
-        {"png_palette.png", 0, 255, 12, false},
-        {"gif_single.gif", 0, 255, 12, false},
-        {"jpeg_baseline.jpg", 0, 255, 4, false},
-        {"jpeg_progressive.jpg", 0, 255, 4, false},
-        {"bmp_1bit.bmp", 0, 255, 255, false},
+        {"bmp_8bit_rle.bmp", 0, 64, 4, false},
+        {"png_palette.png", 0, 96, 7.5, false},
+        {"gif_single.gif", 0, 64, 4, false},
+        {"jpeg_baseline.jpg", 0, 20, 2, false},
+        {"jpeg_progressive.jpg", 0, 20, 2, false},
+        {"bmp_1bit.bmp", 0, 0, 0, false, &halfGrey},
         {"gif_animated_4frames.gif", 17, 0, 0, false},
         {"tiff_multipage_3.tif", 17, 0, 0, false},
     };
@@ -132,7 +149,7 @@ TEST(BitmapLoader, LoadsEveryTestImage)
         ASSERT_EQ(image.GetBitsPerPixel(), 32);
         ASSERT_EQ(image.GetWidth(), 128);
         ASSERT_EQ(image.GetHeight(), 128);
-        const Difference d = Compare(image, reference, c.flipped);
+        const Difference d = Compare(image, c.against ? *c.against : reference, c.flipped);
         EXPECT_LE(d.largest, c.largest);
         EXPECT_LE(d.mean, c.mean);
     }

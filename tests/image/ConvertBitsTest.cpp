@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Depth conversion, the fixed palette and the 8-bit reduction.
 #include <gtest/gtest.h>
 #include <random>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Putting images on Qt surfaces.
 #include <QPainter>
 #include <gtest/gtest.h>

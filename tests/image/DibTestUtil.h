@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Pixel access for the image tests: 32-bit pixels by column and top-down row.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The image record of project files and the CMemObj record it once used.
 #include <cstring>
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The SIMD forms of the pixel loops must give the plain form's bytes.
 #include <gtest/gtest.h>
 #include <random>

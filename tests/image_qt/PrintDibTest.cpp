@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Printing a picture: where it lands on the page, the bands it goes out
 // in, and what reaches a PDF page, read back through pdftoppm.
 
@@ -181,7 +182,7 @@ TEST(PrintDib, VtptoolPrintsAProject)
     EXPECT_NE(text.find("(A4)"), std::string::npos) << text;
     EXPECT_TRUE(std::regex_search(text, std::regex("Title: +Image[0-9]+\n"))) << text;
 
-    EXPECT_EQ(run("'" + vtp + "' '" + pdf + "' --keyframe 5"), 1);  // an empty slot
-    EXPECT_EQ(run("'" + Scratch("none.vtp") + "' '" + pdf + "'"), 1);
+    EXPECT_EQ(run("'" + vtp + "' '" + pdf + "' --keyframe 5"), 3);  // an empty slot
+    EXPECT_EQ(run("'" + Scratch("none.vtp") + "' '" + pdf + "'"), 15);
     EXPECT_EQ(run("'" + vtp + "' '" + pdf + "' --sideways"), 64);
 }

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Printing needs an application object (fonts, the PDF writer).
 
 #include <gtest/gtest.h>

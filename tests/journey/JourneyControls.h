@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The program's own controls as a user handles them: a slider's knob
 // dragged until it shows a value, an entry chosen in a skinned menu with

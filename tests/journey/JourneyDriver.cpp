@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "tests/journey/JourneyDriver.h"
 
 #include <QApplication>
@@ -13,6 +14,7 @@
 
 #include "skin/CTButton.h"
 #include "skin/CTWnd.h"
+#include "tests/WaitFor.h"
 
 namespace journey {
 
@@ -133,14 +135,7 @@ void Wait(int ms)
 
 bool WaitFor(const std::function<bool()>& condition, int timeoutMs)
 {
-    QElapsedTimer timer;
-    timer.start();
-    while (!condition()) {
-        if (timer.elapsed() > timeoutMs)
-            return false;
-        QTest::qWait(kPollMs);
-    }
-    return true;
+    return vttest::WaitFor(condition, timeoutMs);
 }
 
 bool Shoot(const QString& dir, const QString& name, const QRect& area)

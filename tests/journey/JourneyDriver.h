@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Drives the running program from inside its process as a user would: a
 // click on a control found by its id, keys into a menu, and answers to the
@@ -82,7 +83,7 @@ T* Visible()
 }
 // Lets the event loop run for ms.
 void Wait(int ms);
-// Waits until the condition holds; false after timeoutMs.
+// Waits until the condition holds (tests/WaitFor.h); false after timeoutMs.
 bool WaitFor(const std::function<bool()>& condition, int timeoutMs = 20000);
 // The whole screen into dir/name.png, or only the part area of it; false
 // when nothing was written.

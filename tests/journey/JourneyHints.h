@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Placing the hints as a user does in the hints dialog: an outline dragged
 // by its middle onto its feature, then each point onto its place, a short

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Where the journey keeps what it makes: the run's profile and outputs, and
 // the screenshots of each step, both in the build tree.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The program's own prompts with the file choices answered by the journey:
 // a file chosen in the open or save dialog comes from a queue (the video

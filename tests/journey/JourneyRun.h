@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Other programs the journey runs: the readers that check each output and
 // the program itself, started again as a separate process.

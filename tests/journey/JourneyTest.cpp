@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The road of one head through the real program, as a user takes it: an
 // empty profile; two photos in, their backgrounds masked, the hints placed,
 // the head built; shaped, lit, posed and stored as keyframes, played; sent

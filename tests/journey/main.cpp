@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The journey runs in a display of its own (xvfb-run), with a profile, data
 // and runtime folder of its own under the build tree, made empty first.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A scripted mail server for the faults a real one rarely shows: odd
 // replies, replies split into pieces, closed connections, silence. It

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The text encodings of a mail message.
 
 #include <gtest/gtest.h>

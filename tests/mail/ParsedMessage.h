@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A stored mail as Python's email package (policy.default) reads it, via
 // tests/mail/parse_message.py: the peer's view that the tests compare

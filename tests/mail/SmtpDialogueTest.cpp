@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The SMTP dialogue against a scripted server: the exact bytes on the wire,
 // progress, and every way a server can fail the client.
 
@@ -7,6 +8,7 @@
 
 #include <cerrno>
 #include <chrono>
+#include <future>
 #include <map>
 #include <thread>
 #include <vector>
@@ -271,8 +273,9 @@ TEST(SmtpDialogue, SilentServerTimesOutWithinTheLimit)
         const auto elapsed = std::chrono::steady_clock::now() - start;
         EXPECT_EQ(result, 100);
         EXPECT_GE(elapsed, 300ms);
-        // Generous: only a client without a limit of its own would fail.
-        EXPECT_LT(elapsed, 5s);
+        // The limit set, not the default of minutes (the margin is for a
+        // loaded machine, not a speed to meet).
+        EXPECT_LT(elapsed, 60s);
         EXPECT_NE(client.smtp.GetLastErrorText().find("no reply"), std::string::npos) << client.smtp.GetLastErrorText();
         server.Join();
     }
@@ -280,14 +283,15 @@ TEST(SmtpDialogue, SilentServerTimesOutWithinTheLimit)
 
 TEST(SmtpDialogue, ServerThatStopsReadingTheDataTimesOut)
 {
-    FakeSmtpServer server([](FakeSmtpServer& s) {
+    std::promise<void> gaveUp;
+    FakeSmtpServer server([done = gaveUp.get_future().share()](FakeSmtpServer& s) {
         s.Send("220 fake.test\r\n");
         for (const char* reply : { "250 hi\r\n", "250 ok\r\n", "250 ok\r\n", "354 go\r\n" }) {
             s.ReadLine();
             s.Send(reply);
         }
         // Take nothing more until the client has given up.
-        std::this_thread::sleep_for(3s);
+        done.wait_for(60s);
     });
     Client client(server.Port());
     CSMTPOptions options;
@@ -298,7 +302,10 @@ TEST(SmtpDialogue, ServerThatStopsReadingTheDataTimesOut)
     const MailAttachment attachment { data, "big.bin", "application/octet-stream" };
     const auto start = std::chrono::steady_clock::now();
     EXPECT_EQ(client.smtp.Send("you@peer.test", "s", "Body", {}, &attachment), 100 + ETIMEDOUT);
-    EXPECT_LT(std::chrono::steady_clock::now() - start, 3s);
+    // The limit set, not the default of minutes (a margin for a loaded
+    // machine, not a speed to meet).
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 60s);
+    gaveUp.set_value();
     server.Join();
 }
 

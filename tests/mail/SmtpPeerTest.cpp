@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Mail sent to a real SMTP server (Debian's aiosmtpd) and read back with
 // Python's email package, as a receiving mail program would read it.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The mail client's connection settings in the "E-Mail" profile section.
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Runs tests/mail/smtp_server.py (aiosmtpd) as a child process on a free
 // port of 127.0.0.1 and stops it again. Messages land in a fresh directory.

@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Parses one stored mail as a receiving mail program would (the email
 package, policy.default) and writes what it found into OUTDIR:
 headers.txt ("Name: decoded value" lines), body.bin and charset.txt (the

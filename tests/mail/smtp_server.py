@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Mail server for the mail client's tests: aiosmtpd on 127.0.0.1 at a free
 port, which it prints on stdout. Every message is stored as msg-N.eml (the
 data as received, dot-stuffing removed) with msg-N.env (the envelope: "from

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The arithmetic object: reciprocal square roots, normalising per variant,
 // the scalar helpers, matrix conventions, and the packed-pair operations
 // against the scalar ones.
@@ -5,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <memory>
 
 #include "math/AMDMath.h"
@@ -12,6 +14,7 @@
 #include "math/CMatrix_4x4.h"
 #include "math/FPUMath.h"
 #include "math/KatmaiMath.h"
+#include "math/MathObject.h"
 #include "math/RsqrtTable.h"
 
 namespace {
@@ -169,12 +172,36 @@ TEST(Math, PackedPairOperationsMatchScalar)
 
 TEST(Math, TheMathFollowsTheProcessorOrTheOverride)
 {
-    const char* forced = std::getenv("VTPLUS_MATH");
-    const std::string name = TheMath().Name();
-    if (forced && (std::string(forced) == "fpu" || std::string(forced) == "amd" || std::string(forced) == "katmai"))
-        EXPECT_EQ(name, forced);
+    // VTPLUS_MATH as the user sets it; the one it was started with is put
+    // back afterwards.
+    const char* started = std::getenv("VTPLUS_MATH");
+    const std::string saved = started ? started : "";
+    const struct {
+        const char* value;  // null: unset
+        const char* name;
+    } cases[] = {
+        { "fpu", "fpu" },
+        { "katmai", "katmai" },
+        { "amd", "amd" },
+        { nullptr, "katmai" },   // every x86-64 processor saves with FXSAVE
+        { "", "katmai" },
+        { "FPU", "katmai" },     // names are exact; anything else is ignored
+        { "sse9", "katmai" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.value ? c.value : "(unset)");
+        if (c.value)
+            ::setenv("VTPLUS_MATH", c.value, 1);
+        else
+            ::unsetenv("VTPLUS_MATH");
+        EXPECT_STREQ(CreateMath()->Name(), c.name);
+    }
+    if (started)
+        ::setenv("VTPLUS_MATH", saved.c_str(), 1);
     else
-        EXPECT_EQ(name, "katmai");  // every x86-64 processor saves with FXSAVE
+        ::unsetenv("VTPLUS_MATH");
+    // The process keeps one, chosen as above.
+    EXPECT_STREQ(TheMath().Name(), CreateMath()->Name());
     EXPECT_EQ(&TheMath(), &TheMath());
 }
 

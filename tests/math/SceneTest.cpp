@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Camera, light set and material: defaults, zoom, presets, stored forms.
 
 #include <gtest/gtest.h>

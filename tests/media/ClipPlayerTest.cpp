@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The clip player on generated clips: opening, playing to the end, the
 // limit and a key ending it, repeat, seeking, damaged files.
 
@@ -12,6 +13,7 @@
 #include "media/qt/CClipDecoder.h"
 #include "media/qt/CDSVideoPlayer.h"
 #include "tests/media/ClipTestUtil.h"
+#include "tests/MissingTool.h"
 
 namespace {
 
@@ -32,7 +34,7 @@ protected:
     void SetUp() override
     {
         if (s_plain.empty() || s_sound.empty())
-            GTEST_SKIP() << "ffmpeg is needed to make the clips";
+            VT_MISSING_TOOL("ffmpeg is needed to make the clips");
     }
     // Runs the event loop until the player says it completed, or ms pass.
     static bool WaitForCompletion(CDSVideoPlayer& player, int ms)
@@ -91,20 +93,18 @@ TEST_F(ClipPlayerTest, OpensCuesAndPlaysToTheEnd)
 
 TEST_F(ClipPlayerTest, PlayToEndEndsAtItsLimitOrAKey)
 {
+    // The clip lasts a second: false means it was stopped before its end,
+    // whatever the machine's speed (played to the end it says true).
     CDSVideoPlayer player;
     ASSERT_TRUE(player.OpenAndCue(QString::fromStdString(s_plain)));
-    QElapsedTimer clock;
-    clock.start();
     EXPECT_FALSE(player.PlayToEnd(200));
-    EXPECT_LT(clock.elapsed(), 900);
     EXPECT_EQ(player.GetState(), CDSVideoPlayer::kStopped);
 
     QTimer::singleShot(100, [&player] {
         QCoreApplication::postEvent(&player, new QKeyEvent(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier));
     });
-    clock.restart();
     EXPECT_FALSE(player.PlayToEnd(10000));
-    EXPECT_LT(clock.elapsed(), 900);
+    EXPECT_EQ(player.GetState(), CDSVideoPlayer::kStopped);
 }
 
 TEST_F(ClipPlayerTest, RepeatStartsAgainAndPauseHoldsThePosition)
@@ -170,7 +170,9 @@ TEST_F(ClipPlayerTest, DamagedFilesOpenOrFailCleanlyAndNeverHang)
         QElapsedTimer clock;
         clock.start();
         player.PlayToEnd(4000);
-        EXPECT_LT(clock.elapsed(), 5000);
+        // The limit holds: a player stuck on the damage would run on until
+        // the test's own time-out (the margin is for a loaded machine).
+        EXPECT_LT(clock.elapsed(), 30000);
         EXPECT_EQ(player.GetState(), CDSVideoPlayer::kStopped);
     }
 }

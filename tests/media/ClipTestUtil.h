@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Clips for the player's tests, made by the ffmpeg program (scripts/setup
 // installs it) from its generated sources: a solid colour, with or without

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reading WAVE images: the formats played, and broken images refused with
 // a message that says what is wrong.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The mixer pulled without a sound device: sums, clipping, looping,
 // resampling, volume, and which channel a sound takes.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The player on this machine's sound output. Without a device (as on the
 // build machines) it must say so and refuse to play, without blocking.
 

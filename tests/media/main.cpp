@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The player tests need an application object (and a widget for Init).
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The three exports of a real head, made by vtptool from a project file and
 // opened by independent programs: tovrmlx3d and view3dscene for the VRML
 // world (and the OBJ and glTF files), the Khronos validator for glTF.
@@ -20,6 +21,7 @@
 #include "project/CFaceProject.h"
 #include "tests/mesh/ExportFixtures.h"
 #include "tools/glb/GlbMesh.h"
+#include "tests/MissingTool.h"
 
 using namespace export_fixtures;
 
@@ -91,7 +93,7 @@ protected:
     static void ExpectPictureOfAHead(const std::string& model)
     {
         if (!Installed("view3dscene") || !Installed("xvfb-run"))
-            GTEST_SKIP() << "view3dscene or xvfb-run is missing (Debian packages view3dscene, xvfb)";
+            VT_MISSING_TOOL("view3dscene or xvfb-run is missing (Debian packages view3dscene, xvfb)");
         const std::string shot = model + ".png";
         // view3dscene makes its settings folder on start and fails when a
         // second copy, started side by side by ctest, made it first: each
@@ -147,7 +149,7 @@ TEST_F(ExportPeers, VrmlWorldParsesAndRenders)
     EXPECT_EQ(ReadGzip(world).substr(0, 25), "#VRML V2.0 utf8 Vultora\r\n");
 
     if (!Installed("tovrmlx3d"))
-        GTEST_SKIP() << "tovrmlx3d is missing (Debian package view3dscene)";
+        VT_MISSING_TOOL("tovrmlx3d is missing (Debian package view3dscene)");
     // tovrmlx3d reports problems on its standard error and exits 0 anyway.
     const ShellRun parsed = Shell("tovrmlx3d " + Quote(world));
     EXPECT_EQ(parsed.status, 0);
@@ -180,7 +182,7 @@ TEST_F(ExportPeers, GltfPassesTheValidatorWithoutWarnings)
                   .toString(), "2.0");
 
     if (!Installed("node") || !std::filesystem::exists(ValidatorDir() + "/node_modules/gltf-validator"))
-        GTEST_SKIP() << "node or the glTF validator is missing (scripts/setup installs them)";
+        VT_MISSING_TOOL("node or the glTF validator is missing");
     for (const std::string& file : { glb, json }) {
         SCOPED_TRACE(file);
         const ShellRun run = Shell("node " + Quote(ValidatorDir() + "/validate.js") + " " + Quote(file));

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The glTF binary and OBJ exports of a small known head: what they hold,
 // which way it faces, and the texture they carry.
 

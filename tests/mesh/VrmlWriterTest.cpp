@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The VRML97 world: its exact text, the texture at 256 x 256, refusals, and
 // the file export with its checks.
 
@@ -269,7 +270,7 @@ TEST(VrmlWriter, ExportWritesTheGzipFileWithTheTextureAt256)
     ASSERT_GT(file.size(), 10u);
     EXPECT_EQ(uint8_t(file[0]), 0x1f);
     EXPECT_EQ(uint8_t(file[1]), 0x8b);
-    EXPECT_EQ(uint8_t(file[8]), 2);  // the gzip header's mark for the best compression
+    EXPECT_EQ(uint8_t(file[8]), 0);  // the gzip header marks neither the fastest nor the best level
     EXPECT_EQ(ReadGzip(path), expected);
 
     // The mail attachment carries the same text.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The mesh: vertex sharing, bounds and centring, the twenty shape effects and
 // how their amounts stack, normals, and one rendered frame.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The face description: rows of tagged triangles, the transfer into a mesh,
 // and stitching face and ear parts onto the middle rows.
 

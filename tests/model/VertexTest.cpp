@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Hint points and point lists in their archive forms.
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Frame capture with FFmpeg's lavfi test source standing in for a camera.
 #include <gtest/gtest.h>
 

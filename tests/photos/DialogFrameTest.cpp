@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The dialogs built on plain Qt widgets wear the skinned dialogs' frame:
 // no system title bar, the window clipped to the rounded outline, the
 // title in the title bar (following the window title), moved by dragging

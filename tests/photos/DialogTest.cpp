@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The photo, rotate, capture and file dialogs, driven by their controls;
 // file choices and messages are answered by the scripted prompts. Each
 // dialog is also photographed (scratch/photos/*.png) to be looked at.
@@ -13,6 +14,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QSlider>
+#include <QSet>
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTest>
@@ -34,6 +36,7 @@
 #include "skin/CScriptedPrompts.h"
 #include "tests/image/DibTestUtil.h"
 #include "tests/skin/SkinTestUtil.h"
+#include "tests/WaitFor.h"
 
 namespace {
 
@@ -98,28 +101,34 @@ TEST(PreviewOpenDlg, WildcardsNeverOpenedAndPicturesFitted)
 
     // The picture is decoded on another thread and arrives through the
     // event loop: the call itself returns at once.
+    auto shows = [&panel](CPreviewPanel::Shows what) { return [&panel, what] { return panel.Showing() == what; }; };
     dialog.UpdatePreview(picture);
     EXPECT_NE(panel.Showing(), CPreviewPanel::Shows::Picture);
-    QTRY_COMPARE(panel.Showing(), CPreviewPanel::Shows::Picture);
+    ASSERT_TRUE(vttest::WaitFor(shows(CPreviewPanel::Shows::Picture), 5000)) << int(panel.Showing());
     EXPECT_EQ(panel.PictureRect(), QRect(0, 75, 200, 50));
 
+    // A pattern right after a picture was asked for: the picture's late
+    // answer does not replace the pattern's "no preview".
+    dialog.UpdatePreview(picture);
     dialog.UpdatePreview(wild);
     EXPECT_EQ(panel.Showing(), CPreviewPanel::Shows::NoPreview);
-    QTest::qWait(200); // no late answer replaces it
-    EXPECT_EQ(panel.Showing(), CPreviewPanel::Shows::NoPreview);
+    EXPECT_FALSE(vttest::WaitFor(shows(CPreviewPanel::Shows::Picture), 300));
 
     dialog.UpdatePreview(dir.filePath("missing.png"));
     EXPECT_EQ(panel.Showing(), CPreviewPanel::Shows::NoPreview);
+    // A file that is no picture replaces the picture shown with "no
+    // preview" once the decoder has given up on it.
+    dialog.UpdatePreview(picture);
+    ASSERT_TRUE(vttest::WaitFor(shows(CPreviewPanel::Shows::Picture), 5000)) << int(panel.Showing());
     QFile broken(dir.filePath("broken.png"));
     ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
     broken.write("not a picture");
     broken.close();
     dialog.UpdatePreview(broken.fileName());
-    QTest::qWait(100);
-    QTRY_COMPARE(panel.Showing(), CPreviewPanel::Shows::NoPreview);
+    EXPECT_TRUE(vttest::WaitFor(shows(CPreviewPanel::Shows::NoPreview), 5000)) << int(panel.Showing());
 
     dialog.UpdatePreview(picture);
-    QTRY_COMPARE(panel.Showing(), CPreviewPanel::Shows::Picture);
+    ASSERT_TRUE(vttest::WaitFor(shows(CPreviewPanel::Shows::Picture), 5000)) << int(panel.Showing());
     Photograph(dialog, "open_dialog");
     // Switching the preview off empties the panel and is remembered.
     dialog.PreviewCheck()->setChecked(false);
@@ -140,7 +149,8 @@ TEST(PreviewOpenDlg, StartNameIsPreviewed)
     CPreviewOpenDlg dialog(choice);
     dialog.show();
     // Not only once the folder's listing has settled, many seconds later.
-    QTRY_COMPARE_WITH_TIMEOUT(dialog.Panel()->Showing(), CPreviewPanel::Shows::Picture, 3000);
+    EXPECT_TRUE(vttest::WaitFor([&dialog] { return dialog.Panel()->Showing() == CPreviewPanel::Shows::Picture; }, 3000))
+        << int(dialog.Panel()->Showing());
 }
 
 // The panel's no-preview picture and the switch's words come from the
@@ -302,6 +312,62 @@ TEST(PhotoDialog, LoadFrameFlipAndResult)
     EXPECT_EQ(prompts->Unexpected(), 1); // only the refused file type
 }
 
+// A photo taken against a busy picture (the head scan's render over a
+// wallpaper, see tests/data/SOURCES.md): loaded, its background goes at
+// once, shown as a checkerboard; Ctrl+Z brings it back, "Remove background"
+// takes it again in one click, Ctrl+Shift+Z redoes what was undone. With
+// "AutoMask" off the photo stays as loaded.
+TEST(PhotoDialog, RemoveBackgroundAutomaticallyAndByHandWithUndo)
+{
+    ScriptedPromptsScope prompts;
+    const QString busy = QStringLiteral(VT_TEST_DATA_DIR "/photos/lps_front_kite.jpg");
+    const auto masked = [](CTGetImageDialog& d) { return (PixelAt(d.Edit().Photo(), 5, 5) & 0xffffff) == 0xff00ffu; };
+    {
+        CProfile().WriteProfileInt("Current", "AutoMask", 0);
+        CTGetImageDialog dialog(CTGetImageDialog::Mode::Front, {});
+        ASSERT_TRUE(dialog.LoadFile(busy));
+        EXPECT_FALSE(masked(dialog));
+        EXPECT_FALSE(dialog.Edit().CanUndo());
+        Photograph(dialog, "photo_dialog_busy_background");
+    }
+    CProfile().WriteProfileInt("Current", "AutoMask", 1);
+    CTGetImageDialog dialog(CTGetImageDialog::Mode::Front, {});
+    ASSERT_TRUE(dialog.LoadFile(busy));
+    EXPECT_TRUE(masked(dialog));
+    EXPECT_TRUE(dialog.StatusText().contains(QStringLiteral("automatically")));
+    EXPECT_FALSE(dialog.Edit().Crop().IsEmpty());
+    Photograph(dialog, "photo_dialog_background_removed");
+
+    // Removed background is a checkerboard of two greys in the view, never
+    // the mask colour.
+    CPhotoView& view = *dialog.View();
+    const QImage shown = view.grab().toImage();
+    const QRect photo = view.PhotoRect();
+    QSet<QRgb> corner;
+    for (int y = photo.top() + 1; y < photo.top() + 20; ++y)
+        for (int x = photo.left() + 1; x < photo.left() + 20; ++x)
+            corner.insert(shown.pixel(x * shown.width() / view.width(), y * shown.height() / view.height()) & 0xffffff);
+    EXPECT_GE(corner.size(), 2); // the two squares (under the shade outside the frame)
+    for (const QRgb c : corner)
+        EXPECT_FALSE(qRed(c) > 150 && qGreen(c) < 100 && qBlue(c) > 150) << std::hex << c;
+
+    QTest::keyClick(&dialog, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_FALSE(masked(dialog));
+    EXPECT_TRUE(dialog.Edit().Crop().IsEmpty());
+    QTest::mouseClick(dialog.Control(CTGetImageDialog::IdRemoveBackground), Qt::LeftButton);
+    EXPECT_TRUE(masked(dialog));
+    // The wand touches up, and is undone alone.
+    QTest::mouseClick(dialog.Control(CTGetImageDialog::IdMagicWand), Qt::LeftButton);
+    QTest::mouseClick(&view, Qt::LeftButton, {}, photo.center());
+    QTest::keyClick(&dialog, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_TRUE(masked(dialog));
+    QTest::keyClick(&dialog, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_FALSE(masked(dialog));
+    QTest::keyClick(&dialog, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_TRUE(masked(dialog));
+    EXPECT_EQ(prompts->Unexpected(), 0);
+}
+
 TEST(RotateDialog, SliderTiltsThePreview)
 {
     CKXDib photo;
@@ -367,7 +433,7 @@ TEST(CaptureDialog, BurstStepOkAndCancel)
     CFrameCaptureDlg dialog(&none);
     prompts->AnswerMessage(IDOK_RESULT);
     dialog.show();
-    QTRY_VERIFY(!dialog.isVisible());
+    ASSERT_TRUE(vttest::WaitFor([&dialog] { return !dialog.isVisible(); }, 5000)) << "the dialog stayed open";
     ASSERT_EQ(prompts->Messages().size(), 1u);
     EXPECT_EQ(prompts->Messages()[0].message.textKey, "IDS_FRAME_CAP_ERROR_DRIVER");
 }

@@ -1,5 +1,6 @@
-// The photo dialog's rules without the dialog: sizes, the edit pipeline,
-// the rotate slider, the resolution table and the compressor list.
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The photo dialog's rules without the dialog: sizes, the edit pipeline
+// with its undo steps, the rotate slider, the resolution table and the compressor list.
 #include <gtest/gtest.h>
 
 #include "app/CCompressorChoice.h"
@@ -9,6 +10,7 @@
 #include "app/CRotateSlider.h"
 #include "video/CVideoCompressors.h"
 #include "image/FitRect.h"
+#include "image/qt/CBitmapLoader.h"
 #include "tests/image/DibTestUtil.h"
 
 TEST(PhotoFit, LoadedPhotosAndPreviewPanels)
@@ -200,4 +202,128 @@ TEST(SaveDialogs, ResolutionTableAndCompressors)
     EXPECT_EQ(CCompressorChoice::CheckedQuality("100", 75), 100);
     EXPECT_EQ(CCompressorChoice::FrameRateIndex(25), 3);
     EXPECT_EQ(CCompressorChoice::FrameRateIndex(20), -1);
+}
+
+// Every edit is one step back and forth: a wand click, a brush stroke of
+// many dabs, a frame drawn, a flip; a step that changed nothing is not
+// kept, a new edit forgets what was undone, and a new photo starts afresh.
+TEST(PhotoEdit, EveryStepUndoesAndRedoes)
+{
+    CKXDib photo(40, 30, 32);
+    photo.FillValue(Bgra(200, 180, 170, 255));
+    for (int y = 8; y < 24; ++y)
+        for (int x = 12; x < 28; ++x)
+            SetPixel(photo, x, y, Bgra(60, 90, 160, 255));
+    CPhotoEdit edit;
+    ASSERT_TRUE(edit.Load(std::move(photo)));
+    EXPECT_FALSE(edit.CanUndo());
+    const auto pixel = [&](int x, int y) { return PixelAt(edit.Photo(), x, y); };
+    const uint32_t wall = pixel(1, 1), head = pixel(20, 15);
+
+    edit.MagicWand(1, 1);
+    edit.BeginStep(); // one stroke, three dabs
+    edit.Brush(14, 10, 14, 10, 1);
+    edit.Brush(14, 10, 20, 10, 1);
+    edit.Brush(20, 10, 20, 12, 1);
+    edit.EndStep();
+    edit.BeginStep(); // a frame drawn in two moves
+    edit.SetCrop({2, 2, 10, 10});
+    edit.SetCrop({4, 4, 30, 26});
+    edit.EndStep();
+    edit.BeginStep(); // a click that changed nothing
+    edit.EndStep();
+    edit.Flip();
+
+    struct State {
+        uint32_t corner, stroke, stroked;
+        CRect crop;
+    };
+    const auto now = [&] {
+        // The stroke's pixels counted from the right after a flip.
+        const bool flipped = pixel(39 - 20, 12) == CPhotoEdit::kMask && pixel(20, 12) != CPhotoEdit::kMask;
+        const int x = flipped ? 39 - 20 : 20;
+        return State{pixel(1, 1), pixel(x, 12), pixel(flipped ? 39 - 14 : 14, 10), edit.Crop()};
+    };
+    ASSERT_EQ(now().crop, (CRect{10, 4, 36, 26}));
+    // Undo: the flip, the frame, the stroke (all its dabs), the wand.
+    ASSERT_TRUE(edit.Undo());
+    EXPECT_EQ(now().crop, (CRect{4, 4, 30, 26}));
+    EXPECT_EQ(pixel(20, 12), CPhotoEdit::kMask);
+    ASSERT_TRUE(edit.Undo());
+    EXPECT_TRUE(edit.Crop().IsEmpty());
+    EXPECT_EQ(pixel(20, 12), CPhotoEdit::kMask);
+    ASSERT_TRUE(edit.Undo());
+    EXPECT_EQ(pixel(20, 12), head);
+    EXPECT_EQ(pixel(14, 10), head);
+    EXPECT_EQ(pixel(1, 1), CPhotoEdit::kMask);
+    ASSERT_TRUE(edit.Undo());
+    EXPECT_EQ(pixel(1, 1), wall);
+    EXPECT_FALSE(edit.IsChanged());
+    EXPECT_FALSE(edit.Undo());
+    // Redo brings them back in order.
+    ASSERT_TRUE(edit.Redo());
+    EXPECT_EQ(pixel(1, 1), CPhotoEdit::kMask);
+    ASSERT_TRUE(edit.Redo());
+    EXPECT_EQ(pixel(20, 12), CPhotoEdit::kMask);
+    EXPECT_TRUE(edit.CanRedo());
+    // A new edit forgets the steps undone.
+    edit.Brush(25, 20, 25, 20, 1);
+    EXPECT_FALSE(edit.CanRedo());
+    EXPECT_FALSE(edit.Redo());
+    // Reset is a step too.
+    edit.Reset();
+    EXPECT_EQ(pixel(1, 1), wall);
+    ASSERT_TRUE(edit.Undo());
+    EXPECT_EQ(pixel(25, 20), CPhotoEdit::kMask);
+
+    // Only the last steps are kept.
+    for (size_t i = 0; i < CPhotoEdit::kUndoSteps + 5; ++i)
+        edit.Brush(12 + int(i % 16), 16 + int(i / 16), 12 + int(i % 16), 16 + int(i / 16), 1);
+    size_t steps = 0;
+    while (edit.Undo())
+        ++steps;
+    EXPECT_EQ(steps, CPhotoEdit::kUndoSteps);
+
+    CKXDib another(20, 20, 32);
+    another.FillValue(Bgra(10, 20, 30, 255));
+    ASSERT_TRUE(edit.Load(std::move(another)));
+    EXPECT_FALSE(edit.CanUndo());
+    EXPECT_FALSE(edit.CanRedo());
+}
+
+// Remove background is one step: the head of a photo taken against a
+// picture (the head scan's render over a wallpaper, see tests/data/SOURCES.md)
+// is kept, the rest masked, and an empty frame becomes the one proposed
+// around the head; Undo brings the photo back as it was.
+TEST(PhotoEdit, RemoveBackgroundIsOneStepAndFramesTheHead)
+{
+    CKXDib photo;
+    ASSERT_EQ(CBitmapLoader().Load(VT_TEST_DATA_DIR "/photos/lps_front_kite.jpg", &photo), 0);
+    CPhotoEdit edit;
+    ASSERT_TRUE(edit.Load(std::move(photo)));
+    const uint32_t corner = PixelAt(edit.Photo(), 5, 5), face = PixelAt(edit.Photo(), 256, 200);
+    ASSERT_TRUE(edit.RemoveBackground(CBackgroundRemover::View::Front));
+    EXPECT_EQ(PixelAt(edit.Photo(), 5, 5) & 0xffffff, 0xff00ffu);
+    EXPECT_EQ(PixelAt(edit.Photo(), 256, 200), face);
+    const CRect frame = edit.Crop();
+    ASSERT_FALSE(frame.IsEmpty());
+    EXPECT_LT(frame.left, 120);
+    EXPECT_GT(frame.right, 390);
+    EXPECT_NEAR(frame.bottom, 465, 3); // where the shoulders end
+    ASSERT_TRUE(edit.Undo());
+    EXPECT_EQ(PixelAt(edit.Photo(), 5, 5), corner);
+    EXPECT_TRUE(edit.Crop().IsEmpty());
+    EXPECT_FALSE(edit.CanUndo());
+
+    // A frame the user drew is kept.
+    edit.SetCrop({10, 10, 500, 500});
+    ASSERT_TRUE(edit.RemoveBackground(CBackgroundRemover::View::Front));
+    EXPECT_EQ(edit.Crop(), (CRect{10, 10, 500, 500}));
+
+    // No head in a plain wall: nothing changes and no step is kept.
+    CKXDib wall(300, 300, 32);
+    wall.FillValue(Bgra(150, 170, 200, 255));
+    ASSERT_TRUE(edit.Load(std::move(wall)));
+    EXPECT_FALSE(edit.RemoveBackground(CBackgroundRemover::View::Side));
+    EXPECT_FALSE(edit.CanUndo());
 }

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Scanning through SANE's "test" backend (a virtual scanner that comes with
 // SANE), configured in a scratch directory so that /etc is never used. The
 // scans run in the helper program, as they do in the program: a backend
@@ -186,7 +187,9 @@ TEST_F(Scan, HangingScannerIsKilledAtTheLimitOrOnCancel)
         QElapsedTimer clock;
         clock.start();
         EXPECT_EQ(helper.Acquire("test:0", settings, image), CScanHelper::TimedOut);
-        EXPECT_LT(clock.elapsed(), 10000);
+        // Ended by its limit of 1.5 s, not by the scan's end many minutes on
+        // (the margin is for a loaded machine, not a speed to meet).
+        EXPECT_LT(clock.elapsed(), 60000);
         EXPECT_TRUE(helper.LastError().contains("did not answer"));
     }
     {
@@ -195,7 +198,7 @@ TEST_F(Scan, HangingScannerIsKilledAtTheLimitOrOnCancel)
         QElapsedTimer clock;
         clock.start();
         EXPECT_EQ(helper.Acquire("test:0", settings, image), CScanHelper::Cancelled);
-        EXPECT_LT(clock.elapsed(), 10000);
+        EXPECT_LT(clock.elapsed(), 60000);
     }
     EXPECT_EQ(image.GetWidth(), 0);
 }

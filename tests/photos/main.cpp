@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The photo tests need an application object for their dialogs and for
 // the event loop that waits on helper processes.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // CInstanceLock: excludes a second holder, even in the same process, is
 // free again after Unlock or when the holder dies, and keeps names apart.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The settings profile: one INI file per program title under XDG_CONFIG_HOME.
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The keyframe strip: which slots count as keyframes, capture and playback
 // of vertices, camera and lights, clipping of sets that do not fit the mesh,
 // and the strip record.

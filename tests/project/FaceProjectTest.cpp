@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The project document and its file: a byte-exact round trip with every
 // record kind, older versions, damaged files, and saving that never destroys
 // the previous file.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The playback cursor: the one walk over the keyframe strip that the 3D
 // window's clock and the video writer share.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Project files for the tests: a project with every record kind, and small
 // hand-built files of the older versions and damaged variants.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // vtptool info and resave on project files, run as the shell runs them.
 
 #include <gtest/gtest.h>
@@ -128,7 +129,7 @@ TEST(VtptoolProject, BuildHeadRefusesAnAnimationAsPhoto)
     std::filesystem::remove(out);
     EXPECT_EQ(Vtptool("build-head '" + images + "gif_animated_4frames.gif' '" + images + "gif_single.gif' '" + out + "'")
                   .status,
-              1);
+              17);
     EXPECT_FALSE(std::filesystem::exists(out));
 }
 
@@ -217,7 +218,7 @@ TEST(VtptoolProject, FitReportMeasuresAgainstOtherPhotos)
         int status;
     } refusals[] = {
         { "another size", std::string(VT_TEST_DATA_DIR) + "/photos/hopper.png", side, 3 },
-        { "no such file", front, ScratchPath("missing.png"), 6 },
+        { "no such file", front, ScratchPath("missing.png"), 15 },
         { "an animation", std::string(VT_TEST_DATA_DIR) + "/images/gif_animated_4frames.gif", side, 0 },
     };
     for (const auto& r : refusals) {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The per-frame pipeline: the three variants agree on a whole mesh, lighting
 // follows its rule on hand-made vertices, and fields the pipeline does not
 // own are left alone.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The rasteriser on tiny targets: coverage against an independent top-left
 // rule, shared edges, depth, colour, texture sampling, perspective, culling
 // and clipping. Every case runs on the plain loop and on the wide, threaded one.
@@ -373,17 +374,12 @@ TEST(Raster, WideAndPlainAgree)
             Canvas a(64, 64), b(64, 64);
             Draw(plain, a, st, v, t);
             Draw(wide, b, st, v, t);
-            int differing = 0;
-            for (size_t i = 0; i < a.color.size(); ++i) {
-                const uint32_t p = a.color[i], q = b.color[i];
-                if (std::abs(Red(p) - Red(q)) > 2 || std::abs(Green(p) - Green(q)) > 2 || std::abs(Blue(p) - Blue(q)) > 2)
-                    ++differing;
-            }
-            // Rounding of fused multiply-adds may move a texel lookup over
-            // a boundary now and then; coverage is identical, depth within rounding.
-            EXPECT_LE(differing, 8);
+            // The same pixels and depths, bit for bit: the software device
+            // draws with either loop.
+            for (size_t i = 0; i < a.color.size(); ++i)
+                ASSERT_EQ(a.color[i], b.color[i]) << i;
             for (size_t i = 0; i < a.depth.size(); ++i)
-                ASSERT_NEAR(a.depth[i], b.depth[i], 1e-6) << i;
+                ASSERT_EQ(a.depth[i], b.depth[i]) << i;
         }
     }
 }

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // CD3DRenderer: the pixel mapping, devices and their settings, textures,
 // background, off-screen rendering; and a real head drawn end to end.
 
@@ -5,6 +6,8 @@
 
 #include <QImage>
 
+#include <array>
+#include <cstring>
 #include <memory>
 
 #include "image/CKXDib.h"
@@ -27,15 +30,19 @@ public:
     int ClientWidth() const override { return w; }
     int ClientHeight() const override { return h; }
     CRect RectInParent() const override { return rect; }
-    void PresentFrame(const CKXDib& frame) override
+    void PresentFrame(const RasterFrame& frame) override
     {
         ++presented;
-        shown.CopyFrom(frame);
+        changed = frame.changed;
+        shown.Create(frame.width, frame.height, 32);
+        for (int y = 0; y < frame.height; ++y)
+            std::memcpy(shown.GetRow(frame.height - 1 - y), frame.topRow + frame.pitch * y, size_t(frame.width) * 4);
     }
     int w, h;
     CRect rect;
     int presented = 0;
     CKXDib shown;
+    CRect changed;
 };
 
 uint32_t PixelAt(const CKXDib& image, int x, int y)
@@ -146,6 +153,113 @@ TEST(Renderer, FrameShowsBackgroundAndObject)
     CKXDib captured;
     EXPECT_EQ(rig.renderer.CaptureFrame(&captured), 1);
     EXPECT_EQ(PixelAt(captured, 15, 7), PixelAt(rig.window.shown, 15, 7));
+}
+
+// Frames restore only what earlier frames drew, keep a picture that did not
+// change, and still show exactly background plus object after every kind of
+// change in between.
+TEST(Renderer, FramesRedrawOnlyWhatChanged)
+{
+    Rig rig(64, 48, false, CRect { 0, 0, 64, 48 });
+    ASSERT_TRUE(rig.Start());
+    CKXDib skin(64, 48, 32);
+    for (int y = 0; y < 48; ++y)
+        for (int x = 0; x < 64; ++x) {
+            const uint32_t p = 0xFF000000u | uint32_t(x * 3) << 16 | uint32_t(y * 5);
+            std::memcpy(skin.GetRow(47 - y) + x * 4, &p, 4);
+        }
+    rig.renderer.SetBackground(&skin);
+    auto left = Flat({ { -0.45f, -0.3f }, { -0.1f, -0.3f }, { -0.45f, 0.3f } }, 0xFF0000);
+    auto right = Flat({ { 0.1f, -0.3f }, { 0.45f, -0.3f }, { 0.1f, 0.3f } }, 0x00FF00);
+    auto frame = [&](C3DObject& o) {
+        rig.renderer.BeginFrame();
+        rig.renderer.DrawObject(o, C3DRenderer::kNoTexture);
+        rig.renderer.EndFrame();
+    };
+    // The picture a full redraw gives: the skin, the object over it.
+    auto expect = [&](uint32_t objectColour, int objectLeft, int objectRight) {
+        for (int y = 0; y < 48; ++y)
+            for (int x = 0; x < 64; ++x) {
+                const uint32_t p = PixelAt(rig.window.shown, x, y);
+                if (p == objectColour) {
+                    ASSERT_GE(x, objectLeft);
+                    ASSERT_LT(x, objectRight);
+                } else {
+                    ASSERT_EQ(p, PixelAt(skin, x, y)) << x << "," << y;
+                }
+            }
+    };
+    // Drawing maps the vertices in place: a frame gets them anew, as from
+    // the pipeline.
+    auto fresh = [](std::unique_ptr<C3DObject>& o, std::initializer_list<std::array<float, 2>> corners, uint32_t rgb) {
+        o = Flat(corners, rgb);
+    };
+    frame(*left);
+    EXPECT_FALSE(rig.renderer.LastFrameWasKept());
+    expect(0xFFFF0000u, 3, 29);
+    EXPECT_EQ(rig.window.changed, (CRect { 0, 0, 64, 48 }));  // the first frame: all of it
+
+    // The same triangle again: the picture is kept and nothing changed.
+    fresh(left, { { -0.45f, -0.3f }, { -0.1f, -0.3f }, { -0.45f, 0.3f } }, 0xFF0000);
+    frame(*left);
+    EXPECT_TRUE(rig.renderer.LastFrameWasKept());
+    EXPECT_TRUE(rig.window.changed.IsEmpty());
+    expect(0xFFFF0000u, 3, 29);
+
+    // Elsewhere: the old place shows the skin again; the change covers both.
+    frame(*right);
+    EXPECT_FALSE(rig.renderer.LastFrameWasKept());
+    expect(0xFF00FF00u, 35, 61);
+    EXPECT_LE(rig.window.changed.left, 4);
+    EXPECT_GE(rig.window.changed.right, 60);
+    EXPECT_GT(rig.window.changed.top, 0);  // rows above the triangles stay
+
+    // An off-screen picture on the back buffer between frames.
+    CKXDib thumb(40, 30, 32);
+    fresh(right, { { 0.1f, -0.3f }, { 0.45f, -0.3f }, { 0.1f, 0.3f } }, 0x00FF00);
+    ASSERT_EQ(rig.renderer.RenderToBitmap(&thumb, left.get(), C3DRenderer::kNoTexture, 0xFF102030u), 1);
+    frame(*right);
+    EXPECT_FALSE(rig.renderer.LastFrameWasKept());
+    expect(0xFF00FF00u, 35, 61);
+
+    // A new background, a new texture state, a frame without objects.
+    for (int y = 0; y < 48; ++y)
+        for (int x = 0; x < 64; ++x) {
+            const uint32_t p = 0xFF000000u | uint32_t(y * 4) << 8 | uint32_t(x);
+            std::memcpy(skin.GetRow(47 - y) + x * 4, &p, 4);
+        }
+    rig.renderer.SetBackground(&skin);
+    fresh(right, { { 0.1f, -0.3f }, { 0.45f, -0.3f }, { 0.1f, 0.3f } }, 0x00FF00);
+    frame(*right);
+    EXPECT_FALSE(rig.renderer.LastFrameWasKept());
+    expect(0xFF00FF00u, 35, 61);
+    rig.renderer.BeginFrame();
+    rig.renderer.EndFrame();
+    expect(0, 0, 0);
+}
+
+TEST(Renderer, ResizeKeepsTexturesAndStates)
+{
+    Rig rig(32, 24);
+    ASSERT_TRUE(rig.Start());
+    CKXDib bitmap(8, 8, 32);
+    const int index = rig.renderer.AddTexture(bitmap);
+    rig.renderer.SetFillMode(1);
+    rig.window.w = 64;
+    rig.window.h = 48;
+    EXPECT_EQ(rig.renderer.Resize(), 1);
+    EXPECT_EQ(rig.renderer.RenderWidth(), 64u);
+    EXPECT_NE(rig.renderer.GetTextureHandle(index), nullptr);
+    EXPECT_EQ(rig.renderer.State().shade, ShadeMode::Flat);
+    auto o = Flat({ { -0.5f, -1 }, { 0.5f, -1 }, { -0.5f, 1 } }, 0x0000FF);
+    rig.renderer.BeginFrame();
+    rig.renderer.DrawObject(*o, C3DRenderer::kNoTexture);
+    rig.renderer.EndFrame();
+    EXPECT_EQ(rig.window.shown.GetWidth(), 64);
+    EXPECT_EQ(PixelAt(rig.window.shown, 20, 5), 0xFF0000FFu);
+    rig.window.w = 0;
+    EXPECT_EQ(rig.renderer.Resize(), 0);
+    EXPECT_FALSE(rig.renderer.IsReady());
 }
 
 TEST(Renderer, RenderToBitmapLargerThanTheWindow)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // C3DWindow: the playback clock's walk over the keyframe strip, Play and
 // Stop, the camera and light operations, and a real head shown in the window.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // CSaverCommandLine: the classic modes and handles, and XScreenSaver's
 // options and window variable.
 

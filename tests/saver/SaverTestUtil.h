@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Helpers of the saver tests: a private settings and lock directory per
 // test (tests may run in parallel), and small projects saved to files.

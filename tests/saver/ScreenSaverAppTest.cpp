@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // CScreenSaverApp: what each mode starts with the settings it finds, the
 // single-instance rule (also for the real program), the hardware choice
 // beside a running main program, and the settings dialog.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // ScreenSaverProject: reads the leading records of a project file and
 // nothing after them; refuses foreign, damaged and missing files.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // ScreenSaverWindow: the playback at 30 steps, the background, the plain
 // saver, and the input that ends it (driven with synthetic events).
 

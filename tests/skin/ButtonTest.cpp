@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Buttons: picture states and sets, clicks, radio groups, toggles, the
 // two-axis drag control; labels and their notifications.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Skinned windows compose their children's pictures and pass changed
 // rectangles up to the skin root, which paints them.
 

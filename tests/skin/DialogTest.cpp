@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The skinned dialog and the message box: skin loading and the default
 // background, styles with their buttons, order and results, Escape, the
 // growing message, the error-code tables and the skinned prompts.
@@ -126,22 +127,73 @@ TEST_F(Dialogs, ShowMessageRunsModallyAndReturnsTheClick)
     EXPECT_TRUE(parent.isEnabled());
 }
 
-TEST_F(Dialogs, EscapeAndClosingNeverAnswerYesOrNo)
+TEST_F(Dialogs, KeysAnswerAsTheButtonsDo)
 {
-    for (int style : { DLG_YES | DLG_NO | DLG_CANCEL, DLG_YES | DLG_NO }) {
-        SCOPED_TRACE(style);
-        CTErrorDialog escaped(&parent, file, "ErrorDlg", style);
-        escaped.open();
-        Key(&escaped, Qt::Key_Escape);
-        EXPECT_EQ(escaped.result(), CTErrorDialog::kCancelId);
-        // Enter answers no question.
-        CTErrorDialog entered(&parent, file, "ErrorDlg", style);
-        entered.open();
-        Key(&entered, Qt::Key_Return);
-        EXPECT_TRUE(entered.isVisible());
-        entered.close();
-        EXPECT_EQ(entered.result(), CTErrorDialog::kCancelId);
+    // Keys go where the keyboard focus is, as they would on a screen: the
+    // default button has it when the box opens.
+    auto press = [](CTErrorDialog& dialog, int key) {
+        QWidget* target = dialog.focusWidget() ? dialog.focusWidget() : &dialog;
+        Key(target, key, key == Qt::Key_Space ? QStringLiteral(" ") : QString());
+    };
+    struct Case {
+        const char* name;
+        int style;
+        bool cautious;
+        std::vector<int> keys;
+        int result;
+    } cases[] = {
+        { "Escape cancels a question", DLG_YES | DLG_NO | DLG_CANCEL, false, { Qt::Key_Escape }, CTErrorDialog::kCancelId },
+        { "Escape cancels where no Cancel shows", DLG_YES | DLG_NO, false, { Qt::Key_Escape }, CTErrorDialog::kCancelId },
+        { "Enter saves", DLG_SAVE_CHANGES, false, { Qt::Key_Return }, CTErrorDialog::kSaveId },
+        { "Tab then Space: don't save", DLG_SAVE_CHANGES, false, { Qt::Key_Tab, Qt::Key_Space }, CTErrorDialog::kDontSaveId },
+        { "Enter presses the focused button", DLG_SAVE_CHANGES, false, { Qt::Key_Tab, Qt::Key_Tab, Qt::Key_Enter },
+          CTErrorDialog::kCancelId },
+        { "Shift+Tab goes back", DLG_SAVE_CHANGES, false, { Qt::Key_Tab, Qt::Key_Tab, Qt::Key_Backtab, Qt::Key_Space },
+          CTErrorDialog::kDontSaveId },
+        { "Escape never saves", DLG_SAVE_CHANGES, false, { Qt::Key_Escape }, CTErrorDialog::kCancelId },
+        { "Enter answers yes", DLG_YES | DLG_NO, false, { Qt::Key_Return }, CTErrorDialog::kYesId },
+        { "a cautious question defaults to Cancel", DLG_OK | DLG_CANCEL, true, { Qt::Key_Return }, CTErrorDialog::kCancelId },
+        { "Space presses OK", DLG_OK, false, { Qt::Key_Space }, CTErrorDialog::kOkId },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CTErrorDialog dialog(&parent, file, "ErrorDlg", c.style);
+        dialog.SetCautiousDefault(c.cautious);
+        dialog.open();
+        ASSERT_TRUE(dialog.isVisible());
+        for (int key : c.keys)
+            press(dialog, key);
+        EXPECT_FALSE(dialog.isVisible());
+        EXPECT_EQ(dialog.result(), c.result);
     }
+    // Closing the window is Cancel too.
+    CTErrorDialog closed(&parent, file, "ErrorDlg", DLG_SAVE_CHANGES);
+    closed.open();
+    closed.close();
+    EXPECT_EQ(closed.result(), CTErrorDialog::kCancelId);
+}
+
+TEST_F(Dialogs, TheFocusRingIsDrawnAroundTheFocusedButton)
+{
+    CTErrorDialog dialog(&parent, file, "ErrorDlg", DLG_SAVE_CHANGES);
+    dialog.open();
+    QWidget* save = dialog.Control(CTErrorDialog::kSaveId);
+    ASSERT_TRUE(save);
+    ASSERT_EQ(dialog.focusWidget(), save);
+    save->setFocus(Qt::TabFocusReason);
+    const QImage shot = dialog.grab().toImage();
+    // 3 px outside the button's left edge, half way down: the accent ring;
+    // the same place beside a button without focus is not.
+    const QColor accent(0x4c, 0xc2, 0xa8);
+    auto nearAccent = [&](QPoint p) {
+        const QColor c = shot.pixelColor(p);
+        return std::abs(c.red() - accent.red()) < 40 && std::abs(c.green() - accent.green()) < 40
+            && std::abs(c.blue() - accent.blue()) < 40;
+    };
+    const QRect s = save->geometry();
+    EXPECT_TRUE(nearAccent(QPoint(s.left() - 3, s.center().y())));
+    const QRect d = dialog.Control(CTErrorDialog::kDontSaveId)->geometry();
+    EXPECT_FALSE(nearAccent(QPoint(d.right() + 3, d.center().y())));
 }
 
 TEST_F(Dialogs, CheckBoxIsReadAfterOk)

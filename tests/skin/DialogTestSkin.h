@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A small dialog skin for the dialog tests: the default background pieces,
 // the message box's buttons, labels and check box, texts, help markers
@@ -25,7 +26,7 @@ inline bool CompileDialogSkin(CXRFile& file)
     dib("BottomStripe", 8, 44, kDlgBottom);
     dib("DlgFrontBevel", 1, 8, 0xFF3D4A60);
     dib("DlgBackBevel", 1, 8, 0xFF141A24);
-    for (const char* button : { "OKButton", "YesButton", "NoButton", "CancelButton" }) {
+    for (const char* button : { "OKButton", "YesButton", "NoButton", "CancelButton", "SaveButton", "DontSaveButton" }) {
         const std::string b(button);
         std::string images;
         for (int s = 0; s < 4; ++s) {

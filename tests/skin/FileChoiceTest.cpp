@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Where the file dialogs open: what the caller remembered when it still
 // exists, else the desktop's folder for the kind of file, else home.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The crop tracker's clamping, and the help overlay and about box.
 
 #include <gtest/gtest.h>

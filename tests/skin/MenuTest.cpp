@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Pop-up menus: highlight and keyboard navigation, greyed entries, one
 // delivery of the chosen command, placement on the screen and the picture
 // taken from the skin root; tooltips: texts by level, display times and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Small skins for the toolkit tests: pictures are drawn here and saved as
 // PNG files, a manifest names them together with records and fonts, and

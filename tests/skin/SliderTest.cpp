@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Sliders (straight and along a curve), progress bars and the animated
 // progress display.
 

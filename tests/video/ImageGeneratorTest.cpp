@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reading videos frame by frame: AVI files of our writer (uncompressed and
 // with a compressor that predicts from earlier frames), FLIC animations,
 // seeking by frame and time, and files that are not what they claim.
@@ -290,6 +291,8 @@ TEST(ImageGeneratorFlic, BrokenFilesFailWithoutHarm)
     struct Case {
         const char* name;
         std::vector<uint8_t> bytes;
+        bool refused;   // else it opens and every frame it counts reads
+        int width;      // when it opens
     };
     std::vector<uint8_t> badMagic = valid;
     Put16(badMagic, 4, 0x1234);
@@ -298,12 +301,14 @@ TEST(ImageGeneratorFlic, BrokenFilesFailWithoutHarm)
     std::vector<uint8_t> zeroSize = valid;
     Put16(zeroSize, 8, 0);  // width 0
     const Case cases[] = {
-        { "empty", {} },
-        { "header only", std::vector<uint8_t>(valid.begin(), valid.begin() + 128) },
-        { "cut in the first frame", std::vector<uint8_t>(valid.begin(), valid.begin() + 500) },
-        { "bad magic", badMagic },
-        { "huge chunk", hugeChunk },
-        { "zero width", zeroSize },
+        { "empty", {}, true, 0 },
+        { "header only", std::vector<uint8_t>(valid.begin(), valid.begin() + 128), true, 0 },
+        { "cut in the first frame", std::vector<uint8_t>(valid.begin(), valid.begin() + 500), true, 0 },
+        { "bad magic", badMagic, true, 0 },
+        { "huge chunk", hugeChunk, true, 0 },
+        // A size of 0 stands for the screen an old animation was made on,
+        // 640 x 480 for FLC, and FFmpeg reads it so.
+        { "zero width", zeroSize, false, 640 },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -311,13 +316,18 @@ TEST(ImageGeneratorFlic, BrokenFilesFailWithoutHarm)
         WriteFile(file, c.bytes);
         CImgGenAvi reader;
         reader.SetSource(file);
-        if (reader.Open()) {
-            for (long i = 0; i < reader.GetFrameCount(); ++i) {
-                reader.SeekFrame(i);
-                reader.ReadFrame();  // may fail; must not crash
-            }
-        } else {
+        if (c.refused) {
+            EXPECT_FALSE(reader.Open()) << reader.GetFrameCount() << " frames";
             EXPECT_FALSE(reader.LastError().empty());
+            EXPECT_EQ(reader.ReadFrame(), nullptr);
+        } else {
+            ASSERT_TRUE(reader.Open()) << reader.LastError();
+            EXPECT_EQ(reader.GetWidth(), c.width);
+            EXPECT_GT(reader.GetFrameCount(), 0);
+            for (long i = 0; i < reader.GetFrameCount(); ++i) {
+                EXPECT_TRUE(reader.SeekFrame(i)) << i;
+                EXPECT_NE(reader.ReadFrame(), nullptr) << i << ": " << reader.LastError();
+            }
         }
         fs::remove(file);
     }

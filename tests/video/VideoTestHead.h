@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The head scan (credit in tests/data/SOURCES.md) as a project with three
 // keyframes, in slots 1, 4 and 9 (front; turned left with an effect; turned

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The video writer: frame count and loop of a real animation, the stored
 // stream format, each compressor and container, and the failures that must
 // leave no file behind.

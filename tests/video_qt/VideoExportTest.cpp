@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The video export as the program runs it: the "Video" settings from the
 // profile and the 3D window as the scene.
 

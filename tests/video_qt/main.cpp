@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The export tests that use the 3D window need an application object.
 
 #include <gtest/gtest.h>

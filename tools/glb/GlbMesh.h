@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Reads the first triangle primitive of a glTF 2.0 binary file (positions,
 // first texture coordinates, 16- or 32-bit indices) into a C3DObject, for

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Validates one glTF file with the Khronos validator and prints its report
 // as JSON. Exit code 0 when the report has no errors and no warnings.
 // Files a glTF JSON names (its buffer, its texture) are read from the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A short clip with sound: AVI holding MJPG video and 16-bit PCM audio,
 // written through FFmpeg with bit-exact flags so the same frames and

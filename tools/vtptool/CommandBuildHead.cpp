@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // vtptool build-head: a textured head from a front and a side photo (head
 // facing left, background in the mask colour or plain enough for the magic
 // wand), saved as a project, with the nose and ears from a hints file or,
@@ -23,6 +24,7 @@
 #include <string>
 
 #include "face/CAutoHints.h"
+#include "face/CBackgroundRemover.h"
 #include "face/CEarHint.h"
 #include "face/CFaceBitmapProcessor.h"
 #include "face/CFaceBuilder.h"
@@ -40,29 +42,25 @@
 #include "project/ProjectBuildInput.h"
 #include "base/ErrorCodes.h"
 #include "platform/CProfile.h"
+#include "base/CFileFailure.h"
 #include "base/CInputFile.h"
+#include "tools/vtptool/CommandLine.h"
 #include "tools/vtptool/Commands.h"
+#include "tools/vtptool/ImageInput.h"
 #include "tools/vtptool/Diagnostics.h"
 #include "tools/vtptool/HeadBuild.h"
 #include "tools/vtptool/TerminalProgress.h"
 
 namespace {
 
-// Photos and masks are read as the program reads them: TGA files too, the
-// camera's orientation applied, animations and multi-page files refused.
-bool ReadPhoto(const std::string& path, CKXDib& dib)
-{
-    return CBitmapLoader().Load(path, &dib) == 0;
-}
-
-// Points per hint name; false with a message for an unreadable file or line.
-bool ReadHints(const char* command, const std::string& path, std::map<std::string, std::unique_ptr<CVArray>>& hints)
+// Points per hint name; 0, or the result after a message for an
+// unreadable file or line.
+int ReadHints(const char* command, const std::string& path, std::map<std::string, std::unique_ptr<CVArray>>& hints)
 {
     std::string text;
-    if (const int result = CInputFile::Read(path, CInputFile::kTextLimit, text)) {
-        Diagnostics::Fail(command, "reading the hints failed", result);
-        return false;
-    }
+    CFileFailure::Clear();
+    if (const int result = CInputFile::Read(path, CInputFile::kTextLimit, text))
+        return Diagnostics::Fail(command, "reading the hints failed", result);
     std::istringstream file(text);
     std::string line;
     int number = 0;
@@ -74,33 +72,29 @@ bool ReadHints(const char* command, const std::string& path, std::map<std::strin
         std::string name;
         float fx, fy, sx, sy;
         if (!(in >> name >> fx >> fy >> sx >> sy) || (name != "nose" && name != "ear1" && name != "ear2")) {
-            std::fprintf(stderr, "vtptool %s: reading the hints failed: %s: line %d is not NAME FX FY SX SY\n", command,
-                         path.c_str(), number);
-            return false;
+            return Diagnostics::Fail(command, "reading the hints failed",
+                                     path + ": line " + std::to_string(number) + " is not NAME FX FY SX SY", ERR_FILE_FORMAT);
         }
         auto& list = hints[name];
         if (!list)
             list = std::make_unique<CVArray>();
         list->Add(CVertex(fx, fy, sx, sy, 0, 0, 0, 0, 0));
     }
-    return true;
+    return 0;
 }
 
 // The hairline hint of a mask image, split at the head's centre column in
-// the photo; false with a message when the mask is unusable.
-bool ReadHair(const char* command, const std::string& path, const CKXDib& photo, CHairHint& hint)
+// the photo; 0, or the result after a message when the mask is unusable.
+// Every pixel of a mask counts, so a file cut short is refused.
+int ReadHair(const char* command, const std::string& path, const CKXDib& photo, CHairHint& hint)
 {
     constexpr uint32_t kHair = 0xff000000u | 0x402010u;
     CKXDib mask;
-    if (!ReadPhoto(path, mask)) {
-        Diagnostics::Fail(command, "reading the hair mask failed", ERR_IMAGE_LIBRARY);
-        return false;
-    }
-    if (mask.GetWidth() != photo.GetWidth() || mask.GetHeight() != photo.GetHeight()) {
-        std::fprintf(stderr, "vtptool %s: reading the hair mask failed: %s: it differs in size from its photo\n", command,
-                     path.c_str());
-        return false;
-    }
+    if (const int result = ReadImage(command, "reading the hair mask failed", path, mask, kExact))
+        return result;
+    if (mask.GetWidth() != photo.GetWidth() || mask.GetHeight() != photo.GetHeight())
+        return Diagnostics::Fail(command, "reading the hair mask failed", path + ": it differs in size from its photo",
+                                 ERR_WRONG_ARGUMENT);
     const CFaceBitmapProcessor bp;
     for (int y = 0; y < mask.GetHeight(); ++y)
         for (int x = 0; x < mask.GetWidth(); ++x) {
@@ -113,60 +107,60 @@ bool ReadHair(const char* command, const std::string& path, const CKXDib& photo,
     bp.MagicWand(masked, 10, 10);
     const int centre = bp.FindCenterColumn(masked);
     hint.SetSpans({}, {}, 0, centre, kHair);
-    if (!hint.SetSplitColumn(centre) || !hint.FromMask(mask)) {
-        std::fprintf(stderr, "vtptool %s: reading the hair mask failed: %s: it has no usable centre column\n", command,
-                         path.c_str());
-        return false;
-    }
-    return true;
+    if (!hint.SetSplitColumn(centre) || !hint.FromMask(mask))
+        return Diagnostics::Fail(command, "reading the hair mask failed", path + ": it has no usable centre column",
+                                 ERR_WRONG_ARGUMENT);
+    return 0;
 }
 
 // The hint names a hints file gives and what each is called in messages.
 const char* const kHintNames[][2] = { { "nose", "the nose" }, { "ear1", "the image-left ear" }, { "ear2", "the other ear" } };
 
-int BuildHead(const char* command, const CommandArgs& args)
+// Builds from the photos named and saves OUT; the options come from line.
+int BuildHead(CommandLine& line, const std::string& frontPath, const std::string& sidePath, const std::string& out)
 {
+    const char* command = line.Command().c_str();
     int curveWidth = 0;
     std::string hintsPath, hairFront, hairSide;
-    bool quiet = false;
-    bool ok = args.size() >= 3;
-    for (size_t i = 3; ok && i < args.size(); i += 2) {
-        if (args[i] == "-q" || args[i] == "--quiet") {
-            quiet = true;
-            --i;
-        } else if (i + 1 >= args.size())
-            ok = false;
-        else if (args[i] == "--curve-width" && (args[i + 1] == "0" || args[i + 1] == "1" || args[i + 1] == "2"))
-            curveWidth = args[i + 1][0] - '0';
-        else if (args[i] == "--hints")
-            hintsPath = args[i + 1];
-        else if (args[i] == "--hair-front")
-            hairFront = args[i + 1];
-        else if (args[i] == "--hair-side")
-            hairSide = args[i + 1];
-        else
-            ok = false;
-    }
-    if (hairFront.empty() != hairSide.empty())
-        ok = false;
-    if (!ok) {
-        std::fprintf(stderr, "vtptool %s: wrong usage: see vtptool %s --help\n", command, command);
+    if (!line.Int("--curve-width", 0, 2, curveWidth) || !line.Text("--hints", hintsPath)
+        || !line.Text("--hair-front", hairFront) || !line.Text("--hair-side", hairSide))
         return kUsageExit;
-    }
+    if (hairFront.empty() != hairSide.empty())
+        return line.Usage("--hair-front and --hair-side go together");
+    const bool quiet = line.Has("--quiet");
+    if (!line.Apart(out, { frontPath, sidePath, hintsPath, hairFront, hairSide }))
+        return ERR_FILE_NAME;
     std::map<std::string, std::unique_ptr<CVArray>> hints;
-    if (!hintsPath.empty() && !ReadHints(command, hintsPath, hints))
-        return 1;
+    if (!hintsPath.empty())
+        if (const int result = ReadHints(command, hintsPath, hints))
+            return result;
     CFaceProject project;
     project.New(1);
     CKXDib* front = project.GetFrontImage();
     CKXDib* side = project.GetSideImage();
+    if (!front || !side)
+        return Diagnostics::Fail(command, "making the project failed", ERR_INSUFFICIENT_MEMORY);
+    if (const int result = ReadImage(command, "reading the front photo failed", frontPath, *front, kLenient))
+        return result;
+    if (const int result = ReadImage(command, "reading the side photo failed", sidePath, *side, kLenient))
+        return result;
+    // Photos taken against anything but the mask colour get their
+    // background removed as the photo dialog does it.
     for (int i = 0; i < 2; ++i) {
         CKXDib* photo = i == 0 ? front : side;
-        if (!photo || !ReadPhoto(args[size_t(i)], *photo)) {
-            Diagnostics::Fail(command, i == 0 ? "reading the front photo failed" : "reading the side photo failed",
-                              ERR_IMAGE_LIBRARY);
+        const std::string& path = i == 0 ? frontPath : sidePath;
+        if (CBackgroundRemover::HasMaskedBackground(*photo))
+            continue;
+        const auto view = i == 0 ? CBackgroundRemover::View::Front : CBackgroundRemover::View::Side;
+        if (!CBackgroundRemover().Remove(*photo, view)) {
+            std::fprintf(stderr, "vtptool %s: no head found: %s: no head stands out from the background where a "
+                         "portrait has it (the head upright, about in the middle); mask the photo yourself (the "
+                         "mask colour is 255, 0, 255)\n", command, path.c_str());
             return 1;
         }
+        if (!quiet)
+            std::fprintf(stderr, "vtptool %s: %s has no background in the mask colour: the background was removed "
+                         "automatically (vtptool mask shows the result)\n", command, path.c_str());
     }
     // Wrong photos are said as the program says them; a profile facing
     // right is stored mirrored, so the hints are placed on the face.
@@ -200,9 +194,12 @@ int BuildHead(const char* command, const CommandArgs& args)
     if (hints["ear2"])
         project.GetLeftEarHint()->SetPointList(std::move(hints["ear2"]));
     const bool hair = !hairFront.empty();
-    if (hair && (!ReadHair(command, hairFront, *front, *project.GetFrontHairHint())
-                 || !ReadHair(command, hairSide, *side, *project.GetSideHairHint())))
-        return 1;
+    if (hair) {
+        if (const int result = ReadHair(command, hairFront, *front, *project.GetFrontHairHint()))
+            return result;
+        if (const int result = ReadHair(command, hairSide, *side, *project.GetSideHairHint()))
+            return result;
+    }
     // The same route as the Head room: photos cut to their bands (the
     // whole photos here), hints on copies, the hairline builder with both
     // hairline hints.
@@ -217,24 +214,20 @@ int BuildHead(const char* command, const CommandArgs& args)
     switch (built) {
     case CHeadBuild::kOk: break;
     case CHeadBuild::kNoTexture:
-        std::fprintf(stderr, "vtptool %s: building the head failed: the texture could not be made\n", command);
-        return 1;
+        return Diagnostics::Fail(command, "building the head failed", "the texture could not be made", ERR_UNKNOWN);
     default:
-        std::fprintf(stderr, "vtptool %s: building the head failed: no head stands out from the photos' background\n",
-                     command);
-        return 1;
+        return Diagnostics::Fail(command, "building the head failed", "no head stands out from the photos' background",
+                                 ERR_WRONG_ARGUMENT);
     }
     project.SetCurveWidth(curveWidth);
     front->SetModified(1);
     side->SetModified(1);
     project.GetTexture()->SetModified(1);
-    if (!project.Save(args[2])) {
-        Diagnostics::Fail(command, "saving the project failed", project.GetStatus());
-        return 1;
-    }
+    if (!project.Save(out))
+        return Diagnostics::Fail(command, "saving the project failed", project.GetStatus());
     if (!quiet) {
         const C3DObject& object = *project.GetObject();
-        std::printf("%s: %zu vertices, %zu triangles; hints: %s%s%s\n", args[2].c_str(), object.ModelVertices().GetSize(),
+        std::printf("%s: %zu vertices, %zu triangles; hints: %s%s%s\n", out.c_str(), object.ModelVertices().GetSize(),
                     object.TriangleIndices().GetSize(), used.empty() ? "none" : used.c_str(),
                     hintsPath.empty() ? " placed from the photos" : (" from " + hintsPath).c_str(),
                     hair ? ", hairline from the masks" : "");
@@ -246,37 +239,22 @@ int BuildHead(const char* command, const CommandArgs& args)
 
 int RunBuildHead(const CommandArgs& args)
 {
-    return BuildHead("build-head", args);
+    CommandLine line("build-head");
+    if (!line.Parse(args, 3, 3))
+        return kUsageExit;
+    return BuildHead(line, line.Operand(0), line.Operand(1), line.Operand(2));
 }
 
 // The same with named photos: build --front F --side S [options] OUT.vtp.
 int RunBuild(const CommandArgs& args)
 {
-    std::string front, side, out;
-    CommandArgs options;
-    for (size_t i = 0; i < args.size(); ++i) {
-        const bool hasValue = i + 1 < args.size();
-        if (args[i] == "--front" && hasValue) {
-            front = args[++i];
-        } else if (args[i] == "--side" && hasValue) {
-            side = args[++i];
-        } else if (args[i] == "-q" || args[i] == "--quiet") {
-            options.push_back(args[i]);
-        } else if (args[i].rfind("--", 0) == 0 && hasValue) {
-            options.push_back(args[i]);
-            options.push_back(args[++i]);
-        } else if (out.empty() && args[i].rfind("--", 0) != 0) {
-            out = args[i];
-        } else {
-            std::fprintf(stderr, "vtptool build: unexpected '%s' (see vtptool build --help)\n", args[i].c_str());
-            return kUsageExit;
-        }
-    }
-    if (front.empty() || side.empty() || out.empty()) {
-        std::fprintf(stderr, "vtptool build: wrong usage: needs --front F.png --side S.png and OUT.vtp (see vtptool build --help)\n");
+    CommandLine line("build");
+    if (!line.Parse(args, 1, 1))
         return kUsageExit;
-    }
-    CommandArgs forwarded { front, side, out };
-    forwarded.insert(forwarded.end(), options.begin(), options.end());
-    return BuildHead("build", forwarded);
+    std::string front, side;
+    if (!line.Text("--front", front) || !line.Text("--side", side))
+        return kUsageExit;
+    if (front.empty() || side.empty())
+        return line.Usage("wrong usage: needs --front F.png and --side S.png");
+    return BuildHead(line, front, side, line.Operand(0));
 }

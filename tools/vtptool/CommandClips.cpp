@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // vtptool clips: the room transition clips, made from a project's head.
 // For every ordered pair of the room codes h, l, p it writes
 // <old>t<new>f_xlo.vta, _low.vta and _med.vta: the old room slides out to
@@ -31,6 +32,7 @@
 #include "math/C3DCamera.h"
 #include "math/C3DLights.h"
 #include "tools/vtptool/CClipWriter.h"
+#include "tools/vtptool/CommandLine.h"
 #include "tools/vtptool/Commands.h"
 #include "tools/vtptool/FrameRenderer.h"
 #include "tools/vtptool/SceneOptions.h"
@@ -164,12 +166,12 @@ bool QImageToDib(const QImage& image, CKXDib& dib)
 
 } // namespace
 
-int RunClips(const CommandArgs& args)
+int RunClips(const CommandArgs& words)
 {
-    if (args.size() != 3) {
-        std::fprintf(stderr, "vtptool clips: wrong usage: needs PROJECT.vtp WHOOSH.wav OUTPUT_FOLDER (see vtptool clips --help)\n");
+    CommandLine line("clips");
+    if (!line.Parse(words, 3, 3))
         return kUsageExit;
-    }
+    const CommandArgs& args = line.Operands();
     const auto gui = GuiForText();
     Head head;
     if (!LoadHead("clips", args[0], head))
@@ -235,12 +237,12 @@ int RunClips(const CommandArgs& args)
     return 0;
 }
 
-int RunProgressFrames(const CommandArgs& args)
+int RunProgressFrames(const CommandArgs& words)
 {
-    if (args.size() != 2) {
-        std::fprintf(stderr, "vtptool progress-frames: wrong usage: needs PROJECT.vtp OUTPUT_FOLDER (see vtptool progress-frames --help)\n");
+    CommandLine line("progress-frames");
+    if (!line.Parse(words, 2, 2))
         return kUsageExit;
-    }
+    const CommandArgs& args = line.Operands();
     const auto gui = GuiForText();
     Head head;
     if (!LoadHead("progress-frames", args[0], head))

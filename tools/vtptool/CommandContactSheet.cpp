@@ -1,7 +1,10 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // vtptool contact-sheet: the two photos of a project next to its head drawn
 // at three quarters lit from the side, from the side and from behind, as
 // one PNG, to look at what the builder made.
 
+#include <QBuffer>
+#include <QByteArray>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
@@ -14,9 +17,12 @@
 #include "image/qt/CDibPainter.h"
 #include "model/C3DObject.h"
 #include "project/CFaceProject.h"
+#include "base/CFileFailure.h"
+#include "base/CFileTarget.h"
 #include "base/ErrorCodes.h"
 #include "math/C3DCamera.h"
 #include "math/C3DLights.h"
+#include "tools/vtptool/CommandLine.h"
 #include "tools/vtptool/Commands.h"
 #include "tools/vtptool/Diagnostics.h"
 #include "tools/vtptool/FrameRenderer.h"
@@ -41,10 +47,13 @@ constexpr float kHeadRaise = -110;
 
 int RunContactSheet(const CommandArgs& args)
 {
-    if (args.size() != 2) {
-        std::fprintf(stderr, "vtptool contact-sheet: wrong usage: needs IN.vtp OUT.png (see vtptool contact-sheet --help)\n");
+    CommandLine line("contact-sheet");
+    if (!line.Parse(args, 2, 2))
         return kUsageExit;
-    }
+    const std::string& in = line.Operand(0);
+    const std::string& out = line.Operand(1);
+    if (!line.Apart(out, { in }))
+        return ERR_FILE_NAME;
     // Labels need fonts, fonts an application; no display is needed.
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -54,13 +63,11 @@ int RunContactSheet(const CommandArgs& args)
     QGuiApplication app(argc, argv);
     CFaceProject project;
     project.New(0);
-    if (!project.Load(args[0])) {
-        return Diagnostics::Fail("contact-sheet", "loading the project failed",
-                                 project.GetStatus() ? project.GetStatus() : ERR_FILE_READ);
-    }
+    if (!project.Load(in))
+        return Diagnostics::Fail("contact-sheet", "loading the project failed", project.GetStatus());
     C3DObject* object = project.GetObject();
     if (!object || object->TriangleIndices().GetSize() == 0) {
-        return Diagnostics::Fail("contact-sheet", "reading the project failed", args[0] + ": it holds no head", ERR_WRONG_ARGUMENT);
+        return Diagnostics::Fail("contact-sheet", "reading the project failed", in + ": it holds no head", ERR_WRONG_ARGUMENT);
     }
     CKXDib texture;
     if (project.GetTexture())
@@ -111,9 +118,14 @@ int RunContactSheet(const CommandArgs& args)
         x += kPanel;
     }
     painter.end();
-    if (!sheet.save(QString::fromStdString(args[1]))) {
-        std::fprintf(stderr, "vtptool contact-sheet: cannot write %s\n", args[1].c_str());
-        return ERR_FILE_WRITE;
-    }
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    if (!sheet.save(&buffer, "PNG"))
+        return Diagnostics::Fail("contact-sheet", "writing the sheet failed", "the picture could not be encoded",
+                                 ERR_IMAGE_LIBRARY);
+    CFileFailure::Clear();
+    if (const int status = CFileTarget::WriteBytes(out, png.constData(), size_t(png.size())))
+        return Diagnostics::Fail("contact-sheet", "writing the sheet failed", status);
     return 0;
 }

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // vtptool dialog-demo: composes the message box in each style, a menu, a
 // tooltip, the splash and the help overlay over a room-like background and
 // saves each as a PNG, so the dialog art can be looked at without a display.
@@ -29,6 +30,7 @@
 #include "skin/CTMessageTarget.h"
 #include "skin/CToolTipWnd.h"
 #include "skin/CUiPrompts.h"
+#include "tools/vtptool/CommandLine.h"
 #include "tools/vtptool/Commands.h"
 
 namespace {
@@ -240,12 +242,12 @@ bool ToolTip(CXRFile& file, CHeadRoom& room, const QString& dir)
 
 } // namespace
 
-int RunDialogDemo(const CommandArgs& args)
+int RunDialogDemo(const CommandArgs& words)
 {
-    if (args.empty() || args.size() > 2) {
-        std::fprintf(stderr, "vtptool dialog-demo: wrong usage: needs OUT_DIR [CONTAINER.xrf | FRAGMENT.txt] (see vtptool dialog-demo --help)\n");
+    CommandLine line("dialog-demo");
+    if (!line.Parse(words, 1, 2))
         return kUsageExit;
-    }
+    const CommandArgs& args = line.Operands();
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     int argc = 1;

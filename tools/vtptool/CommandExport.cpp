@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // vtptool export-vrml, export-gltf, export-obj: the head of a project file
 // written as a gzip-compressed VRML97 world, a glTF binary file or glTF
 // JSON with its buffer and texture, or an OBJ file with its material and
@@ -16,10 +17,12 @@
 #include "mesh/CVrmlWriter.h"
 #include "model/C3DObject.h"
 #include "project/CFaceProject.h"
+#include "base/CFileFailure.h"
 #include "base/ErrorCodes.h"
 #include "math/C3DCamera.h"
 #include "math/C3DLights.h"
 #include "image/CKXDib.h"
+#include "tools/vtptool/CommandLine.h"
 #include "tools/vtptool/Commands.h"
 #include "tools/vtptool/HeadBuild.h"
 #include "tools/vtptool/Diagnostics.h"
@@ -84,59 +87,41 @@ int WriteToStandardOutput(const char* command, Exporter exporter, const C3DObjec
         std::fprintf(stderr, "vtptool %s: nothing to export: the head or its texture is missing or damaged\n", command);
         return ERR_WRONG_ARGUMENT;
     }
-    if (std::fwrite(bytes.data(), 1, bytes.size(), stdout) != bytes.size() || std::fflush(stdout) != 0)
-        return Diagnostics::Fail(command, "writing the export failed", "standard output: it could not be written",
-                                 ERR_FILE_WRITE);
-    return 0;
+    return Diagnostics::WriteStandardOutput(command, bytes.data(), bytes.size());
 }
 
 // Loads the project, poses the head when asked (a keyframe, a shape
 // effect), brings its vertex data up to date as the 3D window does when it
 // is given the object (normals, then one run of the pipeline), and exports.
-int RunExport(const char* command, const char* usage, const CommandArgs& args, Exporter exporter)
+int RunExport(const char* command, const CommandArgs& args, Exporter exporter)
 {
-    if (args.size() < 2) {
-        std::fprintf(stderr, "vtptool %s: wrong usage: needs %s (see vtptool %s --help)\n", command, usage, command);
+    CommandLine line(command);
+    if (!line.Parse(args, 2, 2))
         return kUsageExit;
-    }
-    if (!CheckOutputExtension(command, args[1]))
-        return kUsageExit;
+    const std::string& in = line.Operand(0);
+    const std::string& out = line.Operand(1);
     SceneOptions scene;
     int textureSize = 0;
-    bool force = false;
-    const std::vector<std::string> companions = Companions(exporter, args[1]);
-    for (size_t i = 2; i < args.size(); ++i) {
-        const std::string& a = args[i];
-        if (a == "--force" && !companions.empty()) {
-            force = true;
-            continue;
-        }
-        if (a == "--texture-size" && exporter != ExportVrml) {
-            if (i + 1 >= args.size() || (args[i + 1] != "512" && args[i + 1] != "1024" && args[i + 1] != "2048")) {
-                std::fprintf(stderr, "vtptool %s: --texture-size takes 512, 1024 or 2048\n", command);
-                return kUsageExit;
-            }
-            textureSize = std::stoi(args[++i]);
-            continue;
-        }
-        // Only what changes the mesh: the camera and lights do not travel.
-        const bool shapes = a == "--keyframe" || a == "--effect" || a == "--amount";
-        const int taken = shapes ? scene.Parse(command, args, i) : 0;
-        if (taken <= 0) {
-            if (taken == 0 && a == "--texture-size")
-                std::fprintf(stderr, "vtptool %s: --texture-size does not apply: a VRML world's texture is always "
-                             "256 x 256\n", command);
-            else if (taken == 0 && a == "--force")
-                std::fprintf(stderr, "vtptool %s: --force does not apply: %s is written alone, with no file beside "
-                             "it\n", command, args[1].c_str());
-            else if (taken == 0)
-                std::fprintf(stderr, "vtptool %s: unknown option '%s' (see vtptool %s --help)\n", command, a.c_str(),
-                             command);
+    if (line.Takes("--texture-size")) {
+        int choice = 0;
+        if (line.Has("--texture-size") && !line.Choice("--texture-size", { "512", "1024", "2048" }, false, choice))
             return kUsageExit;
-        }
+        textureSize = line.Has("--texture-size") ? 512 << choice : 0;
     }
-
+    // Only what changes the mesh: the camera and lights do not travel.
+    if (!scene.Read(line))
+        return kUsageExit;
+    if (!CheckOutputExtension(command, out))
+        return kUsageExit;
+    const std::vector<std::string> companions = Companions(exporter, out);
+    const bool force = line.Takes("--force") && line.Has("--force");
+    if (force && companions.empty())
+        return line.Usage("--force does not apply: " + out + " is written alone, with no file beside it");
+    if (!line.Apart(out, { in }))
+        return ERR_FILE_NAME;
     for (const std::string& companion : companions) {
+        if (!line.Apart(companion, { in }))
+            return ERR_FILE_NAME;
         std::error_code error;
         if (!force && std::filesystem::exists(companion, error)) {
             std::fprintf(stderr, "vtptool %s: will not replace a file: %s: it exists (--force replaces it)\n", command,
@@ -147,23 +132,18 @@ int RunExport(const char* command, const char* usage, const CommandArgs& args, E
 
     CFaceProject project;
     project.New(0);
-    if (!project.Load(args[0])) {
-        const int status = project.GetStatus() ? project.GetStatus() : ERR_FILE_FORMAT;
-        return Diagnostics::Fail(command, "loading the project failed", status);
-    }
+    if (!project.Load(in))
+        return Diagnostics::Fail(command, "loading the project failed", project.GetStatus());
     C3DObject* object = project.GetObject();
-    if (!object || object->TriangleIndices().GetSize() == 0) {
-        std::fprintf(stderr, "vtptool %s: %s holds no head\n", command, args[0].c_str());
-        return ERR_WRONG_ARGUMENT;
-    }
+    if (!object || object->TriangleIndices().GetSize() == 0)
+        return Diagnostics::Fail(command, "reading the project failed", in + ": it holds no head", ERR_WRONG_ARGUMENT);
     // A larger texture is painted again from the stored photos and hints,
     // with the layout the head's texture coordinates point into.
     CKXDib large;
     if (textureSize) {
         std::string error;
         if (!PaintProjectTexture(project, textureSize, large, error)) {
-            std::fprintf(stderr, "vtptool %s: %s: %s\n", command, args[0].c_str(), error.c_str());
-            return ERR_WRONG_ARGUMENT;
+            return Diagnostics::Fail(command, "painting the texture failed", in + ": " + error, ERR_WRONG_ARGUMENT);
         }
     }
     C3DCamera camera;
@@ -173,9 +153,10 @@ int RunExport(const char* command, const char* usage, const CommandArgs& args, E
     C3DPipeline::Run(*object, camera, lights);
 
     const CKXDib* texture = textureSize ? &large : project.GetTexture();
-    if (args[1] == "-")
+    if (out == "-")
         return WriteToStandardOutput(command, exporter, object, texture);
-    const int status = exporter(args[1], object, texture);
+    CFileFailure::Clear();
+    const int status = exporter(out, object, texture);
     if (status == ERR_WRONG_ARGUMENT)
         std::fprintf(stderr, "vtptool %s: nothing to export: the head or its texture is missing or damaged\n", command);
     else if (status != 0)
@@ -187,16 +168,15 @@ int RunExport(const char* command, const char* usage, const CommandArgs& args, E
 
 int RunExportVrml(const CommandArgs& args)
 {
-    return RunExport("export-vrml", "IN.vtp OUT.wrl [OPTIONS]", args, ExportVrml);
+    return RunExport("export-vrml", args, ExportVrml);
 }
 
 int RunExportGltf(const CommandArgs& args)
 {
-    return RunExport("export-gltf", "IN.vtp OUT.glb|OUT.gltf [OPTIONS]", args, ExportGltf);
+    return RunExport("export-gltf", args, ExportGltf);
 }
 
 int RunExportObj(const CommandArgs& args)
 {
-    return RunExport("export-obj", "IN.vtp OUT.obj [OPTIONS]", args,
-                     CObjWriter::ExportToFile);
+    return RunExport("export-obj", args, CObjWriter::ExportToFile);
 }

@@ -1,7 +1,9 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // vtptool export-video: the animation of a project's keyframe strip as a
 // video file (AVI, or MP4, WebM, GIF by the file name), rendered off-screen.
-// The exit code is the writer's result code (0 written, 1 cancelled, 2 no
-// stream, 3 a frame failed, 4 cannot create); bad arguments give 64.
+// The exit status is the error code of what failed (15 no such project,
+// 4 nothing to play, 19 a read-only target ...); a signal that cancels the
+// export ends it with 128 + the signal, as the signal itself would.
 
 #include <cctype>
 #include <cstdio>
@@ -14,24 +16,16 @@
 #include "video/qt/CVideoProfile.h"
 #include "model/C3DObject.h"
 #include "project/CFaceProject.h"
+#include "base/CFileFailure.h"
 #include "base/ErrorCodes.h"
 #include "platform/CProfile.h"
+#include "tools/vtptool/CommandLine.h"
 #include "tools/vtptool/Commands.h"
 #include "tools/vtptool/Diagnostics.h"
 #include "tools/vtptool/OutputFormats.h"
 #include "tools/vtptool/TerminalProgress.h"
 
 namespace {
-
-bool ParseInt(const std::string& s, int lo, int hi, int& out)
-{
-    char* end = nullptr;
-    const long v = std::strtol(s.c_str(), &end, 10);
-    if (s.empty() || *end || v < lo || v > hi)
-        return false;
-    out = int(v);
-    return true;
-}
 
 std::string LowerExtension(const std::string& path)
 {
@@ -55,82 +49,67 @@ bool NeedsEvenSides(const std::string& extension, uint32_t compressor)
     return code == "MJPG" || code == "FMP4" || code == "XVID" || code == "H264";
 }
 
+// The exit status of a writer result: the recorded file failure's code when
+// there is one (a read-only target 19, a full disk 10 ...), else the error
+// code of what went wrong.
+int StatusOf(int result)
+{
+    switch (result) {
+    case CVideoWriter::kWritten: return 0;
+    case CVideoWriter::kNoStream: return ERR_CREATE_FIRST;
+    case CVideoWriter::kFrameFailed:
+    case CVideoWriter::kCannotCreate:
+        return CFileFailure::Last().result ? CFileFailure::Last().result : ERR_FILE_WRITE;
+    default: return ERR_UNKNOWN;
+    }
+}
+
 } // namespace
 
 int RunExportVideo(const CommandArgs& args)
 {
-    if (args.size() < 2) {
-        std::fprintf(stderr, "vtptool export-video: wrong usage: needs IN.vtp and OUT.avi (see vtptool export-video --help)\n");
+    CommandLine line("export-video");
+    if (!line.Parse(args, 2, 2))
         return kUsageExit;
-    }
-    if (!CheckOutputExtension("export-video", args[1]))
-        return kUsageExit;
+    const std::string& in = line.Operand(0);
+    const std::string& out = line.Operand(1);
     // The "Video" settings are the starting point; options override them.
     CVideoSettings settings = CVideoProfile::Load(CProfile());
     int steps = 25;
-    bool software = false, quiet = false;
-    // The options given, to refuse those the container has no use for.
-    std::string codecGiven, depthGiven;
-    const std::string extension = LowerExtension(args[1]);
-    for (size_t i = 2; i < args.size(); ++i) {
-        const std::string& a = args[i];
-        if (a == "--software") {
-            software = true;
-            continue;
-        }
-        if (a == "-q" || a == "--quiet") {
-            quiet = true;
-            continue;
-        }
-        if (i + 1 >= args.size()) {
-            std::fprintf(stderr, "vtptool export-video: %s needs a value\n", a.c_str());
+    std::string codec;
+    if (!line.Size("--size", CVideoSettings::kMaxSide, settings.width, settings.height)
+        || !line.Int("--fps", 1, 1000, settings.frameRate) || !line.Int("--steps", 1, 10000, steps)
+        || !line.Int("--quality", 1, 100, settings.quality) || !line.Text("--codec", codec))
+        return kUsageExit;
+    if (line.Has("--depth")) {
+        int depth = 0;
+        if (!line.Choice("--depth", { "8", "16", "24", "32" }, false, depth))
             return kUsageExit;
-        }
-        const std::string& v = args[++i];
-        bool ok = true;
-        if (a == "--size")
-            ok = std::sscanf(v.c_str(), "%dx%d", &settings.width, &settings.height) == 2 && settings.width > 0
-                && settings.height > 0 && settings.width <= CVideoSettings::kMaxSide
-                && settings.height <= CVideoSettings::kMaxSide;
-        else if (a == "--fps")
-            ok = ParseInt(v, 1, 1000, settings.frameRate);
-        else if (a == "--codec")
-            ok = CVideoCompressors::ParseFourCC(v, settings.compressor), codecGiven = a;
-        else if (a == "--depth")
-            depthGiven = a, ok = ParseInt(v, 8, 32, settings.depth)
-                && (settings.depth == 8 || settings.depth == 16 || settings.depth == 24 || settings.depth == 32);
-        else if (a == "--steps")
-            ok = ParseInt(v, 1, 10000, steps);
-        else if (a == "--quality")
-            ok = ParseInt(v, 1, 100, settings.quality);
-        else {
-            std::fprintf(stderr, "vtptool export-video: unknown option '%s' (see vtptool export-video --help)\n", a.c_str());
-            return kUsageExit;
-        }
-        if (!ok) {
-            std::fprintf(stderr, "vtptool export-video: bad value '%s' for %s\n", v.c_str(), a.c_str());
-            return kUsageExit;
-        }
+        settings.depth = (depth + 1) * 8;
     }
+    if (line.Has("--codec") && !CVideoCompressors::ParseFourCC(codec, settings.compressor))
+        return line.Usage("--codec takes a FOURCC of four characters or 0 (vtptool list codecs), not '" + codec + "'");
+    const bool software = line.Has("--software"), quiet = line.Has("--quiet");
+    if (!CheckOutputExtension("export-video", out))
+        return kUsageExit;
+    const std::string extension = LowerExtension(out);
     // MP4 is always H.264, WebM VP9, GIF its own 8-bit frames: a compressor
     // or depth asked for there would be silently ignored.
-    for (const std::string& given : { codecGiven, depthGiven }) {
-        if (!given.empty() && extension != ".avi") {
-            std::fprintf(stderr, "vtptool export-video: %s does not apply to %s files: only AVI files take it\n",
-                         given.c_str(), extension.c_str());
-            return kUsageExit;
-        }
+    for (const char* given : { "--codec", "--depth" }) {
+        if (line.Has(given) && extension != ".avi")
+            return line.Usage(std::string(given) + " does not apply to " + extension + " files: only AVI files take it");
     }
     if (extension != ".avi")
         settings.compressor = 0;
     if (settings.compressor && !CVideoCompressors::Find(settings.compressor)) {
-        std::fprintf(stderr, "vtptool export-video: no compressor '%s'; available:",
-                     CVideoCompressors::FourCCText(settings.compressor).c_str());
+        std::string available;
         for (const auto& e : CVideoCompressors::Available())
-            std::fprintf(stderr, " %s", CVideoCompressors::FourCCText(e.fourcc).c_str());
-        std::fprintf(stderr, " (or 0 for none)\n");
-        return kUsageExit;
+            available += " " + CVideoCompressors::FourCCText(e.fourcc);
+        return line.Usage("no compressor '" + CVideoCompressors::FourCCText(settings.compressor) + "'; available:"
+                          + available + " (or 0 for none)");
     }
+    if (!line.Apart(out, { in }))
+        return ERR_FILE_NAME;
 
     if (NeedsEvenSides(extension, settings.compressor)
         && ((settings.width > 1 && settings.width % 2) || (settings.height > 1 && settings.height % 2))) {
@@ -142,15 +121,11 @@ int RunExportVideo(const CommandArgs& args)
 
     CFaceProject project;
     project.New(0);
-    if (!project.Load(args[0])) {
-        Diagnostics::Fail("export-video", "loading the project failed", project.GetStatus());
-        return CVideoWriter::kNoStream;
-    }
+    if (!project.Load(in))
+        return Diagnostics::Fail("export-video", "loading the project failed", project.GetStatus());
     COffscreenScene scene(!software);
-    if (!scene.IsReady()) {
-        std::fprintf(stderr, "vtptool export-video: the renderer could not start\n");
-        return CVideoWriter::kNoStream;
-    }
+    if (!scene.IsReady())
+        return Diagnostics::Fail("export-video", "rendering failed", "the renderer could not start", ERR_UNKNOWN);
     C3DObject* object = project.GetObject();
     scene.SetObject(object && object->TriangleIndices().GetSize() ? object : nullptr);
     if (project.GetTexture() && !project.GetTexture()->IsEmpty())
@@ -158,13 +133,18 @@ int RunExportVideo(const CommandArgs& args)
     scene.SetSteps(steps);
 
     // Ctrl-C, SIGTERM and SIGHUP cancel the export: the writer stops at the
-    // next frame and leaves no file behind.
+    // next frame and leaves no file behind, and the command ends with the
+    // status the shell gives a program the signal ended (128 + signal).
     Diagnostics::CancelOnSignals stopOnSignal;
     std::string detail;
-    TerminalProgress progress("writing " + args[1], quiet);
-    const int result = CVideoWriter::WriteVideo(args[1], project.GetEffectArray(), &scene, settings, &progress,
+    TerminalProgress progress("writing " + out, quiet);
+    CFileFailure::Clear();
+    const int result = CVideoWriter::WriteVideo(out, project.GetEffectArray(), &scene, settings, &progress,
                                                 &Diagnostics::CancelOnSignals::Cancelled(), &detail);
-    if (result != 0)
-        Diagnostics::Fail("export-video", "writing the video failed", detail, result);
-    return result;
+    if (result == CVideoWriter::kCancelled && Diagnostics::CancelOnSignals::Signal())
+        return 128 + Diagnostics::CancelOnSignals::Signal();
+    const int status = StatusOf(result);
+    if (status != 0)
+        Diagnostics::Fail("export-video", "writing the video failed", detail, status);
+    return status;
 }

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // vtptool fit-report: how well a project's head matches its own photos, as
 // one JSON object (figures of face/CFitReport). The head is measured as
 // stored; the builder runs once on the stored photos and hints only to learn
@@ -17,47 +18,35 @@
 #include "project/CFaceProject.h"
 #include "project/ProjectBuildInput.h"
 #include "base/ErrorCodes.h"
+#include "tools/vtptool/CommandLine.h"
 #include "tools/vtptool/Commands.h"
 #include "tools/vtptool/Diagnostics.h"
 #include "tools/vtptool/HeadBuild.h"
+#include "tools/vtptool/ImageInput.h"
 
 int RunFitReport(const CommandArgs& args)
 {
-    std::string in, againstPaths[2];
-    bool against = false, outlineDistance = false;
-    for (size_t i = 0; i < args.size(); ++i) {
-        if (args[i] == "--against" && i + 2 < args.size() && !against) {
-            againstPaths[0] = args[i + 1];
-            againstPaths[1] = args[i + 2];
-            against = true;
-            i += 2;
-        } else if (args[i] == "--outline-distance") {
-            outlineDistance = true;
-        } else if (in.empty() && !args[i].empty() && args[i][0] != '-') {
-            in = args[i];
-        } else {
-            in.clear();
-            break;
-        }
-    }
-    if (in.empty()) {
-        std::fprintf(stderr, "vtptool fit-report: wrong usage: needs IN.vtp [--against FRONT SIDE] [--outline-distance] (see "
-                     "vtptool fit-report --help)\n");
+    CommandLine line("fit-report");
+    if (!line.Parse(args, 1, 1))
         return kUsageExit;
+    const std::string& in = line.Operand(0);
+    const bool against = line.Has("--against"), outlineDistance = line.Has("--outline-distance");
+    std::string againstPaths[2];
+    if (against) {
+        againstPaths[0] = line.Values("--against")[0];
+        againstPaths[1] = line.Values("--against")[1];
     }
     CFaceProject project;
     project.New(0);
-    if (!project.Load(in)) {
-        return Diagnostics::Fail("fit-report", "loading the project failed",
-                                 project.GetStatus() ? project.GetStatus() : ERR_FILE_READ);
-    }
+    if (!project.Load(in))
+        return Diagnostics::Fail("fit-report", "loading the project failed", project.GetStatus());
     // Read as build-head reads its photos.
     CKXDib againstPhotos[2];
     for (int k = 0; against && k < 2; ++k) {
-        if (const int result = CBitmapLoader().Load(againstPaths[k], &againstPhotos[k]))
-            return Diagnostics::Fail("fit-report", k == 0 ? "reading the front photo to measure against failed"
-                                                          : "reading the side photo to measure against failed",
-                                     againstPaths[k], result);
+        if (const int result = ReadImage("fit-report", k == 0 ? "reading the front photo to measure against failed"
+                                                              : "reading the side photo to measure against failed",
+                                         againstPaths[k], againstPhotos[k], kExact))
+            return result;
     }
     CFaceDescription description;
     float offset[3] = { 0, 0, 0 };

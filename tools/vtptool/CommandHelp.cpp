@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "tools/vtptool/CommandHelp.h"
 
 #include <algorithm>
@@ -12,19 +13,23 @@ namespace {
 const std::string kSceneOptions =
     "--keyframe N\tpose from keyframe N (1..16)\n"
     "--effect NAME|N\ta shape effect, by name or number (vtptool list effects)\n"
-    "--amount P\tthe effect's strength in percent (default 100)\n"
+    "--amount P\tthe effect's strength in percent, 0..100 (default 100)\n"
     "--light NAME|N STRENGTH\ta light preset, by name or number (vtptool list lights), and its strength in percent, 0..100; neutral, the default light, is the same at any strength\n"
-    "--rotate X Y\tturn the head X and Y degrees\n"
-    "--zoom Z\tZ times closer than the default view, above 0 (1: the head fills the frame, 0.5: half as large)\n";
+    "--rotate X Y\tturn the head X and Y degrees, -360..360 each\n"
+    "--zoom Z\tZ times closer than the default view, 0.01..100, towards the face's centre (1: the head fills the frame, 0.5: half as large)\n";
 
 const char* const kShapeOptions =
     "--keyframe N\tshape from keyframe N (1..16)\n"
     "--effect NAME|N\ta shape effect, by name or number (vtptool list effects)\n"
-    "--amount P\tthe effect's strength in percent (default 100)\n";
+    "--amount P\tthe effect's strength in percent, 0..100 (default 100)\n";
 
-const char* const kResult = "any other status is the operation's result code (see the error codes)";
-const char* const kCompanionResult = "18 a file beside the output exists and --force was not given; any other status is "
-                                     "the operation's result code (see the error codes)";
+// The statuses every command shares: the result code of what failed.
+const char* const kResult = "any other status is the result code of what failed, the same in every command: 3 the input "
+                            "cannot be used (a project without a head), 10 the disk is full, 13 an input is too large, "
+                            "15 an input cannot be opened (missing, a folder, a pipe), 17 an input is damaged or of "
+                            "another kind, 18 the output is one of the inputs, 19 the output is read-only";
+const char* const kCompanionResult = "18 also when a file beside the output exists and --force was not given; any other "
+                                     "status is the result code of what failed, as for every command (vtptool --help)";
 
 const std::vector<CommandHelp> s_help = {
     { "version", "", "Print the version.", "", "version", "" },
@@ -47,9 +52,11 @@ const std::vector<CommandHelp> s_help = {
       "--cc LIST\tcopies, addresses separated by commas\n"
       "--subject S\tthe subject line\n"
       "--name NAME\tthe sender's display name\n"
-      "--attach FILE [--type T]\tattach FILE, of MIME type T\n"
+      "--attach FILE\tattach FILE\n"
+      "--type T\tthe attachment's MIME type (default: from its extension)\n"
       "--security none|starttls|tls\thow the connection is protected (default none)\n"
-      "--user U --password-file P\tlog in as U with the password in file P\n"
+      "--user U\tlog in as U\n"
+      "--password-file P\tthe password, the first line of file P\n"
       "--ca-file PEM\ttrust the certificates in PEM\n"
       "--helo NAME\tthe name to greet the server with\n",
       "mail --server smtp.example.org:587 --security starttls --from me@example.org --to you@example.org "
@@ -65,27 +72,29 @@ const std::vector<CommandHelp> s_help = {
       "render head.vtp head.png --size 640x480 --effect pear --amount 80", kResult },
     { "import-glb", "IN.glb TEXTURE OUT.vtp [--texture-size N]",
       "Make a project from a glTF binary mesh and a texture image.",
-      "--texture-size N\tthe stored texture's side in pixels\n", "import-glb head.glb skin.png head.vtp", kResult },
+      "--texture-size N\tthe stored texture's side in pixels, 8..2048 (default: the image's own size)\n", "import-glb head.glb skin.png head.vtp", kResult },
     { "build", "--front F.png --side S.png [OPTIONS] OUT.vtp", "Build a textured head from two photos (as build-head, with the photos named).",
       "--front F.png\tthe front photo\n"
       "--side S.png\tthe left-facing side photo\n"
       "--hints H.txt\tthe marked points (nose, ears ...)\n"
-      "--hair-front M.png --hair-side M.png\thair masks for both photos\n"
-      "--curve-width 0|1|2\tthe outline curve's width\n"
+      "--hair-front M.png\tthe front photo's hair mask (with --hair-side)\n"
+      "--hair-side M.png\tthe side photo's hair mask (with --hair-front)\n"
+      "--curve-width 0|1|2\tthe outline curve's width (default 0)\n"
       "-q, --quiet\tno progress bar and no summary line (warnings stay)\n",
-      "build --front me.png --side me-side.png --hints me.txt me.vtp", kResult },
+      "build --front me-front.png --side me-side.png --hints me.txt me.vtp", kResult },
     { "build-head", "FRONT.png SIDE.png OUT.vtp [OPTIONS]",
       "Build a textured head from a front and a left-facing side photo; nose and ears come from the hints, else "
       "they are placed from the photos.",
       "--hints H.txt\tthe marked points (nose, ears ...)\n"
-      "--hair-front M.png --hair-side M.png\thair masks for both photos\n"
-      "--curve-width 0|1|2\tthe outline curve's width\n"
+      "--hair-front M.png\tthe front photo's hair mask (with --hair-side)\n"
+      "--hair-side M.png\tthe side photo's hair mask (with --hair-front)\n"
+      "--curve-width 0|1|2\tthe outline curve's width (default 0)\n"
       "-q, --quiet\tno progress bar and no summary line (warnings stay)\n",
-      "build-head me.png me-side.png me.vtp --hints me.txt", kResult },
+      "build-head me-front.png me-side.png me.vtp --hints me.txt", kResult },
     { "keyframe", "IN.vtp OUT.vtp SLOT [OPTIONS]",
       "Pose the head and store the pose, with its thumbnail, as keyframe SLOT (1..16).", kSceneOptions,
       "keyframe head.vtp posed.vtp 2 --effect egg --rotate 0 30", kResult },
-    { "export-vrml", "IN.vtp OUT.wrl|- [OPTIONS]",
+    { "export-vrml", "IN.vtp OUT.wrl|OUT.wrz|OUT.wrl.gz|- [OPTIONS]",
       "Write the head as a gzip-compressed VRML97 world, texture at 256 x 256 (- for standard output).", kShapeOptions,
       "export-vrml head.vtp head.wrl", kResult },
     { "export-gltf", "IN.vtp OUT.glb|OUT.gltf|- [OPTIONS]",
@@ -93,16 +102,16 @@ const std::vector<CommandHelp> s_help = {
       "OUT.gltf JSON with OUT.bin and OUT.png beside it, - the binary form to standard output.",
       "--keyframe N\tshape from keyframe N (1..16)\n"
       "--effect NAME|N\ta shape effect, by name or number\n"
-      "--amount P\tthe effect's strength in percent (default 100)\n"
-      "--texture-size 512|1024|2048\tthe texture's side in pixels, baked from the photos\n"
+      "--amount P\tthe effect's strength in percent, 0..100 (default 100)\n"
+      "--texture-size 512|1024|2048\tthe texture's side in pixels, baked again from the photos (default: the project's own texture, 256)\n"
       "--force\treplace OUT.bin and OUT.png when they exist (.gltf only)\n",
       "export-gltf head.vtp head.gltf --texture-size 1024", kCompanionResult },
     { "export-obj", "IN.vtp OUT.obj [OPTIONS]",
       "Write the head as OBJ with OUT.mtl and OUT.png beside it, in metres, y up.",
       "--keyframe N\tshape from keyframe N (1..16)\n"
       "--effect NAME|N\ta shape effect, by name or number\n"
-      "--amount P\tthe effect's strength in percent (default 100)\n"
-      "--texture-size 512|1024|2048\tthe texture's side in pixels, baked from the photos\n"
+      "--amount P\tthe effect's strength in percent, 0..100 (default 100)\n"
+      "--texture-size 512|1024|2048\tthe texture's side in pixels, baked again from the photos (default: the project's own texture, 256)\n"
       "--force\treplace OUT.mtl and OUT.png when they exist\n",
       "export-obj head.vtp head.obj", kCompanionResult },
     { "fit-report", "IN.vtp [--against FRONT SIDE] [--outline-distance]",
@@ -120,7 +129,8 @@ const std::vector<CommandHelp> s_help = {
       "Draw the photos next to the head lit at three quarters, from the side and from behind.", "",
       "contact-sheet head.vtp sheet.png", kResult },
     { "view", "IN.vtp [--steps N]", "Show a project in the 3D window and play its keyframes (needs a display).",
-      "--steps N\tframes between two keyframes\n", "view head.vtp --steps 50", kResult },
+      "--steps N\tframes between two keyframes, 1..1000 (default 25)\n", "view head.vtp --steps 50",
+      "1 no display; any other status is the result code of what failed" },
     { "xrf", "list|text|class|check|png FILE [NAME [OUT]]",
       "Look into a resource container: list its entries, check them, print a text or an object's class, save a "
       "bitmap as PNG.",
@@ -140,10 +150,11 @@ const std::vector<CommandHelp> s_help = {
       "dialog-demo shots", kResult },
     { "unpack", "PACKER IN OUT",
       "Unpack a stored block with packer number PACKER (0 stored, 1 LZSS, 2..5 LZW, 6..15 gzip).", "",
-      "unpack 6 block.bin plain.bin", "2 the block is damaged or of another packer" },
+      "unpack 6 block.bin plain.bin", "17 the block is damaged or not of that packer (gzip data lacks its magic bytes); "
+      "any other status is the result code of what failed" },
     { "export-video", "IN.vtp OUT.avi|.mp4|.webm|.gif [OPTIONS]",
       "Write the keyframe animation as a video; settings not given come from the \"Video\" section.",
-      "--size WxH\tframe size in pixels, 1..4096 each; MP4, WebM and AVI with MJPG, FMP4, XVID or H264 round odd "
+      "--size WxH\tframe size in pixels, 1..4096 each (default: the \"Video\" settings, at first 320x240); MP4, WebM and AVI with MJPG, FMP4, XVID or H264 round odd "
       "sides down (and say so)\n"
       "--fps F\tframes per second, 1..1000\n"
       "--codec FOURCC|0\tthe AVI compressor (vtptool list codecs), 0 for none; MP4 is always H.264, WebM VP9\n"
@@ -152,12 +163,24 @@ const std::vector<CommandHelp> s_help = {
       "--quality Q\tcompression quality in percent, 1..100\n"
       "--software\trender without the graphics card\n"
       "-q, --quiet\tno progress bar (it is drawn only on a terminal)\n",
-      "export-video head.vtp head.mp4 --size 1280x720 --fps 25", "the video writer's result code" },
+      "export-video head.vtp head.mp4 --size 1280x720 --fps 25",
+      "4 nothing to play (the project has no keyframes); 128 + N the signal N cancelled the export (no file is left); "
+      "any other status is the result code of what failed, as for every command (vtptool --help)" },
     { "convert", "IN OUT [--quality 2..255] [--bmp32]",
       "Read an image file and write it in the format of OUT's extension (vtptool list formats).",
-      "--quality Q\tJPEG quality, 2..255\n"
+      "--quality Q\tJPEG quality, 2 (best, the default) to 255 (smallest)\n"
       "--bmp32\tkeep 32-bit BMP pictures at 32 bits\n",
-      "convert photo.bmp photo.jpg --quality 90", "the image loader's result code" },
+      "convert photo.bmp photo.jpg --quality 90",
+      "a JPEG or PNG cut short is converted with a warning; any other status is the result code of what failed, as for "
+      "every command (vtptool --help)" },
+    { "mask", "PHOTO OUT.png [--side] [-q]",
+      "Write the photo with everything but the head (neck and shoulders as far as they show) in the mask colour, "
+      "as the photo dialog's Remove background does; the head's box and the proposed frame go to standard output. "
+      "A photo whose background is already the mask colour is written as it is.",
+      "--side\tthe photo shows the head from the side\n"
+      "-q, --quiet\tno line on standard output\n",
+      "mask me.jpg me-masked.png", "1 no head stands out from the background; any other status is the result code of "
+      "what failed, as for every command (vtptool --help)" },
     { "pictograms", "HEAD.glb TEXTURE OUTDIR",
       "Render the Ziruruz room's effect and light buttons and progress frames from a head (PNG files and a manifest "
       "fragment).",
@@ -166,23 +189,29 @@ const std::vector<CommandHelp> s_help = {
       "Print the head's view on one A4 page at 300 dpi into a PDF file.",
       "--keyframe N\tthe pose of keyframe N (1..16)\n"
       "--fit\tscale the picture to the page\n"
-      "--centre\tcentre the picture on the page\n",
-      "print head.vtp head.pdf --fit", "1 printing failed" },
+      "--centre, --center\tcentre the picture on the page\n",
+      "print head.vtp head.pdf --fit", kResult },
     { "thumbnail", "IN.vtp OUT.png SIZE",
       "The project's picture for file managers: the first keyframe's thumbnail, else a render of the head, with its "
       "longer side SIZE pixels.",
       "SIZE\tthe longer side in pixels, 1..4096\n",
-      "thumbnail head.vtp head.png 256", "1 the picture could not be written; 17 the project holds no head; other statuses are the project's load status" },
+      "thumbnail head.vtp head.png 256", kResult },
     { "scan", "[OPTIONS] OUT | --list", "Acquire one picture from a scanner (SANE) and save it.",
       "--list\tlist the scanners, one a line (none found: an empty list, status 0)\n"
       "--device NAME\tthe scanner (default the first)\n"
-      "--dpi N\tresolution in dots per inch\n"
+      "--dpi N\tresolution in dots per inch, 25..9600 (default 150)\n"
       "--gray\tscan in grey levels\n"
       "--option NAME=VALUE\tset a scanner option; may be repeated\n",
       "scan --dpi 300 photo.png", "6 the scan or the save failed; 8 no scanner found (scanning), or SANE failed" },
 };
 
-const char* const kCommonExits = "0 done; 64 wrong usage; 70 internal failure; 100 a result above 125 (printed)";
+const char* const kCommonExits = "0 done; 64 wrong usage; 70 internal failure; 100 a result above 125 (printed); 141 "
+                                 "standard output was closed (a pipe whose reader ended)";
+
+// Commands that build the program's own resources or look into them: listed
+// apart, under their own heading.
+const char* const kDeveloperCommands[] = { "xrf", "unpack", "clips", "progress-frames", "skin-demo", "dialog-demo",
+                                           "pictograms" };
 
 void Put(FILE* out, const std::string& text)
 {
@@ -235,16 +264,35 @@ std::string WrapText(const std::string& text, int width, int indent, int first)
     return result + '\n';
 }
 
-void PrintOverview(FILE* out)
+bool IsDeveloperCommand(const std::string& name)
+{
+    for (const char* d : kDeveloperCommands)
+        if (name == d)
+            return true;
+    return false;
+}
+
+void PrintOverview(FILE* out, bool all)
 {
     const int width = HelpWidth(out);
-    Put(out, "usage: vtptool COMMAND [ARGS...]\n       vtptool COMMAND --help\n       vtptool --version\n\nCommands:\n");
-    for (const CommandHelp& h : s_help) {
-        std::string left = std::string("  ") + h.name;
-        left.resize(std::max<size_t>(left.size() + 1, 18), ' ');
-        Put(out, left + WrapText(h.summary, width, 18, int(left.size())).substr(left.size()));
+    Put(out, "usage: vtptool COMMAND [ARGS...]\n       vtptool COMMAND --help\n       vtptool --version\n");
+    for (const bool developer : { false, true }) {
+        if (developer && !all) {
+            Put(out, "\n" + WrapText("Commands for building the program's resources: vtptool --help-all.", width, 0, 0));
+            break;
+        }
+        Put(out, developer ? "\nDeveloper commands:\n" : "\nCommands:\n");
+        for (const CommandHelp& h : s_help) {
+            if (IsDeveloperCommand(h.name) != developer)
+                continue;
+            std::string left = std::string("  ") + h.name;
+            left.resize(std::max<size_t>(left.size() + 1, 18), ' ');
+            Put(out, left + WrapText(h.summary, width, 18, int(left.size())).substr(left.size()));
+        }
     }
-    Put(out, "\nExit status: " + std::string(kCommonExits) + ".\n");
+    Put(out, "\n" + WrapText("Options go anywhere after the command, as --opt VALUE or --opt=VALUE; -- ends them.",
+                             width, 0, 0));
+    Put(out, "\nExit status:\n" + WrapText(std::string(kCommonExits) + "; " + kResult + ".", width, 4, 4));
 }
 
 void PrintCommandHelp(FILE* out, const CommandHelp& h)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The help of every vtptool subcommand, in one table: what `vtptool --help`,
 // `vtptool CMD --help` and `vtptool help CMD` print, wrapped to the terminal.
@@ -24,6 +25,8 @@ int HelpWidth(FILE* out);
 // `text` wrapped to width, every line indented by indent (the first by first).
 std::string WrapText(const std::string& text, int width, int indent, int first);
 
-// The overview (all subcommands) and the page of one subcommand.
-void PrintOverview(FILE* out);
+// The overview (the user's commands; all adds the developer commands) and
+// the page of one subcommand.
+void PrintOverview(FILE* out, bool all = false);
+bool IsDeveloperCommand(const std::string& name);
 void PrintCommandHelp(FILE* out, const CommandHelp& help);

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // vtptool import-glb: a project made from a glTF binary mesh and a texture.
 
 #include <QImage>
@@ -12,10 +13,10 @@
 #include "image/CKXDib.h"
 #include "image/qt/CDibPainter.h"
 #include "project/CFaceProject.h"
-#include "tools/glb/GlbMesh.h"
+#include "tools/vtptool/CommandLine.h"
 #include "tools/vtptool/Commands.h"
 #include "tools/vtptool/Diagnostics.h"
-#include "tools/vtptool/SceneOptions.h"
+#include "tools/vtptool/ImageInput.h"
 
 namespace {
 
@@ -40,34 +41,25 @@ bool ReadTexture(const std::string& path, CKXDib& dib, int size)
 
 int RunImportGlb(const CommandArgs& args)
 {
+    CommandLine line("import-glb");
     int textureSize = 0;
-    if (args.size() == 5 && args[3] == "--texture-size") {
-        if (!ParseIntArg(args[4], textureSize) || textureSize < 8 || textureSize > 2048) {
-            std::fprintf(stderr, "vtptool import-glb: --texture-size takes 8 to 2048\n");
-            return kUsageExit;
-        }
-    } else if (args.size() != 3) {
-        std::fprintf(stderr, "vtptool import-glb: wrong usage: needs IN.glb TEXTURE OUT.vtp [--texture-size N] (see vtptool import-glb --help)\n");
+    if (!line.Parse(args, 3, 3) || !line.Int("--texture-size", 8, 2048, textureSize))
         return kUsageExit;
-    }
-    GlbMesh::Mesh mesh;
-    const std::string error = GlbMesh::Read(args[0], mesh);
-    if (!error.empty()) {
-        Diagnostics::Fail("import-glb", "reading the mesh failed",
-                          error.rfind(args[0], 0) == 0 ? error : args[0] + ": " + error, 1);
-        return 1;
-    }
+    const std::string& mesh = line.Operand(0);
+    const std::string& texture = line.Operand(1);
+    const std::string& out = line.Operand(2);
+    if (!line.Apart(out, { mesh, texture }))
+        return ERR_FILE_NAME;
     CFaceProject project;
     project.New(1);
-    GlbMesh::Fill(mesh, *project.GetObject());
-    if (!ReadTexture(args[1], *project.GetTexture(), textureSize)) {
-        Diagnostics::Fail("import-glb", "reading the texture failed", ERR_IMAGE_LIBRARY);
-        return 1;
-    }
+    if (const int status = ReadMesh("import-glb", mesh, *project.GetObject()))
+        return status;
+    CFileFailure::Clear();
+    if (!ReadTexture(texture, *project.GetTexture(), textureSize))
+        return Diagnostics::Fail("import-glb", "reading the texture failed",
+                                 CFileFailure::Last().result ? CFileFailure::Last().result : ERR_IMAGE_LIBRARY);
     project.GetTexture()->SetModified(1);
-    if (!project.Save(args[2])) {
-        Diagnostics::Fail("import-glb", "saving the project failed", project.GetStatus());
-        return 1;
-    }
+    if (!project.Save(out))
+        return Diagnostics::Fail("import-glb", "saving the project failed", project.GetStatus());
     return 0;
 }

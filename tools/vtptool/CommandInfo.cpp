@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // vtptool info: what a project file holds, as one JSON object, so scripts
 // and tests can look into .vtp files without the program.
 
@@ -13,6 +14,7 @@
 #include "base/CArchiveReader.h"
 #include "project/CFaceProject.h"
 #include "base/ErrorCodes.h"
+#include "tools/vtptool/CommandLine.h"
 #include "tools/vtptool/Commands.h"
 #include "tools/vtptool/Diagnostics.h"
 
@@ -87,18 +89,18 @@ int Report(int status)
 
 int RunInfo(const CommandArgs& args)
 {
-    if (args.size() != 1) {
-        std::fprintf(stderr, "vtptool info: wrong usage: needs FILE.vtp (see vtptool info --help)\n");
+    CommandLine line("info");
+    if (!line.Parse(args, 1, 1))
         return kUsageExit;
-    }
+    const std::string& in = line.Operand(0);
     CFaceProject project;
-    if (!project.Load(args[0]))
+    if (!project.Load(in))
         return Report(project.GetStatus());
 
     // Load checks the signature but keeps neither text; read them again.
     std::vector<uint8_t> bytes;
     std::string signature, version;
-    if (CArchiveReader::ReadFile(args[0], bytes)) {
+    if (CArchiveReader::ReadFile(in, bytes)) {
         try {
             CArchiveReader ar(std::move(bytes));
             signature = ar.ReadText();

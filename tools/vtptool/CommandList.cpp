@@ -1,7 +1,9 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // vtptool list: the names and values other options accept.
 
 #include <cstdio>
 
+#include "tools/vtptool/CommandLine.h"
 #include "tools/vtptool/Commands.h"
 #include "tools/vtptool/OutputFormats.h"
 #include "tools/vtptool/SceneOptions.h"
@@ -15,7 +17,10 @@ static void PrintNames(const std::vector<std::string>& names)
 
 int RunList(const CommandArgs& args)
 {
-    const std::string what = args.size() == 1 ? args[0] : "";
+    CommandLine line("list");
+    if (!line.Parse(args, 1, 1))
+        return kUsageExit;
+    const std::string& what = line.Operand(0);
     if (what == "effects") {
         PrintNames(EffectNames());
     } else if (what == "lights") {
@@ -34,8 +39,7 @@ int RunList(const CommandArgs& args)
             std::printf("\n");
         }
     } else {
-        std::fprintf(stderr, "vtptool list: wrong arguments: expected one of effects, lights, codecs, formats\n");
-        return kUsageExit;
+        return line.Usage("list takes effects, lights, codecs or formats, not '" + what + "'");
     }
     return 0;
 }

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // vtptool mail: sends one message through the program's own mail client,
 // so that mail can be scripted and tested from the shell.
 
@@ -12,24 +13,22 @@
 #include "mail/CSMTP.h"
 #include "mail/qt/CSMTPProfile.h"
 #include "platform/CProfile.h"
+#include "base/CFileFailure.h"
 #include "base/CInputFile.h"
+#include "tools/vtptool/CommandLine.h"
 #include "tools/vtptool/Commands.h"
 #include "tools/vtptool/Diagnostics.h"
 
 namespace {
 
-// Exit code for a command line that cannot be used (EX_USAGE).
-
-// A whole input file of at most limit bytes; says what failed when it
-// cannot be read.
-std::optional<std::string> ReadWholeFile(const std::string& path, size_t limit, const char* what)
+// A whole input file of at most limit bytes; 0, or the result after
+// saying what failed.
+int ReadWholeFile(const std::string& path, size_t limit, const char* what, std::string& text)
 {
-    std::string text;
-    if (const int result = CInputFile::Read(path, limit, text)) {
-        Diagnostics::Fail("mail", what, result);
-        return std::nullopt;
-    }
-    return text;
+    CFileFailure::Clear();
+    if (const int result = CInputFile::Read(path, limit, text))
+        return Diagnostics::Fail("mail", what, result);
+    return 0;
 }
 
 // "host", "host:port", "[v6 address]:port" or a bare IPv6 address.
@@ -83,57 +82,33 @@ std::string BaseName(const std::string& path)
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-int Usage(const char* problem)
-{
-    std::fprintf(stderr, "vtptool mail: %s (see vtptool --help)\n", problem);
-    return kUsageExit;
-}
-
 } // namespace
 
 int RunMail(const CommandArgs& args)
 {
+    CommandLine line("mail");
+    if (!line.Parse(args, 0, 0))
+        return kUsageExit;
     std::string server, from, fromName, to, cc, subject, bodyFile, attachFile, attachType, user, passwordFile, caFile,
         helo;
-    std::optional<std::string> security;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string& option = args[i];
-        if (i + 1 >= args.size())
-            return Usage(("missing value after " + option).c_str());
-        const std::string& value = args[++i];
-        if (option == "--server")
-            server = value;
-        else if (option == "--from")
-            from = value;
-        else if (option == "--name")
-            fromName = value;
-        else if (option == "--to")
-            to = value;
-        else if (option == "--cc")
-            cc = value;
-        else if (option == "--subject")
-            subject = value;
-        else if (option == "--body-file")
-            bodyFile = value;
-        else if (option == "--attach")
-            attachFile = value;
-        else if (option == "--type")
-            attachType = value;
-        else if (option == "--security")
-            security = value;
-        else if (option == "--user")
-            user = value;
-        else if (option == "--password-file")
-            passwordFile = value;
-        else if (option == "--ca-file")
-            caFile = value;
-        else if (option == "--helo")
-            helo = value;
-        else
-            return Usage(("unknown option " + option).c_str());
-    }
+    line.Text("--server", server);
+    line.Text("--from", from);
+    line.Text("--name", fromName);
+    line.Text("--to", to);
+    line.Text("--cc", cc);
+    line.Text("--subject", subject);
+    line.Text("--body-file", bodyFile);
+    line.Text("--attach", attachFile);
+    line.Text("--type", attachType);
+    line.Text("--user", user);
+    line.Text("--password-file", passwordFile);
+    line.Text("--ca-file", caFile);
+    line.Text("--helo", helo);
     if (server.empty() || from.empty() || to.empty() || bodyFile.empty())
-        return Usage("--server, --from, --to and --body-file are needed");
+        return line.Usage("--server, --from, --to and --body-file are needed");
+    std::optional<std::string> security;
+    if (line.Has("--security"))
+        security = line.Values("--security")[0];
 
     std::string host;
     CSMTPOptions options = CSMTPProfile::Load(CProfile());
@@ -141,31 +116,33 @@ int RunMail(const CommandArgs& args)
     if (security) {
         const auto parsed = CSMTPOptions::ParseSecurity(*security);
         if (!parsed)
-            return Usage("--security must be none, starttls or tls");
+            return line.Usage("--security takes none, starttls or tls, not '" + *security + "'");
         options.security = *parsed;
         port = options.security == CSMTPOptions::Security::Tls ? 465 : 25;
     }
     if (!SplitServer(server, host, port))
-        return Usage("--server must be HOST or HOST:PORT");
+        return line.Usage("--server takes HOST or HOST:PORT, not '" + server + "'");
     if (!user.empty())
         options.user = user;
     if (!caFile.empty())
         options.caFile = caFile;
     if (!passwordFile.empty()) {
-        const auto password = ReadWholeFile(passwordFile, CInputFile::kTextLimit, "reading the password failed");
-        if (!password)
-            return kUsageExit;
+        std::string password;
+        if (const int result = ReadWholeFile(passwordFile, CInputFile::kTextLimit, "reading the password failed", password))
+            return result;
         // The first line, without its line break.
-        options.password = password->substr(0, password->find_first_of("\r\n"));
+        options.password = password.substr(0, password.find_first_of("\r\n"));
     }
-    const auto body = ReadWholeFile(bodyFile, CInputFile::kTextLimit, "reading the message body failed");
-    if (!body)
-        return kUsageExit;
+    std::string bodyText;
+    if (const int result = ReadWholeFile(bodyFile, CInputFile::kTextLimit, "reading the message body failed", bodyText))
+        return result;
+    const std::optional<std::string> body = bodyText;
     std::optional<std::string> attachmentData;
     if (!attachFile.empty()) {
-        attachmentData = ReadWholeFile(attachFile, CInputFile::kAttachmentLimit, "reading the attachment failed");
-        if (!attachmentData)
-            return kUsageExit;
+        std::string data;
+        if (const int result = ReadWholeFile(attachFile, CInputFile::kAttachmentLimit, "reading the attachment failed", data))
+            return result;
+        attachmentData = std::move(data);
     }
 
     CSMTP smtp;

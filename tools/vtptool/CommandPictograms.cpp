@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // vtptool pictograms: the pictures of the Ziruruz room that show the head
 // itself, rendered from the sample head with our own renderer: a 44 x 44
 // button per shape effect (at full strength) and per light preset (at
@@ -25,6 +26,7 @@
 #include "model/C3DObject.h"
 #include "project/CFaceProject.h"
 #include "tools/glb/GlbMesh.h"
+#include "tools/vtptool/CommandLine.h"
 #include "tools/vtptool/Commands.h"
 #include "tools/vtptool/OffscreenArgs.h"
 
@@ -87,12 +89,12 @@ bool Save(const QImage& image, const std::string& dir, const std::string& name)
 
 } // namespace
 
-int RunPictograms(const CommandArgs& args)
+int RunPictograms(const CommandArgs& words)
 {
-    if (args.size() != 3) {
-        std::fprintf(stderr, "vtptool pictograms: wrong usage: needs HEAD.glb TEXTURE OUTDIR (see vtptool pictograms --help)\n");
+    CommandLine line("pictograms");
+    if (!line.Parse(words, 3, 3))
         return kUsageExit;
-    }
+    const CommandArgs& args = line.Operands();
     // Fonts and the PDF writer need a GUI application; no display is used.
     OffscreenArgs qtArgs;
     QGuiApplication app(qtArgs.argc, qtArgs.argv);

@@ -1,6 +1,9 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // vtptool print: the head's view, as the Ziruruz room prints it (640 x 480
 // from the 3D window's camera), on one A4 page at 300 dpi in a PDF file.
 
+#include <QBuffer>
+#include <QByteArray>
 #include <QGuiApplication>
 #include <QPageLayout>
 #include <QPageSize>
@@ -16,7 +19,9 @@
 #include "model/C3DObject.h"
 #include "project/CFaceProject.h"
 #include "base/ErrorCodes.h"
+#include "base/CFileFailure.h"
 #include "base/CFileTarget.h"
+#include "tools/vtptool/CommandLine.h"
 #include "tools/vtptool/Commands.h"
 #include "tools/vtptool/Diagnostics.h"
 #include "tools/vtptool/OffscreenArgs.h"
@@ -25,74 +30,65 @@
 
 int RunPrint(const CommandArgs& args)
 {
-    if (args.size() < 2) {
-        std::fprintf(stderr, "vtptool print: wrong usage: needs IN.vtp OUT.pdf [--keyframe N] [--fit] [--centre] (see vtptool print --help)\n");
+    CommandLine line("print");
+    if (!line.Parse(args, 2, 2))
         return kUsageExit;
-    }
-    if (!CheckOutputExtension("print", args[1]))
+    int keyframe = 0;
+    if (!line.Int("--keyframe", 1, 16, keyframe))
         return kUsageExit;
+    const std::string& in = line.Operand(0);
+    const std::string& out = line.Operand(1);
+    if (!CheckOutputExtension("print", out))
+        return kUsageExit;
+    if (!line.Apart(out, { in }))
+        return ERR_FILE_NAME;
     // Fonts and the PDF writer need a GUI application; no display is used.
     OffscreenArgs qtArgs;
     QGuiApplication app(qtArgs.argc, qtArgs.argv);
     CPrintDib print;
-    print.m_fit = 0;
-    print.m_centre = 0;
-    int keyframe = 0;
-    for (size_t i = 2; i < args.size(); ++i) {
-        if (args[i] == "--fit") {
-            print.m_fit = 1;
-        } else if (args[i] == "--centre" || args[i] == "--center") {
-            print.m_centre = 1;
-        } else if (args[i] == "--keyframe" && i + 1 < args.size() && ParseIntArg(args[i + 1], keyframe)
-                   && keyframe >= 1 && keyframe <= 16) {
-            ++i;
-        } else {
-            std::fprintf(stderr, "vtptool print: unknown or incomplete option '%s' (see vtptool print --help)\n", args[i].c_str());
-            return kUsageExit;
-        }
-    }
-    // The target is looked at first, so a missing folder is said plainly.
-    if (const int status = CFileTarget::Check(args[1])) {
-        Diagnostics::Fail("print", "writing the PDF failed", status);
-        return 1;
-    }
+    print.m_fit = line.Has("--fit") ? 1 : 0;
+    print.m_centre = line.Has("--centre") ? 1 : 0;
+    // The target is looked at first, so a missing folder or a read-only
+    // file is said before the work.
+    CFileFailure::Clear();
+    if (const int status = CFileTarget::Check(out))
+        return Diagnostics::Fail("print", "writing the PDF failed", status);
     CFaceProject project;
-    if (!project.Load(args[0])) {
-        Diagnostics::Fail("print", "loading the project failed", project.GetStatus() ? project.GetStatus() : ERR_FILE_READ);
-        return 1;
-    }
+    if (!project.Load(in))
+        return Diagnostics::Fail("print", "loading the project failed", project.GetStatus());
     C3DObject* object = project.GetObject();
-    if (!object || object->TriangleIndices().GetSize() == 0) {
-        Diagnostics::Fail("print", "reading the project failed", args[0] + ": it holds no head", 1);
-        return 1;
-    }
+    if (!object || object->TriangleIndices().GetSize() == 0)
+        return Diagnostics::Fail("print", "reading the project failed", in + ": it holds no head", ERR_WRONG_ARGUMENT);
     COffscreenScene scene;
-    if (!scene.IsReady()) {
-        std::fprintf(stderr, "vtptool print: rendering failed: the renderer did not start\n");
-        return 1;
-    }
+    if (!scene.IsReady())
+        return Diagnostics::Fail("print", "rendering failed", "the renderer did not start", ERR_UNKNOWN);
     scene.SetObject(object);
     if (CKXDib* texture = project.GetTexture(); texture && !texture->IsEmpty())
         scene.SetTexture(*texture);
     C3DEffectArray& strip = project.GetEffectArray();
     if (keyframe) {
-        if (!strip.IsFilled(keyframe)) {
-            std::fprintf(stderr, "vtptool print: posing the head failed: %s: keyframe %d is empty\n", args[0].c_str(), keyframe);
-            return 1;
-        }
+        if (!strip.IsFilled(keyframe))
+            return Diagnostics::Fail("print", "posing the head failed",
+                                     in + ": keyframe " + std::to_string(keyframe) + " is empty", ERR_WRONG_ARGUMENT);
         strip.ApplyKeyframe(keyframe, object, &scene.Camera(), &scene.Lights());
     }
     CKXDib picture(640, 480, 24);
-    if (!scene.RenderToBitmap(&picture, 0)) {
-        std::fprintf(stderr, "vtptool print: rendering failed: the head could not be drawn\n");
-        return 1;
+    if (!scene.RenderToBitmap(&picture, 0))
+        return Diagnostics::Fail("print", "rendering failed", "the head could not be drawn", ERR_UNKNOWN);
+    // The page is made in memory, then written aside and renamed over the
+    // target: a signal or a full disk leaves the earlier PDF as it was.
+    QByteArray document;
+    {
+        QBuffer buffer(&document);
+        buffer.open(QIODevice::WriteOnly);
+        QPdfWriter pdf(&buffer);
+        pdf.setResolution(300);
+        pdf.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF()));
+        if (print.Print(&picture, &pdf) != 1)
+            return Diagnostics::Fail("print", "printing failed", "the page could not be drawn", ERR_UNKNOWN);
     }
-    QPdfWriter pdf(QString::fromStdString(args[1]));
-    pdf.setResolution(300);
-    pdf.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF()));
-    if (print.Print(&picture, &pdf) != 1) {
-        std::fprintf(stderr, "vtptool print: printing failed: %s: the PDF could not be written\n", args[1].c_str());
-        return 1;
-    }
+    CFileFailure::Clear();
+    if (const int status = CFileTarget::WriteBytes(out, document.constData(), size_t(document.size())))
+        return Diagnostics::Fail("print", "writing the PDF failed", status);
     return 0;
 }

@@ -1,14 +1,10 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // vtptool render: one frame of a project, off-screen, into a PNG file.
 
-#include <QFile>
-#include <QImage>
-
 #include <cstdio>
-#include <cstdlib>
+#include <vector>
 #include <cstring>
 #include <string>
-
-#include <unistd.h>
 
 #include "image/CKXDib.h"
 #include "image/qt/CBitmapLoader.h"
@@ -22,7 +18,9 @@
 #include "render/CDisplayDevice.h"
 #include "render/CRenderWindow.h"
 #include "tools/glb/GlbMesh.h"
+#include "tools/vtptool/CommandLine.h"
 #include "tools/vtptool/Commands.h"
+#include "tools/vtptool/ImageInput.h"
 #include "tools/vtptool/Diagnostics.h"
 #include "tools/vtptool/FrameRenderer.h"
 #include "tools/vtptool/OutputFormats.h"
@@ -40,71 +38,39 @@ bool EndsWith(const std::string& s, const char* tail)
 
 int RunRender(const CommandArgs& args)
 {
-    if (args.size() < 2) {
-        std::fprintf(stderr, "vtptool render: wrong usage: needs IN.vtp and OUT.png (see vtptool render --help)\n");
+    CommandLine line("render");
+    if (!line.Parse(args, 2, 2))
         return kUsageExit;
-    }
-    if (!CheckOutputExtension("render", args[1]))
-        return kUsageExit;
-    const std::string in = args[0], out = args[1];
-    int width = 453, height = 331;
-    bool accelerated = true;
-    std::string texturePath, cull = "CCW";
+    const std::string in = line.Operand(0), out = line.Operand(1);
+    int width = 453, height = 331, device = 1, cullMode = 0;
+    std::string texturePath;
     SceneOptions scene;
-    for (size_t i = 2; i < args.size(); ++i) {
-        const std::string& a = args[i];
-        const int taken = scene.Parse("render", args, i);
-        if (taken < 0)
-            return kUsageExit;
-        if (taken > 0)
-            continue;
-        const bool hasValue = i + 1 < args.size();
-        bool ok = hasValue;
-        if (a == "--size" && hasValue) {
-            ok = std::sscanf(args[++i].c_str(), "%dx%d", &width, &height) == 2 && width > 0 && height > 0
-                && width <= 16384 && height <= 16384;
-        } else if (a == "--device" && hasValue) {
-            const std::string d = args[++i];
-            ok = d == "software" || d == "accelerated";
-            accelerated = d == "accelerated";
-        } else if (a == "--cull" && hasValue) {
-            cull = args[++i];
-        } else if (a == "--texture" && hasValue) {
-            texturePath = args[++i];
-        } else {
-            std::fprintf(stderr, "vtptool render: unknown or incomplete option '%s' (see vtptool render --help)\n", a.c_str());
-            return kUsageExit;
-        }
-        if (!ok) {
-            std::fprintf(stderr, "vtptool render: bad value for %s\n", a.c_str());
-            return kUsageExit;
-        }
-    }
+    if (!line.Size("--size", 16384, width, height) || !line.Choice("--device", { "software", "accelerated" }, false, device)
+        || !line.Choice("--cull", { "CCW", "CW", "NONE" }, false, cullMode) || !line.Text("--texture", texturePath)
+        || !scene.Read(line))
+        return kUsageExit;
+    if (!CheckOutputExtension("render", out))
+        return kUsageExit;
+    if (!line.Apart(out, { in, texturePath }))
+        return ERR_FILE_NAME;
+    const bool accelerated = device == 1;
+    const std::string cull = cullMode == 0 ? "CCW" : cullMode == 1 ? "CW" : "NONE";
 
     CFaceProject project;
     project.New(0);
     if (EndsWith(in, ".glb")) {
-        GlbMesh::Mesh mesh;
-        const std::string error = GlbMesh::Read(in, mesh);
-        if (!error.empty()) {
-            Diagnostics::Fail("render", "reading the mesh failed", error.rfind(in, 0) == 0 ? error : in + ": " + error, 1);
-            return 1;
-        }
-        GlbMesh::Fill(mesh, *project.GetObject());
+        if (const int status = ReadMesh("render", in, *project.GetObject()))
+            return status;
     } else if (!project.Load(in)) {
-        Diagnostics::Fail("render", "loading the project failed", project.GetStatus());
-        return 1;
+        return Diagnostics::Fail("render", "loading the project failed", project.GetStatus());
     }
     C3DObject* object = project.GetObject();
-    if (!object || object->TriangleIndices().GetSize() == 0) {
-        return Diagnostics::Fail("render", "reading the project failed", in + ": it holds no head", 1);
-    }
+    if (!object || object->TriangleIndices().GetSize() == 0)
+        return Diagnostics::Fail("render", "reading the project failed", in + ": it holds no head", ERR_WRONG_ARGUMENT);
     CKXDib texture;
     if (!texturePath.empty()) {
-        if (CBitmapLoader().Load(texturePath, &texture) != 0) {
-            Diagnostics::Fail("render", "reading the texture failed", ERR_IMAGE_LIBRARY);
-            return 1;
-        }
+        if (const int status = ReadImage("render", "reading the texture failed", texturePath, texture, kExact))
+            return status;
     } else if (project.GetTexture()) {
         texture.CopyFrom(*project.GetTexture());
     }
@@ -112,26 +78,22 @@ int RunRender(const CommandArgs& args)
     C3DCamera camera;
     C3DLights lights;
     if (!scene.Apply("render", project.GetEffectArray(), *object, camera, lights, false, width, height))
-        return 1;
+        return ERR_WRONG_ARGUMENT;
 
     CKXDib frame;
     if (!RenderFrame("render", *object, camera, lights, texture, width, height, accelerated, cull, frame))
-        return 1;
+        return ERR_UNKNOWN;
+    // Standard output gets the bytes a .png file would hold.
     if (out == "-") {
-        QFile standardOutput;
-        if (!standardOutput.open(STDOUT_FILENO, QIODevice::WriteOnly)
-            || !CDibPainter::ToQImage(frame, false).save(&standardOutput, "PNG") || !standardOutput.flush()) {
-            Diagnostics::Fail("render", "writing the picture failed", "standard output: it could not be written",
-                              ERR_FILE_WRITE);
-            return 1;
-        }
-        return 0;
+        std::vector<uint8_t> png;
+        if (!EncodePng(frame, png))
+            return Diagnostics::Fail("render", "writing the picture failed", "the picture could not be encoded",
+                                     ERR_IMAGE_LIBRARY);
+        return Diagnostics::WriteStandardOutput("render", png.data(), png.size());
     }
     CBitmapLoader writer;
     writer.SetLimitBitmapDepth(0);
-    if (const int status = writer.SaveAs(&frame, out, 2)) {
-        Diagnostics::Fail("render", "writing the picture failed", status);
-        return 1;
-    }
+    if (const int status = writer.SaveAs(&frame, out, 2))
+        return Diagnostics::Fail("render", "writing the picture failed", status);
     return 0;
 }

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // vtptool resave: loads a project file and saves it again, which brings an
 // older file to the current form (and must reproduce a current one exactly).
 
@@ -5,19 +6,20 @@
 
 #include "project/CFaceProject.h"
 #include "base/ErrorCodes.h"
+#include "tools/vtptool/CommandLine.h"
 #include "tools/vtptool/Commands.h"
 #include "tools/vtptool/Diagnostics.h"
 
 int RunResave(const CommandArgs& args)
 {
-    if (args.size() != 2) {
-        std::fprintf(stderr, "vtptool resave: wrong usage: needs IN.vtp OUT.vtp (see vtptool resave --help)\n");
+    // Saving over the file read is what resave is for.
+    CommandLine line("resave");
+    if (!line.Parse(args, 2, 2))
         return kUsageExit;
-    }
     CFaceProject project;
-    if (!project.Load(args[0]))
+    if (!project.Load(line.Operand(0)))
         return Diagnostics::Fail("resave", "loading the project failed", project.GetStatus());
-    if (!project.Save(args[1]))
+    if (!project.Save(line.Operand(1)))
         return Diagnostics::Fail("resave", "saving the project failed", project.GetStatus());
     return 0;
 }

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // vtptool scan: lists the scanners, or acquires one picture and saves it
 // through the program's image loader. The exit code is the loader's result
 // (0; 6 when the scan or the save fails; 8 when no scanner is present);
@@ -12,6 +13,8 @@
 #include "image/qt/CBitmapLoader.h"
 #include "base/ErrorCodes.h"
 #include "image/CSaneSource.h"
+#include "base/CFileFailure.h"
+#include "tools/vtptool/CommandLine.h"
 #include "tools/vtptool/Commands.h"
 #include "tools/vtptool/Diagnostics.h"
 
@@ -34,39 +37,28 @@ static int ListScanners()
 
 int RunScan(const CommandArgs& args)
 {
-    CBitmapLoader loader;
-    std::string out;
-    bool usage = false;
-    for (size_t i = 0; i < args.size() && !usage; ++i) {
-        const bool hasValue = i + 1 < args.size();
-        if (args[i] == "--list") {
-            return ListScanners();
-        } else if (args[i] == "--device" && hasValue) {
-            loader.SetScanDevice(args[++i]);
-        } else if (args[i] == "--dpi" && hasValue) {
-            try {
-                loader.ScanSettings().dpi = std::stoi(args[++i]);
-            } catch (const std::exception&) {
-                usage = true;
-            }
-        } else if (args[i] == "--gray") {
-            loader.ScanSettings().colour = false;
-        } else if (args[i] == "--option" && hasValue) {
-            const std::string& o = args[++i];
-            const size_t eq = o.find('=');
-            if (eq == std::string::npos || eq == 0)
-                usage = true;
-            else
-                loader.ScanSettings().options.emplace_back(o.substr(0, eq), o.substr(eq + 1));
-        } else if (out.empty() && args[i].rfind("--", 0) != 0) {
-            out = args[i];
-        } else {
-            usage = true;
-        }
-    }
-    if (usage || out.empty()) {
-        std::fprintf(stderr, "vtptool scan: wrong usage: see vtptool scan --help\n");
+    CommandLine line("scan");
+    if (!line.Parse(args, 0, 1))
         return kUsageExit;
+    if (line.Has("--list"))
+        return line.Operands().empty() ? ListScanners() : line.Usage("--list takes no output file");
+    if (line.Operands().empty())
+        return line.Usage("wrong usage: needs OUT (or --list)");
+    const std::string& out = line.Operand(0);
+    CBitmapLoader loader;
+    std::string device;
+    if (!line.Int("--dpi", 25, 9600, loader.ScanSettings().dpi) || !line.Text("--device", device))
+        return kUsageExit;
+    if (!device.empty())
+        loader.SetScanDevice(device);
+    if (line.Has("--gray"))
+        loader.ScanSettings().colour = false;
+    for (const std::vector<std::string>& use : line.Uses("--option")) {
+        const std::string& o = use[0];
+        const size_t eq = o.find('=');
+        if (eq == std::string::npos || eq == 0)
+            return line.Usage("--option takes NAME=VALUE, not '" + o + "'");
+        loader.ScanSettings().options.emplace_back(o.substr(0, eq), o.substr(eq + 1));
     }
     if (loader.IsTwainAvailable() != 0) {
         std::fprintf(stderr, "vtptool scan: scanning failed: no scanner found\n");
@@ -77,8 +69,8 @@ int RunScan(const CommandArgs& args)
         std::fprintf(stderr, "vtptool scan: scanning failed: the scanner gave no picture (VTPLUS_ERRORLOG=1 shows why)\n");
         return r;
     }
-    if (const int r = loader.SaveAs(&image, out, 2)) {
+    CFileFailure::Clear();
+    if (const int r = loader.SaveAs(&image, out, 2))
         return Diagnostics::Fail("scan", "writing the picture failed", r);
-    }
     return 0;
 }

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // vtptool skin-demo: composes a small skinned room from a container, the
 // way the program's rooms are composed, and saves what the skin root shows.
 // The room is RECORD; its controls are the records RECORD + "Label",
@@ -17,6 +18,7 @@
 #include "skin/CTRootWnd.h"
 #include "skin/CTSlider.h"
 #include "skin/CTStatic.h"
+#include "tools/vtptool/CommandLine.h"
 #include "tools/vtptool/Commands.h"
 #include "tools/vtptool/OffscreenArgs.h"
 
@@ -74,12 +76,12 @@ bool Build(DemoRoom& d, CXRFile& file, const std::string& record)
 
 } // namespace
 
-int RunSkinDemo(const CommandArgs& args)
+int RunSkinDemo(const CommandArgs& words)
 {
-    if (args.size() != 3) {
-        std::fprintf(stderr, "vtptool skin-demo: wrong usage: needs CONTAINER RECORD OUT.png (see vtptool skin-demo --help)\n");
+    CommandLine line("skin-demo");
+    if (!line.Parse(words, 3, 3))
         return kUsageExit;
-    }
+    const CommandArgs& args = line.Operands();
     // No display is needed: the picture is what the root would paint.
     OffscreenArgs qtArgs;
     QApplication app(qtArgs.argc, qtArgs.argv);

@@ -1,13 +1,18 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // vtptool thumbnail: the picture file managers show for a project, through
 // the freedesktop thumbnailer entry: the first keyframe's thumbnail, or a
 // render of the head when no keyframe has one, scaled so its longer side is
 // SIZE pixels.
 
+#include <QBuffer>
+#include <QByteArray>
 #include <QImage>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
+#include "base/CFileFailure.h"
+#include "base/CFileTarget.h"
 #include "base/ErrorCodes.h"
 #include "image/CKXDib.h"
 #include "image/qt/CDibPainter.h"
@@ -16,6 +21,7 @@
 #include "model/C3DObject.h"
 #include "project/C3DEffectArray.h"
 #include "project/CFaceProject.h"
+#include "tools/vtptool/CommandLine.h"
 #include "tools/vtptool/Commands.h"
 #include "tools/vtptool/Diagnostics.h"
 #include "tools/vtptool/FrameRenderer.h"
@@ -58,30 +64,38 @@ static QImage HeadRender(CFaceProject& project)
 
 int RunThumbnail(const CommandArgs& args)
 {
-    char* end = nullptr;
-    const long size = args.size() == 3 ? std::strtol(args[2].c_str(), &end, 10) : 0;
-    if (args.size() != 3 || *end || size < 1 || size > kMaxSize) {
-        std::fprintf(stderr, "vtptool thumbnail: wrong usage: needs IN.vtp OUT.png SIZE, SIZE 1 to %d (see vtptool "
-                     "thumbnail --help)\n", kMaxSize);
+    CommandLine line("thumbnail");
+    if (!line.Parse(args, 3, 3))
         return kUsageExit;
-    }
+    int side = 0;
+    if (!line.IntOperand(2, "SIZE", 1, kMaxSize, side))
+        return kUsageExit;
+    const std::string& in = line.Operand(0);
+    const std::string& out = line.Operand(1);
+    if (!line.Apart(out, { in }))
+        return ERR_FILE_NAME;
     CFaceProject project;
     project.New(0);
-    if (!project.Load(args[0])) {
-        return Diagnostics::Fail("thumbnail", "loading the project failed", project.GetStatus() ? project.GetStatus() : 1);
-    }
+    if (!project.Load(in))
+        return Diagnostics::Fail("thumbnail", "loading the project failed", project.GetStatus());
     QImage picture = KeyframeThumbnail(project.GetEffectArray());
     if (picture.isNull())
         picture = HeadRender(project);
     if (picture.isNull()) {
         return Diagnostics::Fail("thumbnail", "reading the project failed",
-                                 args[0] + ": it holds neither a keyframe picture nor a head", ERR_FILE_FORMAT);
+                                 in + ": it holds neither a keyframe picture nor a head", ERR_WRONG_ARGUMENT);
     }
-    const int side = static_cast<int>(size);
     const QImage scaled = picture.scaled(side, side, Qt::KeepAspectRatio, Qt::SmoothTransformation);
-    if (!scaled.save(QString::fromStdString(args[1]), "PNG")) {
-        std::fprintf(stderr, "vtptool thumbnail: writing the picture failed: %s: it could not be written\n", args[1].c_str());
-        return 1;
-    }
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    if (!scaled.save(&buffer, "PNG"))
+        return Diagnostics::Fail("thumbnail", "writing the picture failed", "the picture could not be encoded",
+                                 ERR_IMAGE_LIBRARY);
+    // Written aside and renamed over the target: a full disk or a signal
+    // leaves the earlier picture as it was.
+    CFileFailure::Clear();
+    if (const int status = CFileTarget::WriteBytes(out, png.constData(), size_t(png.size())))
+        return Diagnostics::Fail("thumbnail", "writing the picture failed", status);
     return 0;
 }

@@ -1,39 +1,48 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // vtptool unpack: unpacks a stored block as a container entry would be.
-// Exit codes: 10 input unreadable, 2 unknown packer or refused block,
-// 12 output cannot be written.
+// The exit status is the result code of what failed: 15 no such input,
+// 17 a block its packer does not recognise or finds damaged, 19 a
+// read-only target ...
 
 #include <cstdio>
-#include <fstream>
-#include <iterator>
 
-#include "container/CPackerSet.h"
+#include "base/CFileFailure.h"
 #include "base/CFileTarget.h"
 #include "base/CInputFile.h"
+#include "base/ErrorCodes.h"
+#include "container/CPackerSet.h"
+#include "tools/vtptool/CommandLine.h"
 #include "tools/vtptool/Commands.h"
 #include "tools/vtptool/Diagnostics.h"
 
+// Packers 6 and up are gzip: a member starts with its two magic bytes.
+static constexpr unsigned kFirstGzip = 6;
+
 int RunUnpack(const CommandArgs& args)
 {
-    if (args.size() != 3 || args[0].empty() || args[0].size() > 2 || args[0].find_first_not_of("0123456789") != std::string::npos) {
-        std::fprintf(stderr, "vtptool unpack: wrong usage: needs PACKER IN OUT (see vtptool unpack --help)\n");
+    CommandLine line("unpack");
+    int packer = 0;
+    if (!line.Parse(args, 3, 3) || !line.IntOperand(0, "PACKER", 0, 15, packer))
         return kUsageExit;
-    }
-    const unsigned packer = unsigned(std::stoul(args[0]));
+    const std::string& in = line.Operand(1);
+    const std::string& out = line.Operand(2);
+    if (!line.Apart(out, { in }))
+        return ERR_FILE_NAME;
     std::vector<uint8_t> block;
-    if (const int result = CInputFile::Read(args[1], CInputFile::kBlockLimit, block)) {
-        Diagnostics::Fail("unpack", "reading the block failed", result);
-        return 10;
-    }
+    CFileFailure::Clear();
+    if (const int result = CInputFile::Read(in, CInputFile::kBlockLimit, block))
+        return Diagnostics::Fail("unpack", "reading the block failed", result);
+    const bool gzip = unsigned(packer) >= kFirstGzip;
+    if (gzip && (block.size() < 2 || block[0] != 0x1f || block[1] != 0x8b))
+        return Diagnostics::Fail("unpack", "unpacking failed", in + ": not gzip data (it lacks the gzip magic bytes)",
+                                 ERR_FILE_FORMAT);
     CPackerSet packers;
-    auto out = packers.Unpack(packer, block.data(), block.size());
-    if (!out) {
-        std::fprintf(stderr, "vtptool unpack: %s\n",
-            CPackerSet::IsKnown(packer) ? "the block is damaged or not of that packer" : "no packer of that number");
-        return 2;
-    }
-    if (const int result = CFileTarget::WriteBytes(args[2], out->data(), out->size())) {
-        Diagnostics::Fail("unpack", "writing the unpacked data failed", result);
-        return 12;
-    }
+    auto unpacked = packers.Unpack(unsigned(packer), block.data(), block.size());
+    if (!unpacked)
+        return Diagnostics::Fail("unpack", "unpacking failed",
+                                 in + ": the block is damaged or not of packer " + std::to_string(packer), ERR_FILE_FORMAT);
+    CFileFailure::Clear();
+    if (const int result = CFileTarget::WriteBytes(out, unpacked->data(), unpacked->size()))
+        return Diagnostics::Fail("unpack", "writing the unpacked data failed", result);
     return 0;
 }

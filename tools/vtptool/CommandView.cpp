@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // vtptool view: shows a project in the 3D window and plays its keyframes,
 // until the window is closed. Needs a display.
 
@@ -13,8 +14,10 @@
 #include "model/C3DObject.h"
 #include "project/CFaceProject.h"
 #include "base/ErrorCodes.h"
+#include "platform/CDisplayCheck.h"
 #include "render/CDisplayDevice.h"
 #include "render/qt/C3DWindow.h"
+#include "tools/vtptool/CommandLine.h"
 #include "tools/vtptool/Commands.h"
 #include "tools/vtptool/Diagnostics.h"
 
@@ -61,29 +64,19 @@ private:
 
 int RunView(const CommandArgs& args)
 {
-    if (args.empty()) {
-        std::fprintf(stderr, "vtptool view: wrong usage: needs IN.vtp [--steps N] (see vtptool view --help)\n");
-        return kUsageExit;
-    }
+    CommandLine line("view");
     int steps = 25;
-    for (size_t i = 1; i < args.size(); ++i) {
-        if (args[i] == "--steps" && i + 1 < args.size()) {
-            steps = std::atoi(args[++i].c_str());
-            if (steps < 1 || steps > 1000) {
-                std::fprintf(stderr, "vtptool view: --steps takes 1 to 1000\n");
-                return kUsageExit;
-            }
-        } else {
-            std::fprintf(stderr, "vtptool view: unknown option '%s' (see vtptool view --help)\n", args[i].c_str());
-            return kUsageExit;
-        }
-    }
+    if (!line.Parse(args, 1, 1) || !line.Int("--steps", 1, 1000, steps))
+        return kUsageExit;
+    const std::string& in = line.Operand(0);
 
     CFaceProject project;
     project.New(0);
-    if (!project.Load(args[0])) {
-        const int status = project.GetStatus() ? project.GetStatus() : ERR_FILE_FORMAT;
-        return Diagnostics::Fail("view", "loading the project failed", status);
+    if (!project.Load(in))
+        return Diagnostics::Fail("view", "loading the project failed", project.GetStatus());
+    if (!CDisplayCheck::Available()) {
+        std::fprintf(stderr, "vtptool view: %s\n", CDisplayCheck::Message());
+        return 1;
     }
 
     int argc = 1;
@@ -92,15 +85,14 @@ int RunView(const CommandArgs& args)
     QApplication app(argc, argv);
 
     ViewWindow window(steps);
-    window.setWindowTitle(QStringLiteral("VTPlus - %1").arg(QString::fromStdString(args[0])));
+    window.setWindowTitle(QStringLiteral("VTPlus - %1").arg(QString::fromStdString(in)));
     window.resize(C3DWindow::kWidth, C3DWindow::kHeight);
     CKXDib skin(C3DWindow::kWidth, C3DWindow::kHeight, 32);
     PaintBackdrop(skin);
     window.SetSkinBitmap(&skin);
     CDisplayDevice display;
     if (!window.CreateRenderer(&display)) {
-        std::fprintf(stderr, "vtptool view: the renderer could not start\n");
-        return 1;
+        return Diagnostics::Fail("view", "showing the head failed", "the renderer could not start", ERR_UNKNOWN);
     }
     window.SetObject(project.GetObject());
     if (CKXDib* texture = project.GetTexture(); texture && !texture->IsEmpty())

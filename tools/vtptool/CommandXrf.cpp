@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // vtptool xrf: looks into a resource container. Failures exit with the
 // container's result code (16 no entry, 2 unreadable, 3 bad container ...).
 
@@ -5,6 +6,7 @@
 #include <cstdio>
 
 #include "container/CXRFile.h"
+#include "tools/vtptool/CommandLine.h"
 #include "tools/vtptool/Commands.h"
 
 static int Usage()
@@ -20,8 +22,12 @@ static int Fail(int code, const std::string& what)
     return code;
 }
 
-int RunXrf(const CommandArgs& args)
+int RunXrf(const CommandArgs& words)
 {
+    CommandLine line("xrf");
+    if (!line.Parse(words, 2, 4))
+        return kUsageExit;
+    const CommandArgs& args = line.Operands();
     if (args.size() < 2)
         return Usage();
     const std::string& verb = args[0];

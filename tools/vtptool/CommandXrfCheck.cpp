@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // vtptool xrf check: opens every entry of a resource container the way the
 // program will (unpacks it, reads its text or object record, decodes
 // bitmaps and sounds, follows the names a skin record refers to) and lists

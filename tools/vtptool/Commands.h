@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The subcommands of vtptool. Each returns the process exit code; args holds
 // the words after the subcommand's name.
@@ -36,6 +37,7 @@ int RunResave(const CommandArgs& args);
 int RunKeyframe(const CommandArgs& args);
 int RunExportVideo(const CommandArgs& args);
 int RunConvert(const CommandArgs& args);
+int RunMask(const CommandArgs& args);
 int RunScan(const CommandArgs& args);
 int RunSkinDemo(const CommandArgs& args);
 int RunDialogDemo(const CommandArgs& args);

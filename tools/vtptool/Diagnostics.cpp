@@ -1,10 +1,13 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "tools/vtptool/Diagnostics.h"
 
 #include <QString>
 #include <QtGlobal>
 
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <exception>
 #include <new>
 
@@ -59,6 +62,21 @@ int Diagnostics::Run(const Command& command, const CommandArgs& args)
         std::fprintf(stderr, "vtptool %s: failed for an unknown reason\n", command.name);
         return kInternalExit;
     }
+    // What went to standard output must have arrived: a full disk behind a
+    // redirection is a failure, a closed pipe a quiet end.
+    if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+        if (errno == EPIPE)
+            return kClosedPipeExit;
+        if (result == 0) {
+            std::fprintf(stderr, "vtptool %s: writing to standard output failed: %s (result %d)\n", command.name,
+                         std::strerror(errno), int(ERR_FILE_WRITE));
+            return ERR_FILE_WRITE;
+        }
+    }
+    // A command a signal cancelled ends as the signal itself would have
+    // ended it.
+    if (result == kClosedPipeExit || (CancelOnSignals::Signal() != 0 && result == 128 + CancelOnSignals::Signal()))
+        return result;
     if (result < 0 || result > 125) {
         std::fprintf(stderr, "vtptool %s: result %d (exit status %d)\n", command.name, result, kLargeResultExit);
         return kLargeResultExit;
@@ -81,6 +99,18 @@ int Diagnostics::Fail(const std::string& command, const std::string& what, const
 {
     std::fprintf(stderr, "vtptool %s: %s: %s (result %d)\n", command.c_str(), what.c_str(), reason.c_str(), result);
     return result;
+}
+
+int Diagnostics::WriteStandardOutput(const std::string& command, const void* data, size_t length)
+{
+    if ((length > 0 && std::fwrite(data, 1, length, stdout) != length) || std::fflush(stdout) != 0) {
+        const int error = errno;
+        std::clearerr(stdout);
+        if (error == EPIPE)
+            return kClosedPipeExit;
+        return Fail(command, "writing to standard output failed", std::strerror(error), ERR_FILE_WRITE);
+    }
+    return 0;
 }
 
 std::string Diagnostics::Describe(int result)

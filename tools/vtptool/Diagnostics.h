@@ -1,9 +1,11 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // How vtptool reports a failure and ends: one message form,
 // "vtptool COMMAND: what failed: file: the system's reason (result N)",
 // exit statuses below 126 (the shell keeps 126 and above for "cannot run"
-// and signals), no exception reaching main, and SIGINT, SIGTERM and SIGHUP
-// ending long work the same clean way.
+// and signals) except the two that stand for a signal: 141 for a closed
+// pipe, 128 + N for work signal N cancelled; no exception reaching main,
+// and SIGINT, SIGTERM and SIGHUP ending long work the same clean way.
 
 #include <atomic>
 #include <string>
@@ -27,6 +29,13 @@ public:
     static int Fail(const std::string& command, const std::string& what, int result);
     // The same with a reason the caller knows.
     static int Fail(const std::string& command, const std::string& what, const std::string& reason, int result);
+
+    // Writes bytes to standard output. A reader that went away (a closed
+    // pipe) ends the command quietly with kClosedPipeExit, as the shell's
+    // own tools end; any other failure is said and answers ERR_FILE_WRITE.
+    static int WriteStandardOutput(const std::string& command, const void* data, size_t length);
+    // The status of a command ended by a closed pipe (128 + SIGPIPE).
+    static constexpr int kClosedPipeExit = 141;
 
     // Words for an error code (base/ErrorCodes.h), never its constant name.
     static std::string Describe(int result);

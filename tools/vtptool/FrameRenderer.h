@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // One frame of a posed head, drawn off-screen into a 32-bit bitmap, as the
 // 3D window would draw it but without a display.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The head as glTF JSON: NAME.gltf with its buffer NAME.bin and texture
 // NAME.png beside it, made from the binary form (mesh/CGltfWriter) by moving

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The face builder run over a project's photos, bands and hints for the
 // commands that build, measure or repaint a head (the route of face/

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What a command needs to make a Qt application without a display: the
 // off-screen platform (unless one is set) and an argument list that lives

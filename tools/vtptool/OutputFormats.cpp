@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "tools/vtptool/OutputFormats.h"
 
 #include <algorithm>
@@ -29,8 +30,10 @@ const std::vector<OutputFormat>& AllOutputFormats()
     static const std::vector<OutputFormat> formats = {
         { "render", kImages, "PNG" },
         { "convert", kImages },
+        { "mask", { ".png", ".bmp", ".tga", ".tif" } },
         { "export-video", { ".avi", ".mp4", ".webm", ".gif" } },
-        { "export-vrml", { ".wrl" }, "gzip-compressed VRML" },
+        // Gzip worlds go by all three names.
+        { "export-vrml", { ".wrl", ".wrz", ".wrl.gz" }, "gzip-compressed VRML" },
         { "export-gltf", { ".glb", ".gltf" }, "glTF binary" },
         { "export-obj", { ".obj" } },
         { "print", { ".pdf" } },
@@ -57,8 +60,11 @@ bool CheckOutputExtension(const std::string& command, const std::string& path)
             return true;
         }
         const std::string extension = ExtensionOf(path);
-        if (std::find(format.extensions.begin(), format.extensions.end(), extension) != format.extensions.end())
-            return true;
+        std::string lower = path;
+        std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+        for (const std::string& e : format.extensions)
+            if (lower.size() > e.size() && lower.compare(lower.size() - e.size(), e.size(), e) == 0)
+                return true;
         std::string list;
         for (const std::string& e : format.extensions)
             list += (list.empty() ? "" : ", ") + e;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The output files each vtptool command writes, by extension: what
 // `vtptool list formats` prints and what commands check before any work,

@@ -1,4 +1,7 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "tools/vtptool/SceneOptions.h"
+
+#include "tools/vtptool/CommandLine.h"
 
 #include <algorithm>
 #include <cmath>
@@ -11,23 +14,6 @@
 #include "math/C3DLights.h"
 #include "math/MathObject.h"
 #include "render/C3DPipeline.h"
-
-bool ParseIntArg(const std::string& s, int& out)
-{
-    char* end = nullptr;
-    const long v = std::strtol(s.c_str(), &end, 10);
-    if (s.empty() || *end || v < -1000000000L || v > 1000000000L)
-        return false;
-    out = int(v);
-    return true;
-}
-
-bool ParseFloatArg(const std::string& s, float& out)
-{
-    char* end = nullptr;
-    out = std::strtof(s.c_str(), &end);
-    return !s.empty() && !*end;
-}
 
 const std::vector<std::string>& EffectNames()
 {
@@ -44,60 +30,69 @@ const std::vector<std::string>& LightNames()
     return names;
 }
 
-bool ParseNamedArg(const std::string& s, const std::vector<std::string>& names, int& out)
+bool SceneOptions::Read(CommandLine& line)
 {
-    for (size_t n = 0; n < names.size(); ++n) {
-        if (s == names[n]) {
-            out = int(n);
-            return true;
-        }
-    }
-    int number = -1;
-    if (!ParseIntArg(s, number) || number < 0 || number >= int(names.size()))
+    auto takes = [&](const char* name) { return line.Takes(name) && line.Has(name); };
+    if (takes("--keyframe") && !line.Int("--keyframe", 1, 16, keyframe))
         return false;
-    out = number;
+    if (takes("--effect") && !line.Choice("--effect", EffectNames(), true, effect, "vtptool list effects"))
+        return false;
+    if (takes("--amount") && !line.Int("--amount", 0, 100, amount))
+        return false;
+    if (takes("--light")
+        && (!line.Choice("--light", LightNames(), true, preset, "vtptool list lights")
+            || !line.Float("--light", 0, 100, strength, 1)))
+        return false;
+    if (takes("--rotate")) {
+        if (!line.Float("--rotate", -360, 360, rotX, 0) || !line.Float("--rotate", -360, 360, rotY, 1))
+            return false;
+        rotate = true;
+    }
+    if (takes("--zoom") && !line.Float("--zoom", 0.01f, 100, zoom))
+        return false;
     return true;
 }
 
-int SceneOptions::Parse(const char* command, const CommandArgs& args, size_t& i)
+namespace {
+
+// The head's projection: its box in projected units (y up).
+struct Box {
+    float x0 = 0, x1 = 0, y0 = 0, y1 = 0;
+};
+
+bool Project(C3DObject& object, const C3DCamera& camera, const C3DLights& lights, Box& box)
 {
-    const std::string& a = args[i];
-    auto values = [&](size_t n) {
-        if (i + n < args.size())
-            return true;
-        std::fprintf(stderr, "vtptool %s: %s needs %zu value(s)\n", command, a.c_str(), n);
+    C3DPipeline::Run(object, camera, lights);
+    const auto& screen = object.ScreenVertices();
+    if (screen.GetSize() == 0)
         return false;
-    };
-    bool ok;
-    if (a == "--keyframe") {
-        ok = values(1) && ParseIntArg(args[i + 1], keyframe) && keyframe >= 1 && keyframe <= 16;
-        i += 1;
-    } else if (a == "--effect") {
-        ok = values(1) && ParseNamedArg(args[i + 1], EffectNames(), effect);
-        i += 1;
-    } else if (a == "--amount") {
-        ok = values(1) && ParseIntArg(args[i + 1], amount);
-        i += 1;
-    } else if (a == "--light") {
-        ok = values(2) && ParseNamedArg(args[i + 1], LightNames(), preset) && ParseFloatArg(args[i + 2], strength);
-        i += 2;
-    } else if (a == "--rotate") {
-        ok = values(2) && ParseFloatArg(args[i + 1], rotX) && ParseFloatArg(args[i + 2], rotY);
-        rotate = true;
-        i += 2;
-    } else if (a == "--zoom") {
-        ok = values(1) && ParseFloatArg(args[i + 1], zoom) && zoom > 0;
-        i += 1;
-    } else {
-        return 0;
+    box = { screen[0].x, screen[0].x, screen[0].y, screen[0].y };
+    for (const Screen_Vertex& v : screen) {
+        box.x0 = std::min(box.x0, v.x);
+        box.x1 = std::max(box.x1, v.x);
+        box.y0 = std::min(box.y0, v.y);
+        box.y1 = std::max(box.y1, v.y);
     }
-    if (!ok) {
-        std::fprintf(stderr, "vtptool %s: bad value for %s%s\n", command, a.c_str(),
-            a == "--effect" ? " (see vtptool list effects)" : a == "--light" ? " (see vtptool list lights)" : "");
-        return -1;
-    }
-    return 1;
+    return true;
 }
+
+// Moves the camera sideways so the projected point (x, y) comes to the
+// middle of the picture.
+void Centre(C3DCamera& camera, float x, float y)
+{
+    const Vektor_4& p = camera.Position();
+    const float distance = TheMath().Length3({ p.x, p.y, p.z });
+    // Off the middle by this much of the distance (projected units times
+    // the tangent of half the field of view).
+    const float tangent = std::tan(camera.FieldOfView() * 0.5f * 0.017453292f);
+    camera.SetPosition(p.x - x * distance * tangent, p.y + y * distance * tangent, p.z);
+}
+
+// Where the face's centre lies in the head's box, from the top: the eyes
+// and nose, above the middle of a head that reaches down to the neck.
+constexpr float kFaceCentre = 0.4f;
+
+} // namespace
 
 // Moves the camera along its line of sight until the head's projection
 // fills width x height less a small margin. The projection shrinks with the
@@ -106,17 +101,10 @@ static void FillFrame(C3DObject& object, C3DCamera& camera, const C3DLights& lig
 {
     constexpr float kFill = 0.94f;
     for (int round = 0; round < 8; ++round) {
-        C3DPipeline::Run(object, camera, lights);
-        const auto& screen = object.ScreenVertices();
-        if (screen.GetSize() == 0)
+        Box box;
+        if (!Project(object, camera, lights, box))
             return;
-        float x0 = screen[0].x, x1 = x0, y0 = screen[0].y, y1 = y0;
-        for (const Screen_Vertex& v : screen) {
-            x0 = std::min(x0, v.x);
-            x1 = std::max(x1, v.x);
-            y0 = std::min(y0, v.y);
-            y1 = std::max(y1, v.y);
-        }
+        const float x0 = box.x0, x1 = box.x1, y0 = box.y0, y1 = box.y1;
         // Both axes scale by the width in pixels (square proportions).
         const float across = float(width) * (x1 - x0), down = float(width) * (y1 - y0);
         if (!(across > 0) || !(down > 0))
@@ -163,6 +151,15 @@ bool SceneOptions::Apply(const char* command, C3DEffectArray& strip, C3DObject& 
     if (frameWidth > 0 && frameHeight > 0 && !keyframe)
         FillFrame(object, camera, lights, frameWidth, frameHeight);
     if (zoom > 0) {
+        // Closer views close in on the face, not on the middle of a head
+        // that reaches down to the neck: the point looked at moves from the
+        // box's middle towards the face's centre as the zoom grows.
+        Box box;
+        if (zoom > 1 && frameWidth > 0 && frameHeight > 0 && !keyframe && Project(object, camera, lights, box)) {
+            const float share = 1.0f - 1.0f / zoom;
+            const float middle = (box.y0 + box.y1) * 0.5f, face = box.y1 - kFaceCentre * (box.y1 - box.y0);
+            Centre(camera, (box.x0 + box.x1) * 0.5f, middle + share * (face - middle));
+        }
         const Vektor_4& p = camera.Position();
         camera.Zoom(TheMath().Length3({ p.x, p.y, p.z }) / zoom);
     }

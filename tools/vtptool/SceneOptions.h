@@ -1,13 +1,15 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The options that pose a head for one frame, shared by the commands that
 // render or capture one: --keyframe, --effect/--amount, --light, --rotate,
-// --zoom. Parse() takes the option at args[i] when it is one of these.
+// --zoom. Read() takes them from a command's line, with their ranges.
 
 #include <string>
 #include <vector>
 
 #include "tools/vtptool/Commands.h"
 
+class CommandLine;
 class C3DCamera;
 class C3DEffectArray;
 class C3DLights;
@@ -23,9 +25,9 @@ struct SceneOptions {
     float rotX = 0, rotY = 0;
     float zoom = 0;         // factor of the framed distance; 0: none
 
-    // 1 when args[i] was one of ours (i then points at its last value),
-    // 0 when it is not ours, -1 after printing an error for a bad value.
-    int Parse(const char* command, const CommandArgs& args, size_t& i);
+    // The options the command's help lists (an export takes only those that
+    // shape the head); false after the command line named a bad value.
+    bool Read(CommandLine& line);
 
     // Applies the options in the order the room would: keyframe, effect,
     // camera. With fromBase the head first returns to its unmorphed shape
@@ -38,12 +40,8 @@ struct SceneOptions {
         bool fromBase = false, int frameWidth = 0, int frameHeight = 0) const;
 };
 
-bool ParseIntArg(const std::string& s, int& out);
 
 // The shape effects (0..19) and light presets (0..9) by name, in number
 // order; what `vtptool list` prints and --effect/--light accept.
 const std::vector<std::string>& EffectNames();
 const std::vector<std::string>& LightNames();
-// A name of the list or its number; false when it is neither.
-bool ParseNamedArg(const std::string& s, const std::vector<std::string>& names, int& out);
-bool ParseFloatArg(const std::string& s, float& out);

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A progress bar on standard error for long vtptool jobs (video, build,
 // export): drawn only when standard error is a terminal and the user did

@@ -1,15 +1,17 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // vtptool: project files, resource containers and exports from the shell.
 
 #include <cstdio>
 #include <cstring>
 
+#include "base/Licence.h"
 #include "tools/vtptool/CommandHelp.h"
 #include "tools/vtptool/Commands.h"
 #include "tools/vtptool/Diagnostics.h"
 
 static int RunVersion(const CommandArgs&)
 {
-    std::printf("vtptool 0.1.0\n");
+    std::printf("vtptool 0.1.0\n%s\n", kLicenceLine);
     return 0;
 }
 
@@ -57,6 +59,7 @@ const std::vector<Command>& AllCommands()
         { "unpack", RunUnpack },
         { "export-video", RunExportVideo },
         { "convert", RunConvert },
+        { "mask", RunMask },
         { "pictograms", RunPictograms },
         { "print", RunPrint },
         { "thumbnail", RunThumbnail },
@@ -65,13 +68,13 @@ const std::vector<Command>& AllCommands()
     return commands;
 }
 
-// --help anywhere after the command's name, or -h right after it, asks for
-// the command's help instead of running it.
+// --help anywhere after the command's name (before a "--"), or -h right
+// after it, asks for the command's help instead of running it.
 static bool AsksForHelp(int argc, char** argv)
 {
     if (argc > 2 && !std::strcmp(argv[2], "-h"))
         return true;
-    for (int i = 2; i < argc; ++i)
+    for (int i = 2; i < argc && std::strcmp(argv[i], "--"); ++i)
         if (!std::strcmp(argv[i], "--help"))
             return true;
     return false;
@@ -83,8 +86,8 @@ int main(int argc, char** argv)
         PrintOverview(stderr);
         return kUsageExit;
     }
-    if (!std::strcmp(argv[1], "--help") || !std::strcmp(argv[1], "-h")) {
-        PrintOverview(stdout);
+    if (!std::strcmp(argv[1], "--help") || !std::strcmp(argv[1], "-h") || !std::strcmp(argv[1], "--help-all")) {
+        PrintOverview(stdout, !std::strcmp(argv[1], "--help-all"));
         return 0;
     }
     if (!std::strcmp(argv[1], "--version") || !std::strcmp(argv[1], "-V"))

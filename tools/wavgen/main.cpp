@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // wavgen: synthesises the interface sounds into 22,050 Hz 16-bit mono PCM
 // WAVE files and writes the manifest fragment that stores them unpacked.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Reads a PNG file into a 32-bit image with its alpha (bottom-up rows, blue,
 // green, red, alpha), as skin bitmaps are kept.

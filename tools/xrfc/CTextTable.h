@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A text table: the texts of one area of the program, one per line, in UTF-8.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // xrfc: compiles a resource folder into a container file.
 //
 //   xrfc MANIFEST... OUTPUT

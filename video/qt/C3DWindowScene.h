@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The program's 3D window as the scene of a video export, and the export
 // as the Ziruruz room calls it: the "Video" settings from the profile, the

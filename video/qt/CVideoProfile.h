@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The "Video" section of the profile, as the save-video dialog writes it:
 //   "X", "Y"      frame size (320 x 240); the dialog writes "x" and "y",

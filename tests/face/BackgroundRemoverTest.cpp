@@ -1,0 +1,196 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Background removal on photos as people take them: renders of the head scan
+// (Lee Perry-Smith, CC BY 3.0) laid over pictures from Debian's
+// plasma-workspace-wallpapers (GPL-2+) and over plain walls of skin-like
+// colours, with a soft edge, their own light, noise and JPEG (see
+// tests/data/SOURCES.md). The true mask is the render's non-key pixels.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "FaceTestUtil.h"
+#include "face/CBackgroundRemover.h"
+#include "image/CBitmapProcessor.h"
+
+using namespace facetest;
+
+namespace {
+
+using View = CBackgroundRemover::View;
+
+std::vector<uint8_t> TrueMask(const CKXDib& render)
+{
+    std::vector<uint8_t> mask(size_t(render.GetWidth()) * size_t(render.GetHeight()));
+    for (int y = 0; y < render.GetHeight(); ++y)
+        for (int x = 0; x < render.GetWidth(); ++x)
+            mask[size_t(y) * size_t(render.GetWidth()) + size_t(x)] = !CBitmapProcessor::IsMask(At(render, x, y));
+    return mask;
+}
+
+// Head pixels with a background pixel among their four neighbours (or on
+// the picture's edge).
+std::vector<std::pair<int, int>> Outline(const std::vector<uint8_t>& mask, int w, int h)
+{
+    std::vector<std::pair<int, int>> outline;
+    auto head = [&](int x, int y) { return x >= 0 && y >= 0 && x < w && y < h && mask[size_t(y) * size_t(w) + size_t(x)]; };
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            if (head(x, y) && (!head(x - 1, y) || !head(x + 1, y) || !head(x, y - 1) || !head(x, y + 1)))
+                outline.emplace_back(x, y);
+    return outline;
+}
+
+struct Agreement {
+    double iou = 0;
+    double outlineMean = 0; // every outline pixel to the other outline, both ways
+};
+
+Agreement Compare(const std::vector<uint8_t>& found, const std::vector<uint8_t>& truth, int w, int h)
+{
+    Agreement a;
+    size_t both = 0, either = 0;
+    for (size_t i = 0; i < found.size(); ++i) {
+        both += found[i] && truth[i];
+        either += found[i] || truth[i];
+    }
+    a.iou = either ? double(both) / double(either) : 0;
+    const auto one = Outline(found, w, h), other = Outline(truth, w, h);
+    double sum = 0;
+    auto nearest = [](const std::pair<int, int>& p, const std::vector<std::pair<int, int>>& to) {
+        double best = 1e18;
+        for (const auto& q : to)
+            best = std::min(best, double(p.first - q.first) * (p.first - q.first) + double(p.second - q.second) * (p.second - q.second));
+        return std::sqrt(best);
+    };
+    for (const auto& p : one)
+        sum += nearest(p, other);
+    for (const auto& p : other)
+        sum += nearest(p, one);
+    a.outlineMean = one.empty() || other.empty() ? 1e9 : sum / double(one.size() + other.size());
+    return a;
+}
+
+struct Picture {
+    const char* photo;
+    View view;
+};
+
+const Picture kPictures[] = {
+    { "photos/lps_front_wall_peach.jpg", View::Front },  // a wall close to skin colour
+    { "photos/lps_side_wall_rose.jpg", View::Side },     // the same, darker and cooler light on the head
+    { "photos/lps_front_kite.jpg", View::Front },        // sky with clouds and a kite beside the head
+    { "photos/lps_side_path.jpg", View::Side },          // a lit path with grass, trees and a bright sky
+    { "photos/lps_front_coldripple.jpg", View::Front },  // soft blue waves
+    { "photos/lps_side_autumn.jpg", View::Side },        // painted leaves in orange and yellow
+};
+
+} // namespace
+
+TEST(BackgroundRemover, FindsTheHeadOnBusyAndSkinColouredBackgrounds)
+{
+    const CKXDib front = LoadPng("head/lps_front.png"), side = LoadPng("head/lps_profile_left.png");
+    ASSERT_FALSE(front.IsEmpty());
+    ASSERT_FALSE(side.IsEmpty());
+    const std::vector<uint8_t> frontTruth = TrueMask(front), sideTruth = TrueMask(side);
+    for (const Picture& p : kPictures) {
+        SCOPED_TRACE(p.photo);
+        const CKXDib photo = LoadPng(p.photo);
+        ASSERT_FALSE(photo.IsEmpty());
+        std::vector<uint8_t> mask;
+        CBackgroundRemover::Found found;
+        ASSERT_TRUE(CBackgroundRemover().FindHead(photo, p.view, mask, found));
+        const Agreement a = Compare(mask, p.view == View::Front ? frontTruth : sideTruth, photo.GetWidth(), photo.GetHeight());
+        EXPECT_GE(a.iou, 0.98);
+        EXPECT_LE(a.outlineMean, 1.5);
+        // The soft edge ends on the person: hardly a kept pixel of the
+        // outline lies in the true background.
+        const auto outline = Outline(mask, photo.GetWidth(), photo.GetHeight());
+        const std::vector<uint8_t>& truth = p.view == View::Front ? frontTruth : sideTruth;
+        const auto outside = std::count_if(outline.begin(), outline.end(), [&](const auto& q) {
+            return !truth[size_t(q.second) * size_t(photo.GetWidth()) + size_t(q.first)];
+        });
+        EXPECT_LE(double(outside), 0.1 * double(outline.size()));
+    }
+}
+
+TEST(BackgroundRemover, RemoveMasksExactlyTheBackground)
+{
+    const CKXDib original = LoadPng("photos/lps_side_path.jpg");
+    ASSERT_FALSE(original.IsEmpty());
+    std::vector<uint8_t> mask;
+    CBackgroundRemover::Found found;
+    ASSERT_TRUE(CBackgroundRemover().FindHead(original, View::Side, mask, found));
+    CKXDib photo;
+    photo.CopyFrom(original);
+    ASSERT_TRUE(CBackgroundRemover().Remove(photo, View::Side));
+    const int w = photo.GetWidth();
+    for (int y = 0; y < photo.GetHeight(); ++y)
+        for (int x = 0; x < w; ++x) {
+            const uint32_t expected = mask[size_t(y) * size_t(w) + size_t(x)] ? At(original, x, y) : CBitmapProcessor::kMaskQuad;
+            ASSERT_EQ(At(photo, x, y), expected) << x << "," << y;
+        }
+    // The head's box and the frame around it: the frame holds the box, stays
+    // inside the photo and keeps the bottom where the head ends.
+    EXPECT_LE(found.frame.left, found.head.left);
+    EXPECT_LE(found.frame.top, found.head.top);
+    EXPECT_GE(found.frame.right, found.head.right);
+    EXPECT_EQ(found.frame.bottom, found.head.bottom);
+    EXPECT_GE(found.frame.left, 0);
+    EXPECT_GE(found.frame.top, 0);
+    EXPECT_LE(found.frame.right, w);
+    // A masked photo is recognised as such; the photo as taken is not.
+    EXPECT_TRUE(CBackgroundRemover::HasMaskedBackground(photo));
+    EXPECT_FALSE(CBackgroundRemover::HasMaskedBackground(original));
+    EXPECT_TRUE(CBackgroundRemover::HasMaskedBackground(LoadPng("head/lps_front.png")));
+}
+
+TEST(BackgroundRemover, FramesTheHeadInALargePhoto)
+{
+    // The composite three times as large: the head found at full size, its
+    // box three times the true one.
+    CKXDib photo = LoadPng("photos/lps_front_kite.jpg");
+    CKXDib render = LoadPng("head/lps_front.png");
+    ASSERT_FALSE(photo.IsEmpty());
+    ASSERT_FALSE(render.IsEmpty());
+    const std::vector<uint8_t> truth = TrueMask(render);
+    int left = render.GetWidth(), right = 0, top = render.GetHeight(), bottom = 0;
+    for (int y = 0; y < render.GetHeight(); ++y)
+        for (int x = 0; x < render.GetWidth(); ++x)
+            if (truth[size_t(y) * size_t(render.GetWidth()) + size_t(x)]) {
+                left = std::min(left, x), right = std::max(right, x + 1);
+                top = std::min(top, y), bottom = std::max(bottom, y + 1);
+            }
+    ASSERT_TRUE(CBitmapProcessor().Resample(photo, 3 * photo.GetWidth(), 3 * photo.GetHeight()));
+    std::vector<uint8_t> mask;
+    CBackgroundRemover::Found found;
+    ASSERT_TRUE(CBackgroundRemover().FindHead(photo, View::Front, mask, found));
+    EXPECT_NEAR(found.head.left, 3 * left, 6);
+    EXPECT_NEAR(found.head.right, 3 * right, 6);
+    EXPECT_NEAR(found.head.top, 3 * top, 6);
+    EXPECT_NEAR(found.head.bottom, 3 * bottom, 6);
+    EXPECT_EQ(found.frame, CBackgroundRemover::FrameAround(found.head, photo.GetWidth(), photo.GetHeight()));
+}
+
+TEST(BackgroundRemover, RefusesPicturesWithoutAHead)
+{
+    // A plain noisy wall, and pictures it cannot work on.
+    CKXDib wall(400, 300, 32);
+    for (int y = 0; y < 300; ++y)
+        for (int x = 0; x < 400; ++x)
+            Put(wall, x, y, Quad(200 + (x * 7 + y * 13) % 5, 170 + (x * 11 + y * 3) % 5, 150, 255));
+    CKXDib tiny(8, 8, 32), empty;
+    CKXDib deep(64, 64, 24);
+    for (CKXDib* picture : { &wall, &tiny, &empty, &deep }) {
+        std::vector<uint8_t> mask;
+        CBackgroundRemover::Found found;
+        EXPECT_FALSE(CBackgroundRemover().FindHead(*picture, View::Front, mask, found));
+        CKXDib copy;
+        copy.CopyFrom(*picture);
+        EXPECT_FALSE(CBackgroundRemover().Remove(copy, View::Side));
+        if (!picture->IsEmpty()) {
+            EXPECT_EQ(std::memcmp(copy.GetBits(), picture->GetBits(), size_t(picture->GetImageSize())), 0);
+        }
+    }
+}
