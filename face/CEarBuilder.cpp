@@ -151,6 +151,30 @@ std::vector<CVertex> CEarBuilder::Outline(const CVertex (&p)[9], bool first) con
     return outline;
 }
 
+float CEarBuilder::SnapToStep(float y, bool first, bool top) const
+{
+    if (!m_outline)
+        return y;
+    auto reach = [&](int row) {
+        if (row < 0 || row >= m_outline->Height() || m_outline->Left(row) < 0)
+            return -1;
+        return first ? m_frame.frontCentre - m_outline->Left(row) : m_outline->Right(row) + 1 - m_frame.frontCentre;
+    };
+    // The row below the edge (top) or above it (bottom).
+    const int edge = int(std::lround(float(m_frame.frontHeight) - y));
+    int best = -1, bestStep = 2;
+    for (int d = 0; d <= kSnapRows; ++d)
+        for (const int k : { edge - d, edge + d }) {
+            const int inner = top ? k : k - 1, outer = top ? k - 1 : k;
+            const int a = reach(inner), b = reach(outer);
+            if (a < 0 || b < 0)
+                continue;
+            if (a - b > bestStep)
+                bestStep = a - b, best = k;
+        }
+    return best < 0 ? y : float(m_frame.frontHeight - best);
+}
+
 bool CEarBuilder::Build(const CEarHint& hint, bool first, int tag, CFaceDescription& ear) const
 {
     CVArray points;
@@ -162,6 +186,13 @@ bool CEarBuilder::Build(const CEarHint& hint, bool first, int tag, CFaceDescript
         p[i] = Point(h.x - float(m_frame.frontCentre), h.sideY * m_frame.ratio,
             (float(m_frame.sideCentre) - h.z) * 0.95f * m_frame.ratio);
     }
+    // The ear's top and bottom where the front photo shows them (the side
+    // points between keep their place along the ear's height).
+    const float top = SnapToStep(p[5].y, first, true), bottom = SnapToStep(p[7].y, first, false);
+    const float hintTop = p[5].y, hintBottom = p[7].y;
+    if (top > bottom && hintTop > hintBottom)
+        for (CVertex& v : p)
+            v.y = bottom + (v.y - hintBottom) * (top - bottom) / (hintTop - hintBottom);
     const std::vector<CVertex> outline = Outline(p, first);
     const int side = first ? -1 : 1;
     const float sign = float(side);

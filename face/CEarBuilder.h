@@ -49,6 +49,13 @@ public:
 
 private:
     std::vector<CVertex> Outline(const CVertex (&p)[9], bool first) const;
+    // The height of the ear's top (or bottom) edge moved onto the front
+    // photo's outline: to the row edge within kSnapRows where the outline
+    // steps out to the ear the furthest, so a hint a pixel or two off still
+    // starts the ear where the photo shows it. y itself where no such step
+    // lies near.
+    float SnapToStep(float y, bool first, bool top) const;
+    static constexpr int kSnapRows = 3;
 
     const CFaceDescription& m_shell;
     PhotoFrame m_frame;

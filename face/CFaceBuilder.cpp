@@ -16,6 +16,7 @@
 #include "face/CNoseBuilder.h"
 #include "face/CNoseHint.h"
 #include "face/CTexturePlacement.h"
+#include "face/CTextureBake.h"
 #include "image/CKXDib.h"
 #include "model/C3DObject.h"
 #include "model/CFaceDescription.h"
@@ -85,12 +86,11 @@ void FillPolygon(CKXDib& image, const std::vector<Point2>& polygon, const CKXDib
 }
 
 // A point on one quadrant of a ring: the cubic Bezier from start to end
-// whose control points lie shape / 3 of the way toward the box corner.
-CVertex QuadrantPoint(const CVertex& start, const CVertex& end, const CVertex& corner, float shape, float s)
+// whose control points lie kStart and kEnd of the way toward the box corner.
+CVertex QuadrantPoint(const CVertex& start, const CVertex& end, const CVertex& corner, float kStart, float kEnd, float s)
 {
-    const float k = std::min(shape / 3.0f, 1.0f);
-    const float c1x = start.x + k * (corner.x - start.x), c1z = start.z + k * (corner.z - start.z);
-    const float c2x = end.x + k * (corner.x - end.x), c2z = end.z + k * (corner.z - end.z);
+    const float c1x = start.x + kStart * (corner.x - start.x), c1z = start.z + kStart * (corner.z - start.z);
+    const float c2x = end.x + kEnd * (corner.x - end.x), c2z = end.z + kEnd * (corner.z - end.z);
     const float r = 1 - s;
     CVertex p = start;
     p.x = start.x * r * r * r + 3 * (s * r * r * c1x + s * s * r * c2x) + s * s * s * end.x;
@@ -98,14 +98,6 @@ CVertex QuadrantPoint(const CVertex& start, const CVertex& end, const CVertex& c
     p.y = start.y;
     return p;
 }
-
-bool IsMaskTexel(uint32_t c)
-{
-    const int r = c & 0xff, g = (c >> 8) & 0xff, b = (c >> 16) & 0xff;
-    return r > 223 && g <= 8 && b > 223;
-}
-
-float Clamp01(float v) { return std::clamp(v, 0.0f, 1.0f); }
 
 } // namespace
 
@@ -173,7 +165,8 @@ void CFaceBuilder::CutPolygon(CKXDib& image, const std::vector<float>& xy, const
 
 CVertex CFaceBuilder::CurvePoint(const CVertex& start, const CVertex& end, const CVertex& corner, float shape, float s)
 {
-    return QuadrantPoint(start, end, corner, shape, s);
+    const float k = std::min(shape / 3.0f, 1.0f);
+    return QuadrantPoint(start, end, corner, k, k, s);
 }
 
 void CFaceBuilder::CutHintAreas(CKXDib& front, CKXDib& side) const
@@ -266,6 +259,10 @@ int CFaceBuilder::BuildShell(CFaceDescription* description, CProgressSink* progr
 
     auto at = [](const std::vector<int>& list, int y) { return y >= 0 && y < int(list.size()) ? list[y] : 0; };
     const float sideTop = SideTopEdge(ahead, behind, m_ratio);
+    // The head's cross-section down to the jaw, turning into the round
+    // neck and shoulders over the rows where the even quadrants begin to
+    // narrow (shapeAt below).
+    auto headAt = [](float t) { return std::clamp((0.62f - t) / 0.08f, 0.0f, 1.0f); };
     auto ring = [&](float t, float shape, bool closed) {
         const int yF = int(std::floor(t * float(hF)));
         // A ring carries its photo row's outline at the row's middle; the
@@ -278,6 +275,7 @@ int CFaceBuilder::BuildShell(CFaceDescription* description, CProgressSink* progr
         r.shiftZ = -SideRowValue(along, yF, m_ratio) * m_ratio;
         if (closed)
             r.leftWidth = r.rightWidth = r.frontDepth = r.backDepth = 0;
+        r.head = headAt(t);
         return r;
     };
     auto shapeAt = [&](float t) { return m_shape - 1.65f * std::max(t - 0.6f, 0.0f); };
@@ -553,9 +551,19 @@ CFaceBuilder::Ring CFaceBuilder::BuildRing(const RingSpec& spec) const
     for (int q = 0; q < 4; ++q) {
         const CVertex start = ring[16 * q];
         const CVertex end = ring[(16 * q + 16) % kRingPoints];
-        const float shape = (q == 1 || q == 2) ? spec.frontShape : m_shape;
+        // Quadrants 0 and 3 lie behind, 1 and 2 in front; 0 and 2 start on
+        // the z axis, 1 and 3 on the x axis.
+        const bool front = q == 1 || q == 2;
+        const float even = std::min((front ? spec.frontShape : m_shape) / 3.0f, 1.0f);
+        const HeadQuadrant head = front ? kHeadFront : kHeadBack;
+        // The curve width (thin, fat) scales the head's shape as it does the even one.
+        const float width = m_shape / m_baseShape;
+        const float kSide = even + spec.head * (std::min(head.side * width, 1.0f) - even);
+        const float kAxis = even + spec.head * (std::min(head.axis * width, 1.0f) - even);
+        const bool fromAxis = q == 0 || q == 2;
         for (int k = 1; k < 16; ++k)
-            ring[16 * q + k] = QuadrantPoint(start, end, corners[q], shape, float(k) / 16);
+            ring[16 * q + k] = QuadrantPoint(start, end, corners[q], fromAxis ? kAxis : kSide, fromAxis ? kSide : kAxis,
+                float(k) / 16);
     }
     for (CVertex& v : ring) {
         v.x += spec.shiftX;
@@ -635,65 +643,10 @@ int CFaceBuilder::BuildTexture(CFaceDescription* description, CKXDib* texture, C
         bp.AdjustIllumination(*m_side);
     }
 
-    int lastRow = -1;
-    for (int i = 0; i < size; ++i) {
-        int r = 0;
-        float b = 0;
-        TexelRow(i, size, rows, r, b);
-        if (r != lastRow) {
-            lastRow = r;
-            Report(progress, 45 + 20 * r / rows);
-        }
-        for (int x = 0; x < size; ++x) {
-            const int j = x / block;
-            const float a = float(x % block) / float(block);
-            const CFaceTriangle* first = nullptr;
-            const CFaceTriangle* second = nullptr;
-            uint32_t colour = Remembered();
-            if (description->GetQuad(j, r, first, second) && first && second) {
-                const bool frontCell = std::fabs(first->corners[0].f[0] - 1.0f) <= 1e-11f;
-                float fu0 = 2, fu1 = -1, fv0 = 2, fv1 = -1, su0 = 2, su1 = -1, sv0 = 2, sv1 = -1;
-                for (const CFaceTriangle* tri : { first, second })
-                    for (const CVertex& c : tri->corners) {
-                        fu0 = std::min(fu0, c.u), fu1 = std::max(fu1, c.u);
-                        fv0 = std::min(fv0, c.v), fv1 = std::max(fv1, c.v);
-                        su0 = std::min(su0, c.f[1]), su1 = std::max(su1, c.f[1]);
-                        sv0 = std::min(sv0, c.f[2]), sv1 = std::max(sv1, c.f[2]);
-                    }
-                // The side photo shows the image-left half of the head
-                // mirrored: its columns run the other way round the ring.
-                if (r < m_placement.Rows() && (j < 16 || j >= 48))
-                    m_placement.SideRange(r, j, su0, su1);
-                const bool flip = (!frontCell && j <= 32) || (frontCell && j >= 23 && j < 25);
-                const float sa = flip ? 1 - a : a;
-                const uint32_t F = bp.GetTexel(*m_front, Clamp01(fu0 + a * (fu1 - fu0)), Clamp01(fv0 + (fv1 - fv0) * (1 - b)));
-                const uint32_t S = bp.GetTexel(*m_side, Clamp01(su0 + sa * (su1 - su0)), Clamp01(sv0 + (sv1 - sv0) * (1 - b)));
-                const bool band1 = j >= 22 && j < 26, band2 = j >= 38 && j < 42;
-                if (!band1 && !band2) {
-                    colour = frontCell ? F : S;
-                } else if (IsMaskTexel(F)) {
-                    colour = S;
-                } else if (IsMaskTexel(S)) {
-                    colour = F;
-                } else {
-                    const float m = float(x % block) / float(4 * block);
-                    const float w = band1 ? Clamp01(1 - (m + float(j - 22) * 0.25f)) : Clamp01(m + float(j - 38) * 0.25f);
-                    colour = 0;
-                    for (int shift = 0; shift < 24; shift += 8) {
-                        const float sc = float((S >> shift) & 0xff), fc = float((F >> shift) & 0xff);
-                        const int mixed = std::clamp(int(std::lround(sc * w + fc * (1 - w))), 0, 255);
-                        colour |= uint32_t(mixed) << shift;
-                    }
-                }
-            }
-            const int red = colour & 0xff, green = (colour >> 8) & 0xff, blue = (colour >> 16) & 0xff;
-            if (red >= 224 && green <= 8 && blue >= 224)
-                colour = Remembered();
-            else
-                Remembered() = colour;
-            bp.SetPixelColor(*texture, x, size - 1 - i, 0xff000000 | (colour & 0xffffff));
-        }
-    }
+    Report(progress, 45);
+    if (!CTextureBake::Paint(*description, *m_front, *m_side, *texture, Remembered()))
+        return 0;
+    Report(progress, 65);
 
     // The shell's corners now point into their cells' blocks. (Cell 0 is
     // not pulled back: BuildObject gives every corner its own column's u,

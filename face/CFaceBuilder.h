@@ -91,7 +91,22 @@ protected:
         float frontShape = 0;
         // Where the ring's middle lies off the axis (a leaning crown).
         float shiftX = 0, shiftZ = 0;
+        // How far the ring takes a head's cross-section (0: the quadrants
+        // bulge evenly by their shape; 1: HeadQuadrant's, a flat face and
+        // flat sides turning into a round back).
+        float head = 0;
     };
+    // A head's cross-section, from above: how far each quadrant's Bezier
+    // control points reach toward the box corner (0 to 1) from the point
+    // on the side (x) axis and from the point on the front or back (z)
+    // axis; the even quadrants reach 0.58, about an ellipse. A face is
+    // broad and flat, so the front quadrants are squarer; the skull behind
+    // the ears is rounder than an ellipse through the same extents.
+    struct HeadQuadrant {
+        float side = 0, axis = 0;
+    };
+    static constexpr HeadQuadrant kHeadFront { 0.65f, 0.65f };
+    static constexpr HeadQuadrant kHeadBack { 0.50f, 0.50f };
     using Ring = std::vector<CVertex>;
 
     // Per-build measurements of both photos.

@@ -2,13 +2,17 @@
 #include "face/CHeadBuild.h"
 
 #include <algorithm>
+#include <memory>
 
 #include "face/CEarHint.h"
 #include "face/CFaceBuilder.h"
 #include "face/CHairHint.h"
 #include "face/CLHFaceBuilder.h"
 #include "face/CNoseHint.h"
+#include "face/CPhotoCheck.h"
 #include "face/CPhotoLevel.h"
+#include "image/CBitmapProcessor.h"
+#include "model/CVArray.h"
 #include "image/CKXDib.h"
 #include "model/C3DObject.h"
 #include "model/CFaceDescription.h"
@@ -41,6 +45,17 @@ static void ShiftedCopy(const Hint* source, Hint& copy, int frontRows, int sideR
         copy.Translate(CVertex(0, -float(frontRows), 0, -float(sideRows), 0, 0, 0, 0, 0));
 }
 
+// The hint's side-photo columns mirrored across a photo width wide.
+static void MirrorSide(CHint& hint, float width)
+{
+    if (!hint.IsSet())
+        return;
+    auto points = std::make_unique<CVArray>(*hint.GetPointList());
+    for (size_t i = 0; i < points->GetSize(); ++i)
+        (*points)[i].z = width - (*points)[i].z;
+    hint.SetPointList(std::move(points));
+}
+
 CRect CHeadBuild::BandRect(const CKXDib& photo, int top, int bottom)
 {
     const int height = photo.IsEmpty() ? 0 : photo.GetHeight();
@@ -68,7 +83,22 @@ bool CHeadBuild::CutToBands(const Input& input, Cut& cut)
     ShiftedCopy(input.nose, cut.nose, cut.frontBand.top, cut.sideBand.top);
     ShiftedCopy(input.leftEar, cut.leftEar, cut.frontBand.top, cut.sideBand.top);
     ShiftedCopy(input.rightEar, cut.rightEar, cut.frontBand.top, cut.sideBand.top);
+    // A profile facing right is built as its mirror image, hints and all:
+    // the builder reads the face on the side photo's left.
+    cut.verdict = CPhotoCheck::Check(cut.front, cut.side);
+    if (cut.verdict.MirrorSide() && CBitmapProcessor().Mirror(cut.side)) {
+        const float width = float(cut.side.GetWidth());
+        MirrorSide(cut.nose, width);
+        MirrorSide(cut.leftEar, width);
+        MirrorSide(cut.rightEar, width);
+    }
     return true;
+}
+
+CPhotoCheck::Verdict CHeadBuild::CheckPhotos(const Input& input)
+{
+    Cut cut;
+    return CutToBands(input, cut) ? cut.verdict : CPhotoCheck::Verdict {};
 }
 
 // One build's photos, hints and builder. The builder evens out the lighting

@@ -16,6 +16,7 @@
 
 #include "face/CEarHint.h"
 #include "face/CNoseHint.h"
+#include "face/CPhotoCheck.h"
 #include "image/CKXDib.h"
 #include "image/CRect.h"
 
@@ -60,8 +61,14 @@ public:
         CRect frontBand, sideBand;
         CNoseHint nose;
         CEarHint leftEar, rightEar;
+        // What the photos show; a side photo facing right is mirrored here,
+        // with the hints' side columns.
+        CPhotoCheck::Verdict verdict;
     };
     static bool CutToBands(const Input& input, Cut& cut);
+    // What the build will make of the photos (CPhotoCheck::Warning gives
+    // the sentence to show); a verdict of unknowns without photos.
+    static CPhotoCheck::Verdict CheckPhotos(const Input& input);
 
     // Runs the whole build; the texture and the object receive the result
     // (the object is cleared first). kOk, or why nothing usable came out.

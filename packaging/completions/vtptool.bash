@@ -35,7 +35,7 @@ _vtptool()
             COMPREPLY=($(compgen -W "$("$tool" list codecs 2>/dev/null | awk '{print $1}')" -- "$cur"))
             return ;;
         --texture-size)
-            COMPREPLY=($(compgen -W "512 1024" -- "$cur"))
+            COMPREPLY=($(compgen -W "512 1024 2048" -- "$cur"))
             return ;;
         --security)
             COMPREPLY=($(compgen -W "none starttls tls" -- "$cur"))

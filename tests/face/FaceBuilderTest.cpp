@@ -12,6 +12,7 @@
 #include "face/CFaceBitmapProcessor.h"
 #include "face/CEarHint.h"
 #include "face/CFaceBuilder.h"
+#include "face/CTextureBake.h"
 #include "face/CNoseBuilder.h"
 #include "face/CNoseHint.h"
 #include "model/C3DObject.h"
@@ -156,7 +157,7 @@ TEST(FaceBuilder, SixtyFourRowsGiveFourByFourTexelBlocks)
     for (int r = 0; r < 64; ++r)
         for (int j = 0; j < 64; ++j) {
             // u and v at the centre of photo pixel (j, r), v from the bottom.
-            CVertex c(0, 0, 0, 0, 1, 0.5f, 0.5f, (j + 0.5f) / 63, (63 - r + 0.5f) / 63);
+            CVertex c(0, 0, 0, 0, 1, 0.5f, 0.5f, (j + 0.5f) / 64, (63 - r + 0.5f) / 64);
             d.AddFaceTriangle(r, j, c, c, c);
             d.AddFaceTriangle(r, j, c, c, c);
         }
@@ -436,9 +437,8 @@ TEST(FaceBuilder, TextureShowsEachPhotoPixelWhereTheMeshLies)
     const float ratio = float(in.front.GetHeight()) / float(in.side.GetHeight());
 
     // The middle of every triangle of the head's middle rows: the texel it
-    // shows came from the photo pixel straight in front of it (front-sector
-    // cells from the front photo, the cells round the side columns from
-    // the side photo).
+    // shows came from the photo pixel straight in front of it (facing the
+    // front, from the front photo; facing the side, from the side photo).
     struct Region {
         const char* name;
         int from, to;   // cells
@@ -455,6 +455,17 @@ TEST(FaceBuilder, TextureShowsEachPhotoPixelWhereTheMeshLies)
                     float x = 0, z = 0, u = 0, v = 0;
                     for (const CVertex& c : t.corners)
                         x += c.x / 3, z += c.z / 3, u += c.u / 3, v += c.v / 3;
+                    // Only where one photo alone paints the surface: the
+                    // two are blended where both see it at a slant.
+                    const CVertex* p = t.corners;
+                    const float ax = p[1].x - p[0].x, ay = p[1].y - p[0].y, az = p[1].z - p[0].z;
+                    const float bx = p[2].x - p[0].x, by = p[2].y - p[0].y, bz = p[2].z - p[0].z;
+                    float nx = ay * bz - az * by, nz = ax * by - ay * bx;
+                    if (nx * x + nz * z < 0)
+                        nx = -nx, nz = -nz;
+                    const float slant = std::atan2(std::fabs(nx), nz) * 57.3f;
+                    if (region.side ? slant < CTextureBake::kSideOnly : slant > CTextureBake::kFrontOnly)
+                        continue;
                     const int column = std::clamp(int(u * 256), 0, 255), row = std::clamp(int(v * 256), 0, 255);
                     const uint32_t texel = bp.GetPixelColor(texture, column, row);
                     const float shown = float(2 * (texel & 0xff)) + 1;

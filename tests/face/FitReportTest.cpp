@@ -657,3 +657,55 @@ TEST(FitReport, HeadFromRaggedPhotosFollowsTheCleanOnes)
     EXPECT_LE(report.Side().contourMax, 3.0);
     EXPECT_LE(report.Crown(), 1.0);
 }
+
+// Every point of one of the bundled hints moved by a pixel each way (in
+// both photos, across and down at once): no figure of the head may jump.
+static void HintsMovedByAPixel(int hint)
+{
+    const CKXDib front = facetest::LoadPng("head/lps_front.png");
+    const CKXDib side = facetest::LoadPng("head/lps_profile_left.png");
+    ASSERT_FALSE(front.IsEmpty());
+    auto measure = [&](CNoseHint& nose, CEarHint& first, CEarHint& second, CFitReport& report) {
+        Built built;
+        Build(front, side, &nose, &first, &second, built);
+        ASSERT_TRUE(report.Measure(front, side, built.object, built.offset, built.texture, &nose)) << report.Error();
+    };
+    CNoseHint nose;
+    CEarHint first, second;
+    ASSERT_TRUE(facetest::ReadHandHints(nose, first, second));
+    CFitReport base;
+    ASSERT_NO_FATAL_FAILURE(measure(nose, first, second, base));
+
+    for (int point = 0; point < (hint == 0 ? 5 : 9); ++point)
+        for (const float step : { -1.0f, 1.0f }) {
+            SCOPED_TRACE(testing::Message() << "point " << point << ", step " << step);
+            CNoseHint n;
+            CEarHint a, b;
+            ASSERT_TRUE(facetest::ReadHandHints(n, a, b));
+            CHint* moved = hint == 0 ? static_cast<CHint*>(&n) : hint == 1 ? static_cast<CHint*>(&a) : &b;
+            auto points = std::make_unique<CVArray>(*moved->GetPointList());
+            CVertex& p = (*points)[size_t(point)];
+            p.x += step, p.y += step, p.z += step, p.sideY += step;
+            moved->SetPointList(std::move(points));
+            CFitReport report;
+            ASSERT_NO_FATAL_FAILURE(measure(n, a, b, report));
+            for (const bool isFront : { true, false }) {
+                const CFitReport::View& was = isFront ? base.Front() : base.Side();
+                const CFitReport::View& now = isFront ? report.Front() : report.Side();
+                SCOPED_TRACE(isFront ? "front" : "side");
+                EXPECT_NEAR(now.iou, was.iou, 0.002);
+                EXPECT_LE(std::fabs(now.contourMax - was.contourMax), 1.0);
+                EXPECT_NEAR(now.contourMean, was.contourMean, 0.05);
+                EXPECT_NEAR(now.psnr, was.psnr, 0.3);
+            }
+            EXPECT_LE(std::fabs(report.NoseTip() - base.NoseTip()), 1.0);
+            EXPECT_LE(std::fabs(report.Crown() - base.Crown()), 1.0);
+        }
+}
+
+// An ear's top and bottom snap to where the front photo's outline steps
+// out to the ear (a hint a row off moved the ear's first row off the step:
+// front contour maximum 2 -> 8).
+TEST(FitReport, NoseHintMovedByAPixelMovesTheHeadByAboutAPixel) { HintsMovedByAPixel(0); }
+TEST(FitReport, FirstEarHintMovedByAPixelMovesTheHeadByAboutAPixel) { HintsMovedByAPixel(1); }
+TEST(FitReport, SecondEarHintMovedByAPixelMovesTheHeadByAboutAPixel) { HintsMovedByAPixel(2); }

@@ -305,7 +305,7 @@ TEST(CommandLine, BuildSaysWhatItMadeAndWarnsAboutWhatLooksWrong)
         { "--front " + front + " --side " + side + " --hints '" + folder + "/nose-only.txt'", "hints: nose from",
           "has no points for the image-left ear (ear1)" },
         { "--front " + side + " --side " + front + " --hints " + hints, "hints: nose, ear1, ear2 from",
-          "vtptool build: warning: the side photo looks like a front photo" },
+          "vtptool build: warning: the front photo shows the head from the side and the side photo from the front: are the photos swapped?" },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.arguments);

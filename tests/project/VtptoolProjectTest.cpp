@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 #include <sys/wait.h>
@@ -229,4 +231,58 @@ TEST(VtptoolProject, FitReportMeasuresAgainstOtherPhotos)
         EXPECT_EQ(run.out, "");
     }
     std::filesystem::remove(out);
+}
+
+TEST(VtptoolProject, HintsWrittenOutBuildTheSameHead)
+{
+    const std::string head = std::string(VT_TEST_DATA_DIR) + "/head/";
+    const std::string photos = "'" + head + "lps_front.png' '" + head + "lps_profile_left.png' ";
+    const std::string automatic = ScratchPath("auto-hints.vtp"), hints = ScratchPath("auto-hints.txt"),
+                      again = ScratchPath("auto-hints-again.vtp");
+    ASSERT_EQ(Vtptool("build-head " + photos + "'" + automatic + "' -q").status, 0);
+    ASSERT_EQ(Vtptool("hints '" + automatic + "' '" + hints + "'").status, 0);
+    ASSERT_EQ(Vtptool("build-head " + photos + "'" + again + "' --hints '" + hints + "' -q").status, 0);
+    // The same head: mesh, texture and hints alike.
+    CFaceProject first, second;
+    ASSERT_TRUE(first.Load(automatic));
+    ASSERT_TRUE(second.Load(again));
+    const auto& a = first.GetObject()->ModelVertices();
+    const auto& b = second.GetObject()->ModelVertices();
+    ASSERT_EQ(a.GetSize(), b.GetSize());
+    ASSERT_GT(a.GetSize(), 0u);
+    for (size_t i = 0; i < a.GetSize(); ++i) {
+        ASSERT_EQ(a[i].position.x, b[i].position.x) << i;
+        ASSERT_EQ(a[i].position.y, b[i].position.y) << i;
+        ASSERT_EQ(a[i].position.z, b[i].position.z) << i;
+    }
+    const CKXDib& ta = *first.GetTexture();
+    const CKXDib& tb = *second.GetTexture();
+    ASSERT_EQ(ta.GetHeight(), tb.GetHeight());
+    for (int y = 0; y < ta.GetHeight(); ++y)
+        ASSERT_EQ(0, std::memcmp(ta.GetRow(y), tb.GetRow(y), size_t(ta.GetStride()))) << y;
+    // Writing the second project's hints gives the same file but for its name.
+    const std::string hintsAgain = ScratchPath("auto-hints-again.txt");
+    ASSERT_EQ(Vtptool("hints '" + again + "' '" + hintsAgain + "'").status, 0);
+    auto body = [](const std::string& path) {
+        std::ifstream in(path);
+        std::string line, text;
+        while (std::getline(in, line))
+            if (line.empty() || line[0] != '#')
+                text += line + "\n";
+        return text;
+    };
+    EXPECT_EQ(body(hints), body(hintsAgain));
+    EXPECT_NE(body(hints).find("nose "), std::string::npos);
+    EXPECT_NE(body(hints).find("ear2 "), std::string::npos);
+
+    // Wrong use and a project without hints.
+    EXPECT_EQ(Vtptool("hints '" + automatic + "'").status, 64);
+    const std::string bare = ScratchPath("no-hints.vtp");
+    CFaceProject empty;
+    empty.New(0);
+    ASSERT_TRUE(empty.Save(bare));
+    EXPECT_EQ(Vtptool("hints '" + bare + "' '" + ScratchPath("none.txt") + "'").status, 1);
+    EXPECT_FALSE(std::filesystem::exists(ScratchPath("none.txt")));
+    for (const std::string& path : { automatic, hints, again, hintsAgain, bare })
+        std::filesystem::remove(path);
 }

@@ -14,6 +14,7 @@
 
 #include <QImage>
 
+#include <cctype>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -30,6 +31,8 @@
 #include "face/CHeadBuild.h"
 #include "face/CHairHint.h"
 #include "face/CNoseHint.h"
+#include "face/CPhotoCheck.h"
+#include "image/CBitmapProcessor.h"
 #include "model/CVArray.h"
 #include "image/CKXDib.h"
 #include "image/qt/CBitmapLoader.h"
@@ -44,7 +47,6 @@
 #include "tools/vtptool/CommandLine.h"
 #include "tools/vtptool/Commands.h"
 #include "tools/vtptool/ImageInput.h"
-#include "tools/vtptool/BuildFeedback.h"
 #include "tools/vtptool/Diagnostics.h"
 #include "tools/vtptool/HeadBuild.h"
 #include "tools/vtptool/TerminalProgress.h"
@@ -160,9 +162,16 @@ int BuildHead(CommandLine& line, const std::string& frontPath, const std::string
         std::fprintf(stderr, "vtptool %s: %s has no background in the mask colour: the background was removed "
                          "automatically (vtptool mask shows the result)\n", command, path.c_str());
     }
-    if (SideLooksFrontal(*front, *side))
-        std::fprintf(stderr, "vtptool %s: warning: the side photo looks like a front photo: %s (are the photos "
-                     "swapped? the side photo shows the head facing left)\n", command, sidePath.c_str());
+    // Wrong photos are said as the program says them; a profile facing
+    // right is stored mirrored, so the hints are placed on the face.
+    const CPhotoCheck::Verdict verdict = CPhotoCheck::Check(*front, *side);
+    if (!verdict.Fine()) {
+        std::string warning = CPhotoCheck::Warning(verdict);
+        warning[0] = char(std::tolower(static_cast<unsigned char>(warning[0])));
+        std::fprintf(stderr, "vtptool %s: warning: %s\n", command, warning.c_str());
+    }
+    if (verdict.MirrorSide())
+        CBitmapProcessor().Mirror(*side);
     // Without a hints file the nose and ears are placed from the photos.
     if (hintsPath.empty())
         std::fprintf(stderr, "vtptool %s: warning: no hints given: the nose and ears are placed from the photos "

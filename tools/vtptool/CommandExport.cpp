@@ -104,7 +104,7 @@ int RunExport(const char* command, const CommandArgs& args, Exporter exporter)
     int textureSize = 0;
     if (line.Takes("--texture-size")) {
         int choice = 0;
-        if (line.Has("--texture-size") && !line.Choice("--texture-size", { "512", "1024" }, false, choice))
+        if (line.Has("--texture-size") && !line.Choice("--texture-size", { "512", "1024", "2048" }, false, choice))
             return kUsageExit;
         textureSize = line.Has("--texture-size") ? 512 << choice : 0;
     }

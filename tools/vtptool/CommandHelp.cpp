@@ -103,7 +103,7 @@ const std::vector<CommandHelp> s_help = {
       "--keyframe N\tshape from keyframe N (1..16)\n"
       "--effect NAME|N\ta shape effect, by name or number\n"
       "--amount P\tthe effect's strength in percent, 0..100 (default 100)\n"
-      "--texture-size 512|1024\tthe texture's side in pixels, painted again from the photos (default: the project's own texture, 256)\n"
+      "--texture-size 512|1024|2048\tthe texture's side in pixels, baked again from the photos (default: the project's own texture, 256)\n"
       "--force\treplace OUT.bin and OUT.png when they exist (.gltf only)\n",
       "export-gltf head.vtp head.gltf --texture-size 1024", kCompanionResult },
     { "export-obj", "IN.vtp OUT.obj [OPTIONS]",
@@ -111,7 +111,7 @@ const std::vector<CommandHelp> s_help = {
       "--keyframe N\tshape from keyframe N (1..16)\n"
       "--effect NAME|N\ta shape effect, by name or number\n"
       "--amount P\tthe effect's strength in percent, 0..100 (default 100)\n"
-      "--texture-size 512|1024\tthe texture's side in pixels, painted again from the photos (default: the project's own texture, 256)\n"
+      "--texture-size 512|1024|2048\tthe texture's side in pixels, baked again from the photos (default: the project's own texture, 256)\n"
       "--force\treplace OUT.mtl and OUT.png when they exist\n",
       "export-obj head.vtp head.obj", kCompanionResult },
     { "fit-report", "IN.vtp [--against FRONT SIDE] [--outline-distance]",
@@ -122,6 +122,9 @@ const std::vector<CommandHelp> s_help = {
       "--outline-distance\talso outline_max_px and outline_mean_px: each outline pixel against the nearest pixel of "
       "the other outline\n",
       "fit-report head.vtp --against clean-front.png clean-side.png", kResult },
+    { "hints", "IN.vtp OUT.txt",
+      "Write the project's nose and ear hints as a hints file (what build --hints reads).", "",
+      "hints head.vtp head-hints.txt", kResult },
     { "contact-sheet", "IN.vtp OUT.png",
       "Draw the photos next to the head lit at three quarters, from the side and from behind.", "",
       "contact-sheet head.vtp sheet.png", kResult },

@@ -47,6 +47,7 @@ int RunExportObj(const CommandArgs& args);
 int RunPictograms(const CommandArgs& args);
 int RunPrint(const CommandArgs& args);
 int RunFitReport(const CommandArgs& args);
+int RunHints(const CommandArgs& args);
 int RunContactSheet(const CommandArgs& args);
 int RunThumbnail(const CommandArgs& args);
 int RunList(const CommandArgs& args);

@@ -48,6 +48,7 @@ const std::vector<Command>& AllCommands()
         { "export-gltf", RunExportGltf },
         { "export-obj", RunExportObj },
         { "fit-report", RunFitReport },
+        { "hints", RunHints },
         { "contact-sheet", RunContactSheet },
         { "view", RunView },
         { "xrf", RunXrf },

@@ -1,0 +1,111 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "face/CPhotoCheck.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <vector>
+
+#include "face/CFaceBitmapProcessor.h"
+#include "image/CKXDib.h"
+
+CPhotoCheck::Outline CPhotoCheck::Measure(const CKXDib& photo)
+{
+    Outline out;
+    if (photo.GetWidth() < 8 || photo.GetHeight() < 8 || photo.GetBitsPerPixel() != 32)
+        return out;
+    CKXDib masked;
+    if (!masked.CopyFrom(photo))
+        return out;
+    const CFaceBitmapProcessor bp;
+    const int w = masked.GetWidth(), h = masked.GetHeight();
+    bp.MagicWand(masked, 1, 1);
+    bp.MagicWand(masked, w - 2, 1);
+    const int centre = bp.FindCenterColumn(masked);
+    if (centre <= 0 || centre >= w)
+        return out;
+
+    // Each row's outermost head pixels; rows reaching the picture's edge
+    // are shoulders or background.
+    std::vector<int> first(size_t(h), -1), last(size_t(h), -1);
+    for (int y = 0; y < h; ++y) {
+        int a = 0, b = w - 1;
+        while (a < w && CFaceBitmapProcessor::IsMask(bp.GetPixelQuad(masked, a, y)))
+            ++a;
+        while (b > a && CFaceBitmapProcessor::IsMask(bp.GetPixelQuad(masked, b, y)))
+            --b;
+        if (a < w && a > 0 && b < w - 1) {
+            first[size_t(y)] = a;
+            last[size_t(y)] = b;
+        }
+    }
+
+    double uneven = 0, wide = 0;
+    int rows = 0, top = -1, bottom = -1;
+    for (int y = 0; y < h; ++y) {
+        int left = 0, right = 0;
+        bp.RowExtent(masked, y, centre, left, right);
+        if (first[size_t(y)] >= 0) {
+            if (top < 0)
+                top = y;
+            bottom = y;
+        }
+        if (left <= 0 || right <= 0 || centre - left <= 0 || centre + right >= w)
+            continue;
+        uneven += std::abs(left - right);
+        wide += left + right;
+        ++rows;
+    }
+    if (rows < h / 8 || wide <= 0 || top < 0)
+        return out;
+    out.asymmetry = uneven / wide;
+
+    // The skull: the widest row in the top 30 % of the head; the neck: the
+    // narrowest row from 35 to 75 % of the way down.
+    const int span = bottom - top;
+    auto width = [&](int y) { return first[size_t(y)] < 0 ? -1 : last[size_t(y)] - first[size_t(y)]; };
+    int skull = top;
+    for (int y = top; y <= top + 3 * span / 10; ++y)
+        if (width(y) > width(skull))
+            skull = y;
+    int neck = -1;
+    for (int y = top + 35 * span / 100; y <= top + 3 * span / 4; ++y)
+        if (width(y) > 0 && (neck < 0 || width(y) < width(neck)))
+            neck = y;
+    if (width(skull) <= 0 || neck < 0)
+        return out;
+    const double middle = 0.5 * (first[size_t(skull)] + last[size_t(skull)]);
+    out.drift = (0.5 * (first[size_t(neck)] + last[size_t(neck)]) - middle) / width(skull);
+    return out;
+}
+
+CPhotoCheck::View CPhotoCheck::Classify(const CKXDib& photo)
+{
+    const Outline o = Measure(photo);
+    if (o.asymmetry < 0)
+        return kUnknown;
+    if (std::fabs(o.drift) >= kProfileDrift)
+        return o.drift > 0 ? kFacingLeft : kFacingRight;
+    return o.asymmetry < kProfileAsymmetry ? kFront : kUnknown;
+}
+
+CPhotoCheck::Verdict CPhotoCheck::Check(const CKXDib& front, const CKXDib& side)
+{
+    Verdict v;
+    v.front = Classify(front);
+    v.side = Classify(side);
+    return v;
+}
+
+std::string CPhotoCheck::Warning(const Verdict& verdict)
+{
+    if (verdict.Swapped())
+        return "The front photo shows the head from the side and the side photo from the front: are the photos "
+               "swapped?";
+    if (verdict.TwoFronts())
+        return "Both photos show the head from the front: the side photo should show it in profile, facing left.";
+    if (verdict.TwoSides())
+        return "Both photos show the head in profile: the front photo should show the face straight on.";
+    if (verdict.MirrorSide())
+        return "The side photo shows the head facing right: it was mirrored to face left.";
+    return {};
+}

@@ -1,0 +1,198 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "face/CTextureBake.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "face/BandCorners.h"
+#include "image/CBitmapProcessor.h"
+#include "image/CKXDib.h"
+#include "model/CFaceDescription.h"
+
+namespace {
+
+constexpr int kColumns = 64;
+constexpr int kShellTriangles = 2 * kColumns;
+
+struct Vec3 {
+    double x = 0, y = 0, z = 0;
+};
+
+struct Colour {
+    float r = 0, g = 0, b = 0;
+    bool valid = false;
+};
+
+// The photo's colour at a point between pixel centres (x right, y up from
+// the bottom, both in pixel edges), blending the head pixels among the four
+// round it; invalid where background outweighs the head there.
+Colour Sample(const CKXDib& photo, float x, float y)
+{
+    const float cx = x - 0.5f, cy = y - 0.5f;
+    const int x0 = int(std::floor(cx)), y0 = int(std::floor(cy));
+    const float fx = cx - float(x0), fy = cy - float(y0);
+    const int w = photo.GetWidth(), h = photo.GetHeight();
+    Colour out;
+    float total = 0;
+    for (int k = 0; k < 4; ++k) {
+        const int px = x0 + (k & 1), py = y0 + (k >> 1);
+        const float weight = ((k & 1) ? fx : 1 - fx) * ((k >> 1) ? fy : 1 - fy);
+        if (weight <= 0 || px < 0 || py < 0 || px >= w || py >= h)
+            continue;
+        // Memory rows run from the bottom: the bottom edge is y = 0.
+        const uint32_t quad = reinterpret_cast<const uint32_t*>(photo.GetRow(py))[px];
+        if (CBitmapProcessor::IsMask(quad))
+            continue;
+        out.b += weight * float(quad & 0xff);
+        out.g += weight * float((quad >> 8) & 0xff);
+        out.r += weight * float((quad >> 16) & 0xff);
+        total += weight;
+    }
+    if (total < 0.5f)
+        return {};
+    out.r /= total, out.g /= total, out.b /= total;
+    out.valid = true;
+    return out;
+}
+
+// The shell corner grid's point: ring row (0 = the crown's) and column.
+struct GridCorner {
+    int ring = 0, column = 0;
+};
+
+} // namespace
+
+float CTextureBake::FrontWeight(float nx, float nz)
+{
+    const float angle = std::atan2(std::fabs(nx), nz) * 57.29578f;
+    const float t = std::clamp((kSideOnly - angle) / (kSideOnly - kFrontOnly), 0.0f, 1.0f);
+    return t * t * (3 - 2 * t);
+}
+
+bool CTextureBake::Paint(const CFaceDescription& description, const CKXDib& front, const CKXDib& side, CKXDib& texture,
+    uint32_t& fallback)
+{
+    const int rows = description.RowCount();
+    const int size = texture.GetWidth();
+    if (rows == 0 || size < kColumns || texture.GetHeight() != size || texture.GetBitsPerPixel() != 32
+        || front.GetBitsPerPixel() != 32 || side.GetBitsPerPixel() != 32)
+        return false;
+    const int block = size / kColumns;
+
+    // Which grid corner each corner of a row's shell triangle n is, as the
+    // mesh lays the texture on them (the strip's diagonals alternate with
+    // the row).
+    int index[2][4][3];
+    bool upper[2][4][3];
+    BandCorners(false, 0, 1, 2, 0, 1, 2, index[0], upper[0]);
+    BandCorners(true, 0, 1, 2, 0, 1, 2, index[1], upper[1]);
+    auto corner = [&](int r, int n, int c) {
+        const int k = n % 4, odd = r % 2;
+        return GridCorner { r + (upper[odd][k][c] ? 0 : 1), n / 4 * 2 + index[odd][k][c] };
+    };
+
+    // Smooth normals at the grid's corners (area-weighted face normals),
+    // so the blend does not change from one triangle to the next.
+    std::vector<Vec3> normals(size_t(rows + 1) * kColumns);
+    for (int r = 0; r < rows; ++r) {
+        const CFaceDescription::Row* row = description.GetRow(r);
+        if (!row || row->size() < size_t(kShellTriangles))
+            continue;
+        for (int n = 0; n < kShellTriangles; ++n) {
+            const CVertex* p = (*row)[size_t(n)].corners;
+            const Vec3 a { p[1].x - p[0].x, p[1].y - p[0].y, p[1].z - p[0].z };
+            const Vec3 b { p[2].x - p[0].x, p[2].y - p[0].y, p[2].z - p[0].z };
+            const Vec3 f { a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x };
+            for (int c = 0; c < 3; ++c) {
+                const GridCorner g = corner(r, n, c);
+                Vec3& s = normals[size_t(g.ring) * kColumns + size_t(g.column % kColumns)];
+                s.x += f.x, s.y += f.y, s.z += f.z;
+            }
+        }
+    }
+    // The normals' sign: the shell's winding is whatever the builder made
+    // it; a ring's normals point away from its middle.
+    double outward = 0;
+    for (int r = 0; r < rows; ++r) {
+        const CFaceDescription::Row* row = description.GetRow(r);
+        if (!row || row->size() < size_t(kShellTriangles))
+            continue;
+        for (int n = 0; n < kShellTriangles; ++n) {
+            const CVertex& p = (*row)[size_t(n)].corners[0];
+            const GridCorner g = corner(r, n, 0);
+            const Vec3& s = normals[size_t(g.ring) * kColumns + size_t(g.column % kColumns)];
+            outward += s.x * p.x + s.z * p.z;
+        }
+    }
+    const double sign = outward < 0 ? -1 : 1;
+
+    const CBitmapProcessor bp;
+    for (int i = 0; i < size; ++i) {
+        const float t = (float(i) + 0.5f) * float(rows) / float(size);
+        const int r = std::clamp(int(t), 0, rows - 1);
+        const float along = std::clamp(t - float(r), 0.0f, 1.0f);
+        const CFaceDescription::Row* row = description.GetRow(r);
+        const bool shell = row && row->size() >= size_t(kShellTriangles);
+        for (int x = 0; x < size; ++x) {
+            const int j = std::min(x / block, kColumns - 1);
+            uint32_t colour = fallback;
+            if (shell) {
+                const float across = (float(x - j * block) + 0.5f) / float(block);
+                // The cell's two triangles; the texel in the one it lies in
+                // (or nearest to, on a shared edge).
+                const int n0 = j / 2 * 4 + (j % 2) * 2;
+                float best = -1e9f, w[3] = { 0, 0, 0 };
+                int chosen = n0;
+                for (int n = n0; n < n0 + 2; ++n) {
+                    float px[3], py[3];
+                    for (int c = 0; c < 3; ++c) {
+                        const GridCorner g = corner(r, n, c);
+                        px[c] = float(g.column - j);
+                        py[c] = float(g.ring - r);
+                    }
+                    const float den = (py[1] - py[2]) * (px[0] - px[2]) + (px[2] - px[1]) * (py[0] - py[2]);
+                    if (std::fabs(den) < 1e-9f)
+                        continue;
+                    const float w0 = ((py[1] - py[2]) * (across - px[2]) + (px[2] - px[1]) * (along - py[2])) / den;
+                    const float w1 = ((py[2] - py[0]) * (across - px[2]) + (px[0] - px[2]) * (along - py[2])) / den;
+                    const float w2 = 1 - w0 - w1;
+                    const float worst = std::min({ w0, w1, w2 });
+                    if (worst > best) {
+                        best = worst, chosen = n;
+                        w[0] = w0, w[1] = w1, w[2] = w2;
+                    }
+                }
+                // Where the point lies in each photo, and which way its
+                // surface faces.
+                const CVertex* tc = (*row)[size_t(chosen)].corners;
+                float fu = 0, fv = 0, su = 0, sv = 0;
+                Vec3 nrm;
+                for (int c = 0; c < 3; ++c) {
+                    fu += w[c] * tc[c].u, fv += w[c] * tc[c].v;
+                    su += w[c] * tc[c].f[1], sv += w[c] * tc[c].f[2];
+                    const GridCorner g = corner(r, chosen, c);
+                    const Vec3& s = normals[size_t(g.ring) * kColumns + size_t(g.column % kColumns)];
+                    nrm.x += w[c] * s.x, nrm.z += w[c] * s.z;
+                }
+                const Colour f = Sample(front, fu * float(front.GetWidth()), fv * float(front.GetHeight()));
+                const Colour s = Sample(side, su * float(side.GetWidth()), sv * float(side.GetHeight()));
+                const bool flat = std::hypot(nrm.x, nrm.z) < 1e-9;
+                float wf = flat ? (tc[0].f[0] == 1.0f ? 1.0f : 0.0f) : FrontWeight(float(sign * nrm.x), float(sign * nrm.z));
+                if (!f.valid)
+                    wf = 0;
+                else if (!s.valid)
+                    wf = 1;
+                if (f.valid || s.valid) {
+                    auto mix = [&](float a, float b) {
+                        return uint32_t(std::clamp(int(std::lround(wf * a + (1 - wf) * b)), 0, 255));
+                    };
+                    colour = mix(f.r, s.r) | mix(f.g, s.g) << 8 | mix(f.b, s.b) << 16;
+                    fallback = colour;
+                }
+            }
+            bp.SetPixelColor(texture, x, size - 1 - i, 0xff000000 | (colour & 0xffffff));
+        }
+    }
+    return true;
+}
