@@ -227,40 +227,25 @@ void CTErrorDialog::MakeButtons()
         if (m_ok)
             m_ok->PlaceInWindow(0, margins, this);
     }
-    // Cancel, No and Yes from the right edge leftwards.
-    if (m_style & DLG_CANCEL) {
-        make(m_cancel, "CancelButton", kCancelId);
-        if (m_cancel) {
-            // On the same line as the others: the pictures are one height.
-            m_cancel->PlaceInWindow(1, margins, this);
-            margins.setRight(margins.right() + m_cancel->GetWidth() + kButtonGap);
+    // From the right edge leftwards, on one line (the pictures are one height).
+    const struct {
+        int bit;
+        std::unique_ptr<CTButton>* button;
+        const char* record;
+        int id;
+    } row[] = {
+        { DLG_CANCEL, &m_cancel, "CancelButton", kCancelId }, { DLG_NO, &m_no, "NoButton", kNoId },
+        { DLG_DONTSAVE, &m_dontSave, "DontSaveButton", kDontSaveId }, { DLG_SAVE, &m_save, "SaveButton", kSaveId },
+        { DLG_YES, &m_yes, "YesButton", kYesId },
+    };
+    for (const auto& b : row) {
+        if (!(m_style & b.bit))
+            continue;
+        make(*b.button, b.record, b.id);
+        if (*b.button) {
+            (*b.button)->PlaceInWindow(1, margins, this);
+            margins.setRight(margins.right() + (*b.button)->GetWidth() + kButtonGap);
         }
-    }
-    if (m_style & DLG_NO) {
-        make(m_no, "NoButton", kNoId);
-        if (m_no) {
-            m_no->PlaceInWindow(1, margins, this);
-            margins.setRight(margins.right() + m_no->GetWidth() + kButtonGap);
-        }
-    }
-    if (m_style & DLG_DONTSAVE) {
-        make(m_dontSave, "DontSaveButton", kDontSaveId);
-        if (m_dontSave) {
-            m_dontSave->PlaceInWindow(1, margins, this);
-            margins.setRight(margins.right() + m_dontSave->GetWidth() + kButtonGap);
-        }
-    }
-    if (m_style & DLG_SAVE) {
-        make(m_save, "SaveButton", kSaveId);
-        if (m_save) {
-            m_save->PlaceInWindow(1, margins, this);
-            margins.setRight(margins.right() + m_save->GetWidth() + kButtonGap);
-        }
-    }
-    if (m_style & DLG_YES) {
-        make(m_yes, "YesButton", kYesId);
-        if (m_yes)
-            m_yes->PlaceInWindow(1, margins, this);
     }
     // Tab goes left to right along the buttons, then to the check box.
     QWidget* previous = nullptr;
