@@ -5,6 +5,7 @@
 #include <mutex>
 
 #include "image/CKXDib.h"
+#include "video/CAvLibrary.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -38,9 +39,12 @@ struct DeviceLibrary {
     bool Loaded() const { return registerAll != nullptr; }
 };
 
-// The devices, registered once; null when libavdevice cannot be loaded.
+// The devices, registered once; null when FFmpeg or libavdevice cannot be
+// loaded.
 static const DeviceLibrary* RegisterDevices()
 {
+    if (!CAvLibrary::Load())
+        return nullptr;
     static const DeviceLibrary library;
     static std::once_flag once;
     std::call_once(once, [] {
@@ -126,8 +130,10 @@ bool CCaptureSource::Fail(std::string why)
 bool CCaptureSource::Open(const CCaptureDevice& device)
 {
     Close();
-    RegisterDevices();
     m_device = device;
+    if (std::string why; !CAvLibrary::Load(&why))
+        return Fail(why);
+    RegisterDevices();
     const AVInputFormat* format = av_find_input_format(device.format.c_str());
     if (!format)
         return Fail("this FFmpeg has no input \"" + device.format + "\"");

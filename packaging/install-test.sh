@@ -45,6 +45,15 @@ version="$("$prefix/bin/vtplus" --version)" || fail "vtplus --version exited non
 "$prefix/bin/vtptool" info "$sample" > "$scratch/info.json" || fail "vtptool info exited non-zero"
 grep -q '"keyframes"' "$scratch/info.json" || fail "vtptool info printed no keyframes: $(cat "$scratch/info.json")"
 
+# FFmpeg is loaded when a video is first read or written, not linked: none
+# of the programs needs it to start, and the installed vtptool still writes
+# a video.
+for program in vtplus vtptool VultoraSaver; do
+  readelf -d "$prefix/bin/$program" | grep -q 'NEEDED.*\(libav\|libsw\)' && fail "$program links FFmpeg"
+done
+"$prefix/bin/vtptool" export-video "$sample" "$scratch/loop.avi" --size 64x48 --codec MJPG -q \
+  && [ -s "$scratch/loop.avi" ] || fail "the installed vtptool wrote no video"
+
 saver_version="$("$prefix/bin/VultoraSaver" --version)" || fail "VultoraSaver --version exited non-zero"
 [[ "$saver_version" =~ ^VultoraSaver\ [0-9.]+$'\n'"Free software under the GNU GPL, version 3 or later"$ ]] \
   || fail "VultoraSaver --version said '$saver_version'"

@@ -14,6 +14,7 @@ extern "C" {
 #include <libswscale/swscale.h>
 }
 
+#include "video/CAvLibrary.h"
 #include "video/CVideoCompressors.h"
 #include "video/CVideoFrameFormat.h"
 
@@ -174,6 +175,8 @@ int CAvVideoOutput::FrameDepth(int requestedDepth) const
 
 bool CAvVideoOutput::Create(const std::string& path)
 {
+    if (std::string why; !CAvLibrary::Load(&why))
+        return Fail(why);
     // FFmpeg's progress chatter is not for our users; errors reach them
     // through LastError.
     if (av_log_get_level() > AV_LOG_ERROR)

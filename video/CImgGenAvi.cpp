@@ -11,6 +11,7 @@ extern "C" {
 #include <libswscale/swscale.h>
 }
 
+#include "video/CAvLibrary.h"
 #include "video/CVideoFrameFormat.h"
 
 namespace {
@@ -122,6 +123,8 @@ bool CImgGenAvi::Open()
     std::string tail = m_fileName.size() >= 4 ? m_fileName.substr(m_fileName.size() - 4) : "";
     std::transform(tail.begin(), tail.end(), tail.begin(), [](unsigned char c) { return char(std::tolower(c)); });
     m_flic = tail == ".fli" || tail == ".flc";
+    if (std::string why; !CAvLibrary::Load(&why))
+        return Fail(why);
     if (av_log_get_level() > AV_LOG_ERROR)
         av_log_set_level(AV_LOG_ERROR);
 

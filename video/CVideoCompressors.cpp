@@ -10,6 +10,8 @@ extern "C" {
 #include <libavcodec/avcodec.h>
 }
 
+#include "video/CAvLibrary.h"
+
 namespace {
 
 uint32_t LowerFourCC(uint32_t v)
@@ -23,6 +25,8 @@ uint32_t LowerFourCC(uint32_t v)
 // Opens the encoder on a small frame with the first pixel format it takes.
 std::string TryOpen(const char* encoderName)
 {
+    if (std::string why; !CAvLibrary::Load(&why))
+        return why;
     // Encoders announce themselves at the default level; only errors count.
     if (av_log_get_level() > AV_LOG_ERROR)
         av_log_set_level(AV_LOG_ERROR);

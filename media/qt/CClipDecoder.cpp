@@ -10,7 +10,11 @@ extern "C" {
 #include <libswscale/swscale.h>
 }
 
+#include <QtGlobal>
+
 #include <algorithm>
+
+#include "video/CAvLibrary.h"
 
 // A file whose packets stop decoding is given up after this many failures
 // in a row; a file of nothing but unreadable packets ends instead of spinning.
@@ -62,6 +66,10 @@ static AVCodecContext* OpenCodec(AVStream* stream)
 bool CClipDecoder::Open(const QString& path)
 {
     Close();
+    if (std::string why; !CAvLibrary::Load(&why)) {
+        qWarning("%s", why.c_str());
+        return false;
+    }
     auto state = std::make_unique<State>();
     if (avformat_open_input(&state->format, path.toUtf8().constData(), nullptr, nullptr) < 0)
         return false;

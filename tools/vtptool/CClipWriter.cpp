@@ -11,6 +11,7 @@ extern "C" {
 #include <cstring>
 
 #include "image/CKXDib.h"
+#include "video/CAvLibrary.h"
 
 struct CClipWriter::State {
     AVFormatContext* format = nullptr;
@@ -54,6 +55,8 @@ bool CClipWriter::Fail(const std::string& why)
 
 bool CClipWriter::Open(const std::string& path, int width, int height, int frameRate, int quality, int sampleRate)
 {
+    if (std::string why; !CAvLibrary::Load(&why))
+        return Fail(why);
     // The JPEG pixel format's range warning says nothing for this use.
     av_log_set_level(AV_LOG_ERROR);
     m_state = std::make_unique<State>();
