@@ -225,6 +225,8 @@ bool CVTMainWnd::SwitchRoom(const std::string& name)
     m_view3D->setParent(m_room.get());
     m_room->Place3DWindow(*m_view3D);
 
+    if (m_transitionsAvailable && !clip.isEmpty() && m_transitionCheck)
+        m_transitionsAvailable = std::exchange(m_transitionCheck, nullptr)();
     if (m_transitionsAvailable && !clip.isEmpty())
         PlayTransition(clip);
 

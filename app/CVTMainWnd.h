@@ -70,6 +70,14 @@ public:
     // Transition clips are played only when the start-up checks allow.
     void SetTransitionsAvailable(bool available) { m_transitionsAvailable = available; }
     bool TransitionsAvailable() const { return m_transitionsAvailable; }
+    // Transitions are available unless check, asked once before the first
+    // clip would play, says no. Looking at a clip loads the clip decoder,
+    // which a run that never switches rooms does without.
+    void SetTransitionCheck(std::function<bool()> check)
+    {
+        m_transitionCheck = std::move(check);
+        m_transitionsAvailable = true;
+    }
     // Where the clips lie (the program's folder).
     void SetClipDirectory(const QString& dir) { m_clipDir = dir; }
     // Plays a clip over the room's rectangle to its end; false when it did
@@ -121,6 +129,7 @@ private:
     CRoomContext m_context;
     CRecentFiles* m_recent = nullptr;
     ClipHook m_clipHook;
+    std::function<bool()> m_transitionCheck;
     RoomMaker m_roomMaker;
     QString m_clipDir;
     char m_code = 0;

@@ -359,7 +359,8 @@ int CVTPlusApp::Start(const QStringList& arguments)
     m_mainWnd->SetRecentFiles(&m_recent);
     if (!CheckScreen())
         return 1;
-    // Clips and sounds are looked at once the project is on screen.
+    // Sounds are looked at once the project is on screen, clips before the
+    // first one plays.
     m_mainWnd->SetTransitionsAvailable(false);
 
     QObject::connect(m_mainWnd.get(), &CVTMainWnd::DocumentOpened, [](const QString& path) {
@@ -404,7 +405,8 @@ int CVTPlusApp::Start(const QStringList& arguments)
 
 void CVTPlusApp::FinishStart()
 {
-    m_mainWnd->SetTransitionsAvailable(CheckClips());
+    // The clips are looked at before the first one would play.
+    m_mainWnd->SetTransitionCheck([this] { return CheckClips(); });
     if (!CKXWavePlayer::Instance().Init(m_mainWnd.get())) {
         qInfo("No sound output (%s): sounds off", CKXWavePlayer::Instance().LastError().c_str());
         m_settings.gui.playSound = 0;

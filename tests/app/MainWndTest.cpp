@@ -65,6 +65,15 @@ protected:
         m_wnd = std::make_unique<CVTMainWnd>(std::move(file), &m_project, &m_settings);
         m_wnd->SetRecentFiles(&m_recent);
     }
+    // Clips lie in the scratch folder; the ones played are noted in played.
+    void RecordClips(QStringList& played)
+    {
+        m_wnd->SetClipHook([&played](const QString& path) {
+            played << path;
+            return true;
+        });
+        m_wnd->SetClipDirectory(QString::fromStdString(apptest::ScratchDir()));
+    }
     void Post(const char* room)
     {
         QCoreApplication::postEvent(m_wnd.get(), new CTSwitchRoomEvent(room));
@@ -224,11 +233,7 @@ TEST_F(MainWndTest, TransitionClipPlaysOnlyWhenOnAndPresent)
 {
     Make(true);
     QStringList played;
-    m_wnd->SetClipHook([&](const QString& path) {
-        played << path;
-        return true;
-    });
-    m_wnd->SetClipDirectory(QString::fromStdString(apptest::ScratchDir()));
+    RecordClips(played);
     m_wnd->SetTransitionsAvailable(true);
     std::ofstream(apptest::Scratch("htlf_xlo.vta")) << "x";
     m_settings.gui.playVideo = 1;
@@ -240,6 +245,33 @@ TEST_F(MainWndTest, TransitionClipPlaysOnlyWhenOnAndPresent)
     ASSERT_TRUE(m_wnd->SwitchRoom("ZiruruzRoom"));
     ASSERT_EQ(played.size(), 1);
     EXPECT_TRUE(played[0].endsWith(QStringLiteral("/htlf_xlo.vta")));
+}
+
+TEST_F(MainWndTest, ClipsAreCheckedOnceBeforeTheFirstClipPlays)
+{
+    for (const bool clipsGood : { false, true }) {
+        SCOPED_TRACE(clipsGood ? "clips good" : "clips bad");
+        Make(true);
+        QStringList played;
+        RecordClips(played);
+        for (const char* clip : { "htlf_xlo.vta", "lthf_xlo.vta" })
+            std::ofstream(apptest::Scratch(clip)) << "x";
+        m_settings.gui.playVideo = 1;
+        m_settings.gui.videoQuality = 0;
+        int checks = 0;
+        ASSERT_TRUE(m_wnd->SwitchRoom("HeadRoom"));
+        m_wnd->SetTransitionCheck([&] {
+            ++checks;
+            return clipsGood;
+        });
+        EXPECT_TRUE(m_wnd->TransitionsAvailable()) << "until the check says otherwise";
+        EXPECT_EQ(checks, 0) << "nothing is looked at before a clip would play";
+        ASSERT_TRUE(m_wnd->SwitchRoom("ZiruruzRoom"));
+        ASSERT_TRUE(m_wnd->SwitchRoom("HeadRoom"));
+        EXPECT_EQ(checks, 1);
+        EXPECT_EQ(m_wnd->TransitionsAvailable(), clipsGood);
+        EXPECT_EQ(played.size(), clipsGood ? 2 : 0);
+    }
 }
 
 TEST_F(MainWndTest, RoomClicksDuringATransitionEndInTheLastRoomClicked)
