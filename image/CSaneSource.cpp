@@ -13,6 +13,7 @@
 #include <new>
 
 #include "image/CKXDib.h"
+#include "image/CSaneLibrary.h"
 
 namespace {
 
@@ -21,8 +22,12 @@ class Session {
 public:
     Session()
     {
+        if (!CSaneLibrary::Load(&m_error))
+            return;
         SANE_Int version = 0;
         m_ok = sane_init(&version, nullptr) == SANE_STATUS_GOOD;
+        if (!m_ok)
+            m_error = "SANE could not be started";
     }
     ~Session()
     {
@@ -32,9 +37,11 @@ public:
     Session(const Session&) = delete;
     Session& operator=(const Session&) = delete;
     bool Ok() const { return m_ok; }
+    const std::string& Error() const { return m_error; }
 
 private:
     bool m_ok = false;
+    std::string m_error;
 };
 
 struct CloseDevice {
@@ -274,7 +281,7 @@ int CSaneSource::ListDevices(std::vector<CSaneDevice>& devices, std::string* err
     Session session;
     if (!session.Ok()) {
         if (error)
-            *error = "SANE could not be started";
+            *error = session.Error();
         return NoSane;
     }
     const SANE_Device** list = nullptr;
@@ -294,7 +301,7 @@ int CSaneSource::Acquire(const std::string& device, const Settings& settings, CK
 {
     Session session;
     if (!session.Ok()) {
-        error = "SANE could not be started";
+        error = session.Error();
         return NoSane;
     }
     SANE_Handle raw = nullptr;

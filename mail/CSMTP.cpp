@@ -14,6 +14,7 @@
 #include "mail/CSMTPChannel.h"
 #include "mail/CSMTPDataStream.h"
 #include "mail/CSMTPNotify.h"
+#include "mail/CTlsLibrary.h"
 
 namespace {
 
@@ -94,8 +95,9 @@ CSMTP::~CSMTP() = default;
 
 bool CSMTP::Startup()
 {
-    // Sockets need no start-up here; TLS does.
-    if (OPENSSL_init_ssl(0, nullptr) != 1) {
+    // Sockets need no start-up here; TLS does, when its library is there
+    // (without it only a TLS connection fails, with the reason).
+    if (CTlsLibrary::Load() && OPENSSL_init_ssl(0, nullptr) != 1) {
         m_lastErrorText = "cannot initialise the TLS library";
         return false;
     }

@@ -16,6 +16,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "mail/CTlsLibrary.h"
+
 namespace {
 
 using Clock = std::chrono::steady_clock;
@@ -192,6 +194,10 @@ bool CSMTPChannel::StartTls(const std::string& host, const std::string& caFile, 
 {
     if (m_socket < 0 || m_broken) {
         Fail(ENOTCONN, "TLS needs an open connection");
+        return false;
+    }
+    if (std::string why; !CTlsLibrary::Load(&why)) {
+        Fail(0, why);
         return false;
     }
     const auto deadline = Clock::now() + timeout;

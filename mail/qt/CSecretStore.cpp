@@ -7,6 +7,8 @@
 #undef signals
 #include <libsecret/secret.h>
 
+#include "mail/qt/CSecretLibrary.h"
+
 static const SecretSchema* Schema()
 {
     static const SecretSchema schema = {
@@ -32,15 +34,29 @@ static SessionSecrets& Session()
     return session;
 }
 
-static CSecretStore::Status Failed(GError* error)
+static CSecretStore::Status Failed(GError* error, const std::string& why = {})
 {
     SessionSecrets& s = Session();
     std::lock_guard<std::mutex> guard(s.lock);
-    s.lastError = error && error->message ? error->message : "no secret service";
+    s.lastError = error && error->message ? error->message : why.empty() ? "no secret service" : why;
     if (error)
         g_error_free(error);
     return CSecretStore::Status::NoService;
 }
+
+// The schema's attributes for an account (the variadic calls' list).
+struct Attributes {
+    explicit Attributes(const std::string& account)
+        : table(g_hash_table_new(g_str_hash, g_str_equal))
+    {
+        g_hash_table_insert(table, const_cast<char*>("account"), const_cast<char*>(account.c_str()));
+    }
+    ~Attributes() { g_hash_table_unref(table); }
+    Attributes(const Attributes&) = delete;
+    Attributes& operator=(const Attributes&) = delete;
+
+    GHashTable* table;
+};
 
 std::string CSecretStore::Account(const std::string& server, const std::string& user)
 {
@@ -54,10 +70,12 @@ CSecretStore::Status CSecretStore::Store(const std::string& account, const std::
         std::lock_guard<std::mutex> guard(s.lock);
         s.passwords[account] = password;
     }
+    if (std::string why; !CSecretLibrary::Load(&why))
+        return Failed(nullptr, why);
     GError* error = nullptr;
     const std::string label = "Vultora mail password for " + account;
-    if (!secret_password_store_sync(Schema(), SECRET_COLLECTION_DEFAULT, label.c_str(), password.c_str(), nullptr,
-                                    &error, "account", account.c_str(), nullptr))
+    if (!secret_password_storev_sync(Schema(), Attributes(account).table, SECRET_COLLECTION_DEFAULT, label.c_str(),
+                                     password.c_str(), nullptr, &error))
         return Failed(error);
     return Status::Ok;
 }
@@ -65,9 +83,12 @@ CSecretStore::Status CSecretStore::Store(const std::string& account, const std::
 CSecretStore::Status CSecretStore::Lookup(const std::string& account, std::string& password)
 {
     GError* error = nullptr;
-    gchar* found = secret_password_lookup_sync(Schema(), nullptr, &error, "account", account.c_str(), nullptr);
-    if (error) {
-        Failed(error);
+    std::string why;
+    gchar* found = CSecretLibrary::Load(&why)
+                       ? secret_password_lookupv_sync(Schema(), Attributes(account).table, nullptr, &error)
+                       : nullptr;
+    if (error || !why.empty()) {
+        Failed(error, why);
         SessionSecrets& s = Session();
         std::lock_guard<std::mutex> guard(s.lock);
         auto it = s.passwords.find(account);
@@ -90,8 +111,10 @@ void CSecretStore::Clear(const std::string& account)
         std::lock_guard<std::mutex> guard(s.lock);
         s.passwords.erase(account);
     }
+    if (!CSecretLibrary::Load())
+        return;
     GError* error = nullptr;
-    secret_password_clear_sync(Schema(), nullptr, &error, "account", account.c_str(), nullptr);
+    secret_password_clearv_sync(Schema(), Attributes(account).table, nullptr, &error);
     if (error)
         g_error_free(error);
 }
