@@ -2,6 +2,7 @@
 #include "base/CLazyLibrary.h"
 
 #include <dlfcn.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -41,4 +42,13 @@ void* CLazyLibrary::Resolve(const char* name)
     }
     std::fprintf(stderr, "%s called, but %s\n", name, m_error.empty() ? "the libraries loaded lack it" : m_error.c_str());
     std::abort();
+}
+
+std::string CLazyLibrary::BesideProgram(const std::string& relative)
+{
+    std::string program(4096, '\0');
+    const ssize_t length = readlink("/proc/self/exe", program.data(), program.size());
+    program.resize(length > 0 ? size_t(length) : 0);
+    const size_t slash = program.rfind('/');
+    return (slash == std::string::npos ? std::string(".") : program.substr(0, slash)) + "/" + relative;
 }

@@ -34,6 +34,11 @@ public:
     // when they cannot be loaded or lack it.
     void* Resolve(const char* name);
 
+    // A path relative to the running program's folder, made absolute: for a
+    // module of our own, which lies at the same place relative to the
+    // programs in the build tree and once installed.
+    static std::string BesideProgram(const std::string& relative);
+
 private:
     std::vector<std::string> m_sonames;
     std::string m_purpose;

@@ -17,10 +17,13 @@ for f in usr/bin/vtplus usr/bin/vtptool usr/bin/VultoraSaver usr/share/vtplus/VT
          usr/share/applications/vtplus.desktop usr/share/mime/packages/vtplus.xml \
          usr/share/metainfo/invalid.vtplus.vtplus.metainfo.xml usr/share/icons/hicolor/scalable/apps/vtplus.svg \
          usr/share/icons/hicolor/128x128/apps/vtplus.png usr/share/thumbnailers/vtplus.thumbnailer \
-         usr/share/man/man1/vtplus.1.gz usr/share/xscreensaver/config/vultorasaver.xml usr/share/doc/vtplus/copyright; do
+         usr/share/man/man1/vtplus.1.gz usr/share/xscreensaver/config/vultorasaver.xml usr/share/doc/vtplus/copyright \
+         usr/lib/vtplus/libvtplus-headcut.so; do
   grep -qx "./$f" "$scratch/contents.txt" || fail "not in the package: $f"
 done
-grep -q "^./usr/bin/xrfc$\|^./usr/include/\|^./usr/lib/" "$scratch/contents.txt" && fail "build-only files in the package"
+# Of usr/lib only the programs' own modules.
+grep -v "^./usr/lib/vtplus/" "$scratch/contents.txt" | grep -q "^./usr/bin/xrfc$\|^./usr/include/\|^./usr/lib/." \
+  && fail "build-only files in the package"
 depends="$(dpkg-deb -f "$deb" Depends)"
 for lib in libqt6widgets6 libavcodec59 libsane1 libc6 qt6-qpa-plugins; do
   [[ "$depends" == *"$lib"* ]] || fail "Depends lacks $lib: $depends"

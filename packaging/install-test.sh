@@ -53,6 +53,13 @@ for program in vtplus vtptool VultoraSaver; do
 done
 "$prefix/bin/vtptool" export-video "$sample" "$scratch/loop.avi" --size 64x48 --codec MJPG -q \
   && [ -s "$scratch/loop.avi" ] || fail "the installed vtptool wrote no video"
+# Nor OpenCV: the background removal's module is installed and found.
+for program in vtplus vtptool VultoraSaver; do
+  readelf -d "$prefix/bin/$program" | grep -q 'NEEDED.*libopencv' && fail "$program links OpenCV"
+done
+[ -e "$prefix/lib/vtplus/libvtplus-headcut.so" ] || fail "not installed: lib/vtplus/libvtplus-headcut.so"
+"$prefix/bin/vtptool" mask "$source/tests/data/head/lps_front.png" "$scratch/masked.png" > "$scratch/mask.log" 2>&1 \
+  || fail "the installed vtptool mask failed: $(tail -2 "$scratch/mask.log")"
 
 saver_version="$("$prefix/bin/VultoraSaver" --version)" || fail "VultoraSaver --version exited non-zero"
 [[ "$saver_version" =~ ^VultoraSaver\ [0-9.]+$'\n'"Free software under the GNU GPL, version 3 or later"$ ]] \
