@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 #include "base/CLazyLibrary.h"
@@ -33,6 +34,13 @@ TEST(LazyLibrary, FunctionsAreFoundInEveryLibraryLoaded)
     ASSERT_NE(cosine, nullptr);
     EXPECT_DOUBLE_EQ(cosine(0.0), 1.0);
     EXPECT_NE(library.Resolve("zlibVersion"), nullptr);
+}
+
+TEST(LazyLibrary, ModulesAreFoundBesideTheProgram)
+{
+    const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe");
+    EXPECT_EQ(CLazyLibrary::BesideProgram("../lib/vtplus/libx.so"),
+              program.parent_path().string() + "/../lib/vtplus/libx.so");
 }
 
 TEST(LazyLibraryDeathTest, CallingWithoutTheLibraryEndsNamingTheFunction)
