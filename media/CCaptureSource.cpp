@@ -15,45 +15,19 @@ extern "C" {
 #include <libswscale/swscale.h>
 }
 
-#include <dlfcn.h>
-
-// FFmpeg's input devices, from libavdevice loaded the first time a camera is
-// looked for: linked to the program it would bring some sixty libraries of
-// its own (filters, speech, sound servers) into every start and its memory.
-struct DeviceLibrary {
-    void (*registerAll)() = nullptr;
-    int (*listSources)(const AVInputFormat*, const char*, AVDictionary*, AVDeviceInfoList**) = nullptr;
-    void (*freeList)(AVDeviceInfoList**) = nullptr;
-
-    DeviceLibrary()
-    {
-        void* library = dlopen("libavdevice.so." AV_STRINGIFY(LIBAVDEVICE_VERSION_MAJOR), RTLD_NOW | RTLD_LOCAL);
-        if (!library)
-            return;
-        registerAll = reinterpret_cast<decltype(registerAll)>(dlsym(library, "avdevice_register_all"));
-        listSources = reinterpret_cast<decltype(listSources)>(dlsym(library, "avdevice_list_input_sources"));
-        freeList = reinterpret_cast<decltype(freeList)>(dlsym(library, "avdevice_free_list_devices"));
-        if (!registerAll || !listSources || !freeList)
-            registerAll = nullptr;
-    }
-    bool Loaded() const { return registerAll != nullptr; }
-};
-
-// The devices, registered once; null when FFmpeg or libavdevice cannot be
-// loaded.
-static const DeviceLibrary* RegisterDevices()
+// FFmpeg's input devices, registered once; false when FFmpeg or libavdevice
+// cannot be loaded.
+static bool RegisterDevices()
 {
-    if (!CAvLibrary::Load())
-        return nullptr;
-    static const DeviceLibrary library;
+    if (!CAvLibrary::LoadDevices())
+        return false;
     static std::once_flag once;
     std::call_once(once, [] {
         if (av_log_get_level() > AV_LOG_ERROR)
             av_log_set_level(AV_LOG_ERROR);
-        if (library.Loaded())
-            library.registerAll();
+        avdevice_register_all();
     });
-    return library.Loaded() ? &library : nullptr;
+    return true;
 }
 
 static std::string AvError(int rc)
@@ -86,13 +60,12 @@ CCaptureSource::~CCaptureSource() = default;
 
 std::vector<CCaptureDevice> CCaptureSource::ListDevices()
 {
-    const DeviceLibrary* library = RegisterDevices();
     std::vector<CCaptureDevice> devices;
-    if (!library)
+    if (!RegisterDevices())
         return devices;
     const AVInputFormat* v4l2 = av_find_input_format("video4linux2");
     AVDeviceInfoList* list = nullptr;
-    if (v4l2 && library->listSources(v4l2, nullptr, nullptr, &list) >= 0 && list) {
+    if (v4l2 && avdevice_list_input_sources(v4l2, nullptr, nullptr, &list) >= 0 && list) {
         for (int i = 0; i < list->nb_devices; ++i) {
             const AVDeviceInfo* d = list->devices[i];
             devices.push_back({"video4linux2", d->device_name,
@@ -100,7 +73,7 @@ std::vector<CCaptureDevice> CCaptureSource::ListDevices()
                                    d->device_name + ")"});
         }
     }
-    library->freeList(&list);
+    avdevice_free_list_devices(&list);
     std::sort(devices.begin(), devices.end(), [](const CCaptureDevice& a, const CCaptureDevice& b) { return a.url < b.url; });
     return devices;
 }

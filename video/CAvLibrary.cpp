@@ -3,6 +3,7 @@
 
 extern "C" {
 #include <libavcodec/avcodec.h>
+#include <libavdevice/avdevice.h>
 #include <libavformat/avformat.h>
 #include <libavutil/channel_layout.h>
 #include <libavutil/dict.h>
@@ -32,9 +33,21 @@ static CLazyLibrary& Ffmpeg()
     return library;
 }
 
+static CLazyLibrary& Devices()
+{
+    static CLazyLibrary library({"libavdevice.so." AV_STRINGIFY(LIBAVDEVICE_VERSION_MAJOR)},
+                                "cameras need FFmpeg's input devices installed");
+    return library;
+}
+
 bool CAvLibrary::Load(std::string* why)
 {
     return Ffmpeg().Load(why);
+}
+
+bool CAvLibrary::LoadDevices(std::string* why)
+{
+    return Load(why) && Devices().Load(why);
 }
 
 // One forwarder per FFmpeg function the tree calls.
@@ -105,3 +118,10 @@ VT_AV_FORWARD(int, sws_getColorspaceDetails, (struct SwsContext *c, int **inv_ta
 VT_AV_FORWARD(struct SwsContext *, sws_getContext, (int srcW, int srcH, enum AVPixelFormat srcFormat, int dstW, int dstH, enum AVPixelFormat dstFormat, int flags, SwsFilter *srcFilter, SwsFilter *dstFilter, const double *param), (srcW, srcH, srcFormat, dstW, dstH, dstFormat, flags, srcFilter, dstFilter, param))
 VT_AV_FORWARD(int, sws_scale, (struct SwsContext *c, const uint8_t *const srcSlice[], const int srcStride[], int srcSliceY, int srcSliceH, uint8_t *const dst[], const int dstStride[]), (c, srcSlice, srcStride, srcSliceY, srcSliceH, dst, dstStride))
 VT_AV_FORWARD(int, sws_setColorspaceDetails, (struct SwsContext *c, const int inv_table[4], int srcRange, const int table[4], int dstRange, int brightness, int contrast, int saturation), (c, inv_table, srcRange, table, dstRange, brightness, contrast, saturation))
+
+VT_LAZY_FORWARD(Devices, void, avdevice_register_all, (void), ())
+VT_LAZY_FORWARD(Devices, int, avdevice_list_input_sources,
+                (const AVInputFormat* device, const char* device_name, AVDictionary* device_options,
+                 AVDeviceInfoList** device_list),
+                (device, device_name, device_options, device_list))
+VT_LAZY_FORWARD(Devices, void, avdevice_free_list_devices, (AVDeviceInfoList** device_list), (device_list))

@@ -18,4 +18,8 @@ public:
     // False, with why set to a sentence naming the missing library, when
     // any cannot be loaded; the answer is the same on every later call.
     static bool Load(std::string* why = nullptr);
+    // Load, then FFmpeg's input devices (libavdevice, for cameras), which
+    // are loaded apart as they bring some sixty libraries of their own
+    // (filters, speech, sound servers).
+    static bool LoadDevices(std::string* why = nullptr);
 };
