@@ -21,10 +21,26 @@ int CHelpLayout::AddTarget(const QRect& target, const QRect& given)
     // 3D view's rounded corner is empty).
     const auto in = [](int length) { return std::min(length / 2, std::max(kCornerInset, length / 10)); };
     const QPoint middle(target.right() + 1 - in(target.width()), target.top() + in(target.height()));
-    QRect marker(middle - QPoint(m_marker.width() / 2, m_marker.height() / 2), m_marker);
-    // A control at the room's edge keeps its marker inside the room.
-    marker.moveLeft(std::clamp(marker.left(), m_room.left(), std::max(m_room.left(), m_room.right() + 1 - marker.width())));
-    marker.moveTop(std::clamp(marker.top(), m_room.top(), std::max(m_room.top(), m_room.bottom() + 1 - marker.height())));
+    const auto place = [this](QPoint at) {
+        QRect marker(at - QPoint(m_marker.width() / 2, m_marker.height() / 2), m_marker);
+        // A control at the room's edge keeps its marker inside the room.
+        marker.moveLeft(std::clamp(marker.left(), m_room.left(), std::max(m_room.left(), m_room.right() + 1 - marker.width())));
+        marker.moveTop(std::clamp(marker.top(), m_room.top(), std::max(m_room.top(), m_room.bottom() + 1 - marker.height())));
+        return marker;
+    };
+    const auto taken = [this](const QRect& marker) {
+        return std::any_of(m_items.begin(), m_items.end(), [&marker](const Item& i) { return i.marker.intersects(marker); });
+    };
+    // Two items on one control (a group and one of its buttons): the later
+    // marker steps down the control, else left along it, to stand alone.
+    QRect marker = place(middle);
+    const int stepY = m_marker.height() + 2, stepX = m_marker.width() + 2;
+    for (int dy = stepY; taken(marker) && middle.y() + dy <= target.bottom(); dy += stepY)
+        marker = place(middle + QPoint(0, dy));
+    for (int dx = stepX; taken(marker) && middle.x() - dx >= target.left(); dx += stepX)
+        marker = place(middle - QPoint(dx, 0));
+    if (taken(marker))
+        marker = place(middle);
     m_items.push_back({ target, marker });
     return int(m_items.size()) - 1;
 }

@@ -111,8 +111,10 @@ TEST_F(HelpOverlayTest, EachMarkerSitsOnItsControlAndEachTextInsideTheRoom)
                                                << text.height();
             for (const QRect& other : texts)
                 EXPECT_FALSE(other.intersects(text));
-            for (const CTHelpDialog::Item& other : help.Items())
+            for (const CTHelpDialog::Item& other : help.Items()) {
                 EXPECT_FALSE(other.marker.intersects(text)) << "marker " << other.number;
+                EXPECT_TRUE(other.number == item.number || !other.marker.intersects(item.marker)) << other.number;
+            }
             texts.push_back(text);
         }
         EXPECT_TRUE(help.grab().save(ShotPath(r.shot)));
@@ -126,6 +128,16 @@ TEST_F(HelpOverlayTest, EachMarkerSitsOnItsControlAndEachTextInsideTheRoom)
     const QWidget* mail = service->Button(CServiceRoom::kMailSettings);
     ASSERT_TRUE(mail && mail->isVisible());
     EXPECT_EQ(help.Items()[2].target, mail->geometry());
+
+    // On another page the button is hidden: the item points at the page
+    // that has it, and its marker stands apart from the page group's.
+    service->Button(CServiceRoom::kPageSound)->ClickSelf();
+    ASSERT_FALSE(mail->isVisible());
+    CTHelpDialog other(service, m_wnd->File(), "HelpDialog");
+    ASSERT_EQ(other.Items().size(), 3u);
+    EXPECT_EQ(other.Items()[2].target, service->Button(CServiceRoom::kPageGeneral)->geometry());
+    EXPECT_TRUE(other.Items()[2].target.contains(other.Items()[2].marker.center()));
+    EXPECT_FALSE(other.Items()[2].marker.intersects(other.Items()[0].marker));
 }
 
 // The head in the Ziruruz room turned by a drag and brought nearer by the
