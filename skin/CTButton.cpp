@@ -39,6 +39,7 @@ int CTButton::Create(CXRFile* file, const std::string& name, uint32_t style, QWi
         return kMissing;
     m_pFile = file;
     m_pInfo = std::move(info);
+    m_recordName = name;
     m_setCount = int((m_pInfo->m_listImages.size() + kStatesPerSet - 1) / kStatesPerSet);
     m_id = id;
     m_idFollowsSet = idFollowsSet;
@@ -244,6 +245,8 @@ bool CTButton::AttachLabel(QWidget* label)
     text->MoveBy(place.x() - text->x(), place.y() - text->y(), true);
     text->SetOwner(this);
     text->setEnabled(isEnabled());
+    // The button is the Tab stop; its label is part of it.
+    text->setFocusPolicy(Qt::NoFocus);
     return true;
 }
 
@@ -324,6 +327,20 @@ void CTButton::keyReleaseEvent(QKeyEvent* event)
     // The press did the click; the push button's own release would click again.
     if (!IsPressKey(event))
         event->ignore();
+}
+
+bool CTButton::event(QEvent* event)
+{
+    if (event->type() == QEvent::Shortcut) {
+        // The push button's own mnemonic click would not reach the parent
+        // as a command.
+        if (isVisible() && isEnabled()) {
+            setFocus(Qt::ShortcutFocusReason);
+            ClickSelf();
+        }
+        return true;
+    }
+    return QAbstractButton::event(event);
 }
 
 void CTButton::focusInEvent(QFocusEvent* event)
