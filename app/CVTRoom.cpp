@@ -14,6 +14,7 @@
 #include "base/ErrorCodes.h"
 #include "model/C3DObject.h"
 #include "render/qt/C3DWindow.h"
+#include "skin/CAccessibleName.h"
 #include "skin/CTAbout.h"
 #include "skin/CTSwitchRoomEvent.h"
 #include "skin/CUiPrompts.h"
@@ -168,6 +169,19 @@ void CVTRoom::Place3DWindow(C3DWindow& view)
         view.move(kDefault3DLeft, kDefault3DTop);
     view.resize(C3DWindow::kWidth, C3DWindow::kHeight);
     view.SetSkinBitmap(m_background.get());
+    CAccessibleName::Set(&view, m_pFile, "ACC_3D_VIEW");
+}
+
+void CVTRoom::SetTabOrder(const std::vector<QWidget*>& controls)
+{
+    QWidget* previous = nullptr;
+    for (QWidget* control : controls) {
+        if (!control)
+            continue;
+        if (previous)
+            QWidget::setTabOrder(previous, control);
+        previous = control;
+    }
 }
 
 bool CVTRoom::MayDropChanges()

@@ -63,13 +63,14 @@ QString CAccessibleName::Of(const QWidget* control)
 {
     if (!control)
         return {};
+    // The caption a person sees comes first, then a name the room gave.
+    const CWndInfo* info = InfoOf(control);
+    if (info && !info->m_strTitle.empty() && info->m_strTitle != RecordOf(control))
+        return WithoutMnemonic(QString::fromStdString(info->m_strTitle)).trimmed();
     if (!control->accessibleName().isEmpty())
         return control->accessibleName();
-    const CWndInfo* info = InfoOf(control);
     if (!info)
         return WithoutMnemonic(control->windowTitle());
-    if (!info->m_strTitle.empty() && info->m_strTitle != RecordOf(control))
-        return WithoutMnemonic(QString::fromStdString(info->m_strTitle)).trimmed();
     // A label says what it shows ("Interface sounds: on").
     if (auto* label = dynamic_cast<const CTStatic*>(control); label && !label->Text().empty())
         return QString::fromStdString(label->Text()).simplified();

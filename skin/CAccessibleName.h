@@ -2,9 +2,9 @@
 #pragma once
 // The words assistive technology reads for a skinned control: what a person
 // would call it, never the name of the skin record it was made from. In
-// order: a name the room or dialog gave it (from a tip key of the
-// container), the control's caption (its record's title, the mnemonic's "&"
-// dropped, unless the title is just the record's name), the text a label
+// order: the control's caption (its record's title, the mnemonic's "&"
+// dropped, unless the title is just the record's name), a name the room or
+// dialog gave it (from a tip key of the container), the text a label
 // shows, the short tip text of its control id, the record's text. The
 // description is the tip's sentence.
 

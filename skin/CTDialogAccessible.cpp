@@ -5,7 +5,9 @@
 #include "skin/CAccessibleName.h"
 #include "skin/CTDialog.h"
 #include "skin/CTErrorDialog.h"
+#include "skin/CTHelpDialog.h"
 #include "skin/CTStatic.h"
+#include "skin/CToolTipWnd.h"
 
 CTDialogAccessible::CTDialogAccessible(CTDialog* dialog)
     : QAccessibleWidget(dialog, QAccessible::Dialog)
@@ -33,7 +35,12 @@ QString CTDialogAccessible::text(QAccessible::Text t) const
             return QString::fromStdString(message->TitleText());
         if (!dialog->windowTitle().isEmpty())
             return CAccessibleName::WithoutMnemonic(dialog->windowTitle());
-        return dialog->Info() ? QString::fromStdString(dialog->Info()->m_strTitle) : QString();
+        if (dialog->Info() && !dialog->Info()->m_strTitle.empty())
+            return QString::fromStdString(dialog->Info()->m_strTitle);
+        // The help overlay has no record: it is what the Help button shows.
+        if (qobject_cast<const CTHelpDialog*>(dialog))
+            return CToolTipWnd::LevelText(dialog->File(), "TIP_KX_HELP", 1);
+        return {};
     }
     if (t == QAccessible::Description) {
         // What the box shows: the message with its file name and details.
