@@ -4,6 +4,7 @@
 #include <QCursor>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QShortcutEvent>
 
 #include "container/CXRFile.h"
 #include "image/CKXDib.h"
@@ -333,10 +334,12 @@ bool CTButton::event(QEvent* event)
 {
     if (event->type() == QEvent::Shortcut) {
         // The push button's own mnemonic click would not reach the parent
-        // as a command.
+        // as a command. A letter two buttons share only moves the focus
+        // between them.
         if (isVisible() && isEnabled()) {
             setFocus(Qt::ShortcutFocusReason);
-            ClickSelf();
+            if (!static_cast<QShortcutEvent*>(event)->isAmbiguous())
+                ClickSelf();
         }
         return true;
     }
