@@ -109,6 +109,16 @@ protected:
     }
 
     CVTMainWnd* Wnd() { return m_app->MainWnd(); }
+    // The window has the keyboard again after a dialog (a desktop's window
+    // manager gives it back; the bare X server of the test does not always).
+    void Mnemonic(int key, Qt::KeyboardModifiers modifiers = Qt::AltModifier)
+    {
+        if (!Wnd()->isActiveWindow()) {
+            Wnd()->activateWindow();
+            EXPECT_TRUE(QTest::qWaitForWindowActive(Wnd()));
+        }
+        QTest::keyClick(Wnd(), Qt::Key(key), modifiers);
+    }
 
     // The photo dialog from its mnemonic: Tab to "File", Space (the file
     // comes from the prompts), the background goes by itself, Tab to OK, Space.
@@ -136,7 +146,7 @@ protected:
                 Press(dialog, Qt::Key_Space);
                 done = true;
             });
-        QTest::keyClick(Wnd(), side ? Qt::Key_S : Qt::Key_F, Qt::AltModifier);
+        Mnemonic(side ? Qt::Key_S : Qt::Key_F);
         Driver::Get().Settle();
         ASSERT_TRUE(done) << "the photo dialog by keys";
         const CKXDib* photo = side ? m_app->Project().GetSideImage() : m_app->Project().GetFrontImage();
@@ -164,7 +174,7 @@ protected:
                     done = true;
                 }
             });
-        QTest::keyClick(Wnd(), Qt::Key_H, Qt::AltModifier);
+        Mnemonic(Qt::Key_H);
         Driver::Get().Settle();
         ASSERT_TRUE(done) << "the hints dialog by keys";
     }
@@ -199,7 +209,7 @@ TEST_F(KeyboardJourney, BuildsShapesStoresAndSavesWithoutTheMouse)
     ASSERT_NO_FATAL_FAILURE(PlaceHints());
     CFaceProject& project = m_app->Project();
     EXPECT_TRUE(project.GetNoseHint()->IsSet()) << "placed by the button";
-    QTest::keyClick(Wnd(), Qt::Key_B, Qt::AltModifier);
+    Mnemonic(Qt::Key_B);
     ASSERT_TRUE(WaitFor([&] { return project.GetObject() && project.GetObject()->ModelVertices().GetSize() > 100; }))
         << "the head was built";
     Wait(300);
@@ -210,7 +220,7 @@ TEST_F(KeyboardJourney, BuildsShapesStoresAndSavesWithoutTheMouse)
     Shoot(ShotDir(), QStringLiteral("k04-head-built"));
 
     // The Ziruruz room: Alt+2; effect 2 at 60 %; two keyframes, turned between.
-    QTest::keyClick(Wnd(), Qt::Key_2, Qt::AltModifier);
+    Mnemonic(Qt::Key_2);
     ASSERT_TRUE(WaitFor([this] { return Wnd()->Room() && std::string(Wnd()->Room()->RoomName()) == "ZiruruzRoom"; }));
     Wait(300);
     auto* room = dynamic_cast<CZiruruzRoom*>(Wnd()->Room());
@@ -241,7 +251,7 @@ TEST_F(KeyboardJourney, BuildsShapesStoresAndSavesWithoutTheMouse)
     const QString path = Out(QStringLiteral("keyboard.vtp"));
     QFile::remove(path);
     m_prompts->AnswerFile(QStringLiteral("SaveProject"), path);
-    QTest::keyClick(Wnd(), Qt::Key_S, Qt::ControlModifier);
+    Mnemonic(Qt::Key_S, Qt::ControlModifier);
     Driver::Get().Settle();
     ASSERT_TRUE(QFile::exists(path)) << "saved";
     EXPECT_FALSE(project.IsModified());
