@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/CVTRoom.h"
 
+#include <QAccessible>
 #include <QCoreApplication>
 #include <QMouseEvent>
 #include <QPainter>
@@ -16,6 +17,7 @@
 #include "render/qt/C3DWindow.h"
 #include "skin/CAccessibleName.h"
 #include "skin/CTAbout.h"
+#include "skin/CTButton.h"
 #include "skin/CTSwitchRoomEvent.h"
 #include "skin/CUiPrompts.h"
 #include "skin/SkinResources.h"
@@ -50,7 +52,13 @@ bool CVTRoom::CreateRoom(QWidget* parent, QPoint offset)
     } else if (rc != kOk) {
         return false;
     }
-    return CreateControls();
+    if (!CreateControls())
+        return false;
+    // The other rooms' selectors read as page tabs, beside this room's own.
+    for (CTButton* button : findChildren<CTButton*>(Qt::FindDirectChildrenOnly))
+        if (button->ControlId() == kToHead || button->ControlId() == kToZiruruz || button->ControlId() == kToService)
+            button->setProperty("accessibleRole", int(QAccessible::PageTab));
+    return true;
 }
 
 QString CVTRoom::PlainTitle() const

@@ -78,9 +78,8 @@ void CTButtonAccessible::doAction(const QString& actionName)
 
 QStringList CTButtonAccessible::keyBindingsForAction(const QString& actionName) const
 {
-    if (actionName == pressAction()) {
-        const QString key = text(QAccessible::Accelerator);
-        return key.isEmpty() ? QStringList { QStringLiteral("Space") } : QStringList { QStringLiteral("Space"), key };
-    }
+    // The mnemonic goes with the accelerator text.
+    if (actionName == pressAction())
+        return { QStringLiteral("Space") };
     return QAccessibleWidget::keyBindingsForAction(actionName);
 }

@@ -104,6 +104,11 @@ TEST_F(AccessTree, EveryRoomHasRolesNamesAndItsTab)
         ASSERT_TRUE(tab) << "the current room's tab";
         EXPECT_EQ(tab->text(QAccessible::Name), QString::fromUtf8(r.tab));
         EXPECT_FALSE(tab->rect().isEmpty());
+        // With the other two rooms' selectors, three tabs.
+        int tabs = 0;
+        for (int i = 0; i < room->childCount(); ++i)
+            tabs += room->child(i)->role() == QAccessible::PageTab;
+        EXPECT_EQ(tabs, 3);
         EXPECT_TRUE(room->rect().contains(tab->rect()));
     }
 }
