@@ -23,8 +23,9 @@ class Accessible : public ControlSkin {
 protected:
     void SetUp() override
     {
-        ControlSkin::SetUp();
+        // Before any window: an interface once made for a widget is kept.
         CSkinAccessible::Install();
+        ControlSkin::SetUp();
     }
 };
 
