@@ -414,6 +414,21 @@ void CVTMainWnd::keyPressEvent(QKeyEvent* event)
         RecomposeRoom();
         return;
     }
+    // Shift+Tab on the first control: Qt finds nothing before it; go round
+    // to the last control, as Tab on the last goes to the first.
+    const bool backTab = event->key() == Qt::Key_Backtab
+        || (event->key() == Qt::Key_Tab && (event->modifiers() & Qt::ShiftModifier));
+    if (backTab && !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
+        QWidget* last = nullptr;
+        QWidget* from = focusWidget() ? focusWidget() : this;
+        for (QWidget* w = from->nextInFocusChain(); w && w != from; w = w->nextInFocusChain())
+            if ((w->focusPolicy() & Qt::TabFocus) && w->isVisibleTo(this) && w->isEnabled() && isAncestorOf(w))
+                last = w;
+        if (last) {
+            last->setFocus(Qt::BacktabFocusReason);
+            return;
+        }
+    }
     CTRootWnd::keyPressEvent(event);
 }
 

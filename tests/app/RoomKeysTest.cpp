@@ -106,10 +106,13 @@ TEST_F(RoomKeys, TabGoesThroughEveryRoomInOrderWithTheRingOnTheFocus)
             Key(Focus(), Qt::Key_Tab);
         }
         EXPECT_EQ(visited, expected);
-        // Shift+Tab goes back.
+        // Shift+Tab goes back, and round from the first to the last.
         ById(m_wnd->Room(), expected[2])->setFocus(Qt::TabFocusReason);
         Key(Focus(), Qt::Key_Tab, Qt::ShiftModifier);
         EXPECT_EQ(IdOf(Focus()), expected[1]);
+        Key(Focus(), Qt::Key_Tab, Qt::ShiftModifier);
+        Key(Focus(), Qt::Key_Tab, Qt::ShiftModifier);
+        EXPECT_EQ(IdOf(Focus()), expected[expected.size() - 2]);
     }
 }
 
