@@ -228,8 +228,10 @@ bool CZiruruzRoom::CreateFilmStrip()
         m_previews[i] = std::move(label);
     }
     // The middle picture is the strip's one Tab stop and takes its keys.
-    for (int i : { 0, 1, 3 })
+    for (int i : { 0, 1, 3 }) {
         m_previews[i]->setFocusPolicy(Qt::NoFocus);
+        m_previews[i]->setProperty("accessibleRole", int(QAccessible::Graphic));
+    }
     m_previews[2]->setProperty("accessibleRole", int(QAccessible::List));
     CAccessibleName::Set(m_previews[2].get(), m_pFile, "ACC_FILM_STRIP");
     m_previews[2]->installEventFilter(this);
