@@ -178,6 +178,20 @@ void CVTRoom::Place3DWindow(C3DWindow& view)
     view.resize(C3DWindow::kWidth, C3DWindow::kHeight);
     view.SetSkinBitmap(m_background.get());
     CAccessibleName::Set(&view, m_pFile, "ACC_3D_VIEW");
+    connect(&view, &C3DWindow::CameraMovedByHand, this, &CVTRoom::ViewCameraMoved, Qt::UniqueConnection);
+    connect(&view, &C3DWindow::ResetAskedByHand, this, &CVTRoom::ViewResetAsked, Qt::UniqueConnection);
+}
+
+void CVTRoom::ViewCameraMoved()
+{
+    if (m_context.view3D && m_context.view3D->parentWidget() == this)
+        OnViewCameraMoved();
+}
+
+void CVTRoom::ViewResetAsked()
+{
+    if (m_context.view3D && m_context.view3D->parentWidget() == this)
+        OnViewResetAsked();
 }
 
 void CVTRoom::SetTabOrder(const std::vector<QWidget*>& controls)

@@ -129,7 +129,7 @@ TEST_F(Accessible, SlidersAndProgressReportTheirValue)
     ASSERT_EQ(turn.SetRangeXY(0, 1, 500, 5000), CTWnd::kOk);
     ASSERT_EQ(turn.SetScale(0, 1), CTWnd::kOk);
     ASSERT_EQ(turn.SetY(2900), CTWnd::kOk);
-    turn.SetKeyStep(QPoint(0, -100));  // the zoom: Up makes y larger
+    turn.SetKeyStep(QPoint(0, -100));  // Up makes y larger
     QAccessibleInterface* zoom = Of(&turn);
     EXPECT_EQ(zoom->role(), QAccessible::Slider);
     EXPECT_EQ(zoom->text(QAccessible::Name), QStringLiteral("Turn"));

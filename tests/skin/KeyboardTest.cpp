@@ -85,7 +85,7 @@ TEST_F(Keyboard, CameraControlKeysMoveBothAxesByTheirSteps)
         EXPECT_EQ(room.xyChanges, ++changes);
         EXPECT_EQ(room.xyWParam, CTMessageTarget::kSliderWParam);
     }
-    // A negative step turns a key round (Up makes the zoom's value larger);
+    // A negative step turns a key round (Up makes the value larger);
     // an axis the mouse does not move stays put, and Page keys move the other.
     turn.SetKeyStep(QPoint(5, -10));
     ASSERT_EQ(turn.SetScale(0, 1), CTWnd::kOk);
