@@ -6,6 +6,8 @@
 #include <QMouseEvent>
 #include <QShortcutEvent>
 
+#include <algorithm>
+
 #include "container/CXRFile.h"
 #include "image/CKXDib.h"
 #include "skin/CFocusRing.h"
@@ -313,8 +315,34 @@ static bool IsPressKey(const QKeyEvent* event)
         || event->key() == Qt::Key_Select;
 }
 
+// The member of a radio group the arrow key leads to from button, in
+// reading order (top to bottom, left to right), round at the ends; null when
+// none can take the focus.
+static CTButton* ArrowNeighbour(CTButton* button, int key)
+{
+    std::vector<CTButton*> members = button->Group();
+    members.push_back(button);
+    std::erase_if(members, [button](CTButton* b) { return b != button && (!b->isVisible() || !b->isEnabled()); });
+    std::sort(members.begin(), members.end(), [](const CTButton* a, const CTButton* b) {
+        return a->y() != b->y() ? a->y() < b->y() : a->x() < b->x();
+    });
+    const auto at = std::find(members.begin(), members.end(), button) - members.begin();
+    const bool forward = key == Qt::Key_Right || key == Qt::Key_Down;
+    const auto count = std::ssize(members);
+    CTButton* next = members[size_t((at + (forward ? 1 : count - 1)) % count)];
+    return next == button ? nullptr : next;
+}
+
 void CTButton::keyPressEvent(QKeyEvent* event)
 {
+    const int key = event->key();
+    const bool arrow = key == Qt::Key_Left || key == Qt::Key_Right || key == Qt::Key_Up || key == Qt::Key_Down;
+    if (arrow && !(event->modifiers() & ~Qt::KeypadModifier) && !Group().empty()) {
+        // Arrows walk a radio group without choosing; Space chooses.
+        if (CTButton* next = ArrowNeighbour(this, key))
+            next->setFocus(Qt::TabFocusReason);
+        return;
+    }
     if (!IsPressKey(event)) {
         event->ignore();
         return;

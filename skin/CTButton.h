@@ -100,7 +100,8 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void changeEvent(QEvent* event) override;
-    // Space, Enter and Return press a focused button.
+    // Space, Enter and Return press a focused button; in a radio group the
+    // arrow keys move the focus to the next or previous member.
     void keyPressEvent(QKeyEvent* event) override;
     void keyReleaseEvent(QKeyEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;

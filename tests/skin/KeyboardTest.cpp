@@ -166,3 +166,31 @@ TEST_F(Keyboard, TabWalksTheControlsAndTheRingFollows)
     EXPECT_GT(middleOfTopEdge.green(), 150);
     EXPECT_LT(middleOfTopEdge.red(), 120);
 }
+
+TEST_F(Keyboard, ArrowsWalkARadioGroupWithoutChoosing)
+{
+    CTButton go, convert, effect, other;
+    ASSERT_EQ(go.Create(&file, "Go", CTWnd::kVisible, &room, 1), CTButton::kOk);
+    ASSERT_EQ(convert.Create(&file, "Convert", CTWnd::kVisible, &room, 2), CTButton::kOk);
+    ASSERT_EQ(effect.Create(&file, "Effect", CTWnd::kVisible, &room, 3), CTButton::kOk);
+    ASSERT_EQ(other.Create(&file, "Other", CTWnd::kVisible | CTWnd::kDisabled, &room, 4), CTButton::kOk);
+    for (CTButton* a : { &go, &convert, &effect, &other })
+        for (CTButton* b : { &go, &convert, &effect, &other })
+            a->AddToGroup(b, false);
+    go.setFocus(Qt::TabFocusReason);
+    const struct {
+        int key;
+        CTButton* to;
+    } steps[] = { { Qt::Key_Right, &convert }, { Qt::Key_Down, &effect },
+                  { Qt::Key_Right, &go },       // the disabled one is passed by, and round
+                  { Qt::Key_Left, &effect },    { Qt::Key_Up, &convert } };
+    for (const auto& step : steps) {
+        Key(root.focusWidget(), step.key);
+        EXPECT_EQ(root.focusWidget(), step.to);
+    }
+    EXPECT_TRUE(room.commands.empty()) << "walking chooses nothing";
+    Key(root.focusWidget(), Qt::Key_Space);
+    ASSERT_EQ(room.commands.size(), 1u);
+    EXPECT_EQ(room.commands[0].id, 2);
+    EXPECT_TRUE(convert.IsHeld());
+}
