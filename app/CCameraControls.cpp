@@ -32,6 +32,7 @@ bool CCameraControls::Create(CXRFile* file, QWidget* room)
     m_distance->SetScale(1, 1);
     m_move->SetRangeXY(-300, 300, -300, 300);
     m_move->SetScale(10, 10);
+    SetKeySteps(m_rotate.get(), m_distance.get(), m_move.get());
     ShowValues();
     return true;
 }
@@ -129,6 +130,17 @@ void CCameraControls::SetEnabled(bool on)
     for (CTXYSlider* control : { m_rotate.get(), m_distance.get(), m_move.get() })
         if (control)
             control->setEnabled(on);
+}
+
+void CCameraControls::SetKeySteps(CTXYSlider* rotate, CTXYSlider* distance, CTXYSlider* move)
+{
+    if (rotate)
+        rotate->SetKeyStep(QPoint(5, 5));
+    // The control's value is the distance: Up takes from it, as a drag up does.
+    if (distance)
+        distance->SetKeyStep(QPoint(0, 100));
+    if (move)
+        move->SetKeyStep(QPoint(10, 10));
 }
 
 CTXYSlider* CCameraControls::Rotate() const { return m_rotate.get(); }

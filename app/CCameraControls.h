@@ -41,6 +41,10 @@ public:
     // and the view (rotation x, rotation y, pan y, pan x, zoom).
     void Reset(C3DWindow* view);
     void SetEnabled(bool on);
+    // The arrow keys' steps on the three controls (either room's): 5 degrees
+    // a turn, 100 units of distance with Up bringing the head nearer, 10
+    // units of pan. Page keys move ten steps.
+    static void SetKeySteps(CTXYSlider* rotate, CTXYSlider* distance, CTXYSlider* move);
 
     CTXYSlider* Rotate() const;
     CTXYSlider* Distance() const;

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/CHeadRoom.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QFileInfo>
 
@@ -28,6 +29,7 @@
 #include "project/ProjectBuildInput.h"
 #include "base/ErrorCodes.h"
 #include "render/qt/C3DWindow.h"
+#include "skin/CAccessibleName.h"
 #include "skin/CKXMenu.h"
 #include "skin/CTButton.h"
 #include "skin/CTProgress.h"
@@ -156,12 +158,32 @@ bool CHeadRoom::CreateControls()
         }
         m_controls.push_back(std::move(slider));
     }
+    CCameraControls::SetKeySteps(Find<CTXYSlider>(kCameraRotate), Find<CTXYSlider>(kCameraDistance),
+                                 Find<CTXYSlider>(kCameraMove));
     ShowCameraValues();
     RefreshEnabling();
     MakeButton("HRAbout", kAbout);
     MakeButton("HelpButton", kHelp);
     // Tooltips at the chosen level: the key's name, its sentence (_1) or
     // its explanation (_2); level 0 shows none.
+    // Screen readers say the tip's few words whatever the tip level.
+    for (const Tip& tip : kTips) {
+        std::string key = tip.key;
+        key.resize(key.size() - 2);
+        CAccessibleName::Set(Control(tip.id), m_context.file, key);
+    }
+    CAccessibleName::Set(m_vtProgress, m_context.file, "ACC_PROGRESS");
+    for (int id : { int(kFrontView), int(kSideView) }) {
+        if (QWidget* view = Control(id)) {
+            // A picture; the Hints button opens the hints from the keyboard.
+            view->setProperty("accessibleRole", int(QAccessible::Graphic));
+            view->setFocusPolicy(Qt::NoFocus);
+        }
+    }
+    SetTabOrder({ Control(kLoadFront), Control(kLoadSide), Control(kOpenHints), Control(kConvert),
+                  Control(kCameraRotate), Control(kCameraDistance), Control(kCameraMove), Control(kReset),
+                  Control(kFileButton), Control(kAbout), Control(kHelp), Control(kToZiruruz), Control(kToService),
+                  Control(kMinimize), Control(kClose) });
     const int level = m_context.settings ? m_context.settings->current.toolTipLevel : 1;
     if (level > 0 && m_toolTip.Create(this, m_context.file)) {
         for (const Tip& tip : kTips) {

@@ -16,6 +16,7 @@
 #include "face/CFaceBitmapProcessor.h"
 #include "image/CKXDib.h"
 #include "image/qt/CDibPainter.h"
+#include "skin/CAccessibleName.h"
 #include "skin/CTButton.h"
 #include "skin/CTRootWnd.h"
 #include "skin/CTSlider.h"
@@ -253,6 +254,7 @@ void CHintDlg::CreateControls()
         auto view = std::make_unique<CHintView>(this);
         view->setGeometry(side ? sideRect : frontRect);
         view->SetContainer(m_pFile);
+        CAccessibleName::Set(view.get(), m_pFile, side ? "TIP_SIDE_VIEW" : "TIP_FRONT_VIEW");
         view->SetPhoto(side ? m_side : m_front, side != 0);
         view->SetHints(&m_nose, &m_leftEar, &m_rightEar, side ? &m_sideHair : &m_frontHair);
         view->SetEditStartHook([this] { PushUndo(); });

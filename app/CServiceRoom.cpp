@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/CServiceRoom.h"
 
+#include <QAccessible>
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QImage>
@@ -206,6 +208,7 @@ bool CServiceRoom::CreateControls()
     // The card first: the switches are composed over it.
     if (auto card = std::make_unique<CTStatic>(); card->Create(m_context.file, "SRSwitchCard", 0, this, 0) == CTWnd::kOk) {
         card->hide();
+        card->setProperty("accessibleRole", int(QAccessible::Grouping));
         m_card = std::move(card);
     }
     MakeLabel("SRTipLevel", kTipLevel);
@@ -258,6 +261,19 @@ bool CServiceRoom::CreateControls()
     }
     m_page = kGeneral;
     ShowLabels(m_page, true);
+    // Tab: the pages, the switches of the page shown (hidden ones are
+    // passed over), then the frame.
+    std::vector<QWidget*> order;
+    for (int id : { int(kPageGeneral), int(kPageConvert), int(kPage3D), int(kPageVideo), int(kPageSound) })
+        order.push_back(Button(id));
+    for (int id : { int(kTipLevel), int(kUseMAPI) })
+        order.push_back(Label(id));
+    order.push_back(Button(kMailSettings));
+    for (int id : { int(kPlaySound), int(kHWAcc), int(kTrans), int(kTQuality), int(kAdjustI), int(kAutoMask) })
+        order.push_back(Label(id));
+    for (int id : { int(kAbout), int(kHelp), int(kToHead), int(kToZiruruz), int(kMinimize), int(kClose) })
+        order.push_back(Button(id));
+    SetTabOrder(order);
     return true;
 }
 
@@ -395,8 +411,12 @@ void CServiceRoom::ShowLabels(int page, bool show)
     static const char* const titles[] = { "IDS_SR_SOUND", "IDS_SR_VIDEO", "IDS_SR_3D", "IDS_SR_GENERAL", "IDS_SR_CONVERT" };
     std::string title;
     if (show && m_pageTitle && m_context.file && page >= 0 && page < 5
-        && m_context.file->LoadText(titles[page], title) == CXRFile::Ok)
+        && m_context.file->LoadText(titles[page], title) == CXRFile::Ok) {
         m_pageTitle->SetText(title, true);
+        // The card groups the page's switches under the page's name.
+        if (m_card)
+            m_card->setAccessibleName(QString::fromStdString(title));
+    }
     RunPageRule(page);
     PlaceCard(page, show);
 }

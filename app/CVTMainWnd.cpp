@@ -27,6 +27,7 @@
 #include "project/CFaceProject.h"
 #include "render/CDisplayDevice.h"
 #include "render/qt/C3DWindow.h"
+#include "skin/CAccessibleName.h"
 #include "skin/CTButton.h"
 #include "skin/CTHelpDialog.h"
 #include "skin/CTSwitchRoomEvent.h"
@@ -45,13 +46,16 @@ CVTMainWnd::CVTMainWnd(std::unique_ptr<CXRFile> file, CFaceProject* project, CAp
     setWindowTitle(QStringLiteral("Vultora"));
     setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
     setFixedSize(kWidth, kHeight);
-    setFocusPolicy(Qt::StrongFocus);
+    // Keys reach the window through its controls; Tab passes it by, so the
+    // focus always rests on a control that shows its ring.
+    setFocusPolicy(Qt::ClickFocus);
     m_context.mainWnd = this;
     m_context.file = m_file.get();
     m_context.project = project;
     m_context.settings = settings;
     m_clipDir = CInstallPaths::ResourceDir(QCoreApplication::applicationFilePath());
     m_status = std::make_unique<CStatusLine>(this, m_file.get());
+    CAccessibleName::Set(m_status.get(), m_file.get(), "ACC_STATUS");
     AddProjectKeys();
     CenterOnScreen();
 }
@@ -76,6 +80,28 @@ void CVTMainWnd::AddProjectKeys()
         action->setShortcutContext(Qt::WindowShortcut);
         const ProjectCommand command = key.command;
         connect(action, &QAction::triggered, this, [this, command] { RunProjectCommand(command); });
+        addAction(action);
+    }
+    // Alt+1, Alt+2, Alt+3: the Head, Ziruruz and Service rooms, as their
+    // selectors go there (the room leaving writes what it must first).
+    const struct {
+        Qt::Key key;
+        char code;
+        int selector;
+    } rooms[] = { { Qt::Key_1, 'h', CVTRoom::kToHead }, { Qt::Key_2, 'l', CVTRoom::kToZiruruz },
+                  { Qt::Key_3, 'p', CVTRoom::kToService } };
+    for (const auto& room : rooms) {
+        auto* action = new QAction(this);
+        action->setShortcut(QKeySequence(Qt::ALT | room.key));
+        action->setShortcutContext(Qt::WindowShortcut);
+        const char code = room.code;
+        const int selector = room.selector;
+        connect(action, &QAction::triggered, this, [this, code, selector] {
+            if (!m_room || m_switching || m_code == code)
+                return;
+            m_room->PrepareForProjectCommand();
+            m_room->OnTCommand(selector, CTMessageTarget::kClicked, nullptr);
+        });
         addAction(action);
     }
 }
@@ -389,6 +415,21 @@ void CVTMainWnd::keyPressEvent(QKeyEvent* event)
     if (event->key() == Qt::Key_U && (event->modifiers() & Qt::ControlModifier)) {
         RecomposeRoom();
         return;
+    }
+    // Shift+Tab on the first control: Qt finds nothing before it; go round
+    // to the last control, as Tab on the last goes to the first.
+    const bool backTab = event->key() == Qt::Key_Backtab
+        || (event->key() == Qt::Key_Tab && (event->modifiers() & Qt::ShiftModifier));
+    if (backTab && !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
+        QWidget* last = nullptr;
+        QWidget* from = focusWidget() ? focusWidget() : this;
+        for (QWidget* w = from->nextInFocusChain(); w && w != from; w = w->nextInFocusChain())
+            if ((w->focusPolicy() & Qt::TabFocus) && w->isVisibleTo(this) && w->isEnabled() && isAncestorOf(w))
+                last = w;
+        if (last) {
+            last->setFocus(Qt::BacktabFocusReason);
+            return;
+        }
     }
     CTRootWnd::keyPressEvent(event);
 }

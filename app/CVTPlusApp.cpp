@@ -20,6 +20,7 @@
 #include <QScreen>
 #include <QtDebug>
 
+#include "app/CAppAccessible.h"
 #include "app/CDialogLook.h"
 #include "app/CFileTypeRegistrar.h"
 #include "app/CInstanceChannel.h"
@@ -151,6 +152,8 @@ void CVTPlusApp::SetUpApplication()
     QApplication::setOrganizationName(QString::fromUtf8(CProfile::CompanyKey));
     QApplication::setApplicationName(QString::fromUtf8(CProfile::ApplicationTitle));
     QApplication::setQuitOnLastWindowClosed(true);
+    // Screen readers get names, roles and values for the skin's controls.
+    CAppAccessible::Install();
     // The icon beside the program in the build tree, the theme's once installed.
     const QString beside = QApplication::applicationDirPath() + QStringLiteral("/vtplus.svg");
     QApplication::setWindowIcon(QFileInfo::exists(beside) ? QIcon(beside) : QIcon::fromTheme(QStringLiteral("vtplus")));

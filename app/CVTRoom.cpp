@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/CVTRoom.h"
 
+#include <QAccessible>
 #include <QCoreApplication>
 #include <QMouseEvent>
 #include <QPainter>
@@ -14,7 +15,9 @@
 #include "base/ErrorCodes.h"
 #include "model/C3DObject.h"
 #include "render/qt/C3DWindow.h"
+#include "skin/CAccessibleName.h"
 #include "skin/CTAbout.h"
+#include "skin/CTButton.h"
 #include "skin/CTSwitchRoomEvent.h"
 #include "skin/CUiPrompts.h"
 #include "skin/SkinResources.h"
@@ -49,7 +52,13 @@ bool CVTRoom::CreateRoom(QWidget* parent, QPoint offset)
     } else if (rc != kOk) {
         return false;
     }
-    return CreateControls();
+    if (!CreateControls())
+        return false;
+    // The other rooms' selectors read as page tabs, beside this room's own.
+    for (CTButton* button : findChildren<CTButton*>(Qt::FindDirectChildrenOnly))
+        if (button->ControlId() == kToHead || button->ControlId() == kToZiruruz || button->ControlId() == kToService)
+            button->setProperty("accessibleRole", int(QAccessible::PageTab));
+    return true;
 }
 
 QString CVTRoom::PlainTitle() const
@@ -168,6 +177,7 @@ void CVTRoom::Place3DWindow(C3DWindow& view)
         view.move(kDefault3DLeft, kDefault3DTop);
     view.resize(C3DWindow::kWidth, C3DWindow::kHeight);
     view.SetSkinBitmap(m_background.get());
+    CAccessibleName::Set(&view, m_pFile, "ACC_3D_VIEW");
     connect(&view, &C3DWindow::CameraMovedByHand, this, &CVTRoom::ViewCameraMoved, Qt::UniqueConnection);
     connect(&view, &C3DWindow::ResetAskedByHand, this, &CVTRoom::ViewResetAsked, Qt::UniqueConnection);
 }
@@ -182,6 +192,18 @@ void CVTRoom::ViewResetAsked()
 {
     if (m_context.view3D && m_context.view3D->parentWidget() == this)
         OnViewResetAsked();
+}
+
+void CVTRoom::SetTabOrder(const std::vector<QWidget*>& controls)
+{
+    QWidget* previous = nullptr;
+    for (QWidget* control : controls) {
+        if (!control)
+            continue;
+        if (previous)
+            QWidget::setTabOrder(previous, control);
+        previous = control;
+    }
 }
 
 bool CVTRoom::MayDropChanges()

@@ -13,6 +13,7 @@
 #include <QString>
 
 #include <string>
+#include <vector>
 
 #include "app/CRoomContext.h"
 #include "skin/CTBackWnd.h"
@@ -92,6 +93,8 @@ public:
 protected:
     // The room's own controls, after its window exists. False fails the room.
     virtual bool CreateControls() { return true; }
+    // The order Tab goes through the room's controls (missing ones left out).
+    static void SetTabOrder(const std::vector<QWidget*>& controls);
     // The text of the plain frame.
     virtual QString PlainTitle() const;
     // The mouse changed the camera of the 3D window: the room keeps its

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/CZiruruzRoom.h"
 
+#include <QAccessible>
 #include <QCursor>
 #include <QKeyEvent>
 
@@ -16,6 +17,7 @@
 #include "project/CFaceProject.h"
 #include "project/CPoseReader.h"
 #include "render/qt/C3DWindow.h"
+#include "skin/CAccessibleName.h"
 #include "skin/CKXMenu.h"
 #include "skin/CTButton.h"
 #include "skin/CTSlider.h"
@@ -186,6 +188,21 @@ bool CZiruruzRoom::CreateControls()
     AddButton("LRHelpButton", kHelp);
     EnableControls(HasGeometry());
     SetTips();
+    CAccessibleName::Set(m_progress.get(), m_pFile, "ACC_PROGRESS");
+    // Tab goes as the eye does: the effect sets and effects, their strength,
+    // the camera, the film strip and playback, the exports, then the frame.
+    std::vector<QWidget*> order;
+    for (const auto& button : m_sets)
+        order.push_back(button.get());
+    for (const auto& button : m_effects)
+        order.push_back(button.get());
+    order.push_back(m_effectSlider.get());
+    for (int id : { int(CCameraControls::kRotateId), int(CCameraControls::kDistanceId), int(CCameraControls::kMoveId),
+                    int(kReset), int(kPreviewMiddle), int(kFilmIn), int(kFilmOut), int(kFilmDelete), int(kScrollLeft),
+                    int(kScrollRight), int(kFpsSlider), int(kPlay), int(kFile), int(kPrint), int(kMail), int(kAbout),
+                    int(kHelp), int(kToHead), int(kToService), int(kMinimize), int(kClose) })
+        order.push_back(Control(id));
+    SetTabOrder(order);
     UpdateScrollLimits();
     UpdatePlayEnable();
     CCameraControls::ApplyToView(m_context.view3D);
@@ -210,6 +227,14 @@ bool CZiruruzRoom::CreateFilmStrip()
         label->setGeometry(kPreviewPlaces[i]);
         m_previews[i] = std::move(label);
     }
+    // The middle picture is the strip's one Tab stop and takes its keys.
+    for (int i : { 0, 1, 3 }) {
+        m_previews[i]->setFocusPolicy(Qt::NoFocus);
+        m_previews[i]->setProperty("accessibleRole", int(QAccessible::Graphic));
+    }
+    m_previews[2]->setProperty("accessibleRole", int(QAccessible::List));
+    CAccessibleName::Set(m_previews[2].get(), m_pFile, "ACC_FILM_STRIP");
+    m_previews[2]->installEventFilter(this);
     return true;
 }
 
@@ -219,6 +244,10 @@ void CZiruruzRoom::SetTip(QWidget* control, const char* key)
 {
     if (!control || !m_pFile)
         return;
+    // Screen readers say the key's few words whatever the tip level; the
+    // strip's middle picture is named for the whole strip.
+    if (control != m_previews[2].get())
+        CAccessibleName::Set(control, m_pFile, key);
     const int level = m_context.settings ? m_context.settings->current.toolTipLevel : 1;
     if (level <= 0)
         return;
@@ -354,7 +383,40 @@ void CZiruruzRoom::ShowStripSlot(int slot)
         m_previews[i]->setGeometry(kPreviewPlaces[i]);
     m_previews[3]->SetImage(LoadSkinBitmap(m_pFile, "LRCounter" + std::to_string(slot)), true, true);
     m_previews[3]->setGeometry(kPreviewPlaces[3]);
+    // What a screen reader says of the strip: the slot and whether it holds a keyframe.
+    const bool filled = project && project->GetEffectArray().IsFilled(slot);
+    const QString words = LoadSkinText(m_pFile, filled ? "ACC_SLOT_FILLED" : "ACC_SLOT", "%1");
+    m_previews[2]->setProperty("accessibleValue", words.arg(slot));
     Redraw();
+}
+
+// The film strip from the keyboard, on its middle picture: Left and Right
+// move the cursor, Enter recalls the slot's keyframe, Insert stores the
+// view into it, Delete clears it.
+bool CZiruruzRoom::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() != QEvent::KeyPress || watched != m_previews[2].get())
+        return CVTRoom::eventFilter(watched, event);
+    const auto* key = static_cast<QKeyEvent*>(event);
+    if (key->modifiers() & ~Qt::KeypadModifier)
+        return false;
+    int command = 0;
+    switch (key->key()) {
+    case Qt::Key_Left: command = kScrollLeft; break;
+    case Qt::Key_Right: command = kScrollRight; break;
+    case Qt::Key_Return:
+    case Qt::Key_Enter: command = kFilmIn; break;
+    case Qt::Key_Insert: command = kFilmOut; break;
+    case Qt::Key_Delete: command = kFilmDelete; break;
+    default: return false;
+    }
+    // As its button would: not while the button is off (no head, an end
+    // of the strip, playing).
+    QWidget* button = Control(command);
+    const bool repeats = command == kScrollLeft || command == kScrollRight;
+    if (button && button->isEnabled() && (repeats || !key->isAutoRepeat()))
+        OnTCommand(command, kClicked, button);
+    return true;
 }
 
 void CZiruruzRoom::ChooseEffect(int button)

@@ -94,6 +94,7 @@ protected:
     // Shows a menu at (global) and returns the chosen id (0: none).
     virtual int ChooseFromMenu(CKXMenu& menu, QPoint at);
     void keyPressEvent(QKeyEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;
 
 private:

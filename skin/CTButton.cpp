@@ -4,6 +4,9 @@
 #include <QCursor>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QShortcutEvent>
+
+#include <algorithm>
 
 #include "container/CXRFile.h"
 #include "image/CKXDib.h"
@@ -39,6 +42,7 @@ int CTButton::Create(CXRFile* file, const std::string& name, uint32_t style, QWi
         return kMissing;
     m_pFile = file;
     m_pInfo = std::move(info);
+    m_recordName = name;
     m_setCount = int((m_pInfo->m_listImages.size() + kStatesPerSet - 1) / kStatesPerSet);
     m_id = id;
     m_idFollowsSet = idFollowsSet;
@@ -244,6 +248,8 @@ bool CTButton::AttachLabel(QWidget* label)
     text->MoveBy(place.x() - text->x(), place.y() - text->y(), true);
     text->SetOwner(this);
     text->setEnabled(isEnabled());
+    // The button is the Tab stop; its label is part of it.
+    text->setFocusPolicy(Qt::NoFocus);
     return true;
 }
 
@@ -309,8 +315,34 @@ static bool IsPressKey(const QKeyEvent* event)
         || event->key() == Qt::Key_Select;
 }
 
+// The member of a radio group the arrow key leads to from button, in
+// reading order (top to bottom, left to right), round at the ends; null when
+// none can take the focus.
+static CTButton* ArrowNeighbour(CTButton* button, int key)
+{
+    std::vector<CTButton*> members = button->Group();
+    members.push_back(button);
+    std::erase_if(members, [button](CTButton* b) { return b != button && (!b->isVisible() || !b->isEnabled()); });
+    std::sort(members.begin(), members.end(), [](const CTButton* a, const CTButton* b) {
+        return a->y() != b->y() ? a->y() < b->y() : a->x() < b->x();
+    });
+    const auto at = std::find(members.begin(), members.end(), button) - members.begin();
+    const bool forward = key == Qt::Key_Right || key == Qt::Key_Down;
+    const auto count = std::ssize(members);
+    CTButton* next = members[size_t((at + (forward ? 1 : count - 1)) % count)];
+    return next == button ? nullptr : next;
+}
+
 void CTButton::keyPressEvent(QKeyEvent* event)
 {
+    const int key = event->key();
+    const bool arrow = key == Qt::Key_Left || key == Qt::Key_Right || key == Qt::Key_Up || key == Qt::Key_Down;
+    if (arrow && !(event->modifiers() & ~Qt::KeypadModifier) && !Group().empty()) {
+        // Arrows walk a radio group without choosing; Space chooses.
+        if (CTButton* next = ArrowNeighbour(this, key))
+            next->setFocus(Qt::TabFocusReason);
+        return;
+    }
     if (!IsPressKey(event)) {
         event->ignore();
         return;
@@ -324,6 +356,22 @@ void CTButton::keyReleaseEvent(QKeyEvent* event)
     // The press did the click; the push button's own release would click again.
     if (!IsPressKey(event))
         event->ignore();
+}
+
+bool CTButton::event(QEvent* event)
+{
+    if (event->type() == QEvent::Shortcut) {
+        // The push button's own mnemonic click would not reach the parent
+        // as a command. A letter two buttons share only moves the focus
+        // between them.
+        if (isVisible() && isEnabled()) {
+            setFocus(Qt::ShortcutFocusReason);
+            if (!static_cast<QShortcutEvent*>(event)->isAmbiguous())
+                ClickSelf();
+        }
+        return true;
+    }
+    return QAbstractButton::event(event);
 }
 
 void CTButton::focusInEvent(QFocusEvent* event)

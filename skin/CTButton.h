@@ -70,6 +70,8 @@ public:
     int Base() const { return m_base; }
     int ControlId() const { return m_id; }
     CWndInfo* Info() const { return m_pInfo.get(); }
+    // The name of the skin record the button was made from.
+    const std::string& RecordName() const { return m_recordName; }
     CXRFile* File() const { return m_pFile; }
     QWidget* SkinRoot() const { return m_root; }
     QWidget* Label() const { return m_label; }
@@ -98,17 +100,22 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void changeEvent(QEvent* event) override;
-    // Space, Enter and Return press a focused button.
+    // Space, Enter and Return press a focused button; in a radio group the
+    // arrow keys move the focus to the next or previous member.
     void keyPressEvent(QKeyEvent* event) override;
     void keyReleaseEvent(QKeyEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
+    // A caption with "&" gives the button its Alt+letter mnemonic, which
+    // clicks it as Space does.
+    bool event(QEvent* event) override;
 
     void OnHoverTimer();
     std::unique_ptr<CKXDib> LoadStatePicture(int state) const;
 
     CXRFile* m_pFile = nullptr;
     std::unique_ptr<CWndInfo> m_pInfo;
+    std::string m_recordName;
     std::unique_ptr<CKXDib> m_picture;
     int m_state = -1;
     int m_set = 0;

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "skin/CTErrorDialog.h"
 
+#include <QAccessible>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QScreen>
@@ -180,6 +181,10 @@ void CTErrorDialog::OnInitDialog()
         m_check = std::make_unique<CTToggleButton>();
         if (m_check->Create(File(), "DontShowAgainCheck", CTWnd::kVisible, this, kCheckId) != CTButton::kOk)
             m_check.reset();
+        else {
+            m_check->setAccessibleName(QString::fromStdString(m_checkText));
+            m_check->setProperty("accessibleRole", int(QAccessible::CheckBox));
+        }
     }
 
     // The size that fits the text, never smaller than the record's.

@@ -2,15 +2,22 @@
 #include "skin/CTSlider.h"
 
 #include <QCursor>
+#include <QKeyEvent>
 #include <QMouseEvent>
 
 #include <algorithm>
 #include <cmath>
 
 #include "image/CKXDib.h"
+#include "skin/CFocusRing.h"
 #include "skin/SkinResources.h"
 
-CTSlider::CTSlider() = default;
+CTSlider::CTSlider()
+{
+    // Tab reaches the slider; a click on the knob leaves the focus where it was.
+    setFocusPolicy(Qt::TabFocus);
+}
+
 CTSlider::~CTSlider() = default;
 
 bool CTSlider::OnCreate()
@@ -235,4 +242,39 @@ void CTSlider::changeEvent(QEvent* event)
         LoadKnob();
         Redraw();
     }
+}
+
+void CTSlider::keyPressEvent(QKeyEvent* event)
+{
+    int value = m_value;
+    switch (event->key()) {
+    case Qt::Key_Right:
+    case Qt::Key_Up: value += 1; break;
+    case Qt::Key_Left:
+    case Qt::Key_Down: value -= 1; break;
+    case Qt::Key_PageUp: value += PageStep(); break;
+    case Qt::Key_PageDown: value -= PageStep(); break;
+    case Qt::Key_Home: value = GetMin(); break;
+    case Qt::Key_End: value = GetMax(); break;
+    default: event->ignore(); return;
+    }
+    if (m_dragging || !isEnabled())
+        return;
+    value = std::clamp(value, GetMin(), GetMax());
+    if (value == m_value)
+        return;
+    SetPos(value, true);
+    CTMessageTarget::SendSliderChanged(Owner(), this);
+}
+
+void CTSlider::focusInEvent(QFocusEvent* event)
+{
+    CTBackWnd::focusInEvent(event);
+    CFocusRing::Invalidate(this);
+}
+
+void CTSlider::focusOutEvent(QFocusEvent* event)
+{
+    CTBackWnd::focusOutEvent(event);
+    CFocusRing::Invalidate(this);
 }

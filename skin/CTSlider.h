@@ -4,6 +4,7 @@
 // track inside the background, straight or along a Bezier curve. The value
 // follows the knob's place on the track; the parent hears every change.
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -37,6 +38,9 @@ public:
     // 0, or 3 for a value outside the range.
     int SetPos(int value, bool redraw);
     int GetMax() const { return m_span + m_offset; }
+    int GetMin() const { return m_offset; }
+    // What one Page Up or Page Down moves: a tenth of the range, at least 1.
+    int PageStep() const { return std::max(1, m_span / 10); }
 
     const std::vector<QPoint>& Curve() const { return m_curve; }
     QRect KnobRect() const { return m_knobRect; }
@@ -49,6 +53,12 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void hideEvent(QHideEvent* event) override;
+    // Right and Up add one, Left and Down take one away, Page Up and Page
+    // Down a page, Home and End go to the ends; the owner hears the change
+    // as it would from a drag.
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
 
 private:
     bool IsVertical() const { return m_kind == kVertical || m_kind == kVerticalCurve; }

@@ -4,6 +4,7 @@
 #include <QFont>
 #include <QFontMetrics>
 #include <QImage>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -12,6 +13,7 @@
 #include "image/CKXDib.h"
 #include "image/FitRect.h"
 #include "image/qt/CDibPainter.h"
+#include "skin/CFocusRing.h"
 #include "skin/CTCursors.h"
 #include "skin/SkinResources.h"
 
@@ -54,8 +56,10 @@ int CTStatic::Create(CXRFile* file, const std::string& name, uint32_t style, QWi
 {
     m_style = style;
     const int rc = CTWnd::Create(file, name, style, parent, id, offset);
-    if (rc == kOk && Notifies())
+    if (rc == kOk && Notifies()) {
         setCursor(CTCursors::Cursor(CTCursors::kHand));
+        setFocusPolicy(Qt::TabFocus);
+    }
     return rc;
 }
 
@@ -329,11 +333,8 @@ void CTStatic::mouseReleaseEvent(QMouseEvent* event)
     const bool inside = rect().contains(event->position().toPoint());
     if (event->button() == Qt::LeftButton && m_leftDown) {
         m_leftDown = false;
-        if (inside) {
-            if (m_pInfo && !m_pInfo->m_listSounds.empty())
-                m_sound.Play(m_pFile, m_pInfo->m_listSounds[0], false);
-            Notify(kNotifyClick);
-        }
+        if (inside)
+            ClickSelf();
     } else if (event->button() == Qt::RightButton && m_rightDown) {
         m_rightDown = false;
         if (inside)
@@ -352,4 +353,37 @@ void CTStatic::mouseDoubleClickEvent(QMouseEvent* event)
         m_rightDown = true;
         Notify(kNotifyRightDoubleClick);
     }
+}
+
+void CTStatic::ClickSelf()
+{
+    if (!Notifies())
+        return;
+    if (m_pInfo && !m_pInfo->m_listSounds.empty())
+        m_sound.Play(m_pFile, m_pInfo->m_listSounds[0], false);
+    Notify(kNotifyClick);
+}
+
+void CTStatic::keyPressEvent(QKeyEvent* event)
+{
+    const int key = event->key();
+    const bool press = key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter;
+    if (!Notifies() || !press || (event->modifiers() & ~Qt::KeypadModifier)) {
+        event->ignore();
+        return;
+    }
+    if (!event->isAutoRepeat() && isEnabled())
+        ClickSelf();
+}
+
+void CTStatic::focusInEvent(QFocusEvent* event)
+{
+    CTWnd::focusInEvent(event);
+    CFocusRing::Invalidate(this);
+}
+
+void CTStatic::focusOutEvent(QFocusEvent* event)
+{
+    CTWnd::focusOutEvent(event);
+    CFocusRing::Invalidate(this);
 }

@@ -49,6 +49,12 @@ public:
     const CKXDib* Picture() const { return m_picture.get(); }
     void SetTransparentFill(bool on) { m_transparentFill = on; }
     int WrapWidth() const { return m_wrapWidth; }
+    // A completed click, as the mouse makes it: the sound, then the
+    // notification (labels that report clicks).
+    void ClickSelf();
+    bool HasImage() const { return m_image != nullptr; }
+    // Whether the label reports clicks (the notify style).
+    bool Notifies() const { return m_style & kNotify; }
 
 protected:
     bool OnCreate() override;
@@ -56,12 +62,16 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
+    // A label that reports clicks takes Tab focus; Space, Enter and Return
+    // click it.
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
 
 private:
     bool RenderText(const std::string& text);
     void RenderPlain();
     void RenderStretched();
-    bool Notifies() const { return m_style & kNotify; }
 
     std::unique_ptr<CKXFont> m_font;
     std::unique_ptr<CKXDib> m_image;

@@ -36,6 +36,7 @@ int CTWnd::Create(CXRFile* file, const std::string& name, uint32_t style, QWidge
         return kMissing;
     m_pFile = file;
     m_pInfo = std::move(info);
+    m_recordName = name;
     m_id = id;
     setParent(parent);
     setWindowTitle(QString::fromStdString(m_pInfo->m_strTitle));

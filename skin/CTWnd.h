@@ -61,6 +61,8 @@ public:
     bool IsCreated() const { return m_created; }
     CXRFile* File() const { return m_pFile; }
     CWndInfo* Info() const { return m_pInfo.get(); }
+    // The name of the skin record the window was made from.
+    const std::string& RecordName() const { return m_recordName; }
     int ControlId() const { return m_id; }
     QWidget* SkinRoot() const { return m_root; }
     // Who hears this window's notifications: the parent unless set.
@@ -96,6 +98,7 @@ protected:
 
     CXRFile* m_pFile = nullptr;
     std::unique_ptr<CWndInfo> m_pInfo;
+    std::string m_recordName;
     const CKXDib* m_pBitmap = nullptr;  // what the parent gets; not owned
     QPointer<QWidget> m_root;
     QPointer<QWidget> m_owner;

@@ -2,6 +2,7 @@
 #include "skin/CTXYSlider.h"
 
 #include <QCursor>
+#include <QKeyEvent>
 #include <QMouseEvent>
 
 #include <algorithm>
@@ -105,4 +106,36 @@ void CTXYSlider::changeEvent(QEvent* event)
     if (event->type() == QEvent::EnabledChange || event->type() == QEvent::ActivationChange)
         EndDrag();
     CTButton::changeEvent(event);
+}
+
+void CTXYSlider::keyPressEvent(QKeyEvent* event)
+{
+    long long dx = 0, dy = 0;
+    const bool pageOnX = m_keyStep.y() == 0 || m_yScale == 0 || m_yMin == m_yMax;
+    switch (event->key()) {
+    case Qt::Key_Left: dx = -m_keyStep.x(); break;
+    case Qt::Key_Right: dx = m_keyStep.x(); break;
+    case Qt::Key_Up: dy = -m_keyStep.y(); break;
+    case Qt::Key_Down: dy = m_keyStep.y(); break;
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown: {
+        const int sign = event->key() == Qt::Key_PageUp ? -1 : 1;
+        if (pageOnX)
+            dx = sign * kPageSteps * m_keyStep.x();
+        else
+            dy = sign * kPageSteps * m_keyStep.y();
+        break;
+    }
+    default: return CTButton::keyPressEvent(event);
+    }
+    if (m_dragging || !isEnabled())
+        return;
+    // An axis the mouse does not move (scale 0) stays put for the keys too.
+    const int x = m_xScale == 0 ? m_x : int(std::clamp<long long>(m_x + dx, m_xMin, m_xMax));
+    const int y = m_yScale == 0 ? m_y : int(std::clamp<long long>(m_y + dy, m_yMin, m_yMax));
+    if (x == m_x && y == m_y)
+        return;
+    m_x = m_lastX = x;
+    m_y = m_lastY = y;
+    CTMessageTarget::SendXYChanged(parentWidget(), this);
 }

@@ -22,7 +22,19 @@ public:
     int SetY(int y);
     int GetX() const { return m_x; }
     int GetY() const { return m_y; }
+    int MinX() const { return m_xMin; }
+    int MaxX() const { return m_xMax; }
+    int MinY() const { return m_yMin; }
+    int MaxY() const { return m_yMax; }
     bool IsDragging() const { return m_dragging; }
+    // What one arrow key adds: Right adds step.x to x, Down adds step.y to
+    // y (so an axis moves as a drag that way moves it; a negative step turns
+    // a key round); Left and Up take them away. Page Down and Page Up move
+    // y by ten steps, or x when y is off. A zero step leaves its axis to
+    // the mouse.
+    void SetKeyStep(QPoint step) { m_keyStep = step; }
+    QPoint KeyStep() const { return m_keyStep; }
+    static constexpr int kPageSteps = 10;
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
@@ -30,6 +42,9 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     void hideEvent(QHideEvent* event) override;
     void changeEvent(QEvent* event) override;
+    // Arrows and Page keys move the values (see SetKeyStep) and tell the
+    // parent as a drag does; Space and Enter are the button's.
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     // Release or loss of the mouse: the cursor back at the press point.
@@ -41,4 +56,5 @@ private:
     double m_xScale = 1.0, m_yScale = 1.0;
     bool m_dragging = false;
     QPoint m_pressCursor;
+    QPoint m_keyStep { 1, 1 };
 };
