@@ -19,7 +19,7 @@ ICONS = {
     "back": "<path d='M16 10H4M9 5L4 10L9 15'/>",
     "forward": "<path d='M4 10H16M11 5L16 10L11 15'/>",
     "parent": "<path d='M10 16V4M5 9L10 4L15 9'/>",
-    "new-folder": "<path d='M2 5V15H15M2 5H7L9 7H18V10'/><path d='M16 12V18M13 15H19' stroke='{accent}'/>",
+    "new-folder": "<path d='M2 5V15H10M2 5H7L9 7H18V10'/><path d='M16 12V18M13 15H19' stroke='{accent}'/>",
     "list-mode": "<path d='M7 5H17M7 10H17M7 15H17'/><path d='M3 5H3.01M3 10H3.01M3 15H3.01'/>",
     "detail-mode": "<path d='M3 4H17V16H3Z M3 8H17M3 12H17M8 8V16'/>",
     # The lists: a folder, a file, a picture, the computer and a drive.
