@@ -52,6 +52,8 @@ QProgressBar { background: #141a24; border: none; border-radius: 4px; color: #e8
 QProgressBar::chunk { background: #4cc2a8; border-radius: 4px; }
 QHeaderView { background: #2e3a52; }
 QHeaderView::section { background: #2e3a52; color: #9aa7b8; border: none; padding: 2px 6px; }
+QHeaderView::up-arrow { image: url(:/icons/spin-up.svg); width: 12px; height: 12px; }
+QHeaderView::down-arrow { image: url(:/icons/spin-down.svg); width: 12px; height: 12px; }
 QSpinBox { padding-right: 20px; }
 QSpinBox::up-button, QSpinBox::down-button {
     subcontrol-origin: border; width: 19px; background: #2e3a52; border-left: 1px solid #3d4a60;
