@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/CHintDlg.h"
+#include "app/CDialogTips.h"
 
 #include <QDialog>
 #include <QKeyEvent>
@@ -313,6 +314,7 @@ void CHintDlg::CreateControls()
     for (const TipText& tip : kTips)
         if (QWidget* control = Control(tip.id))
             control->setToolTip(Text(tip.key));
+    CDialogTips::Adopt(this, m_pFile);
     SyncToggles();
 }
 
