@@ -69,6 +69,8 @@ public:
     void SetMargins(QMargins margins) { m_margins = margins; }
     void SetRegionFlag(bool on) { m_regionFlag = on; }
     int TemplateId() const { return m_templateId; }
+    // Device pixels per logical pixel of the dialog's pictures.
+    double SkinScale() const { return m_scale; }
     // The size the default background is built at: the record's until
     // ResizeDialog changes it.
     QSize BackgroundSize() const { return m_backSize; }
@@ -113,6 +115,7 @@ protected:
     COverlayList m_overlays;
     std::unique_ptr<CToolTipWnd> m_toolTips;
     bool m_closeOnInput = false;
+    double m_scale = 1.0;
 
 private:
     QPointer<QWidget> m_parentWindow;

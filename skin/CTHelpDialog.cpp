@@ -3,6 +3,7 @@
 
 #include "image/CBitmapProcessor.h"
 #include "image/CKXDib.h"
+#include "skin/CSkinScale.h"
 #include "skin/CTStatic.h"
 #include "skin/CTWnd.h"
 #include "skin/SkinResources.h"
@@ -61,19 +62,22 @@ void CTHelpDialog::BuildPicture()
 {
     if (!m_room || m_room->size().isEmpty())
         return;
-    // The working picture has the room's size, whatever the help picture's.
+    // The working picture has the room's size, whatever the help picture's,
+    // at the scale of the room's picture.
     const QSize size = m_room->size();
+    const CKXDib* picture = nullptr;
+    const bool shown = CTMessageTarget::SendGetBitmap(m_room, &picture) == kDone && picture && !picture->IsEmpty();
+    const double scale = shown ? picture->GetScale() : 1.0;
+    const QSize device = CSkinScale::ToDevice(size, scale);
     m_background = std::make_unique<CKXDib>();
-    if (!m_background->Create(size.width(), size.height(), 32)) {
+    if (!m_background->Create(device.width(), device.height(), 32)) {
         m_background.reset();
         return;
     }
+    m_background->SetScale(scale);
     m_background->FillValue(0xff000000u);
-    const CKXDib* picture = nullptr;
-    if (CTMessageTarget::SendGetBitmap(m_room, &picture) == kDone && picture && !picture->IsEmpty()) {
-        picture->CopyRect(*m_background, 0, 0, std::min(picture->GetWidth(), size.width()),
-                          std::min(picture->GetHeight(), size.height()), 0, 0);
-    }
+    if (shown)
+        CSkinScale::Draw(*picture, *m_background, QRect(QPoint(0, 0), size), QPoint(0, 0), false);
     m_background->SetAlpha(255);
     CBitmapProcessor().Darken(*m_background, kDarken);
 
@@ -81,18 +85,20 @@ void CTHelpDialog::BuildPicture()
     for (int i = 1; i <= ItemCount(code); ++i) {
         const std::string n = std::to_string(i);
         QRect place;
-        std::unique_ptr<CKXDib> marker = LoadSkinBitmap(m_pFile, "HlpDlgNo" + n);
+        std::unique_ptr<CKXDib> marker = LoadSkinBitmap(m_pFile, "HlpDlgNo" + n, scale);
         if (marker && CTWnd::GetSkinRect(m_pFile, "HlpDlg" + code + n + "Pos", place)) {
-            marker->BlendRect(*m_background, place.x(), place.y(), marker->GetWidth(), marker->GetHeight(), 0, 0);
+            CSkinScale::Draw(*marker, *m_background, QRect(place.topLeft(), CSkinScale::LogicalSize(*marker)),
+                             place.topLeft(), true);
             ++m_markers;
         }
     }
     // The closing hint, centred at the bottom and cut to the room.
-    if (std::unique_ptr<CKXDib> hint = LoadSkinBitmap(m_pFile, m_backgroundName)) {
-        const int w = std::min(hint->GetWidth(), size.width());
-        const int h = std::min(hint->GetHeight(), size.height());
-        hint->BlendRect(*m_background, (size.width() - w) / 2, size.height() - h - 12 > 0 ? size.height() - h - 12 : 0,
-                        w, h, 0, 0);
+    if (std::unique_ptr<CKXDib> hint = LoadSkinBitmap(m_pFile, m_backgroundName, scale)) {
+        const QSize hintSize = CSkinScale::LogicalSize(*hint);
+        const int w = std::min(hintSize.width(), size.width());
+        const int h = std::min(hintSize.height(), size.height());
+        const QPoint at((size.width() - w) / 2, size.height() - h - 12 > 0 ? size.height() - h - 12 : 0);
+        CSkinScale::Draw(*hint, *m_background, QRect(at, QSize(w, h)), at, true);
     }
     AdoptBackground();
     m_built = true;
