@@ -66,7 +66,21 @@ static QProcessEnvironment StartEnvironment(int scale)
         env.insert(QString::fromLatin1(name), scratch + QLatin1Char('/') + QLatin1String(name));
         QDir().mkpath(scratch + QLatin1Char('/') + QLatin1String(name));
     }
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), qEnvironmentVariable("QT_QPA_PLATFORM", QStringLiteral("offscreen")));
+    QString platform = qEnvironmentVariable("QT_QPA_PLATFORM", QStringLiteral("offscreen"));
+    if (platform == QLatin1String("offscreen")) {
+        // A screen of 800 x 600 logical pixels at every scale, as the
+        // program's screen check asks (the plugin's own is 800 x 600 pixels).
+        const QString config = scratch + QStringLiteral("/offscreen-%1x.json").arg(scale);
+        QFile file(config);
+        if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            file.write(QStringLiteral("{\"screens\": [{\"name\": \"bench\", \"x\": 0, \"y\": 0, \"width\": %1, "
+                                      "\"height\": %2, \"logicalDpi\": 96}]}\n")
+                           .arg(800 * scale)
+                           .arg(600 * scale)
+                           .toUtf8());
+        platform += QStringLiteral(":configfile=") + config;
+    }
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), platform);
     env.insert(QStringLiteral("QT_SCALE_FACTOR"), QString::number(scale));
     env.insert(QStringLiteral("VTPLUS_NO_FILE_TYPE"), QStringLiteral("1"));
     return env;

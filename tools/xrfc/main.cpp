@@ -241,9 +241,13 @@ bool AddDib(Context& ctx, const Line& line, std::string& error)
     }
     if (!ApplyTone(line, twice, error, 2))
         return false;
-    // Packed with deflate whatever the plain picture uses: four times the
-    // pixels pack far better that way, and unpack as fast.
-    const uint32_t packer = line.packer == 0 ? 0u : uint32_t(kGzipPacker);
+    // Packed with deflate whatever the plain picture uses (four times the
+    // pixels pack far better that way), unless packer2x= names another.
+    unsigned packer = line.packer == 0 ? 0u : unsigned(kGzipPacker);
+    if (const std::string word = GetText(line, "packer2x"); !word.empty() && !CManifest::PackerNumber(word, packer)) {
+        error = Where(line) + "packer2x=\"" + word + "\" is no packer (stored, lzss, lzw0..lzw3, gzip or 0..15)";
+        return false;
+    }
     return ctx.writer.AddObject(line.name + kDoubleSuffix, CKXDibObject(std::move(twice)), packer, error);
 }
 
@@ -303,7 +307,7 @@ struct Kind {
 const Kind kKinds[] = {
     { "text", { "value", "file" }, AddText },
     { "raw", { "file" }, AddRaw },
-    { "dib", { "file", "width", "height", "lighten", "darken", "opacity", "offset" }, AddDib },
+    { "dib", { "file", "width", "height", "lighten", "darken", "opacity", "offset", "packer2x" }, AddDib },
     { "wnd", { "text", "title", "rect", "left", "top", "width", "height", "user1", "user2", "images", "sounds" }, AddWnd },
     { "font", { "face", "height", "width", "weight", "italic", "underline", "strikeout", "charset", "quality", "pitch", "color", "back",
                   "smooth", "shadow", "edge" },
@@ -330,7 +334,8 @@ int main(int argc, char** argv)
             "  raw   file=PATH                (sounds: keep them stored)\n"
             "  dib   file=PNG [width= height=]  (32-bit with alpha; a PNG keeps its size)\n"
             "  dib   file=SVG width=W height=H  (rendered at W x H, and at 2W x 2H as NAME@2x\n"
-            "                                   unless --single-size is given)\n"
+            "                                   unless --single-size is given; packer2x=P packs\n"
+            "                                   that one with P instead of gzip)\n"
             "        lighten=P darken=P opacity=P offset=X,Y  (state pictures: colours P %%\n"
             "        towards white or black, alpha to P %%, content moved X,Y pixels)\n"
             "  wnd   text= title= rect=L,T,W,H user1= user2= images=a,b sounds=a,b\n"
