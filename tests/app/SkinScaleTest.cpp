@@ -14,12 +14,16 @@
 #include <cstdlib>
 
 #include "app/CAppSettings.h"
+#include "app/CHintDlg.h"
+#include "app/CVTRoom.h"
 #include "app/CVTMainWnd.h"
 #include "container/CKXFont.h"
 #include "container/CWndInfo.h"
 #include "container/CXRFile.h"
 #include "project/CFaceProject.h"
+#include "image/qt/CDibPainter.h"
 #include "skin/CScriptedPrompts.h"
+#include "skin/CTErrorDialog.h"
 #include "skin/CTStatic.h"
 #include "skin/SkinResources.h"
 
@@ -131,6 +135,24 @@ TEST(SkinScaleShots, DISABLED_TakeHeadRoom)
         QApplication::processEvents();
     const QImage shot = wnd.grab().toImage();
     ASSERT_TRUE(shot.save(path));
+    // A message box over it, and the hints dialog's face.
+    QString other = path;
+    other.replace(QStringLiteral("head-room"), QStringLiteral("message"));
+    CTErrorDialog message(&wnd, wnd.File(), "ErrorDlg", DLG_SAVE_CHANGES);
+    message.SetArgument("sample.vtp");
+    message.SetMessage("IDS_LOSE_CHANGES", "IDS_UNSAVED_CHANGES");
+    message.open();
+    QApplication::processEvents();
+    EXPECT_TRUE(message.grab().toImage().save(other));
+    message.done(2);
+    other.replace(QStringLiteral("message"), QStringLiteral("hints"));
+    CHintDlg hints;
+    hints.SetPhotos(project.GetFrontImage(), project.GetSideImage());
+    ASSERT_TRUE(hints.CreateFace(wnd.File(), wnd.Room()));
+    hints.show();
+    hints.Redraw();
+    ASSERT_NE(hints.Composed(), nullptr);
+    EXPECT_TRUE(CDibPainter::ToQImage(*hints.Composed(), false).save(other));
 }
 
 TEST(SkinScaleShots, EdgesAreDrawnAtTwiceThePixels)
