@@ -9,6 +9,7 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QScreen>
+#include <QTimer>
 
 #include "container/CXRFile.h"
 #include "image/CAlphaRegion.h"
@@ -174,6 +175,35 @@ void CTDialog::ResizeDialog(QSize size)
     m_backSize = size;
     if (BuildDefaultBackground())
         AdoptBackground();
+}
+
+bool CTDialog::RescaleSkin()
+{
+    const double ratio = CTWnd::DeviceRatioOf(this);
+    if (ratio == m_scale || !m_pFile || !m_pInfo || !m_background)
+        return false;
+    m_scale = ratio;
+    const auto& images = m_pInfo->m_listImages;
+    if (!images.empty() && !images[0].empty()) {
+        std::unique_ptr<CKXDib> picture = LoadSkinBitmap(m_pFile, images[0], m_scale);
+        if (!picture)
+            return false;
+        *m_background = std::move(*picture);
+    } else if (!BuildDefaultBackground()) {
+        return false;
+    }
+    AdoptBackground();
+    CTWnd::RescaleTree(this);
+    Redraw();
+    return true;
+}
+
+bool CTDialog::event(QEvent* event)
+{
+    // A move to a screen of another ratio: redrawn once the move is done.
+    if (event->type() == QEvent::ScreenChangeInternal)
+        QTimer::singleShot(0, this, [this] { RescaleSkin(); });
+    return QDialog::event(event);
 }
 
 int CTDialog::Redraw(const QRect* rect)

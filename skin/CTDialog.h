@@ -76,6 +76,9 @@ public:
     QSize BackgroundSize() const { return m_backSize; }
     // Gives the dialog a new size with a background rebuilt at that size.
     void ResizeDialog(QSize size);
+    // Draws the dialog again for the screen's present device pixel ratio
+    // (its background and every skinned control); false when it had it.
+    bool RescaleSkin();
     // The composed picture with its alpha, upright (for pictures of the dialog).
     QImage Picture() const;
     // While shown, any key or mouse button press anywhere ends the dialog
@@ -102,6 +105,7 @@ protected:
     void AdoptBackground();
     void paintEvent(QPaintEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    bool event(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void hideEvent(QHideEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -231,3 +231,55 @@ TEST(SkinScale, TextKeepsItsSizeAcrossRatios)
         }
     }
 }
+
+// A window moved to a screen of another ratio: every picture is drawn
+// again at that ratio, the stamps on a background included, and the window
+// keeps its logical place and size.
+TEST(SkinScale, RescalingDrawsEveryPictureAgainAtTheNewRatio)
+{
+    WriteSvg("rroom.svg", 60, 40);
+    WriteSvg("rbutton.svg", 16, 10);
+    WriteSolidPng("rstamp.png", 6, 4, 0xFFFF0000);
+    CXRFile file;
+    ASSERT_TRUE(CompileWith("rescaled",
+                            "dib  RoomPic  stored file=rroom.svg width=60 height=40\n"
+                            "dib  ButtonN  stored file=rbutton.svg width=16 height=10\n"
+                            "dib  Stamp    stored file=rstamp.png\n"
+                            "wnd  StampAt  stored rect=2,30,6,4\n"
+                            "wnd  Room     stored rect=0,0,1,1 images=RoomPic\n"
+                            "wnd  Button   stored rect=30,20,16,10 images=ButtonN\n"
+                            "font Font     stored face=\"DejaVu Sans\" height=-12 weight=400 color=0xFFE8EDF4 shadow=0\n"
+                            "wnd  Label    stored text=\"Zoom\" rect=4,4,50,14 images=Font\n",
+                            true, file));
+    CTRootWnd root;
+    root.resize(60, 40);
+    root.show();
+    CTBackWnd room;
+    ASSERT_EQ(room.Create(&file, "Room", CTWnd::kVisible, &root), CTWnd::kOk);
+    root.SetContent(&room);
+    ASSERT_TRUE(room.StampBitmap("StampAt", "Stamp"));
+    CTButton button;
+    ASSERT_EQ(button.Create(&file, "Button", CTWnd::kVisible, &room, 1, false), CTButton::kOk);
+    CTStatic label;
+    ASSERT_EQ(label.Create(&file, "Label", CTWnd::kVisible, &room), CTWnd::kOk);
+    const CKXDib* background = room.Background();
+    const double other = room.SkinScale() == 2.0 ? 1.5 : 2.0;
+    room.Rescale(other);
+    button.Rescale(other);
+    label.Rescale(other);
+    room.Redraw();
+    EXPECT_EQ(room.Background(), background);  // the 3D window keeps its address
+    EXPECT_EQ(room.Background()->GetScale(), other);
+    EXPECT_EQ(room.Composed()->GetScale(), other);
+    EXPECT_EQ(room.size(), QSize(60, 40));
+    EXPECT_EQ(button.SkinScale(), other);
+    EXPECT_EQ(label.Picture()->GetScale(), other);
+    // The stamp is on the background at its new scale.
+    const QRect stamp = CSkinScale::ToDevice(QRect(2, 30, 6, 4), other);
+    EXPECT_EQ(Pixel(*room.Composed(), stamp.center().x(), stamp.center().y()), 0xFFFF0000u);
+    // And back to the screen's own ratio.
+    EXPECT_TRUE(CTWnd::RescaleTree(&root));
+    EXPECT_EQ(room.Composed()->GetScale(), room.window()->devicePixelRatioF());
+    EXPECT_EQ(button.SkinScale(), room.window()->devicePixelRatioF());
+    EXPECT_FALSE(CTWnd::RescaleTree(&root));
+}
