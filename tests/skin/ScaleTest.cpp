@@ -77,6 +77,38 @@ void WriteSvg(const std::string& file, int w, int h)
         << "' fill='#4cc2a8'/></svg>";
 }
 
+// A skin of a 60 x 40 room drawn in SVG, a button and a label, plus extra
+// manifest lines.
+bool CompileRoomSkin(const std::string& name, const std::string& extra, CXRFile& file)
+{
+    WriteSvg("room.svg", 60, 40);
+    WriteSvg("button.svg", 16, 10);
+    return CompileWith(name,
+                       "dib  RoomPic  stored file=room.svg width=60 height=40\n"
+                       "dib  ButtonN  stored file=button.svg width=16 height=10\n"
+                       "wnd  Room     stored rect=0,0,1,1 images=RoomPic\n"
+                       "wnd  Button   stored rect=30,20,16,10 images=ButtonN\n"
+                       "font Font     stored face=\"DejaVu Sans\" height=-12 weight=400 color=0xFFE8EDF4 shadow=0\n"
+                       "wnd  Label    stored text=\"Move the head\" rect=4,4,50,14 images=Font\n"
+                           + extra,
+                       true, file);
+}
+
+// The container's "Room" record (60 x 40) as the content of a shown root.
+struct ShownRoom {
+    CTRootWnd root;
+    CTBackWnd room;
+    bool Make(CXRFile& file)
+    {
+        root.resize(60, 40);
+        root.show();
+        if (room.Create(&file, "Room", CTWnd::kVisible, &root) != CTWnd::kOk)
+            return false;
+        root.SetContent(&room);
+        return true;
+    }
+};
+
 } // namespace
 
 TEST(SkinScale, NeighbouringRectanglesShareTheirDeviceEdges)
@@ -169,23 +201,11 @@ TEST(SkinScale, PicturesComeFromTheDoubleSizeDrawingOrAreEnlarged)
 
 TEST(SkinScale, WindowsKeepTheirLogicalGeometryAtTheScreensRatio)
 {
-    WriteSvg("room.svg", 60, 40);
-    WriteSvg("button.svg", 16, 10);
     CXRFile file;
-    ASSERT_TRUE(CompileWith("scaledroom",
-                            "dib  RoomPic  stored file=room.svg width=60 height=40\n"
-                            "dib  ButtonN  stored file=button.svg width=16 height=10\n"
-                            "wnd  Room     stored rect=0,0,1,1 images=RoomPic\n"
-                            "wnd  Button   stored rect=30,20,16,10 images=ButtonN\n"
-                            "font Font     stored face=\"DejaVu Sans\" height=-12 weight=400 color=0xFFE8EDF4 shadow=0\n"
-                            "wnd  Label    stored text=\"Move the head\" rect=4,4,50,14 images=Font\n",
-                            true, file));
-    CTRootWnd root;
-    root.resize(60, 40);
-    root.show();
-    CTBackWnd room;
-    ASSERT_EQ(room.Create(&file, "Room", CTWnd::kVisible, &root), CTWnd::kOk);
-    root.SetContent(&room);
+    ASSERT_TRUE(CompileRoomSkin("scaledroom", "", file));
+    ShownRoom shown;
+    ASSERT_TRUE(shown.Make(file));
+    CTBackWnd& room = shown.room;
     const double r = room.window()->devicePixelRatioF();
     EXPECT_EQ(room.SkinScale(), r);
     EXPECT_EQ(room.size(), QSize(60, 40));
@@ -237,26 +257,16 @@ TEST(SkinScale, TextKeepsItsSizeAcrossRatios)
 // keeps its logical place and size.
 TEST(SkinScale, RescalingDrawsEveryPictureAgainAtTheNewRatio)
 {
-    WriteSvg("rroom.svg", 60, 40);
-    WriteSvg("rbutton.svg", 16, 10);
     WriteSolidPng("rstamp.png", 6, 4, 0xFFFF0000);
     CXRFile file;
-    ASSERT_TRUE(CompileWith("rescaled",
-                            "dib  RoomPic  stored file=rroom.svg width=60 height=40\n"
-                            "dib  ButtonN  stored file=rbutton.svg width=16 height=10\n"
-                            "dib  Stamp    stored file=rstamp.png\n"
-                            "wnd  StampAt  stored rect=2,30,6,4\n"
-                            "wnd  Room     stored rect=0,0,1,1 images=RoomPic\n"
-                            "wnd  Button   stored rect=30,20,16,10 images=ButtonN\n"
-                            "font Font     stored face=\"DejaVu Sans\" height=-12 weight=400 color=0xFFE8EDF4 shadow=0\n"
-                            "wnd  Label    stored text=\"Zoom\" rect=4,4,50,14 images=Font\n",
-                            true, file));
-    CTRootWnd root;
-    root.resize(60, 40);
-    root.show();
-    CTBackWnd room;
-    ASSERT_EQ(room.Create(&file, "Room", CTWnd::kVisible, &root), CTWnd::kOk);
-    root.SetContent(&room);
+    ASSERT_TRUE(CompileRoomSkin("rescaled",
+                                "dib  Stamp    stored file=rstamp.png\n"
+                                "wnd  StampAt  stored rect=2,30,6,4\n",
+                                file));
+    ShownRoom shown;
+    ASSERT_TRUE(shown.Make(file));
+    CTRootWnd& root = shown.root;
+    CTBackWnd& room = shown.room;
     ASSERT_TRUE(room.StampBitmap("StampAt", "Stamp"));
     CTButton button;
     ASSERT_EQ(button.Create(&file, "Button", CTWnd::kVisible, &room, 1, false), CTButton::kOk);
