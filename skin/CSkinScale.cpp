@@ -2,6 +2,7 @@
 #include "skin/CSkinScale.h"
 
 #include <QImage>
+#include <QPainter>
 
 #include <algorithm>
 #include <cmath>
@@ -114,9 +115,18 @@ bool CSkinScale::Resample(const CKXDib& picture, int width, int height, CKXDib& 
 {
     if (picture.IsEmpty() || width <= 0 || height <= 0)
         return false;
-    // Premultiplied, so clear pixels lend no colour to their neighbours.
+    // Premultiplied, so clear pixels lend no colour to their neighbours;
+    // bilinear, which serves the ratios between 1x and 2x (no step below
+    // half the size) at a fraction of the cost of an area average.
     const QImage source = CDibPainter::ToQImage(picture, true).convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    const QImage scaled = source.scaled(width, height, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    QImage scaled(width, height, QImage::Format_ARGB32_Premultiplied);
+    scaled.fill(Qt::transparent);
+    {
+        QPainter painter(&scaled);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
+        painter.drawImage(QRectF(0, 0, width, height), source);
+    }
     CKXDib result;
     if (!CDibPainter::FromQImage(scaled, result))
         return false;
