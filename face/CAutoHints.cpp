@@ -9,7 +9,9 @@
 #include "face/CEarHint.h"
 #include "face/CHeadOutline.h"
 #include "face/CNoseHint.h"
+#include "face/CPhotoCheck.h"
 #include "face/CPhotoLevel.h"
+#include "image/CBitmapProcessor.h"
 #include "image/CKXDib.h"
 #include "model/CVArray.h"
 
@@ -113,6 +115,25 @@ std::unique_ptr<CVArray> EarPoints(const Ear& ear, const CHeadOutline& side, flo
 } // namespace
 
 bool CAutoHints::Place(const CKXDib& front, const CKXDib& side, CNoseHint& nose, CEarHint& firstEar, CEarHint& secondEar) const
+{
+    // A profile facing right is read as its mirror image, and the side
+    // points are put back on the photo as it is shown.
+    if (CPhotoCheck::Check(front, side).MirrorSide()) {
+        CKXDib mirrored;
+        if (!mirrored.CopyFrom(side) || !CBitmapProcessor().Mirror(mirrored)
+            || !PlaceLeftFacing(front, mirrored, nose, firstEar, secondEar))
+            return false;
+        const float width = float(side.GetWidth());
+        nose.MirrorSide(width);
+        firstEar.MirrorSide(width);
+        secondEar.MirrorSide(width);
+        return true;
+    }
+    return PlaceLeftFacing(front, side, nose, firstEar, secondEar);
+}
+
+bool CAutoHints::PlaceLeftFacing(const CKXDib& front, const CKXDib& side, CNoseHint& nose, CEarHint& firstEar,
+    CEarHint& secondEar) const
 {
     // A leaning head is read upright (the ears then share their rows, as
     // they do in the side photo) and the points are put back on the photo

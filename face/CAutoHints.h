@@ -26,10 +26,14 @@ public:
     // them). False, with the hints untouched, when the photos show no head
     // or no profile to read; an ear whose bump is not found is placed
     // beside the nose's height range.
-    // A front photo whose head leans to one side is read stood upright.
+    // A front photo whose head leans to one side is read stood upright; a
+    // side photo facing right is read mirrored, the side points placed on
+    // the photo as it is.
     bool Place(const CKXDib& front, const CKXDib& side, CNoseHint& nose, CEarHint& firstEar, CEarHint& secondEar) const;
 
 private:
+    bool PlaceLeftFacing(const CKXDib& front, const CKXDib& side, CNoseHint& nose, CEarHint& firstEar,
+        CEarHint& secondEar) const;
     bool PlaceUpright(const CKXDib& front, const CKXDib& side, CNoseHint& nose, CEarHint& firstEar,
         CEarHint& secondEar) const;
 };

@@ -45,17 +45,6 @@ static void ShiftedCopy(const Hint* source, Hint& copy, int frontRows, int sideR
         copy.Translate(CVertex(0, -float(frontRows), 0, -float(sideRows), 0, 0, 0, 0, 0));
 }
 
-// The hint's side-photo columns mirrored across a photo width wide.
-static void MirrorSide(CHint& hint, float width)
-{
-    if (!hint.IsSet())
-        return;
-    auto points = std::make_unique<CVArray>(*hint.GetPointList());
-    for (size_t i = 0; i < points->GetSize(); ++i)
-        (*points)[i].z = width - (*points)[i].z;
-    hint.SetPointList(std::move(points));
-}
-
 CRect CHeadBuild::BandRect(const CKXDib& photo, int top, int bottom)
 {
     const int height = photo.IsEmpty() ? 0 : photo.GetHeight();
@@ -88,9 +77,9 @@ bool CHeadBuild::CutToBands(const Input& input, Cut& cut)
     cut.verdict = CPhotoCheck::Check(cut.front, cut.side);
     if (cut.verdict.MirrorSide() && CBitmapProcessor().Mirror(cut.side)) {
         const float width = float(cut.side.GetWidth());
-        MirrorSide(cut.nose, width);
-        MirrorSide(cut.leftEar, width);
-        MirrorSide(cut.rightEar, width);
+        cut.nose.MirrorSide(width);
+        cut.leftEar.MirrorSide(width);
+        cut.rightEar.MirrorSide(width);
     }
     return true;
 }

@@ -318,6 +318,15 @@ int CHint::Translate(const CVertex& delta)
     return 1;
 }
 
+void CHint::MirrorSide(float width)
+{
+    if (!IsSet())
+        return;
+    for (size_t i = 0; i < m_points->GetSize(); ++i)
+        (*m_points)[i].z = width - (*m_points)[i].z;
+    m_modified = 1;
+}
+
 int CHint::HitTest(int x, int y, bool side, int& index) const
 {
     index = -1;

@@ -97,6 +97,9 @@ public:
     virtual int MovePoint(int index, const CVertex& delta);
     // Adds the delta to every point.
     int Translate(const CVertex& delta);
+    // Mirrors the side-photo columns across a side photo width pixels wide,
+    // for the same photo turned the other way.
+    void MirrorSide(float width);
 
     // On the transformed points of the view, at photo position (x, y):
     // kHitPoint with the index of the first point within the tolerance,

@@ -10,6 +10,7 @@
 #include "face/CAutoHints.h"
 #include "face/CEarHint.h"
 #include "face/CNoseHint.h"
+#include "image/CBitmapProcessor.h"
 #include "model/CVArray.h"
 
 namespace {
@@ -82,6 +83,38 @@ TEST(AutoHints, PlacesNoseAndEarsNearTheHandPlacedOnes)
             // tip, bridge and base, which a ragged edge moves by a pixel.
             EXPECT_LE(Distance(hand, placed, c.nose), c.nose ? 3.0 : 4.0);
         }
+    }
+}
+
+TEST(AutoHints, PlacesTheSidePointsOnAProfileFacingRightWhereItShowsThem)
+{
+    // The same profile turned the other way: the hints land on the photo as
+    // it is, at the mirrored columns of the left-facing placement, rather
+    // than being read off a face the placement expects on the left.
+    const CKXDib front = facetest::LoadPng("head/lps_front.png");
+    const CKXDib left = facetest::LoadPng("head/lps_profile_left.png");
+    CKXDib right;
+    ASSERT_TRUE(right.CopyFrom(left));
+    ASSERT_TRUE(CBitmapProcessor().Mirror(right));
+    CNoseHint leftNose, rightNose;
+    CEarHint leftFirst, leftSecond, rightFirst, rightSecond;
+    ASSERT_TRUE(CAutoHints().Place(front, left, leftNose, leftFirst, leftSecond));
+    ASSERT_TRUE(CAutoHints().Place(front, right, rightNose, rightFirst, rightSecond));
+    struct {
+        const char* name;
+        const CHint& onLeft;
+        CHint& onRight;
+        bool nose;
+    } cases[] = { { "nose", leftNose, rightNose, true }, { "first ear", leftFirst, rightFirst, false },
+                  { "second ear", leftSecond, rightSecond, false } };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        // Turned back, the right-facing placement is the left-facing one.
+        c.onRight.MirrorSide(float(right.GetWidth()));
+        CVArray expected, placed;
+        ASSERT_EQ(1, c.onLeft.GetPoints(expected, 0, front.GetHeight(), left.GetHeight()));
+        ASSERT_EQ(1, c.onRight.GetPoints(placed, 0, front.GetHeight(), right.GetHeight()));
+        EXPECT_LE(Distance(expected, placed, c.nose), 0.5);
     }
 }
 
