@@ -8,9 +8,6 @@
 #include "skin/CTWnd.h"
 #include "skin/CTXYSlider.h"
 
-// The distance control shows 5500 - distance, so up brings the head nearer.
-static constexpr int kDistanceBase = 5500;
-
 CCameraControls::CCameraControls() = default;
 CCameraControls::~CCameraControls() = default;
 
@@ -48,7 +45,7 @@ void CCameraControls::ShowValues()
     }
     if (m_distance) {
         m_distance->SetX(0);
-        m_distance->SetY(kDistanceBase - c.distance);
+        m_distance->SetY(c.distance);
     }
     if (m_move) {
         m_move->SetX(c.panX);
@@ -71,7 +68,7 @@ bool CCameraControls::OnXYChanged(QWidget* control, C3DWindow* view)
             c.panX = m_move->GetX();
             c.panY = -m_move->GetY();
         } else {
-            c.distance = kDistanceBase - m_distance->GetY();
+            c.distance = m_distance->GetY();
         }
         if (view)
             view->SetPosition(float(c.panX), float(c.panY), float(c.distance));
@@ -98,14 +95,19 @@ void CCameraControls::TakeFromView(C3DWindow* view)
 {
     if (!view)
         return;
+    ReadView(*view);
+    ShowValues();
+}
+
+void CCameraControls::ReadView(const C3DWindow& view)
+{
     CCameraState& c = CCameraState::Shared();
-    const C3DCamera& camera = view->Camera();
+    const C3DCamera& camera = view.Camera();
     c.panX = int(std::lround(camera.Position().x));
     c.panY = int(std::lround(camera.Position().y));
     c.distance = int(std::lround(camera.Position().z));
     c.rotationX = int(std::lround(camera.RotationX()));
     c.rotationY = int(std::lround(camera.RotationY()));
-    ShowValues();
 }
 
 void CCameraControls::Reset(C3DWindow* view)

@@ -2,7 +2,9 @@
 #pragma once
 // The three camera controls the Head and Ziruruz rooms share: "CameraRotate"
 // (40000) turns the head, "CameraDistance" (40001) zooms, "CameraMove"
-// (40002) pans. Their values live in the program's camera (CCameraState),
+// (40002) pans. The zoom control's y is the distance itself, so dragging
+// it up brings the head nearer, as dragging up does on the 3D window's own
+// controls elsewhere. Their values live in the program's camera (CCameraState),
 // so both rooms show the same view.
 
 #include <QPointer>
@@ -33,6 +35,8 @@ public:
     static void ApplyToView(C3DWindow* view);
     // Reads the values back from the view's camera and shows them.
     void TakeFromView(C3DWindow* view);
+    // Reads the view's camera into the shared values (rounded), nothing else.
+    static void ReadView(const C3DWindow& view);
     // Distance 2600, rotations and pans 0: the shared values, the controls
     // and the view (rotation x, rotation y, pan y, pan x, zoom).
     void Reset(C3DWindow* view);

@@ -6,6 +6,7 @@
 
 #include "app/FileDialogStart.h"
 #include "app/CAppSettings.h"
+#include "app/CCameraControls.h"
 #include "app/CCameraState.h"
 #include "app/CControlProgress.h"
 #include "app/CFileMemory.h"
@@ -155,19 +156,7 @@ bool CHeadRoom::CreateControls()
         }
         m_controls.push_back(std::move(slider));
     }
-    const CCameraState& camera = CCameraState::Shared();
-    if (auto* rotate = Find<CTXYSlider>(kCameraRotate)) {
-        rotate->SetX(camera.rotationY);
-        rotate->SetY(camera.rotationX);
-    }
-    if (auto* distance = Find<CTXYSlider>(kCameraDistance)) {
-        distance->SetX(0);
-        distance->SetY(5500 - camera.distance);
-    }
-    if (auto* move = Find<CTXYSlider>(kCameraMove)) {
-        move->SetX(camera.panX);
-        move->SetY(-camera.panY);
-    }
+    ShowCameraValues();
     RefreshEnabling();
     MakeButton("HRAbout", kAbout);
     MakeButton("HelpButton", kHelp);
@@ -268,22 +257,41 @@ void CHeadRoom::ApplyCamera()
     view->update();
 }
 
-void CHeadRoom::ResetCamera()
+void CHeadRoom::ShowCameraValues()
 {
-    CCameraState::Shared().Reset();
-    if (auto* move = Find<CTXYSlider>(kCameraMove)) {
-        move->SetX(0);
-        move->SetY(0);
-    }
+    // The zoom control's y is the distance: dragging it up brings the head nearer.
+    const CCameraState& camera = CCameraState::Shared();
     if (auto* rotate = Find<CTXYSlider>(kCameraRotate)) {
-        rotate->SetX(0);
-        rotate->SetY(0);
+        rotate->SetX(camera.rotationY);
+        rotate->SetY(camera.rotationX);
     }
     if (auto* distance = Find<CTXYSlider>(kCameraDistance)) {
         distance->SetX(0);
-        distance->SetY(5500 - kDefaultDistance);
+        distance->SetY(camera.distance);
     }
+    if (auto* move = Find<CTXYSlider>(kCameraMove)) {
+        move->SetX(camera.panX);
+        move->SetY(-camera.panY);
+    }
+}
+
+void CHeadRoom::ResetCamera()
+{
+    CCameraState::Shared().Reset();
+    ShowCameraValues();
     ApplyCamera();
+}
+
+void CHeadRoom::OnViewCameraMoved()
+{
+    if (m_context.view3D)
+        CCameraControls::ReadView(*m_context.view3D);
+    ShowCameraValues();
+}
+
+void CHeadRoom::OnViewResetAsked()
+{
+    ResetCamera();
 }
 
 int CHeadRoom::OnTXYChanged(int, QWidget* control)
@@ -309,7 +317,7 @@ int CHeadRoom::OnTXYChanged(int, QWidget* control)
             view->SetPosition(float(camera.panX), float(camera.panY), float(camera.distance));
         break;
     case kCameraDistance:
-        camera.distance = 5500 - slider->GetY();
+        camera.distance = slider->GetY();
         if (view)
             view->SetPosition(float(camera.panX), float(camera.panY), float(camera.distance));
         break;

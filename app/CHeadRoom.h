@@ -81,6 +81,8 @@ protected:
     virtual int ChooseFromMenu(CKXMenu& menu, QPoint at);
     // The progress bar composes its own picture once it is shown.
     void showEvent(QShowEvent* event) override;
+    void OnViewCameraMoved() override;
+    void OnViewResetAsked() override;
 
 private:
     void Build();
@@ -93,6 +95,8 @@ private:
     bool ExtensionAccepted(const QString& path);
     void ResetCamera();
     void ApplyCamera();
+    // Sets the three camera controls from the shared camera values.
+    void ShowCameraValues();
     void RefreshPhotoViews();
     void AfterOpen();
     // The animated display while a project is read or written.

@@ -168,6 +168,20 @@ void CVTRoom::Place3DWindow(C3DWindow& view)
         view.move(kDefault3DLeft, kDefault3DTop);
     view.resize(C3DWindow::kWidth, C3DWindow::kHeight);
     view.SetSkinBitmap(m_background.get());
+    connect(&view, &C3DWindow::CameraMovedByHand, this, &CVTRoom::ViewCameraMoved, Qt::UniqueConnection);
+    connect(&view, &C3DWindow::ResetAskedByHand, this, &CVTRoom::ViewResetAsked, Qt::UniqueConnection);
+}
+
+void CVTRoom::ViewCameraMoved()
+{
+    if (m_context.view3D && m_context.view3D->parentWidget() == this)
+        OnViewCameraMoved();
+}
+
+void CVTRoom::ViewResetAsked()
+{
+    if (m_context.view3D && m_context.view3D->parentWidget() == this)
+        OnViewResetAsked();
 }
 
 bool CVTRoom::MayDropChanges()

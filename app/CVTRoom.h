@@ -94,6 +94,11 @@ protected:
     virtual bool CreateControls() { return true; }
     // The text of the plain frame.
     virtual QString PlainTitle() const;
+    // The mouse changed the camera of the 3D window: the room keeps its
+    // camera values and controls in step.
+    virtual void OnViewCameraMoved() {}
+    // A double click in the 3D window: the room resets the camera.
+    virtual void OnViewResetAsked() {}
     // A room made while the main window was hidden composes nothing until
     // it is really shown: compose it then.
     void showEvent(QShowEvent* event) override;
@@ -105,6 +110,9 @@ protected:
 
 private:
     bool CreatePlainFrame(QWidget* parent, QPoint offset);
+    // The 3D window's mouse signals, taken only while it is this room's.
+    void ViewCameraMoved();
+    void ViewResetAsked();
 
     bool m_plain = false;
 };

@@ -695,3 +695,15 @@ void CZiruruzRoom::PrepareForProjectCommand()
 {
     StopPlay();
 }
+
+void CZiruruzRoom::OnViewCameraMoved()
+{
+    m_camera->TakeFromView(m_context.view3D);
+}
+
+void CZiruruzRoom::OnViewResetAsked()
+{
+    m_camera->Reset(m_context.view3D);
+    if (C3DWindow* view = m_context.view3D)
+        view->update();
+}

@@ -87,6 +87,8 @@ public:
     static bool MailAvailable();
 
 protected:
+    void OnViewCameraMoved() override;
+    void OnViewResetAsked() override;
     const char* View3DRecord() const override { return "LR3DWnd"; }
     bool CreateControls() override;
     // Shows a menu at (global) and returns the chosen id (0: none).

@@ -2,11 +2,16 @@
 #include "render/qt/C3DWindow.h"
 
 #include <QCloseEvent>
+#include <QMouseEvent>
+#include <QWheelEvent>
 #include <QImage>
 #include <QtMath>
 #include <QPainter>
 #include <QPainterPath>
 #include <QRegion>
+
+#include <algorithm>
+#include <cmath>
 
 #include "image/CKXDib.h"
 #include "image/qt/CDibPainter.h"
@@ -19,7 +24,11 @@ C3DWindow::C3DWindow(QWidget* parent)
     : QWidget(parent)
 {
     resize(kWidth, kHeight);
+    // The name the help overlay points at.
+    setObjectName(QStringLiteral("View3D"));
     setAttribute(Qt::WA_OpaquePaintEvent);
+    // The cursor over the head says it can be turned.
+    setMouseTracking(true);
     m_lights.SetLightPreset(0, 0);
     // A precise timer keeps the 50 ms period within a millisecond or so,
     // as the animation's pace depends on it.
@@ -301,4 +310,121 @@ void C3DWindow::closeEvent(QCloseEvent* event)
 {
     Stop();
     QWidget::closeEvent(event);
+}
+
+float C3DWindow::UnitsPerPixel() const
+{
+    // The projection puts a point at camera depth z at w * cos(a) * x /
+    // (near * sin(a) * q * z + 1) pixels from the middle, both axes scaled
+    // by the width (C3DCamera::UpdateProjection, the renderer's mapping).
+    const float a = m_camera.FieldOfView() * 0.5f * 0.017453292f;
+    const float q = m_camera.Far() / (m_camera.Far() - m_camera.Near());
+    const float depth = m_camera.Near() * std::sin(a) * q * m_camera.Position().z + 1.0f;
+    const float across = float(std::max(1, width())) * std::cos(a);
+    return depth / across;
+}
+
+void C3DWindow::ShowHandCursor()
+{
+    if (!TakesHand())
+        unsetCursor();
+    else if (m_drag == Drag::kTurn)
+        setCursor(Qt::ClosedHandCursor);
+    else if (m_drag == Drag::kMove)
+        setCursor(Qt::SizeAllCursor);
+    else
+        setCursor(Qt::OpenHandCursor);
+}
+
+void C3DWindow::mousePressEvent(QMouseEvent* event)
+{
+    if (!TakesHand() || m_drag != Drag::kNone) {
+        QWidget::mousePressEvent(event);
+        return;
+    }
+    const bool shift = event->modifiers() & Qt::ShiftModifier;
+    if (event->button() == Qt::LeftButton)
+        m_drag = shift ? Drag::kMove : Drag::kTurn;
+    else if (event->button() == Qt::RightButton)
+        m_drag = Drag::kMove;
+    else
+        return QWidget::mousePressEvent(event);
+    m_pressAt = event->position();
+    m_pressTurnX = m_camera.RotationX();
+    m_pressTurnY = m_camera.RotationY();
+    m_pressPanX = m_camera.Position().x;
+    m_pressPanY = m_camera.Position().y;
+    ShowHandCursor();
+    event->accept();
+}
+
+void C3DWindow::mouseMoveEvent(QMouseEvent* event)
+{
+    if (m_drag == Drag::kNone || !TakesHand()) {
+        ShowHandCursor();
+        return QWidget::mouseMoveEvent(event);
+    }
+    // Measured from the press, so the head stays with the pointer.
+    const QPointF offset = event->position() - m_pressAt;
+    if (m_drag == Drag::kTurn) {
+        // Right turns the face to the right, down tips it down: the Turn
+        // control's x is the turn about the vertical axis, its y the other.
+        const float turn = m_limits.turn;
+        SetRotationY(std::clamp(m_pressTurnY + float(offset.x()) * kDegreesPerPixel, -turn, turn));
+        SetRotationX(std::clamp(m_pressTurnX + float(offset.y()) * kDegreesPerPixel, -turn, turn));
+    } else {
+        // The pan is in camera space: x right, y up.
+        const float units = UnitsPerPixel(), pan = m_limits.pan;
+        const float x = std::clamp(m_pressPanX + float(offset.x()) * units, -pan, pan);
+        const float y = std::clamp(m_pressPanY - float(offset.y()) * units, -pan, pan);
+        SetPosition(x, y, m_camera.Position().z);
+    }
+    update();
+    emit CameraMovedByHand();
+    event->accept();
+}
+
+void C3DWindow::mouseReleaseEvent(QMouseEvent* event)
+{
+    const bool turning = m_drag == Drag::kTurn && event->button() == Qt::LeftButton;
+    const bool moving = m_drag == Drag::kMove && (event->button() == Qt::LeftButton || event->button() == Qt::RightButton);
+    if (!turning && !moving)
+        return QWidget::mouseReleaseEvent(event);
+    m_drag = Drag::kNone;
+    ShowHandCursor();
+    event->accept();
+}
+
+void C3DWindow::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    if (!TakesHand() || event->button() != Qt::LeftButton)
+        return QWidget::mouseDoubleClickEvent(event);
+    m_drag = Drag::kNone;
+    emit ResetAskedByHand();
+    event->accept();
+}
+
+void C3DWindow::wheelEvent(QWheelEvent* event)
+{
+    const int eighths = event->angleDelta().y();
+    if (!TakesHand() || eighths == 0 || m_drag != Drag::kNone)
+        return QWidget::wheelEvent(event);
+    event->accept();
+    // Away from the user (a positive turn) brings the head nearer.
+    const float before = m_camera.Position().z;
+    const float after = std::clamp(before * std::pow(kWheelFactor, float(eighths) / 120.0f), m_limits.nearest,
+                                   m_limits.farthest);
+    if (after == before)
+        return;
+    // The point of the head's plane under the pointer stays there: the pan
+    // makes up for the change of scale around the middle.
+    const QPointF fromMiddle = event->position() - QPointF(width() / 2.0, height() / 2.0);
+    const float unitsBefore = UnitsPerPixel();
+    SetPosition(m_camera.Position().x, m_camera.Position().y, after);
+    const float change = UnitsPerPixel() - unitsBefore, pan = m_limits.pan;
+    const float x = std::clamp(m_camera.Position().x + float(fromMiddle.x()) * change, -pan, pan);
+    const float y = std::clamp(m_camera.Position().y - float(fromMiddle.y()) * change, -pan, pan);
+    SetPosition(x, y, after);
+    update();
+    emit CameraMovedByHand();
 }

@@ -12,6 +12,14 @@
 // device pixel ratio of the screen the window is on, drawn again at the new
 // size when that ratio changes. Positions (the window's place, the mouse)
 // stay logical.
+//
+// The mouse works the camera directly, as in other 3D viewers: a left drag
+// turns the head (the same two angles as the round Turn control), a right
+// or Shift+left drag moves it with the pointer, the wheel zooms toward the
+// point under the pointer, and a double click asks the owner to reset the
+// camera. Only a window with geometry that is not playing answers; after
+// each change it tells its owner (CameraMovedByHand) so the owner can keep
+// its own camera values and controls in step.
 
 #include <QTimer>
 #include <QWidget>
@@ -85,7 +93,23 @@ public:
     int PlaybackStep() const { return m_cursor.Step(); }
     int Steps() const { return m_steps; }
 
+    // The camera's limits for the mouse, those of the camera controls.
+    struct HandLimits {
+        float turn = 7200000;  // degrees either way
+        float pan = 300;       // either way on both axes
+        float nearest = 500, farthest = 5000;
+    };
+    void SetHandLimits(const HandLimits& limits) { m_limits = limits; }
+    // Degrees the head turns per pixel dragged.
+    static constexpr float kDegreesPerPixel = 0.5f;
+    // The distance is multiplied by this per wheel notch toward the head.
+    static constexpr float kWheelFactor = 0.85f;
+    // The pan units one logical pixel stands for at the head's distance
+    // (where the origin lies), so a moved head follows the pointer.
+    float UnitsPerPixel() const;
+
     C3DCamera& Camera() { return m_camera; }
+    const C3DCamera& Camera() const { return m_camera; }
     C3DLights& Lights() { return m_lights; }
     void SetShowBackgroundWhenIdle(bool show) { m_showBackground = show; }
 
@@ -99,11 +123,26 @@ public:
     CRect RectInParent() const override;
     void PresentFrame(const RasterFrame& frame) override;
 
+signals:
+    // The mouse changed the camera (turned, moved or zoomed it).
+    void CameraMovedByHand();
+    // A double click: the owner resets the camera.
+    void ResetAskedByHand();
+
 protected:
     void paintEvent(QPaintEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
 
 private:
+    enum class Drag { kNone, kTurn, kMove };
+    bool TakesHand() const { return HasGeometry() && !m_playing; }
+    // The cursor that says what a press would do.
+    void ShowHandCursor();
     void PaintSkin(QPainter& painter);
     // The renderer at the window's device size with its background; false
     // when it cannot draw.
@@ -132,4 +171,9 @@ private:
     QPainter* m_painter = nullptr;  // set while a paint event runs
     // Playback position: the keyframe being left, the one approached, the step.
     CPlaybackCursor m_cursor;
+    HandLimits m_limits;
+    // The drag under way: its kind, the pointer and the camera at the press.
+    Drag m_drag = Drag::kNone;
+    QPointF m_pressAt;
+    float m_pressTurnX = 0, m_pressTurnY = 0, m_pressPanX = 0, m_pressPanY = 0;
 };

@@ -28,6 +28,7 @@
 #include "project/CPoseReader.h"
 #include "model/C3DObject.h"
 #include "render/qt/C3DWindow.h"
+#include <QTest>
 #include "skin/CScriptedPrompts.h"
 #include "skin/CTButton.h"
 #include "skin/CTMessageTarget.h"
@@ -406,7 +407,39 @@ TEST_F(ZiruruzRoomTest, ResetBringsCameraAndEffectsBack)
     EXPECT_EQ(CCameraState::Shared().distance, 2600);
     EXPECT_TRUE(m_room->EffectButton(1)->IsHeld());
     EXPECT_EQ(m_room->EffectSlider()->GetPos(), 0);
-    EXPECT_EQ(dynamic_cast<CTXYSlider*>(m_room->Control(CCameraControls::kDistanceId))->GetY(), 2900);
+    EXPECT_EQ(dynamic_cast<CTXYSlider*>(m_room->Control(CCameraControls::kDistanceId))->GetY(), 2600);
+}
+
+// A drag in the 3D view turns the head and the round Turn control with it;
+// the zoom control brings the head nearer when dragged up; a double click
+// in the view resets the camera and the controls.
+TEST_F(ZiruruzRoomTest, TheViewAndTheCameraControlsMoveTogether)
+{
+    m_wnd->show();
+    auto* rotate = dynamic_cast<CTXYSlider*>(m_room->Control(CCameraControls::kRotateId));
+    auto* distance = dynamic_cast<CTXYSlider*>(m_room->Control(CCameraControls::kDistanceId));
+    ASSERT_TRUE(rotate && distance);
+    QTest::mousePress(View(), Qt::LeftButton, Qt::NoModifier, QPoint(150, 150));
+    QTest::mouseMove(View(), QPoint(110, 190));
+    QTest::mouseRelease(View(), Qt::LeftButton, Qt::NoModifier, QPoint(110, 190));
+    EXPECT_EQ(CCameraState::Shared().rotationY, -20);
+    EXPECT_EQ(CCameraState::Shared().rotationX, 20);
+    EXPECT_EQ(rotate->GetX(), -20);
+    EXPECT_EQ(rotate->GetY(), 20);
+
+    const QPoint middle = distance->rect().center();
+    QTest::mousePress(distance, Qt::LeftButton, Qt::NoModifier, middle);
+    QTest::mouseMove(distance, middle - QPoint(0, 100));
+    QTest::mouseRelease(distance, Qt::LeftButton, Qt::NoModifier, middle - QPoint(0, 100));
+    EXPECT_EQ(CCameraState::Shared().distance, 2500);
+    EXPECT_NEAR(View()->Camera().Position().z, 2500, 0.5);
+
+    QTest::mouseDClick(View(), Qt::LeftButton, Qt::NoModifier, QPoint(150, 150));
+    EXPECT_EQ(CCameraState::Shared().rotationY, 0);
+    EXPECT_EQ(CCameraState::Shared().distance, 2600);
+    EXPECT_EQ(rotate->GetX(), 0);
+    EXPECT_EQ(distance->GetY(), 2600);
+    EXPECT_EQ(View()->Camera().RotationY(), 0);
 }
 
 // Pictures of the room with each button set, for looking at: run with

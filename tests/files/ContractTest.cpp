@@ -55,7 +55,7 @@ const std::vector<Row>& Rows()
         { "keyframe", [](const Files& f) -> Words { return { "keyframe", f.in, f.out, "2" }; }, ".vtp", true,
           { "--effect=pear", "--amount=40", "--zoom=1.5" }, true },
         { "render", [](const Files& f) -> Words { return { "render", f.in, f.out, "--device", "software" }; }, ".png",
-          true, { "--size=48x36", "--effect=egg", "--cull=CW" } },
+          true, { "--size=48x36", "--effect=egg", "--cull=CW", "--texture-size=512" } },
         { "thumbnail", [](const Files& f) -> Words { return { "thumbnail", f.in, f.out, "32" }; }, ".png", true, {} },
         { "contact-sheet", [](const Files& f) -> Words { return { "contact-sheet", f.in, f.out }; }, ".png", true, {} },
         { "print", [](const Files& f) -> Words { return { "print", f.in, f.out }; }, ".pdf", true, { "--keyframe=1" } },

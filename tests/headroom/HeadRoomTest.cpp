@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QTest>
+#include <QWheelEvent>
 #include <QFileInfo>
 #include <functional>
 #include <fstream>
@@ -333,7 +335,7 @@ TEST_F(HeadRoomTest, EmptyRecentListAndNoPathShowNoRecentEntries)
         EXPECT_FALSE(entry.id >= CHeadRoom::kRecentFirst && entry.id < CHeadRoom::kRecentFirst + CRecentFiles::kSize);
 }
 
-TEST_F(HeadRoomTest, ResetPutsTheDistanceControlAt2900)
+TEST_F(HeadRoomTest, ResetPutsTheDistanceControlAtTheStartDistance)
 {
     LoadPhotos();
     headtest::ReadHints(m_project);
@@ -345,7 +347,7 @@ TEST_F(HeadRoomTest, ResetPutsTheDistanceControlAt2900)
     rotate->SetX(300);
     Room().OnTXYChanged(0, distance);
     Command(CHeadRoom::kReset);
-    EXPECT_EQ(distance->GetY(), 2900);
+    EXPECT_EQ(distance->GetY(), 2600);
     EXPECT_EQ(rotate->GetX(), 0);
     EXPECT_EQ(rotate->GetY(), 0);
 }
@@ -452,5 +454,63 @@ TEST_F(HeadRoomTest, SaveAsWritesTheProjectAndAWrongExtensionIsRefused)
     m_project.SetModified(1);
     Command(CHeadRoom::kSaveProject);
     EXPECT_FALSE(m_project.IsModified());
+    EXPECT_EQ(m_prompts->Unexpected(), 0);
+}
+
+// The head turned, moved and zoomed in the 3D view itself: the room's
+// camera and its three round controls follow; a double click resets them.
+// The zoom control brings the head nearer when dragged up.
+TEST_F(HeadRoomTest, TheViewAndTheRoundControlsMoveTogether)
+{
+    LoadPhotos();
+    headtest::ReadHints(m_project);
+    Command(CHeadRoom::kConvert);
+    C3DWindow* view = m_wnd->View3D();
+    ASSERT_TRUE(view->HasGeometry());
+    Command(CHeadRoom::kReset);
+    m_wnd->show();
+    auto* rotate = static_cast<CTXYSlider*>(Room().Control(CHeadRoom::kCameraRotate));
+    auto* distance = static_cast<CTXYSlider*>(Room().Control(CHeadRoom::kCameraDistance));
+    auto* move = static_cast<CTXYSlider*>(Room().Control(CHeadRoom::kCameraMove));
+    ASSERT_TRUE(rotate && distance && move);
+    const CCameraState& camera = CCameraState::Shared();
+
+    QTest::mousePress(view, Qt::LeftButton, Qt::NoModifier, QPoint(200, 150));
+    QTest::mouseMove(view, QPoint(280, 110));
+    QTest::mouseRelease(view, Qt::LeftButton, Qt::NoModifier, QPoint(280, 110));
+    EXPECT_EQ(camera.rotationY, 40);
+    EXPECT_EQ(camera.rotationX, -20);
+    EXPECT_EQ(rotate->GetX(), 40);
+    EXPECT_EQ(rotate->GetY(), -20);
+
+    QTest::mousePress(view, Qt::RightButton, Qt::NoModifier, QPoint(200, 150));
+    QTest::mouseMove(view, QPoint(220, 170));
+    QTest::mouseRelease(view, Qt::RightButton, Qt::NoModifier, QPoint(220, 170));
+    EXPECT_GT(camera.panX, 0);
+    EXPECT_LT(camera.panY, 0);
+    EXPECT_EQ(move->GetX(), camera.panX);
+    EXPECT_EQ(move->GetY(), -camera.panY);
+
+    QWheelEvent wheel(QPointF(226, 165), QPointF(view->mapToGlobal(QPoint(226, 165))), QPoint(), QPoint(0, 120),
+                      Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(view, &wheel);
+    EXPECT_EQ(camera.distance, 2210);
+    EXPECT_EQ(distance->GetY(), 2210);
+
+    // The zoom control: up is nearer.
+    const QPoint middle = distance->rect().center();
+    QTest::mousePress(distance, Qt::LeftButton, Qt::NoModifier, middle);
+    QTest::mouseMove(distance, middle - QPoint(0, 30));
+    QTest::mouseRelease(distance, Qt::LeftButton, Qt::NoModifier, middle - QPoint(0, 30));
+    EXPECT_EQ(camera.distance, 2180);
+    EXPECT_NEAR(view->Camera().Position().z, 2180, 0.5);
+
+    QTest::mouseDClick(view, Qt::LeftButton, Qt::NoModifier, QPoint(200, 150));
+    EXPECT_EQ(camera.rotationY, 0);
+    EXPECT_EQ(camera.panX, 0);
+    EXPECT_EQ(camera.distance, 2600);
+    EXPECT_EQ(rotate->GetX(), 0);
+    EXPECT_EQ(distance->GetY(), 2600);
+    EXPECT_NEAR(view->Camera().Position().z, 2600, 0.5);
     EXPECT_EQ(m_prompts->Unexpected(), 0);
 }

@@ -689,7 +689,7 @@ TEST_F(Journey, TheRoadOfOneHead)
     const float before = Wnd()->View3D()->Camera().RotationY();
     const int distance = CCameraState::Shared().distance;
     Drag(turn, turn->rect().center(), turn->rect().center() + QPoint(70, 0));
-    Drag(zoom, zoom->rect().center(), zoom->rect().center() + QPoint(0, 60));
+    Drag(zoom, zoom->rect().center(), zoom->rect().center() - QPoint(0, 60));  // up: nearer
     EXPECT_NE(Wnd()->View3D()->Camera().RotationY(), before) << "the head turned";
     EXPECT_LT(CCameraState::Shared().distance, distance) << "the head came closer";
     Wait(300);

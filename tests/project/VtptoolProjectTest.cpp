@@ -7,6 +7,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 
 #include <sys/wait.h>
@@ -92,6 +93,9 @@ TEST(VtptoolProject, WrongArgumentsExitWith64Everywhere)
         "render",
         "render in.vtp out.png --size 0x0",
         "render in.vtp out.png --frobnicate",
+        "render in.vtp out.png --texture-size 300",
+        "render in.vtp out.png --texture skin.png --texture-size 512",
+        "render in.glb out.png --texture-size 1024",
         "import-glb in.glb",
         "import-glb in.glb tex.png out.vtp --texture-size 3",
         "view",
@@ -117,6 +121,24 @@ TEST(VtptoolProject, WrongArgumentsExitWith64Everywhere)
         SCOPED_TRACE(arguments);
         EXPECT_EQ(Vtptool(arguments).status, 64);
     }
+}
+
+// The texture painted again from the sample's photos at 1024 pixels, not
+// the stored 256 one.
+TEST(VtptoolProject, RenderPaintsTheTextureAtTheSizeAsked)
+{
+    const std::string sample = std::string(VT_BINARY_DIR) + "/samples/sample.vtp";
+    const std::string stored = ScratchPath("render-256.png"), painted = ScratchPath("render-1024.png");
+    const std::string render = "render '" + sample + "' --size 400x400 --device software ";
+    ASSERT_EQ(Vtptool(render + "'" + stored + "'").status, 0);
+    ASSERT_EQ(Vtptool(render + "'" + painted + "' --texture-size 1024").status, 0);
+    const auto bytes = [](const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    EXPECT_NE(bytes(stored), bytes(painted));
+    std::filesystem::remove(stored);
+    std::filesystem::remove(painted);
 }
 
 // build-head reads its photos through the image loader, so an animation is

@@ -6,6 +6,9 @@
 
 #include <QImage>
 #include <QPixmap>
+#include <QSignalSpy>
+#include <QTest>
+#include <QWheelEvent>
 
 #include <cstring>
 #include <initializer_list>
@@ -184,6 +187,149 @@ TEST(Window, ShowsARealHeadOverTheSkin)
     EXPECT_GT(qRed(middle), qBlue(middle) + 20);
     EXPECT_FALSE(w.mask().contains(QPoint(0, 0)));  // rounded corners
     EXPECT_TRUE(w.mask().contains(QPoint(226, 165)));
+}
+
+// A window with a flat triangle in the plane of the origin, over a plain
+// skin, with a renderer, so its screen vertices are pixels after a paint.
+class Hands : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        room.resize(800, 600);
+        skin.FillValue(0xFF303040u);
+        window.move(100, 100);
+        window.SetSkinBitmap(&skin);
+        ASSERT_TRUE(window.CreateRenderer(&display));
+        window.SetObject(object.get());
+        room.show();
+    }
+    // Where vertex i of the triangle is drawn now.
+    QPointF Drawn(int i)
+    {
+        window.grab();
+        const Screen_Vertex& v = object->ScreenVertices()[size_t(i)];
+        return QPointF(v.x, v.y);
+    }
+    void Wheel(QPoint at, int eighths)
+    {
+        QWheelEvent wheel(QPointF(at), QPointF(window.mapToGlobal(at)), QPoint(), QPoint(0, eighths), Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(&window, &wheel);
+    }
+
+    QWidget room;
+    C3DWindow window { &room };
+    CKXDib skin { 800, 600, 32 };
+    CDisplayDevice display { 1ull << 30 };
+    std::unique_ptr<C3DObject> object = Triangle();
+};
+
+TEST_F(Hands, LeftDragTurnsRightOrShiftDragMovesWithThePointer)
+{
+    QSignalSpy moved(&window, &C3DWindow::CameraMovedByHand);
+    // Right and up: the turn about the vertical axis grows with x, the one
+    // about the horizontal axis with y, as on the round Turn control.
+    QTest::mousePress(&window, Qt::LeftButton, Qt::NoModifier, QPoint(200, 150));
+    QTest::mouseMove(&window, QPoint(230, 140));
+    QTest::mouseMove(&window, QPoint(260, 130));
+    QTest::mouseRelease(&window, Qt::LeftButton, Qt::NoModifier, QPoint(260, 130));
+    EXPECT_FLOAT_EQ(window.Camera().RotationY(), 60 * C3DWindow::kDegreesPerPixel);
+    EXPECT_FLOAT_EQ(window.Camera().RotationX(), -20 * C3DWindow::kDegreesPerPixel);
+    EXPECT_EQ(moved.count(), 2);
+    // The turn carries on from where it stands.
+    QTest::mousePress(&window, Qt::LeftButton, Qt::NoModifier, QPoint(100, 100));
+    QTest::mouseMove(&window, QPoint(80, 100));
+    QTest::mouseRelease(&window, Qt::LeftButton, Qt::NoModifier, QPoint(80, 100));
+    EXPECT_FLOAT_EQ(window.Camera().RotationY(), 40 * C3DWindow::kDegreesPerPixel);
+
+    // A point in the plane of the origin stays under the pointer.
+    window.SetRotationX(0);
+    window.SetRotationY(0);
+    const struct {
+        const char* what;
+        Qt::MouseButton button;
+        Qt::KeyboardModifiers keys;
+        QPoint by;
+    } moves[] = {
+        { "right drag", Qt::RightButton, Qt::NoModifier, QPoint(40, 30) },
+        { "shift drag", Qt::LeftButton, Qt::ShiftModifier, QPoint(-25, -50) },
+    };
+    for (const auto& m : moves) {
+        SCOPED_TRACE(m.what);
+        const QPointF before = Drawn(0);
+        const float turned = window.Camera().RotationY();
+        QTest::mousePress(&window, m.button, m.keys, QPoint(220, 160));
+        QTest::mouseMove(&window, QPoint(220, 160) + m.by);
+        QTest::mouseRelease(&window, m.button, m.keys, QPoint(220, 160) + m.by);
+        const QPointF after = Drawn(0);
+        EXPECT_NEAR(after.x() - before.x(), m.by.x(), 0.5);
+        EXPECT_NEAR(after.y() - before.y(), m.by.y(), 0.5);
+        EXPECT_EQ(window.Camera().RotationY(), turned);
+    }
+    // The pan stops at the controls' limits.
+    QTest::mousePress(&window, Qt::RightButton, Qt::NoModifier, QPoint(10, 10));
+    QTest::mouseMove(&window, QPoint(440, 320));
+    QTest::mouseRelease(&window, Qt::RightButton, Qt::NoModifier, QPoint(440, 320));
+    EXPECT_FLOAT_EQ(window.Camera().Position().x, 300);
+    EXPECT_FLOAT_EQ(window.Camera().Position().y, -300);
+}
+
+TEST_F(Hands, TheWheelZoomsTowardThePointerWithinTheLimits)
+{
+    QSignalSpy moved(&window, &C3DWindow::CameraMovedByHand);
+    const QPoint pointer(330, 90);
+    const QPointF before = Drawn(0);
+    Wheel(pointer, 120);
+    EXPECT_FLOAT_EQ(window.Camera().Position().z, 2600 * C3DWindow::kWheelFactor);
+    EXPECT_EQ(moved.count(), 1);
+    // Everything grows around the pointer: the origin moves away from it
+    // by the change of scale.
+    const QPointF after = Drawn(0);
+    const double grow = (before - QPointF(pointer)).manhattanLength() > 0
+        ? (after - QPointF(pointer)).x() / (before - QPointF(pointer)).x() : 0;
+    EXPECT_GT(grow, 1.1);
+    EXPECT_NEAR((after - QPointF(pointer)).y(), (before - QPointF(pointer)).y() * grow, 0.5);
+    // Back toward the user: out again to where it was.
+    Wheel(pointer, -120);
+    EXPECT_NEAR(window.Camera().Position().z, 2600, 0.05);
+    const QPointF back = Drawn(0);
+    EXPECT_NEAR(back.x(), before.x(), 0.5);
+    EXPECT_NEAR(back.y(), before.y(), 0.5);
+    for (int i = 0; i < 40; ++i)
+        Wheel(pointer, 120);
+    EXPECT_FLOAT_EQ(window.Camera().Position().z, 500);
+    for (int i = 0; i < 40; ++i)
+        Wheel(pointer, -240);
+    EXPECT_FLOAT_EQ(window.Camera().Position().z, 5000);
+}
+
+TEST_F(Hands, DoubleClickAsksForAResetAndOnlyAHeadAtRestAnswers)
+{
+    QSignalSpy reset(&window, &C3DWindow::ResetAskedByHand);
+    QSignalSpy moved(&window, &C3DWindow::CameraMovedByHand);
+    QTest::mouseDClick(&window, Qt::LeftButton, Qt::NoModifier, QPoint(200, 150));
+    EXPECT_EQ(reset.count(), 1);
+
+    // While playing, the keyframes move the camera: the mouse does not.
+    C3DEffectArray strip;
+    window.SetEffectArray(&strip);
+    window.Play(5);
+    QTest::mousePress(&window, Qt::LeftButton, Qt::NoModifier, QPoint(200, 150));
+    QTest::mouseMove(&window, QPoint(260, 150));
+    QTest::mouseRelease(&window, Qt::LeftButton, Qt::NoModifier, QPoint(260, 150));
+    Wheel(QPoint(200, 150), 120);
+    window.Stop();
+    // Without a head there is nothing to turn.
+    C3DObject empty;
+    window.SetObject(&empty);
+    QTest::mousePress(&window, Qt::LeftButton, Qt::NoModifier, QPoint(200, 150));
+    QTest::mouseMove(&window, QPoint(260, 150));
+    QTest::mouseRelease(&window, Qt::LeftButton, Qt::NoModifier, QPoint(260, 150));
+    QTest::mouseDClick(&window, Qt::LeftButton, Qt::NoModifier, QPoint(200, 150));
+    EXPECT_EQ(moved.count(), 0);
+    EXPECT_EQ(reset.count(), 1);
+    EXPECT_EQ(window.Camera().RotationY(), 0);
+    EXPECT_EQ(window.Camera().Position().z, 2600);
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "skin/CHelpLayout.h"
 #include "skin/CSelectTracker.h"
 #include "skin/CTAbout.h"
 #include "skin/CTHelpDialog.h"
@@ -149,6 +150,85 @@ TEST_F(Help, AboutBoxClosesOnAClick)
     Mouse(&about, QEvent::MouseButtonPress, QPoint(100, 100));
     EXPECT_EQ(about.result(), 1);
     EXPECT_TRUE(parent.isEnabled());
+}
+
+// Markers on their controls, texts beside them: on the side with room,
+// clear of each other and of every marker, wrapped when no side is wide
+// enough.
+TEST(HelpLayout, MarkersOnTheControlsTextsBesideThemInsideTheRoom)
+{
+    const QRect room(0, 0, 400, 300);
+    CHelpLayout layout(room, QSize(20, 20));
+    const int middle = layout.AddTarget(QRect(150, 100, 40, 40));
+    const int edge = layout.AddTarget(QRect(360, 100, 40, 40));   // at the right edge
+    const int big = layout.AddTarget(QRect(10, 10, 300, 80));     // a large view
+    const int tiny = layout.AddTarget(QRect(380, 290, 10, 10));   // smaller than its marker
+    const int fixed = layout.AddTarget(QRect(5, 200, 20, 20), QRect(5, 200, 20, 20));
+    for (int i : { middle, edge, big, tiny, fixed }) {
+        SCOPED_TRACE(i);
+        EXPECT_TRUE(layout.Target(i).contains(layout.Marker(i).center()) || i == tiny);
+        EXPECT_TRUE(room.contains(layout.Marker(i)));
+    }
+    EXPECT_EQ(layout.Marker(middle).topLeft(), QPoint(190 - 5 - 10, 100 + 5 - 10));  // near the corner
+    EXPECT_EQ(layout.Marker(big).left(), 310 - 30 - 10);  // its middle a tenth in, not in the corner
+    EXPECT_EQ(layout.Marker(fixed), QRect(5, 200, 20, 20));
+
+    QRect a, b, c;
+    ASSERT_TRUE(layout.Place(edge, QSize(100, 20), &b));
+    EXPECT_EQ(b.right(), (layout.Target(edge) | layout.Marker(edge)).left() - CHelpLayout::kGap - 1);  // no room on the right: left
+    ASSERT_TRUE(layout.Place(middle, QSize(100, 20), &a));
+    // Its right side is taken by the first text: the left.
+    EXPECT_EQ(a.right(), (layout.Target(middle) | layout.Marker(middle)).left() - CHelpLayout::kGap - 1);
+    EXPECT_EQ(a.top(), b.top());
+    // Wider than any side: refused, then wrapped to the room a side has.
+    EXPECT_FALSE(layout.Place(big, QSize(390, 60), &c));
+    const int wrap = layout.WrapWidth(big);
+    EXPECT_GT(wrap, 60);
+    EXPECT_LE(wrap, 400 - 2 * CHelpLayout::kMargin);
+    ASSERT_TRUE(layout.Place(big, QSize(wrap, 40), &c));
+    for (const QRect& r : { a, b, c }) {
+        EXPECT_TRUE(room.adjusted(4, 4, -4, -4).contains(r));
+        for (int i : { middle, edge, big, tiny, fixed })
+            EXPECT_FALSE(layout.Marker(i).intersects(r)) << i;
+    }
+    // The last resort still keeps a text inside.
+    EXPECT_TRUE(room.contains(layout.Force(tiny, QSize(80, 30))));
+}
+
+// What a help item points at: control ids, id ranges, names and records;
+// only what is on screen; the first alternative that is.
+TEST_F(Help, TargetsAreTheControlsOnScreen)
+{
+    CServiceRoom room;
+    MakeRoom(room);
+    std::vector<std::unique_ptr<CTStatic>> controls;
+    const QRect places[] = { QRect(10, 50, 30, 20), QRect(60, 50, 30, 20), QRect(110, 50, 30, 20) };
+    for (int i = 0; i < 3; ++i) {
+        auto control = std::make_unique<CTStatic>();
+        ASSERT_EQ(control->Create(file, "HlpDlgSR1Txt", CTWnd::kVisible, &room, 10 + i), CTWnd::kOk);
+        control->setGeometry(places[i]);
+        controls.push_back(std::move(control));
+    }
+    controls[2]->hide();
+    controls[1]->setObjectName(QStringLiteral("Named"));
+    CTHelpDialog help(&room, file);
+    const struct {
+        const char* targets;
+        QRect expected;
+    } cases[] = {
+        { "10", places[0] },
+        { "10, 11", places[0] | places[1] },
+        { "10-12", places[0] | places[1] },  // the hidden one is left out
+        { "12", QRect() },
+        { "12|11", places[1] },
+        { "Named", places[1] },
+        { "HlpDlgSR2Pos", QRect(40, 10, 20, 20) },  // a position record
+        { "Nothing|99", QRect() },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.targets);
+        EXPECT_EQ(help.TargetRect(c.targets), c.expected);
+    }
 }
 
 #include "HelpTest.moc"

@@ -102,12 +102,8 @@ int RunExport(const char* command, const CommandArgs& args, Exporter exporter)
     const std::string& out = line.Operand(1);
     SceneOptions scene;
     int textureSize = 0;
-    if (line.Takes("--texture-size")) {
-        int choice = 0;
-        if (line.Has("--texture-size") && !line.Choice("--texture-size", { "512", "1024", "2048" }, false, choice))
-            return kUsageExit;
-        textureSize = line.Has("--texture-size") ? 512 << choice : 0;
-    }
+    if (!ReadTextureSize(line, textureSize))
+        return kUsageExit;
     // Only what changes the mesh: the camera and lights do not travel.
     if (!scene.Read(line))
         return kUsageExit;

@@ -68,8 +68,10 @@ const std::vector<CommandHelp> s_help = {
       "--size WxH\tpicture size in pixels, 1..16384 each (default 453x331)\n"
       "--device software|accelerated\tthe renderer (default accelerated)\n"
       "--cull CCW|CW|NONE\twhich faces are hidden (default CCW)\n"
-      "--texture IMAGE\tuse IMAGE as the texture\n" + kSceneOptions,
-      "render head.vtp head.png --size 640x480 --effect pear --amount 80", kResult },
+      "--texture IMAGE\tuse IMAGE as the texture\n"
+      "--texture-size 512|1024|2048\tthe texture's side in pixels, baked again from the photos (default: the "
+      "project's own texture, 256)\n" + kSceneOptions,
+      "render head.vtp head.png --size 1024x1024 --texture-size 1024", kResult },
     { "import-glb", "IN.glb TEXTURE OUT.vtp [--texture-size N]",
       "Make a project from a glTF binary mesh and a texture image.",
       "--texture-size N\tthe stored texture's side in pixels, 8..2048 (default: the image's own size)\n", "import-glb head.glb skin.png head.vtp", kResult },

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // vtptool pictograms: the pictures of the Ziruruz room that show the head
 // itself, rendered from the sample head with our own renderer: a 44 x 44
-// button per shape effect (at full strength) and per light preset (at
-// half strength), plain and held (accent ring). Writes PNG files and a
-// manifest fragment
-// (manifest.txt) naming them, for the resource compiler.
+// button per shape effect and per light preset, each at full strength (the
+// slider's end: what the button leads to), plain and held (accent ring).
+// Writes PNG files and a manifest fragment (manifest.txt) naming them, for
+// the resource compiler.
 
 #include <QColor>
 #include <QGuiApplication>
@@ -36,14 +36,16 @@ constexpr int kButton = 44;     // the button's face
 constexpr int kPicture = 40;    // the head inside it
 constexpr int kRender = 160;    // rendered this big, then reduced smoothly
 
+constexpr uint32_t kLightBackdrop = 0xFF6B7890u;  // behind the lit heads
 const QColor kFaceTop(0x3a, 0x4a, 0x66), kFaceBottom(0x2e, 0x3a, 0x52), kShade(0x14, 0x1a, 0x24);
 const QColor kAccent(0x4c, 0xc2, 0xa8), kText(0xe8, 0xed, 0xf4), kPanel(0x27, 0x30, 0x3f);
 
-// One frame of the head as it stands, over black, as an upright image.
-QImage RenderHead(COffscreenScene& scene, int size)
+// One frame of the head as it stands, over the backdrop colour (0xAARRGGBB),
+// as an upright image.
+QImage RenderHead(COffscreenScene& scene, int size, uint32_t backdrop)
 {
     CKXDib frame(size, size, 32);
-    scene.RenderToBitmap(&frame, 0);
+    scene.RenderToBitmap(&frame, backdrop);
     return CDibPainter::ToQImage(frame, false).convertToFormat(QImage::Format_ARGB32);
 }
 
@@ -142,11 +144,13 @@ int RunPictograms(const CommandArgs& words)
                 const float shrunk = HalfExtent(head) / std::max(headExtent, 1.0f);
                 frameHead(std::clamp(shrunk * 2.1f, 0.25f, 1.0f));
             } else {
-                // Half strength: the darkest preset would show no head at all.
-                scene.Lights().SetLightPreset(k - 1, 50);
+                // Full strength, as the slider's end shows it.
+                scene.Lights().SetLightPreset(k - 1, 100);
                 frameHead(1);
             }
-            const QImage picture = RenderHead(scene, kRender);
+            // The lights over a pale backdrop, where the darkest presets
+            // (no light at all, a dim green) still show the head's outline.
+            const QImage picture = RenderHead(scene, kRender, set < 3 ? 0u : kLightBackdrop);
             const std::string base = "LREffect" + std::to_string(k) + "_" + std::to_string(set);
             // Each also at twice the size (NAME@2x), for screens of twice the pixels.
             for (int scale : { 1, 2 }) {

@@ -23,6 +23,7 @@
 #include "tools/vtptool/ImageInput.h"
 #include "tools/vtptool/Diagnostics.h"
 #include "tools/vtptool/FrameRenderer.h"
+#include "tools/vtptool/HeadBuild.h"
 #include "tools/vtptool/OutputFormats.h"
 #include "tools/vtptool/SceneOptions.h"
 
@@ -49,6 +50,13 @@ int RunRender(const CommandArgs& args)
         || !line.Choice("--cull", { "CCW", "CW", "NONE" }, false, cullMode) || !line.Text("--texture", texturePath)
         || !scene.Read(line))
         return kUsageExit;
+    int textureSize = 0;
+    if (!ReadTextureSize(line, textureSize))
+        return kUsageExit;
+    if (textureSize && !texturePath.empty())
+        return line.Usage("--texture-size does not apply with --texture: the picture is used at its own size");
+    if (textureSize && EndsWith(in, ".glb"))
+        return line.Usage("--texture-size does not apply to a mesh: there are no photos to paint from");
     if (!CheckOutputExtension("render", out))
         return kUsageExit;
     if (!line.Apart(out, { in, texturePath }))
@@ -71,6 +79,12 @@ int RunRender(const CommandArgs& args)
     if (!texturePath.empty()) {
         if (const int status = ReadImage("render", "reading the texture failed", texturePath, texture, kExact))
             return status;
+    } else if (textureSize) {
+        // Painted again from the stored photos and hints, in the layout the
+        // head's texture coordinates point into.
+        std::string error;
+        if (!PaintProjectTexture(project, textureSize, texture, error))
+            return Diagnostics::Fail("render", "painting the texture failed", in + ": " + error, ERR_WRONG_ARGUMENT);
     } else if (project.GetTexture()) {
         texture.CopyFrom(*project.GetTexture());
     }

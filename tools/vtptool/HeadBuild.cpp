@@ -6,6 +6,7 @@
 #include "model/CFaceDescription.h"
 #include "project/CFaceProject.h"
 #include "project/ProjectBuildInput.h"
+#include "tools/vtptool/CommandLine.h"
 
 static std::string Why(CHeadBuild::Result result)
 {
@@ -15,6 +16,18 @@ static std::string Why(CHeadBuild::Result result)
     case CHeadBuild::kNoTexture: return "the texture could not be made";
     default: return {};
     }
+}
+
+bool ReadTextureSize(CommandLine& line, int& size)
+{
+    size = 0;
+    if (!line.Takes("--texture-size") || !line.Has("--texture-size"))
+        return true;
+    int choice = 0;
+    if (!line.Choice("--texture-size", { "512", "1024", "2048" }, false, choice))
+        return false;
+    size = 512 << choice;
+    return true;
 }
 
 bool PaintProjectTexture(CFaceProject& project, int size, CKXDib& texture, std::string& error)

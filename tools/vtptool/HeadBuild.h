@@ -8,9 +8,15 @@
 
 #include "face/CHeadBuild.h"
 
+class CommandLine;
 class CFaceDescription;
 class CKXDib;
 class CFaceProject;
+
+// --texture-size 512|1024|2048, for the commands that paint the texture
+// again from the photos: 0 when the option is not given; false (a usage
+// error, already said) for another value.
+bool ReadTextureSize(CommandLine& line, int& size);
 
 // The texture the builder paints from the project's photos and hints, at
 // size x size (the project keeps 256 x 256; exports may carry more).
