@@ -68,6 +68,8 @@ static void DrawBevel(CKXDib& background, const QRect& view)
     QPainter painter(&image);
     painter.translate(0, background.GetHeight());
     painter.scale(1, -1);
+    // In logical pixels, whatever the background's scale.
+    painter.scale(background.GetScale(), background.GetScale());
     const QRect r = view.adjusted(-2, -2, 1, 1);
     painter.setPen(QColor(0x14, 0x1a, 0x24));
     painter.drawLine(r.topLeft(), r.topRight());
