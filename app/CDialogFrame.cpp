@@ -2,6 +2,7 @@
 #include "app/CDialogFrame.h"
 
 #include "app/CDialogLook.h"
+#include "app/CDialogTips.h"
 
 #include <QDialog>
 #include <QEvent>
@@ -107,6 +108,8 @@ bool CDialogFrame::eventFilter(QObject* watched, QEvent* event)
                 m_opened = true;
                 PlayOpenSound();
             }
+            // Tips the skinned way, also for controls added since.
+            CDialogTips::Adopt(m_dialog, SkinFile(m_dialog->parentWidget()));
             break;
         default: break;
         }

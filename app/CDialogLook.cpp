@@ -2,9 +2,11 @@
 #include "app/CDialogLook.h"
 
 #include "app/CDialogFrame.h"
+#include "app/CDialogIcons.h"
 
 #include <QAbstractButton>
 #include <QDialogButtonBox>
+#include <QFileDialog>
 #include <QFont>
 #include <QHeaderView>
 #include <QIcon>
@@ -50,6 +52,26 @@ QProgressBar { background: #141a24; border: none; border-radius: 4px; color: #e8
 QProgressBar::chunk { background: #4cc2a8; border-radius: 4px; }
 QHeaderView { background: #2e3a52; }
 QHeaderView::section { background: #2e3a52; color: #9aa7b8; border: none; padding: 2px 6px; }
+QHeaderView::up-arrow { image: url(:/icons/spin-up.svg); width: 12px; height: 12px; }
+QHeaderView::down-arrow { image: url(:/icons/spin-down.svg); width: 12px; height: 12px; }
+QSpinBox { padding-right: 20px; }
+QSpinBox::up-button, QSpinBox::down-button {
+    subcontrol-origin: border; width: 19px; background: #2e3a52; border-left: 1px solid #3d4a60;
+}
+QSpinBox::up-button { subcontrol-position: top right; border-top-right-radius: 4px; border-bottom: 1px solid #3d4a60; }
+QSpinBox::down-button { subcontrol-position: bottom right; border-bottom-right-radius: 4px; }
+QSpinBox::up-button:hover, QSpinBox::down-button:hover { background: #3a4a66; }
+QSpinBox::up-button:pressed, QSpinBox::down-button:pressed { background: #263045; }
+QSpinBox::up-arrow { image: url(:/icons/spin-up.svg); width: 12px; height: 12px; }
+QSpinBox::down-arrow { image: url(:/icons/spin-down.svg); width: 12px; height: 12px; }
+QSpinBox::up-arrow:disabled, QSpinBox::up-arrow:off { image: url(:/icons/spin-up-disabled.svg); }
+QSpinBox::down-arrow:disabled, QSpinBox::down-arrow:off { image: url(:/icons/spin-down-disabled.svg); }
+QComboBox { padding: 0 22px 0 6px; }
+QComboBox::drop-down { subcontrol-origin: border; subcontrol-position: top right; width: 20px; border: none; }
+QComboBox::down-arrow { image: url(:/icons/spin-down.svg); width: 12px; height: 12px; }
+QComboBox::down-arrow:disabled { image: url(:/icons/spin-down-disabled.svg); }
+QComboBox QAbstractItemView { color: #e8edf4; background: #1e2633; border: 1px solid #3d4a60; }
+QToolTip { color: #e8edf4; background: #27303f; border: 1px solid #4cc2a8; border-radius: 6px; padding: 3px 6px; font-size: 11px; }
 )";
 
 // The look's parts a style sheet cannot give: buttons carry their words
@@ -58,6 +80,8 @@ QHeaderView::section { background: #2e3a52; color: #9aa7b8; border: none; paddin
 // list shows sizes, kinds and dates whole.
 static void Dress(QWidget* dialog)
 {
+    if (auto* files = qobject_cast<QFileDialog*>(dialog))
+        CDialogIcons::Dress(*files);
     for (QDialogButtonBox* box : dialog->findChildren<QDialogButtonBox*>())
         for (QAbstractButton* button : box->buttons())
             button->setIcon(QIcon());
@@ -65,13 +89,15 @@ static void Dress(QWidget* dialog)
         const int places = 120, total = std::max(splitter->width(), 600);
         splitter->setSizes({ places, total - places });
     }
-    // The names take the room that is left once size, kind and date show
-    // whole.
+    // Every column shows its words whole, the names first: each column is
+    // as wide as its longest entry and the last one takes what is left; a
+    // list wider than its view scrolls sideways instead of cutting a name
+    // short ("myhe….vtp").
     if (auto* list = dialog->findChild<QTreeView*>(QStringLiteral("treeView"))) {
         QHeaderView* header = list->header();
-        header->setStretchLastSection(false);
         header->setSectionResizeMode(QHeaderView::ResizeToContents);
-        header->setSectionResizeMode(0, QHeaderView::Stretch);
+        header->setStretchLastSection(true);
+        list->setTextElideMode(Qt::ElideNone);
     }
 }
 

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/CHintDlg.h"
+#include "app/CDialogTips.h"
 
 #include <QDialog>
 #include <QKeyEvent>
@@ -67,6 +68,8 @@ static void DrawBevel(CKXDib& background, const QRect& view)
     QPainter painter(&image);
     painter.translate(0, background.GetHeight());
     painter.scale(1, -1);
+    // In logical pixels, whatever the background's scale.
+    painter.scale(background.GetScale(), background.GetScale());
     const QRect r = view.adjusted(-2, -2, 1, 1);
     painter.setPen(QColor(0x14, 0x1a, 0x24));
     painter.drawLine(r.topLeft(), r.topRight());
@@ -313,6 +316,7 @@ void CHintDlg::CreateControls()
     for (const TipText& tip : kTips)
         if (QWidget* control = Control(tip.id))
             control->setToolTip(Text(tip.key));
+    CDialogTips::Adopt(this, m_pFile);
     SyncToggles();
 }
 

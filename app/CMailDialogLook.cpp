@@ -26,7 +26,9 @@ void CMailDialogLook::Apply(QWidget* dialog)
         "  padding: 4px 14px; font: 13px 'DejaVu Sans'; }"
         "QPushButton:hover { background: #46587A; } QPushButton:pressed { background: #2C3A52; }"
         "QProgressBar { background: #161C26; border: 1px solid #3D4A60; border-radius: 3px; height: 8px; }"
-        "QProgressBar::chunk { background: #4CC2A8; }"));
+        "QProgressBar::chunk { background: #4CC2A8; }"
+        "QToolTip { color: #E8EDF4; background: #27303F; border: 1px solid #4CC2A8; border-radius: 6px;"
+        "  padding: 3px 6px; font: 11px 'DejaVu Sans'; }"));
 }
 
 QString CMailDialogLook::Text(CXRFile* file, const char* key, const char* fallback)

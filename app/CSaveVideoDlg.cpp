@@ -35,6 +35,8 @@ CSaveVideoDlg::CSaveVideoDlg(const CFileChoice& choice, QWidget* parent)
     auto* form = new QFormLayout(group);
     form->setLabelAlignment(Qt::AlignLeft);
     m_compressor = new QComboBox(group);
+    // Wide enough for the longest compressor's name: none is cut short.
+    m_compressor->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     m_options = CCompressorChoice::Options();
     for (const auto& o : m_options)
         m_compressor->addItem(QString::fromStdString(o.text));

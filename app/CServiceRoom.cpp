@@ -23,6 +23,7 @@
 #include "skin/CTAbout.h"
 #include "skin/CTButton.h"
 #include "skin/CTMessageTarget.h"
+#include "skin/CSkinScale.h"
 #include "skin/CTStatic.h"
 #include "skin/CToolTipWnd.h"
 #include "skin/SkinResources.h"
@@ -438,14 +439,17 @@ void CServiceRoom::PlaceCard(int page, bool show)
     // The card spans the page's width inside its panel, with room round
     // the switches; the rounding and edges match the panel's own.
     const QRect place(kCardLeft, around.top() - kCardPadding, kCardWidth, around.height() + 2 * kCardPadding);
-    QImage picture(place.size(), QImage::Format_ARGB32_Premultiplied);
+    // Drawn at the room's device pixels.
+    const double scale = SkinScale();
+    QImage picture(CSkinScale::ToDevice(place.size(), scale), QImage::Format_ARGB32_Premultiplied);
+    picture.setDevicePixelRatio(scale);
     picture.fill(Qt::transparent);
     {
         QPainter painter(&picture);
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setPen(QColor(0x3d, 0x4a, 0x60));
         painter.setBrush(QColor(0x30, 0x3a, 0x4c));
-        painter.drawRoundedRect(QRectF(picture.rect()).adjusted(0.5, 0.5, -0.5, -0.5), 6, 6);
+        painter.drawRoundedRect(QRectF(QPointF(0, 0), QSizeF(place.size())).adjusted(0.5, 0.5, -0.5, -0.5), 6, 6);
         // A turning arrow at the right end of each switch: a click steps it.
         painter.setPen(QPen(QColor(0x9a, 0xa7, 0xb8), 1.6, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
         painter.setBrush(Qt::NoBrush);
@@ -463,6 +467,7 @@ void CServiceRoom::PlaceCard(int page, bool show)
     if (!CDibPainter::FromQImage(picture.convertToFormat(QImage::Format_ARGB32), *image))
         return;
     image->SetBlendMode(1);
+    image->SetScale(scale);
     m_card->move(place.topLeft());
     m_card->SetImage(std::move(image), false, false);
     m_card->show();

@@ -72,12 +72,20 @@ CTGetImageDialog::CTGetImageDialog(Mode mode, Sources sources, QWidget* parent)
     help->setObjectName(QStringLiteral("DlgHlpTextStatic"));
     help->setWordWrap(true);
 
-    // Sources on the left.
+    // The design's gap between buttons, in every row and column.
+    constexpr int kGap = 8;
+    // Sources on the left, and below them what turns the photo as a whole.
     auto* sourcesColumn = new QVBoxLayout;
+    sourcesColumn->setSpacing(kGap);
     sourcesColumn->addWidget(AddButton(IdFile, "GIDFile", tr("From file"), tr("Load the photo from a file")));
     sourcesColumn->addWidget(AddButton(IdTwain, "GIDTwain", tr("Scan"), tr("Take the photo from the scanner")));
     sourcesColumn->addWidget(AddButton(IdTwainSelect, "GIDTwainSelect", tr("Choose scanner"), tr("Choose the scanner to use")));
     sourcesColumn->addWidget(AddButton(IdCapture, "GIDCapture", tr("Camera"), tr("Take the photo with a camera")));
+    sourcesColumn->addSpacing(3 * kGap);
+    sourcesColumn->addWidget(AddButton(IdFlip, "GIDFlip", tr("Flip"), tr("Mirror the photo left to right")));
+    sourcesColumn->addWidget(AddButton(IdZRotate, "GIDZRotate", tr("Tilt"), tr("Turn the photo until the eyes are level")));
+    sourcesColumn->addWidget(AddButton(IdYRotate, "GIDYRotate", tr("Warp"), tr("Turn the head to face the camera")));
+    sourcesColumn->addWidget(AddButton(IdReset, "GIDReset", tr("Reset"), tr("Back to the photo as loaded")));
     sourcesColumn->addStretch(1);
 
     m_view = new CPhotoView(m_edit, this);
@@ -85,8 +93,9 @@ CTGetImageDialog::CTGetImageDialog(Mode mode, Sources sources, QWidget* parent)
     m_view->setProperty("controlId", int(IdView));
     m_view->setFixedSize(480, 360);
 
-    // Tools below the view.
+    // The tools that work on the background, below the view.
     auto* tools = new QHBoxLayout;
+    tools->setSpacing(kGap);
     auto* group = new QButtonGroup(this);
     group->setExclusive(true);
     const struct {
@@ -104,14 +113,9 @@ CTGetImageDialog::CTGetImageDialog(Mode mode, Sources sources, QWidget* parent)
         group->addButton(b, t.id);
         tools->addWidget(b);
     }
-    tools->addSpacing(12);
+    tools->addSpacing(2 * kGap);
     tools->addWidget(AddButton(IdRemoveBackground, "GIDRemoveBackground", tr("Remove background"),
                                tr("Find the head and remove everything around it (Ctrl+Z brings it back)")));
-    tools->addSpacing(12);
-    tools->addWidget(AddButton(IdFlip, "GIDFlip", tr("Flip"), tr("Mirror the photo left to right")));
-    tools->addWidget(AddButton(IdZRotate, "GIDZRotate", tr("Tilt"), tr("Turn the photo until the eyes are level")));
-    tools->addWidget(AddButton(IdYRotate, "GIDYRotate", tr("Warp"), tr("Turn the head to face the camera")));
-    tools->addWidget(AddButton(IdReset, "GIDReset", tr("Reset"), tr("Back to the photo as loaded")));
     tools->addStretch(1);
 
     m_status = new QLabel(this);
@@ -124,13 +128,14 @@ CTGetImageDialog::CTGetImageDialog(Mode mode, Sources sources, QWidget* parent)
     QPushButton* ok = AddButton(IdOk, "OKButton", tr("OK"), tr("Use this photo"));
     QPushButton* cancel = AddButton(IdCancel, "CancelButton", tr("Cancel"), tr("Leave the photo as it was"));
     ok->setDefault(true);
+    buttons->setSpacing(kGap);
     buttons->addWidget(ok);
-    buttons->addSpacing(8);
     buttons->addWidget(cancel);
 
     auto* grid = new QGridLayout(this);
     grid->setContentsMargins(16, 12, 16, 12);
     grid->setHorizontalSpacing(12);
+    grid->setVerticalSpacing(kGap);
     grid->addWidget(help, 1, 0, 1, 2);
     grid->addLayout(sourcesColumn, 2, 0);
     grid->addWidget(m_view, 2, 1);

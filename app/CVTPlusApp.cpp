@@ -151,12 +151,12 @@ void CVTPlusApp::SetUpApplication()
 {
     QApplication::setOrganizationName(QString::fromUtf8(CProfile::CompanyKey));
     QApplication::setApplicationName(QString::fromUtf8(CProfile::ApplicationTitle));
+    QApplication::setApplicationVersion(QStringLiteral(VTPLUS_VERSION));
     QApplication::setQuitOnLastWindowClosed(true);
     // Screen readers get names, roles and values for the skin's controls.
     CAppAccessible::Install();
-    // The icon beside the program in the build tree, the theme's once installed.
-    const QString beside = QApplication::applicationDirPath() + QStringLiteral("/vtplus.svg");
-    QApplication::setWindowIcon(QFileInfo::exists(beside) ? QIcon(beside) : QIcon::fromTheme(QStringLiteral("vtplus")));
+    // The program's icon, drawn from its SVG (compiled in) at every size.
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/app/vtplus.svg")));
 }
 
 CVTPlusApp::CVTPlusApp()
@@ -371,7 +371,7 @@ int CVTPlusApp::Start(const QStringList& arguments)
     });
     // The splash covers the making of the first room.
     CSplashWnd::EnableSplash(true);
-    CSplashWnd::ShowSplash(m_mainWnd->File(), "AboutBmp", m_mainWnd.get());
+    CSplashWnd::ShowSplash(m_mainWnd->File(), kSplashPicture, m_mainWnd.get());
     const bool started = m_mainWnd->SwitchRoom(CVTMainWnd::kStartRoom);
     CSplashWnd::EnableSplash(false);
     if (!started || !m_mainWnd->Room()) {

@@ -24,9 +24,11 @@ class CStartupReport;
 class CVTPlusApp {
 public:
     static constexpr const char* kInstanceName = "VULTORAAPPLICATION";
+    // The container's picture the start-up splash shows.
+    static constexpr const char* kSplashPicture = "AboutBmp";
 
     // The application object's names (the profile's company and title), its
-    // icon and its end with the last window. Called once after the
+    // version, its icon and its end with the last window. Called once after the
     // QApplication is made, before the CVTPlusApp.
     static void SetUpApplication();
 

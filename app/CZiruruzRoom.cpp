@@ -381,7 +381,7 @@ void CZiruruzRoom::ShowStripSlot(int slot)
     m_previews[1]->SetImage(slot < CZiruruzValues::kSlots ? SlotPicture(project, slot + 1) : nullptr, true, true);
     for (int i = 0; i < 3; ++i)
         m_previews[i]->setGeometry(kPreviewPlaces[i]);
-    m_previews[3]->SetImage(LoadSkinBitmap(m_pFile, "LRCounter" + std::to_string(slot)), true, true);
+    m_previews[3]->SetImage(LoadSkinBitmap(m_pFile, "LRCounter" + std::to_string(slot), SkinScale()), true, true);
     m_previews[3]->setGeometry(kPreviewPlaces[3]);
     // What a screen reader says of the strip: the slot and whether it holds a keyframe.
     const bool filled = project && project->GetEffectArray().IsFilled(slot);

@@ -6,9 +6,10 @@
 // takes to play.
 //
 // Goals on the two-core development machine: the head on screen within
-// twice the minimal window's first paint, at most 60 MB resident with the
-// sample open, a switch under 50 ms, a clip at the medium size under 20 % of
-// one core.
+// twice the minimal window's first paint, the first paint at 2x within
+// 1.3 times the first paint at 1x, at most 60 MB resident with the sample
+// open, a switch under 50 ms, a clip at the medium size under 20 % of one
+// core.
 
 #include <benchmark/benchmark.h>
 
@@ -65,7 +66,21 @@ static QProcessEnvironment StartEnvironment(int scale)
         env.insert(QString::fromLatin1(name), scratch + QLatin1Char('/') + QLatin1String(name));
         QDir().mkpath(scratch + QLatin1Char('/') + QLatin1String(name));
     }
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), qEnvironmentVariable("QT_QPA_PLATFORM", QStringLiteral("offscreen")));
+    QString platform = qEnvironmentVariable("QT_QPA_PLATFORM", QStringLiteral("offscreen"));
+    if (platform == QLatin1String("offscreen")) {
+        // A screen of 800 x 600 logical pixels at every scale, as the
+        // program's screen check asks (the plugin's own is 800 x 600 pixels).
+        const QString config = scratch + QStringLiteral("/offscreen-%1x.json").arg(scale);
+        QFile file(config);
+        if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            file.write(QStringLiteral("{\"screens\": [{\"name\": \"bench\", \"x\": 0, \"y\": 0, \"width\": %1, "
+                                      "\"height\": %2, \"logicalDpi\": 96}]}\n")
+                           .arg(800 * scale)
+                           .arg(600 * scale)
+                           .toUtf8());
+        platform += QStringLiteral(":configfile=") + config;
+    }
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), platform);
     env.insert(QStringLiteral("QT_SCALE_FACTOR"), QString::number(scale));
     env.insert(QStringLiteral("VTPLUS_NO_FILE_TYPE"), QStringLiteral("1"));
     return env;
@@ -132,6 +147,41 @@ static void BM_StartupToHead(benchmark::State& state)
     state.counters["head_over_minimal"] = head / minimal;
 }
 BENCHMARK(BM_StartupToHead)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
+
+// The start at twice the pixels beside the start at 1x, in turns: process
+// start to the first paint (the skin's pictures drawn for the screen's
+// ratio) and to the head painted, and their ratios. Goal: the first paint
+// at 2x within 1.3 times the first paint at 1x.
+static void BM_StartupAtTwiceThePixels(benchmark::State& state)
+{
+    App();
+    double paint[2] = {}, head[2] = {};
+    int runs = 0;
+    for (auto _ : state) {
+        for (int scale : { 1, 2 }) {
+            QProcessEnvironment env = StartEnvironment(scale);
+            env.insert(QStringLiteral("VTPLUS_QUIT_AFTER_START"), QStringLiteral("1"));
+            long long started = 0;
+            const QString output = RunToEnd(kProgram, { kSample }, env, started);
+            const double paintUs = MarkAfterStart(output, QStringLiteral("first paint after"), started);
+            const double headUs = MarkAfterStart(output, QStringLiteral("head painted after"), started);
+            if (paintUs < 0 || headUs < 0) {
+                state.SkipWithError("the program did not start, paint and end cleanly");
+                return;
+            }
+            paint[scale - 1] += paintUs;
+            head[scale - 1] += headUs;
+        }
+        ++runs;
+    }
+    if (!runs)
+        return;
+    state.counters["first_paint_1x_ms"] = paint[0] / runs / 1000;
+    state.counters["first_paint_2x_ms"] = paint[1] / runs / 1000;
+    state.counters["first_paint_2x_over_1x"] = paint[1] / paint[0];
+    state.counters["head_painted_2x_over_1x"] = head[1] / head[0];
+}
+BENCHMARK(BM_StartupAtTwiceThePixels)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
 
 static double ResidentMegabytes(qint64 pid)
 {

@@ -150,6 +150,7 @@ CKXDib& CKXDib::operator=(CKXDib&& other) noexcept
         m_stride = std::exchange(other.m_stride, 0);
         m_modified = std::exchange(other.m_modified, 1);
         m_blendMode = std::exchange(other.m_blendMode, 1);
+        m_scale = std::exchange(other.m_scale, 1.0);
     }
     return *this;
 }
@@ -192,6 +193,7 @@ void CKXDib::Destroy()
     m_width = m_height = m_bitsPerPixel = m_stride = 0;
     m_blendMode = 1;
     m_modified = 1;
+    m_scale = 1.0;
 }
 
 bool CKXDib::Adopt(const HeaderBlock& header, size_t maxBytes)
@@ -225,6 +227,7 @@ int CKXDib::CopyFrom(const CKXDib& other)
         return 1;
     if (other.IsEmpty() || !Create(other.m_width, other.m_height, other.m_bitsPerPixel))
         return 0;
+    m_scale = other.m_scale;
     return CopyBits(other);
 }
 
@@ -248,6 +251,7 @@ int CKXDib::Swap(CKXDib& other)
     std::swap(m_height, other.m_height);
     std::swap(m_bitsPerPixel, other.m_bitsPerPixel);
     std::swap(m_stride, other.m_stride);
+    std::swap(m_scale, other.m_scale);
     m_modified = other.m_modified = 1;
     return 1;
 }

@@ -83,6 +83,12 @@ public:
     int SetBlendMode(int blend);
     int GetBlendMode() const { return m_blendMode; }
 
+    // Pixels per logical pixel: a picture drawn for a screen of that device
+    // pixel ratio. Kept in memory only (not stored); 1 unless set. Moving an
+    // image carries it; Create and Destroy reset it to 1.
+    void SetScale(double scale) { m_scale = scale > 0 ? scale : 1.0; }
+    double GetScale() const { return m_scale; }
+
     bool IsEmpty() const { return !m_bits; }
     int GetWidth() const { return m_width; }
     int GetHeight() const { return m_height; }
@@ -123,4 +129,5 @@ private:
     int m_stride = 0;
     int m_modified = 1;
     int m_blendMode = 1;
+    double m_scale = 1.0;
 };

@@ -287,15 +287,22 @@ bool CKXMenu::Open(int x, int y, QWidget* owner)
     setGeometry(QRect(at, size));
 
     // What lies under the menu, from the skin root's composed picture.
-    m_under = QImage(size, QImage::Format_ARGB32_Premultiplied);
+    // At the screen's pixels, so its text is drawn as sharply as the skin's.
+    const qreal ratio = std::max<qreal>(1.0, devicePixelRatioF());
+    m_under = QImage(QSize(qRound(size.width() * ratio), qRound(size.height() * ratio)),
+                     QImage::Format_ARGB32_Premultiplied);
+    m_under.setDevicePixelRatio(ratio);
     m_under.fill(QColor::fromRgba(m_panelColour));
     if (owner) {
         QWidget* root = CTMessageTarget::SendIsRoot(owner) == WM_T_ISROOT ? owner : CTMessageTarget::FindRoot(owner);
         const CKXDib* bitmap = nullptr;
         if (root && CTMessageTarget::SendGetBitmap(root, &bitmap) == CTMessageTarget::kDone && bitmap) {
             const QImage picture = CDibPainter::ToQImage(*bitmap, false);
+            const qreal scale = bitmap->GetScale();
+            const QPoint from = root->mapFromGlobal(at);
             QPainter painter(&m_under);
-            painter.drawImage(QPoint(0, 0), picture, QRect(root->mapFromGlobal(at), size));
+            painter.drawImage(QRectF(0, 0, size.width(), size.height()), picture,
+                              QRectF(from.x() * scale, from.y() * scale, size.width() * scale, size.height() * scale));
         }
     }
     m_highlighted = -1;
@@ -323,7 +330,7 @@ void CKXMenu::Compose()
     m_picture = m_under;
     QPainter painter(&m_picture);
     painter.setRenderHint(QPainter::Antialiasing);
-    const QRectF panel = QRectF(m_picture.rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    const QRectF panel = QRectF(QPointF(0, 0), m_picture.deviceIndependentSize()).adjusted(0.5, 0.5, -0.5, -0.5);
     QColor fill = QColor::fromRgb(m_panelColour);
     fill.setAlpha(m_alpha);
     painter.setPen(QPen(QColor::fromRgb(kShade), 1));

@@ -6,6 +6,9 @@
 // their size is the background's.
 
 #include <memory>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "skin/CTWnd.h"
 
@@ -23,13 +26,22 @@ public:
     bool StampBitmap(const std::string& positionName, const std::string& bitmapName);
 
     CKXDib* Background() override { return m_background.get(); }
+    // The background's size in logical pixels (empty without one).
+    QSize BackgroundLogicalSize() const;
     CKXDib* Composed() override { return m_composed.get(); }
+
+    // The background drawn again at the new scale (from the record's
+    // picture and the stamps made since), the composed bitmap remade.
+    void Rescale(double scale) override;
 
 protected:
     bool OnCreate() override;
-    // Makes an empty 32-bit composed bitmap of that size as the current bitmap.
+    // Makes an empty 32-bit composed bitmap of that logical size (at the
+    // window's scale) as the current bitmap.
     bool MakeComposed(int width, int height);
 
     std::unique_ptr<CKXDib> m_background;
     std::unique_ptr<CKXDib> m_composed;
+    // The stamps blended into the background: position and picture names.
+    std::vector<std::pair<std::string, std::string>> m_stamps;
 };

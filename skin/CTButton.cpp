@@ -12,6 +12,7 @@
 #include "image/CKXDib.h"
 #include "skin/CFocusRing.h"
 #include "skin/CTStatic.h"
+#include "skin/CSkinScale.h"
 #include "skin/CTWnd.h"
 #include "skin/SkinResources.h"
 
@@ -50,6 +51,7 @@ int CTButton::Create(CXRFile* file, const std::string& name, uint32_t style, QWi
     setText(QString::fromStdString(m_pInfo->m_strTitle));
     setGeometry(m_pInfo->m_nLeft, m_pInfo->m_nTop, std::max(0, m_pInfo->m_nWidth), std::max(0, m_pInfo->m_nHeight));
     setEnabled(!(style & CTWnd::kDisabled));
+    m_scale = CTWnd::DeviceRatioOf(this);
     m_root = CTMessageTarget::FindRoot(this);
     m_created = true;
     SetState(m_base + (isEnabled() ? kNormal : kDisabled));
@@ -62,10 +64,10 @@ std::unique_ptr<CKXDib> CTButton::LoadStatePicture(int state) const
 {
     const auto& names = m_pInfo->m_listImages;
     auto nameOf = [&names](int n) { return n >= 0 && size_t(n) < names.size() ? names[size_t(n)] : std::string(); };
-    std::unique_ptr<CKXDib> picture = LoadSkinBitmap(m_pFile, nameOf(state));
+    std::unique_ptr<CKXDib> picture = LoadSkinBitmap(m_pFile, nameOf(state), m_scale);
     if (!picture && state % kStatesPerSet == kDisabled) {
         // A set without its own disabled picture greys its normal one.
-        picture = LoadSkinBitmap(m_pFile, nameOf(state - kDisabled));
+        picture = LoadSkinBitmap(m_pFile, nameOf(state - kDisabled), m_scale);
         if (picture && !MakeGreyPicture(*picture))
             picture.reset();
     }
@@ -95,12 +97,21 @@ void CTButton::SetState(int state)
     m_picture = std::move(picture);
 }
 
+void CTButton::Rescale(double scale)
+{
+    m_scale = scale;
+    if (!m_pInfo)
+        return;
+    if (std::unique_ptr<CKXDib> picture = LoadStatePicture(m_state))
+        m_picture = std::move(picture);
+}
+
 void CTButton::UpdateWindow(bool redraw)
 {
     if (!m_picture)
         return;
     const QRect before = geometry();
-    resize(m_picture->GetWidth(), m_picture->GetHeight());
+    resize(CSkinScale::LogicalSize(*m_picture));
     if (redraw && m_created && parentWidget()) {
         const QRect both = before | geometry();
         CTMessageTarget::SendRedraw(parentWidget(), &both);
@@ -147,7 +158,7 @@ bool CTButton::PlaceInWindow(int mode, QMargins margins, QWidget* window)
     QWidget* frame = window ? window : parentWidget();
     if (!frame || (mode != 0 && mode != 1))
         return false;
-    const QSize size = m_picture ? QSize(m_picture->GetWidth(), m_picture->GetHeight()) : this->size();
+    const QSize size = m_picture ? CSkinScale::LogicalSize(*m_picture) : this->size();
     const int y = frame->height() - margins.bottom() - size.height();
     const int x = mode == 0 ? margins.left() + (frame->width() - margins.left() - margins.right() - size.width()) / 2
                             : frame->width() - margins.right() - size.width();

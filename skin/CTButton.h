@@ -62,6 +62,10 @@ public:
     virtual bool AttachLabel(QWidget* label);
     virtual int GetBitmap(const CKXDib** out);
     virtual void SetState(int state);
+    // Device pixels per logical pixel of the pictures; Rescale loads the
+    // present picture again for a screen of another ratio.
+    double SkinScale() const { return m_scale; }
+    void Rescale(double scale);
 
     // The held flag; state receives the current state index.
     bool IsHeld(int* state = nullptr) const;
@@ -117,6 +121,7 @@ protected:
     std::unique_ptr<CWndInfo> m_pInfo;
     std::string m_recordName;
     std::unique_ptr<CKXDib> m_picture;
+    double m_scale = 1.0;  // device pixels per logical pixel of the pictures
     int m_state = -1;
     int m_set = 0;
     int m_base = 0;

@@ -9,6 +9,7 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QScreen>
+#include <QTimer>
 
 #include "container/CXRFile.h"
 #include "image/CAlphaRegion.h"
@@ -18,6 +19,7 @@
 #include "skin/CTButton.h"
 #include "skin/CTSound.h"
 #include "skin/CToolTipWnd.h"
+#include "skin/CSkinScale.h"
 #include "skin/CTWnd.h"
 #include "skin/SkinResources.h"
 
@@ -86,10 +88,11 @@ int CTDialog::LoadSkin(CXRFile* file, const std::string& name)
     m_pFile = file;
     m_pInfo = std::move(info);
     setWindowTitle(QString::fromStdString(m_pInfo->m_strTitle));
+    m_scale = CTWnd::DeviceRatioOf(this);
     m_backSize = QSize(std::max(0, m_pInfo->m_nWidth), std::max(0, m_pInfo->m_nHeight));
     const auto& images = m_pInfo->m_listImages;
     if (!images.empty() && !images[0].empty()) {
-        std::unique_ptr<CKXDib> picture = LoadSkinBitmap(file, images[0]);
+        std::unique_ptr<CKXDib> picture = LoadSkinBitmap(file, images[0], m_scale);
         if (!picture)
             return kMissing;
         m_background = std::make_unique<CKXDib>();
@@ -98,7 +101,8 @@ int CTDialog::LoadSkin(CXRFile* file, const std::string& name)
             m_background.reset();
             return kMissing;
         }
-        m_backSize = QSize(m_background->GetWidth(), m_background->GetHeight());
+        m_background->SetScale(picture->GetScale());
+        m_backSize = CSkinScale::LogicalSize(*m_background);
     }
     else if (!BuildDefaultBackground())
         return kMissing;
@@ -111,15 +115,19 @@ bool CTDialog::BuildDefaultBackground()
 {
     if (m_backSize.isEmpty() || !m_pFile)
         return false;
-    if (!m_background || m_background->GetWidth() != m_backSize.width()
-        || m_background->GetHeight() != m_backSize.height()) {
+    // Drawn in device pixels, from pieces of the dialog's scale.
+    const QSize device = CSkinScale::ToDevice(m_backSize, m_scale);
+    if (!m_background || m_background->GetWidth() != device.width() || m_background->GetHeight() != device.height()
+        || m_background->GetScale() != m_scale) {
         auto background = std::make_unique<CKXDib>();
-        if (!background->Create(m_backSize.width(), m_backSize.height(), 32))
+        if (!background->Create(device.width(), device.height(), 32))
             return false;
+        background->SetScale(m_scale);
         m_background = std::move(background);
     }
     CKXDib& back = *m_background;
-    std::unique_ptr<CKXDib> tile = LoadSkinBitmap(m_pFile, "DlgBackTile");
+    const auto piece = [&](const char* name) { return LoadSkinBitmap(m_pFile, name, m_scale); };
+    std::unique_ptr<CKXDib> tile = piece("DlgBackTile");
     if (!tile || tile->IsEmpty())
         return true;
     for (int y = 0; y < back.GetHeight(); y += tile->GetHeight()) {
@@ -127,16 +135,16 @@ bool CTDialog::BuildDefaultBackground()
         for (int x = 0; x < back.GetWidth(); x += tile->GetWidth())
             tile->CopyRect(back, x, y, std::min(tile->GetWidth(), back.GetWidth() - x), h, 0, 0);
     }
-    if (auto top = LoadSkinBitmap(m_pFile, "TopStripe"))
+    if (auto top = piece("TopStripe"))
         TileRow(*top, back, 0, false);
-    if (auto bottom = LoadSkinBitmap(m_pFile, "BottomStripe"))
+    if (auto bottom = piece("BottomStripe"))
         TileRow(*bottom, back, back.GetHeight() - bottom->GetHeight(), false);
     back.SetAlpha(255);
-    if (auto front = LoadSkinBitmap(m_pFile, "DlgFrontBevel"))
+    if (auto front = piece("DlgFrontBevel"))
         TileColumn(*front, back, 0);
-    if (auto rear = LoadSkinBitmap(m_pFile, "DlgBackBevel"))
+    if (auto rear = piece("DlgBackBevel"))
         TileColumn(*rear, back, back.GetWidth() - rear->GetWidth());
-    if (auto corners = LoadSkinBitmap(m_pFile, "DlgCornerMask"))
+    if (auto corners = piece("DlgCornerMask"))
         CutCorners(*corners, back);
     back.SetModified(1);
     return true;
@@ -150,12 +158,13 @@ void CTDialog::AdoptBackground()
     if (!composed->Create(m_background->GetWidth(), m_background->GetHeight(), 32))
         return;
     m_background->CopyRect(*composed, 0, 0, m_background->GetWidth(), m_background->GetHeight(), 0, 0);
+    composed->SetScale(m_background->GetScale());
     m_composed = std::move(composed);
-    setFixedSize(m_background->GetWidth(), m_background->GetHeight());
+    setFixedSize(CSkinScale::LogicalSize(*m_background));
     if (m_regionFlag) {
-        std::unique_ptr<CAlphaRegion> region = m_background->CreateAlphaRegion(0);
-        if (region && !region->IsEmpty())
-            setMask(CDibPainter::ToQRegion(*region));
+        const QRegion region = CSkinScale::LogicalAlphaRegion(*m_background);
+        if (!region.isEmpty())
+            setMask(region);
     }
 }
 
@@ -168,15 +177,44 @@ void CTDialog::ResizeDialog(QSize size)
         AdoptBackground();
 }
 
+bool CTDialog::RescaleSkin()
+{
+    const double ratio = CTWnd::DeviceRatioOf(this);
+    if (ratio == m_scale || !m_pFile || !m_pInfo || !m_background)
+        return false;
+    m_scale = ratio;
+    const auto& images = m_pInfo->m_listImages;
+    if (!images.empty() && !images[0].empty()) {
+        std::unique_ptr<CKXDib> picture = LoadSkinBitmap(m_pFile, images[0], m_scale);
+        if (!picture)
+            return false;
+        *m_background = std::move(*picture);
+    } else if (!BuildDefaultBackground()) {
+        return false;
+    }
+    AdoptBackground();
+    CTWnd::RescaleTree(this);
+    Redraw();
+    return true;
+}
+
+bool CTDialog::event(QEvent* event)
+{
+    // A move to a screen of another ratio: redrawn once the move is done.
+    if (event->type() == QEvent::ScreenChangeInternal)
+        QTimer::singleShot(0, this, [this] { RescaleSkin(); });
+    return QDialog::event(event);
+}
+
 int CTDialog::Redraw(const QRect* rect)
 {
     if (!m_composed || !m_background)
         return kDone;
     const QRect area = (rect ? *rect : QRect(0, 0, width(), height()))
-        & QRect(0, 0, m_composed->GetWidth(), m_composed->GetHeight());
+        & QRect(QPoint(0, 0), CSkinScale::LogicalSize(*m_composed));
     if (area.isEmpty())
         return kDone;
-    m_background->CopyRect(*m_composed, area.x(), area.y(), area.width(), area.height(), area.x(), area.y());
+    CSkinScale::Draw(*m_background, *m_composed, area, QPoint(0, 0), false);
     CTWnd::ComposeChildren(this, *m_composed, area, this);
     update(area);
     return kDone;
@@ -333,7 +371,11 @@ bool CTDialog::eventFilter(QObject* watched, QEvent* event)
 
 QImage CTDialog::Picture() const
 {
-    return m_composed ? CDibPainter::ToQImage(*m_composed, true) : QImage();
+    if (!m_composed)
+        return QImage();
+    QImage picture = CDibPainter::ToQImage(*m_composed, true);
+    picture.setDevicePixelRatio(m_composed->GetScale());
+    return picture;
 }
 
 void CTDialog::paintEvent(QPaintEvent* event)
@@ -343,11 +385,7 @@ void CTDialog::paintEvent(QPaintEvent* event)
     const QRegion region = m_overlays.Paintable(event->rect(), this);
     QPainter painter(this);
     painter.setClipRegion(region);
-    for (const QRect& r : event->region()) {
-        const QRect source = r & QRect(0, 0, m_composed->GetWidth(), m_composed->GetHeight());
-        if (!source.isEmpty())
-            CDibPainter::Draw(painter, *m_composed, source.x(), source.y(), source.width(), source.height(),
-                              source.x(), source.y());
-    }
+    for (const QRect& r : event->region())
+        CDibPainter::DrawScaled(painter, *m_composed, QPoint(0, 0), r);
     CFocusRing::Paint(painter, this);
 }

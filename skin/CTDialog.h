@@ -69,11 +69,16 @@ public:
     void SetMargins(QMargins margins) { m_margins = margins; }
     void SetRegionFlag(bool on) { m_regionFlag = on; }
     int TemplateId() const { return m_templateId; }
+    // Device pixels per logical pixel of the dialog's pictures.
+    double SkinScale() const { return m_scale; }
     // The size the default background is built at: the record's until
     // ResizeDialog changes it.
     QSize BackgroundSize() const { return m_backSize; }
     // Gives the dialog a new size with a background rebuilt at that size.
     void ResizeDialog(QSize size);
+    // Draws the dialog again for the screen's present device pixel ratio
+    // (its background and every skinned control); false when it had it.
+    bool RescaleSkin();
     // The composed picture with its alpha, upright (for pictures of the dialog).
     QImage Picture() const;
     // While shown, any key or mouse button press anywhere ends the dialog
@@ -100,6 +105,7 @@ protected:
     void AdoptBackground();
     void paintEvent(QPaintEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    bool event(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void hideEvent(QHideEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -113,6 +119,7 @@ protected:
     COverlayList m_overlays;
     std::unique_ptr<CToolTipWnd> m_toolTips;
     bool m_closeOnInput = false;
+    double m_scale = 1.0;
 
 private:
     QPointer<QWidget> m_parentWindow;

@@ -11,6 +11,7 @@
 #include "image/CKXDib.h"
 #include "image/qt/CDibPainter.h"
 #include "skin/CHelpLayout.h"
+#include "skin/CSkinScale.h"
 #include "skin/CTButton.h"
 #include "skin/CTStatic.h"
 #include "skin/CTWnd.h"
@@ -191,8 +192,8 @@ void CTHelpDialog::BuildPicture()
     m_background->FillValue(0xff000000u);
     const CKXDib* picture = nullptr;
     if (CTMessageTarget::SendGetBitmap(m_room, &picture) == kDone && picture && !picture->IsEmpty()) {
-        picture->CopyRect(*m_background, 0, 0, std::min(picture->GetWidth(), size.width()),
-                          std::min(picture->GetHeight(), size.height()), 0, 0);
+        // The room's picture may hold the screen's pixels: taken at 1x here.
+        CSkinScale::Draw(*picture, *m_background, QRect(QPoint(0, 0), size), QPoint(0, 0), false);
     }
     DrawOverlays();
     m_background->SetAlpha(255);

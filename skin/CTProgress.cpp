@@ -6,6 +6,7 @@
 #include "image/CAlphaRegion.h"
 #include "image/CKXDib.h"
 #include "image/qt/CDibPainter.h"
+#include "skin/CSkinScale.h"
 #include "skin/SkinResources.h"
 
 CTProgress::CTProgress() = default;
@@ -16,12 +17,21 @@ bool CTProgress::OnCreate()
     CTBackWnd::OnCreate();
     const auto& images = m_pInfo->m_listImages;
     if (images.size() > 1)
-        m_bar = LoadSkinBitmap(m_pFile, images[1]);
+        m_bar = LoadSkinBitmap(m_pFile, images[1], m_scale);
     if (m_useRegion && m_background) {
-        if (std::unique_ptr<CAlphaRegion> region = m_background->CreateAlphaRegion(0))
-            setMask(CDibPainter::ToQRegion(*region));
+        const QRegion region = CSkinScale::LogicalAlphaRegion(*m_background);
+        if (!region.isEmpty())
+            setMask(region);
     }
     return true;
+}
+
+void CTProgress::Rescale(double scale)
+{
+    CTBackWnd::Rescale(scale);
+    const auto& images = m_pInfo->m_listImages;
+    if (m_bar && images.size() > 1)
+        m_bar = LoadSkinBitmap(m_pFile, images[1], scale);
 }
 
 QRect CTProgress::FilledArea() const
@@ -43,14 +53,13 @@ void CTProgress::DrawBar(const QRect& rect)
 {
     if (!m_background || !m_composed)
         return;
-    m_background->CopyRect(*m_composed, rect.x(), rect.y(), rect.width(), rect.height(), rect.x(), rect.y());
+    CSkinScale::Draw(*m_background, *m_composed, rect, QPoint(0, 0), false);
     if (!m_bar)
         return;
-    const QRect barPlace(m_barOffset, QSize(m_bar->GetWidth(), m_bar->GetHeight()));
+    const QRect barPlace(m_barOffset, CSkinScale::LogicalSize(*m_bar));
     const QRect part = barPlace & FilledArea() & rect;
     if (!part.isEmpty())
-        m_bar->BlendRect(*m_composed, part.x(), part.y(), part.width(), part.height(), part.x() - barPlace.x(),
-                         part.y() - barPlace.y());
+        CSkinScale::Draw(*m_bar, *m_composed, part, barPlace.topLeft(), true);
 }
 
 int CTProgress::Redraw(const QRect* rect)
@@ -148,8 +157,8 @@ int CTProgress::SetRange(int minimum, int maximum, int* oldMinimum, int* oldMaxi
 
 int CTProgress::SetBarOffset(QPoint offset, bool redraw, QPoint* previous)
 {
-    if (!m_background || offset.x() < 0 || offset.y() < 0 || offset.x() >= m_background->GetWidth()
-        || offset.y() >= m_background->GetHeight())
+    if (!m_background || offset.x() < 0 || offset.y() < 0 || offset.x() >= BackgroundLogicalSize().width()
+        || offset.y() >= BackgroundLogicalSize().height())
         return CTWnd::kBadArgument;
     if (previous)
         *previous = m_barOffset;

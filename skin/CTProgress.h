@@ -26,6 +26,7 @@ public:
     virtual int SetStep(int step, bool redraw, int* previous = nullptr);
     virtual int SetRange(int minimum, int maximum, int* oldMinimum = nullptr, int* oldMaximum = nullptr);
     virtual int SetBarOffset(QPoint offset, bool redraw, QPoint* previous = nullptr);
+    void Rescale(double scale) override;
     // Recomposes rect from the background and the bar.
     virtual void DrawBar(const QRect& rect);
 

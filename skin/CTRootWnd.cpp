@@ -3,10 +3,12 @@
 
 #include <QPaintEvent>
 #include <QPainter>
+#include <QTimer>
 
 #include "image/CKXDib.h"
 #include "image/qt/CDibPainter.h"
 #include "skin/CFocusRing.h"
+#include "skin/CTWnd.h"
 
 CTRootWnd::CTRootWnd(QWidget* parent)
     : QWidget(parent)
@@ -48,19 +50,34 @@ QRegion CTRootWnd::PaintableRegion(const QRect& rect)
     return m_overlays.Paintable(rect, this);
 }
 
+bool CTRootWnd::RescaleSkin()
+{
+    if (!CTWnd::RescaleTree(this))
+        return false;
+    update();
+    return true;
+}
+
+bool CTRootWnd::event(QEvent* event)
+{
+    // A move to a screen of another ratio: redrawn once the move is done.
+    if (event->type() == QEvent::ScreenChangeInternal)
+        QTimer::singleShot(0, this, [this] { RescaleSkin(); });
+    return QWidget::event(event);
+}
+
 void CTRootWnd::paintEvent(QPaintEvent* event)
 {
     const CKXDib* bitmap = nullptr;
     if (!m_content || CTMessageTarget::SendGetBitmap(m_content, &bitmap) != kDone || !bitmap)
         return;
+    // A ratio that changed without a screen change (the desktop's scale).
+    if (bitmap->GetScale() != CTWnd::DeviceRatioOf(this))
+        QTimer::singleShot(0, this, [this] { RescaleSkin(); });
     QPainter painter(this);
     painter.setClipRegion(PaintableRegion(event->rect()));
     const QPoint origin = m_content->mapTo(this, QPoint(0, 0));
-    for (const QRect& r : event->region()) {
-        const QRect source = r.translated(-origin) & QRect(0, 0, bitmap->GetWidth(), bitmap->GetHeight());
-        if (!source.isEmpty())
-            CDibPainter::Draw(painter, *bitmap, source.x() + origin.x(), source.y() + origin.y(), source.width(),
-                              source.height(), source.x(), source.y());
-    }
+    for (const QRect& r : event->region())
+        CDibPainter::DrawScaled(painter, *bitmap, origin, r);
     CFocusRing::Paint(painter, this);
 }

@@ -35,7 +35,13 @@ public:
     // The area outside the overlays, within rect: where the root may paint.
     QRegion PaintableRegion(const QRect& rect);
 
+    // Draws the skin again for the screen's present device pixel ratio
+    // when the window moved to a screen of another ratio; false when the
+    // skin already had it.
+    bool RescaleSkin();
+
 protected:
+    bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 
 private:

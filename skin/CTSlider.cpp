@@ -10,6 +10,7 @@
 
 #include "image/CKXDib.h"
 #include "skin/CFocusRing.h"
+#include "skin/CSkinScale.h"
 #include "skin/SkinResources.h"
 
 CTSlider::CTSlider()
@@ -30,31 +31,41 @@ bool CTSlider::OnCreate()
 bool CTSlider::LoadKnob()
 {
     const auto& images = m_pInfo->m_listImages;
-    m_knob = images.size() > 1 ? LoadSkinBitmap(m_pFile, images[1]) : nullptr;
+    m_knob = images.size() > 1 ? LoadSkinBitmap(m_pFile, images[1], m_scale) : nullptr;
     if (!m_knob) {
         m_knobRect.setSize(QSize(0, 0));
         return false;
     }
     if (!isEnabled())
         MakeGreyPicture(*m_knob);
-    m_knobRect.setSize(QSize(m_knob->GetWidth(), m_knob->GetHeight()));
+    m_knobRect.setSize(CSkinScale::LogicalSize(*m_knob));
     return true;
+}
+
+void CTSlider::Rescale(double scale)
+{
+    CTBackWnd::Rescale(scale);
+    const QPoint at = m_knobRect.topLeft();
+    LoadKnob();
+    m_knobRect.moveTo(at);
 }
 
 int CTSlider::TrackLength() const
 {
     if (!m_background)
         return 0;
-    return IsVertical() ? m_background->GetHeight() - m_margins.bottom() - m_margins.top() - m_knobRect.height()
-                        : m_background->GetWidth() - m_margins.right() - m_margins.left() - m_knobRect.width();
+    const QSize back = BackgroundLogicalSize();
+    return IsVertical() ? back.height() - m_margins.bottom() - m_margins.top() - m_knobRect.height()
+                        : back.width() - m_margins.right() - m_margins.left() - m_knobRect.width();
 }
 
 int CTSlider::SetLayout(int kind, QMargins margins)
 {
+    const QSize back = BackgroundLogicalSize();
     if (kind < 0 || kind > kVerticalCurve || !m_background || margins.left() < 0 || margins.top() < 0
         || margins.right() < 0 || margins.bottom() < 0
-        || margins.left() + margins.right() >= m_background->GetWidth()
-        || margins.top() + margins.bottom() >= m_background->GetHeight())
+        || margins.left() + margins.right() >= back.width()
+        || margins.top() + margins.bottom() >= back.height())
         return CTWnd::kBadArgument;
     m_kind = kind;
     m_margins = margins;
@@ -64,9 +75,9 @@ int CTSlider::SetLayout(int kind, QMargins margins)
         for (const QPoint& p : m_controlPoints)
             m_localPoints.push_back(p - pos());
         if (kind == kHorizontalCurve)
-            BuildCurve(margins.left(), m_background->GetWidth() - margins.right() - m_knobRect.width());
+            BuildCurve(margins.left(), back.width() - margins.right() - m_knobRect.width());
         else
-            BuildCurve(margins.top(), m_background->GetHeight() - margins.bottom() - m_knobRect.height());
+            BuildCurve(margins.top(), back.height() - margins.bottom() - m_knobRect.height());
         if (!m_curve.empty())
             m_knobRect.moveTo(m_curve.front());
     }
@@ -151,11 +162,10 @@ int CTSlider::Redraw(const QRect* rect)
         return kDone;
     const QRect area = RedrawArea(rect);
     if (m_background && m_composed) {
-        m_background->CopyRect(*m_composed, area.x(), area.y(), area.width(), area.height(), area.x(), area.y());
+        CSkinScale::Draw(*m_background, *m_composed, area, QPoint(0, 0), false);
         const QRect part = m_knobRect & area;
         if (m_knob && !part.isEmpty())
-            m_knob->BlendRect(*m_composed, part.x(), part.y(), part.width(), part.height(),
-                              part.x() - m_knobRect.x(), part.y() - m_knobRect.y());
+            CSkinScale::Draw(*m_knob, *m_composed, part, m_knobRect.topLeft(), true);
     }
     PassUp(area);
     return kDone;

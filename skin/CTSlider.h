@@ -27,6 +27,7 @@ public:
     // De Casteljau's evaluation of the degree-n curve of n + 1 coefficients.
     virtual double EvalBezier(const std::vector<double>& coefficients, int degree, double t) const;
     virtual bool LoadKnob();
+    void Rescale(double scale) override;
 
     // The curve's control points in the parent's coordinates; SetLayout
     // takes them over for the curve kinds.

@@ -7,13 +7,16 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPainterPath>
+
+#include <cmath>
 
 #include "container/CKXFont.h"
-#include "image/CFilterDib.h"
 #include "image/CKXDib.h"
 #include "image/FitRect.h"
 #include "image/qt/CDibPainter.h"
 #include "skin/CFocusRing.h"
+#include "skin/CSkinScale.h"
 #include "skin/CTCursors.h"
 #include "skin/SkinResources.h"
 
@@ -22,22 +25,23 @@ namespace {
 constexpr uint32_t kMagenta = 0x00FF00FF;
 constexpr int kUnbounded = 1 << 20;
 
-// The stored logical font as a Qt font (fontconfig picks the face by
-// name). Text is drawn without antialiasing: the label's own halo filter
-// smooths it, and it needs exact text pixels to find.
-QFont MakeFont(const CKXFont& record)
+// The stored logical font as a Qt font at scale times its size (fontconfig
+// picks the face by name). Qt shapes, kerns and smooths the glyphs; hinting
+// keeps to the vertical so that advances stay true at every scale.
+QFont MakeFont(const CKXFont& record, double scale)
 {
     const CKXFont::LogFont& lf = record.m_logFont;
     QFont font(QString::fromStdString(record.FaceName()));
     // Negative heights are character heights; positive ones cell heights,
     // which we take as the pixel size too.
     const int height = lf.height < 0 ? -lf.height : lf.height;
-    font.setPixelSize(height > 0 ? std::min(height, 1000) : 12);
+    font.setPixelSize(int(std::lround((height > 0 ? std::min(height, 1000) : 12) * scale)));
     font.setWeight(lf.weight <= 0 ? QFont::Normal : QFont::Weight(std::clamp<int>(lf.weight, 100, 900)));
     font.setItalic(lf.italic != 0);
     font.setUnderline(lf.underline != 0);
     font.setStrikeOut(lf.strikeOut != 0);
-    font.setStyleStrategy(QFont::NoAntialias);
+    font.setHintingPreference(QFont::PreferVerticalHinting);
+    font.setStyleStrategy(record.m_bSmooth ? QFont::PreferAntialias : QFont::NoAntialias);
     return font;
 }
 
@@ -97,57 +101,89 @@ void CTStatic::Render()
     m_pBitmap = m_picture.get();
 }
 
+namespace {
+
+// Where a label's text goes at device pixels: the box the glyphs take (plus
+// the shadow's offset), the drawing flags, and the logical size covering it.
+struct TextLayout {
+    QFont font;
+    int flags = Qt::AlignLeft | Qt::AlignTop | Qt::TextExpandTabs;
+    int shadow = 0;
+    int width = 0, height = 0;  // device pixels
+    QSize logical;
+};
+
+TextLayout LayOut(const CKXFont& record, const QString& text, int wrapWidth, double scale)
+{
+    TextLayout t;
+    t.font = MakeFont(record, scale);
+    const QFontMetrics metrics(t.font);
+    t.shadow = record.m_bShadow ? std::max(1, int(std::lround(scale))) : 0;
+    QRect box = metrics.boundingRect(QRect(0, 0, kUnbounded, kUnbounded), t.flags, text);
+    t.width = box.width() + t.shadow;
+    t.height = box.height() + t.shadow;
+    const int wrap = wrapWidth >= 0 ? CSkinScale::ToDevice(wrapWidth, scale) : -1;
+    if (wrap >= 0 && wrap < t.width) {
+        t.flags |= Qt::TextWordWrap;
+        box = metrics.boundingRect(QRect(0, 0, std::max(1, wrap - t.shadow), kUnbounded), t.flags, text);
+        t.width = box.width() + t.shadow;
+        t.height = box.height() + t.shadow;
+    }
+    if (t.width > 0 && t.height > 0)
+        t.logical = QSize(int(std::ceil(t.width / scale)), int(std::ceil(t.height / scale)));
+    return t;
+}
+
+} // namespace
+
+QSize CTStatic::TextSize(const CKXFont& font, const std::string& text, int wrapWidth, double scale)
+{
+    return text.empty() ? QSize() : LayOut(font, QString::fromStdString(text), wrapWidth, scale).logical;
+}
+
 bool CTStatic::RenderText(const std::string& utf8)
 {
-    const QFont font = MakeFont(*m_font);
-    const QFontMetrics metrics(font);
+    // Measured and drawn at device pixels; the label's logical size covers
+    // the device box.
+    const double scale = m_scale;
     const QString text = QString::fromStdString(utf8);
-    const int shadow = m_font->m_bShadow ? 1 : 0;
-    int flags = Qt::AlignLeft | Qt::AlignTop | Qt::TextExpandTabs;
-    QRect box = metrics.boundingRect(QRect(0, 0, kUnbounded, kUnbounded), flags, text);
-    int width = box.width() + shadow;
-    int height = box.height() + shadow;
-    if (m_wrapWidth >= 0 && m_wrapWidth < width) {
-        flags |= Qt::TextWordWrap;
-        box = metrics.boundingRect(QRect(0, 0, std::max(1, m_wrapWidth - shadow), kUnbounded), flags, text);
-        width = box.width() + shadow;
-        height = box.height() + shadow;
-    }
-    if (width <= 0 || height <= 0)
+    const TextLayout layout = LayOut(*m_font, text, m_wrapWidth, scale);
+    if (layout.logical.isEmpty())
         return false;
-
-    // Black text on white, one bit per pixel in effect.
-    QImage mask(width, height, QImage::Format_RGB32);
-    mask.fill(Qt::white);
-    {
-        QPainter painter(&mask);
-        painter.setRenderHint(QPainter::TextAntialiasing, false);
-        painter.setFont(font);
-        painter.setPen(Qt::black);
-        painter.drawText(QRect(0, 0, width - shadow, height - shadow), flags, text);
-    }
+    const QFont& font = layout.font;
+    const QFontMetrics metrics(font);
+    const int flags = layout.flags, shadow = layout.shadow, width = layout.width, height = layout.height;
+    const QSize device = CSkinScale::ToDevice(layout.logical, scale);
 
     const uint32_t textColour = isEnabled() ? m_font->m_crText : Halved(m_font->m_crText);
-    const uint32_t backColour = m_font->m_crBack;
-    auto picture = std::make_unique<CKXDib>();
-    if (!picture->Create(width, height, 32))
-        return false;
-    for (int y = 0; y < height; ++y) {
-        auto* row = reinterpret_cast<uint32_t*>(picture->GetRow(height - 1 - y));
-        const auto* source = reinterpret_cast<const QRgb*>(mask.constScanLine(y));
-        for (int x = 0; x < width; ++x)
-            row[x] = qGray(source[x]) < 128 ? textColour : backColour;
+    QImage image(device, QImage::Format_ARGB32_Premultiplied);
+    image.fill(QColor::fromRgba(m_font->m_crBack));
+    {
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::TextAntialiasing, m_font->m_bSmooth != 0);
+        painter.setRenderHint(QPainter::Antialiasing, m_font->m_bSmooth != 0);
+        painter.setFont(font);
+        const QRect place(0, 0, width - shadow, height - shadow);
+        const QColor shade(0, 0, 0, qAlpha(textColour));
+        if (m_font->m_bEdge) {
+            // A dark rim round every glyph, for text over a picture.
+            QPainterPath path;
+            const QStringList lines = text.split(QLatin1Char('\n'));
+            for (int i = 0; i < lines.size(); ++i)
+                path.addText(QPointF(0, metrics.ascent() + i * metrics.lineSpacing()), font, lines[i]);
+            painter.strokePath(path, QPen(shade, 2.0 * scale, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        }
+        if (shadow) {
+            painter.setPen(shade);
+            painter.drawText(place.translated(shadow, shadow), flags, text);
+        }
+        painter.setPen(QColor::fromRgba(textColour));
+        painter.drawText(place, flags, text);
     }
-    CFilterDib filter(picture.get());
-    filter.SetKeyColor(textColour);
-    filter.SetBackColor(backColour);
-    filter.haloAlpha = 127;
-    if (m_font->m_bEdge)
-        filter.ApplyKernel(FilterKernel::Hollow());
-    if (m_font->m_bSmooth)
-        filter.ApplyKernel(FilterKernel::Halo());
-    if (m_font->m_bShadow)
-        filter.DropShadow();
+    auto picture = std::make_unique<CKXDib>();
+    if (!CDibPainter::FromQImage(image, *picture))
+        return false;
+    picture->SetScale(scale);
     m_picture = std::move(picture);
     return true;
 }
@@ -155,11 +191,13 @@ bool CTStatic::RenderText(const std::string& utf8)
 void CTStatic::RenderPlain()
 {
     auto picture = std::make_unique<CKXDib>();
-    if (!picture->Create(std::max(1, width()), std::max(1, height()), 32)) {
+    const QSize device = CSkinScale::ToDevice(QSize(std::max(1, width()), std::max(1, height())), m_scale);
+    if (!picture->Create(device.width(), device.height(), 32)) {
         m_picture.reset();
         return;
     }
     picture->FillValue(m_font ? m_font->m_crBack : 0);
+    picture->SetScale(m_scale);
     m_picture = std::move(picture);
 }
 
@@ -205,13 +243,16 @@ void StretchKeyed(const CKXDib& image, CKXDib& picture, const CRect& fit)
 
 void CTStatic::RenderStretched()
 {
-    const int w = std::max(1, width());
-    const int h = std::max(1, height());
+    // At device pixels: the image's own pixels fill the screen's.
+    const QSize device = CSkinScale::ToDevice(QSize(std::max(1, width()), std::max(1, height())), m_scale);
+    const int w = device.width();
+    const int h = device.height();
     auto picture = std::make_unique<CKXDib>();
     if (!picture->Create(w, h, 32)) {
         m_picture.reset();
         return;
     }
+    picture->SetScale(m_scale);
     picture->FillValue(m_transparentFill ? kMagenta : 0xff000000u);
     const CRect fit = FitRect(CRect{0, 0, m_image->GetWidth(), m_image->GetHeight()}, CRect{0, 0, w, h});
     if (m_transparentFill) {
@@ -230,6 +271,12 @@ void CTStatic::RenderStretched()
     }
     picture->SetBlendMode(0);
     m_picture = std::move(picture);
+}
+
+void CTStatic::Rescale(double scale)
+{
+    CTWnd::Rescale(scale);
+    Render();
 }
 
 void CTStatic::SetText(const std::string& text, bool redraw)
@@ -257,9 +304,9 @@ void CTStatic::SetTextCentered(const std::string& text, const QRect& rect, bool 
     if (!m_picture)
         return;
     const QRect before = geometry();
-    setGeometry(rect.x() + (rect.width() - m_picture->GetWidth()) / 2,
-                rect.y() + (rect.height() - m_picture->GetHeight()) / 2, m_picture->GetWidth(),
-                m_picture->GetHeight());
+    const QSize size = CSkinScale::LogicalSize(*m_picture);
+    setGeometry(rect.x() + (rect.width() - size.width()) / 2, rect.y() + (rect.height() - size.height()) / 2,
+                size.width(), size.height());
     if (redraw && parentWidget()) {
         const QRect both = before | geometry();
         CTMessageTarget::SendRedraw(parentWidget(), &both);
@@ -269,7 +316,7 @@ void CTStatic::SetTextCentered(const std::string& text, const QRect& rect, bool 
 void CTStatic::FitToText(bool redraw)
 {
     if (m_picture)
-        ResizeAndRecompose(QSize(m_picture->GetWidth(), m_picture->GetHeight()), redraw);
+        ResizeAndRecompose(CSkinScale::LogicalSize(*m_picture), redraw);
     else if (redraw)
         Redraw();
 }
@@ -301,10 +348,7 @@ void CTStatic::Notify(int code)
 
 QRegion CTStatic::GetRegion() const
 {
-    if (!m_picture)
-        return QRegion();
-    std::unique_ptr<CAlphaRegion> region = m_picture->CreateAlphaRegion(0);
-    return region ? CDibPainter::ToQRegion(*region) : QRegion();
+    return m_picture ? CSkinScale::LogicalAlphaRegion(*m_picture) : QRegion();
 }
 
 void CTStatic::changeEvent(QEvent* event)

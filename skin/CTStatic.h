@@ -41,8 +41,13 @@ public:
     void SetImage(std::unique_ptr<CKXDib> image, bool stretch, bool redraw);
     // Builds the picture from the text or the image.
     void Render();
+    void Rescale(double scale) override;
 
     std::string Text() const;
+    // The logical size a text takes in a label of that font (wrapped at
+    // wrapWidth logical pixels unless it is negative) when drawn for a
+    // screen of that scale; empty for no text.
+    static QSize TextSize(const CKXFont& font, const std::string& text, int wrapWidth, double scale);
     void SetSoundOn(bool on) { m_sound.SetOn(on); }
     bool SoundOn() const { return m_sound.IsOn(); }
     const CKXFont* Font() const { return m_font.get(); }

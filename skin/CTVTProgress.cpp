@@ -4,6 +4,7 @@
 #include <QEventLoop>
 
 #include "image/CKXDib.h"
+#include "skin/CSkinScale.h"
 #include "skin/SkinResources.h"
 
 CTVTProgress::CTVTProgress()
@@ -28,7 +29,7 @@ bool CTVTProgress::LoadFrame(int index)
     const auto& images = m_pInfo->m_listImages;
     if (index < 0 || size_t(index) >= images.size())
         return false;
-    std::unique_ptr<CKXDib> frame = LoadSkinBitmap(m_pFile, images[size_t(index)]);
+    std::unique_ptr<CKXDib> frame = LoadSkinBitmap(m_pFile, images[size_t(index)], m_scale);
     m_lastFrame = index;
     if (!frame)
         return false;
@@ -112,5 +113,5 @@ void CTVTProgress::DrawBar(const QRect& rect)
             LoadFrame(frame);
     }
     if (m_background)
-        m_background->CopyRect(*m_composed, rect.x(), rect.y(), rect.width(), rect.height(), rect.x(), rect.y());
+        CSkinScale::Draw(*m_background, *m_composed, rect, QPoint(0, 0), false);
 }

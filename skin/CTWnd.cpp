@@ -3,7 +3,11 @@
 
 #include "container/CXRFile.h"
 #include "image/CKXDib.h"
+#include "skin/CSkinScale.h"
+#include "skin/CTButton.h"
 #include "skin/SkinResources.h"
+
+#include <cmath>
 
 CTWnd::CTWnd()
 {
@@ -43,6 +47,7 @@ int CTWnd::Create(CXRFile* file, const std::string& name, uint32_t style, QWidge
     setGeometry(m_pInfo->m_nLeft + offset.x(), m_pInfo->m_nTop + offset.y(), std::max(0, m_pInfo->m_nWidth),
                 std::max(0, m_pInfo->m_nHeight));
     setEnabled(!(style & kDisabled));
+    m_scale = DeviceRatioOf(this);
     m_root = FindSkinRoot();
     m_created = true;
     if (!OnCreate()) {
@@ -72,7 +77,7 @@ int CTWnd::Redraw(const QRect* rect)
     CKXDib* composed = Composed();
     CKXDib* background = Background();
     if (composed && background && !composed->IsEmpty()) {
-        background->CopyRect(*composed, area.x(), area.y(), area.width(), area.height(), area.x(), area.y());
+        CSkinScale::Draw(*background, *composed, area, QPoint(0, 0), false);
         ComposeChildren(this, *composed, area, m_root);
     }
     PassUp(area);
@@ -89,7 +94,10 @@ void CTWnd::hideEvent(QHideEvent* event)
 void CTWnd::PassUp(const QRect& rect)
 {
     if (QWidget* parent = parentWidget()) {
-        const QRect up = rect.translated(pos());
+        // At a fractional scale the parent's device columns of an edge may
+        // lie one off this window's: it takes a pixel more on every side.
+        const bool fractional = m_scale != std::floor(m_scale);
+        const QRect up = (fractional ? rect.adjusted(-1, -1, 1, 1) : rect).translated(pos());
         CTMessageTarget::SendRedraw(parent, &up);
     }
 }
@@ -113,11 +121,7 @@ void CTWnd::ComposeChildren(QWidget* parent, CKXDib& composed, const QRect& rect
         }
         if (!bitmap || bitmap->IsEmpty())
             continue;
-        const QPoint from = part.topLeft() - child->pos();
-        if (bitmap->GetBlendMode())
-            bitmap->BlendRect(composed, part.x(), part.y(), part.width(), part.height(), from.x(), from.y());
-        else
-            bitmap->CopyRect(composed, part.x(), part.y(), part.width(), part.height(), from.x(), from.y());
+        CSkinScale::Compose(*bitmap, composed, part, child->pos());
     }
 }
 
@@ -129,6 +133,38 @@ void CTWnd::HitTest(int x, int y, bool& inside) const
 QWidget* CTWnd::FindSkinRoot() const
 {
     return CTMessageTarget::FindRoot(const_cast<CTWnd*>(this));
+}
+
+bool CTWnd::RescaleTree(QWidget* root)
+{
+    if (!root)
+        return false;
+    const double ratio = DeviceRatioOf(root);
+    const QList<QWidget*> all = root->findChildren<QWidget*>();
+    bool changed = false;
+    for (QWidget* widget : all) {
+        if (auto* window = qobject_cast<CTWnd*>(widget); window && window->IsCreated() && window->m_scale != ratio) {
+            window->Rescale(ratio);
+            changed = true;
+        } else if (auto* button = qobject_cast<CTButton*>(widget); button && button->SkinScale() != ratio) {
+            button->Rescale(ratio);
+            changed = true;
+        }
+    }
+    if (!changed)
+        return false;
+    // Children before their parents: findChildren lists parents first.
+    for (auto it = all.rbegin(); it != all.rend(); ++it) {
+        if (auto* window = qobject_cast<CTWnd*>(*it); window && window->IsCreated())
+            window->Redraw();
+    }
+    return true;
+}
+
+double CTWnd::DeviceRatioOf(const QWidget* widget)
+{
+    const double ratio = widget ? widget->window()->devicePixelRatioF() : 1.0;
+    return ratio > 0 ? ratio : 1.0;
 }
 
 QWidget* CTWnd::Owner() const

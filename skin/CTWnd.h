@@ -59,6 +59,17 @@ public:
     static bool GetSkinRect(CXRFile* file, const std::string& name, QRect& rect);
 
     bool IsCreated() const { return m_created; }
+    // Device pixels per logical pixel of this window's pictures: the device
+    // pixel ratio of its screen when it was made (or last rescaled).
+    double SkinScale() const { return m_scale; }
+    // The device pixel ratio the window's top-level window has now.
+    static double DeviceRatioOf(const QWidget* widget);
+    // Draws the window's pictures again for a screen of another ratio
+    // (without recomposing; the root recomposes everything afterwards).
+    virtual void Rescale(double scale) { m_scale = scale; }
+    // Rescales every skinned window below root to root's present ratio and
+    // recomposes them, deepest first; false when nothing had another scale.
+    static bool RescaleTree(QWidget* root);
     CXRFile* File() const { return m_pFile; }
     CWndInfo* Info() const { return m_pInfo.get(); }
     // The name of the skin record the window was made from.
@@ -102,6 +113,7 @@ protected:
     const CKXDib* m_pBitmap = nullptr;  // what the parent gets; not owned
     QPointer<QWidget> m_root;
     QPointer<QWidget> m_owner;
+    double m_scale = 1.0;
     int m_id = 0;
     bool m_created = false;
 };

@@ -2,6 +2,7 @@
 #include "skin/SkinResources.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 
 #include "container/CKXDibObject.h"
@@ -10,6 +11,7 @@
 #include "container/CXRFile.h"
 #include "image/CFilterDib.h"
 #include "image/CKXDib.h"
+#include "skin/CSkinScale.h"
 
 namespace {
 
@@ -36,6 +38,35 @@ std::unique_ptr<CKXDib> LoadSkinBitmap(CXRFile* file, const std::string& name)
     if (file->LoadObjectOf<CKXDibObject>(name, holder) != CXRFile::Ok || !holder || holder->Dib().IsEmpty())
         return nullptr;
     return std::make_unique<CKXDib>(holder->TakeDib());
+}
+
+std::string DoubleSizeName(const std::string& name)
+{
+    return name + "@2x";
+}
+
+std::unique_ptr<CKXDib> LoadSkinBitmap(CXRFile* file, const std::string& name, double scale)
+{
+    if (!(scale > 1.0))
+        return LoadSkinBitmap(file, name);
+    std::unique_ptr<CKXDib> picture = LoadSkinBitmap(file, DoubleSizeName(name));
+    double drawnAt = 2.0;
+    if (!picture) {
+        picture = LoadSkinBitmap(file, name);
+        drawnAt = 1.0;
+    }
+    if (!picture)
+        return nullptr;
+    const int width = int(std::lround(picture->GetWidth() * scale / drawnAt));
+    const int height = int(std::lround(picture->GetHeight() * scale / drawnAt));
+    if (width != picture->GetWidth() || height != picture->GetHeight()) {
+        CKXDib resampled;
+        if (!CSkinScale::Resample(*picture, std::max(1, width), std::max(1, height), resampled))
+            return nullptr;
+        *picture = std::move(resampled);
+    }
+    picture->SetScale(scale);
+    return picture;
 }
 
 std::unique_ptr<CKXFont> LoadSkinFont(CXRFile* file, const std::string& name)

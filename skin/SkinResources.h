@@ -18,6 +18,13 @@ class CWndInfo;
 class CXRFile;
 
 std::unique_ptr<CKXDib> LoadSkinBitmap(CXRFile* file, const std::string& name);
+// The picture drawn for a screen of that device pixel ratio: its size times
+// scale in device pixels, with that scale. Made from the container's
+// double-size drawing (NAME@2x) where there is one, else enlarged from the
+// plain picture; scale 1 is the plain picture.
+std::unique_ptr<CKXDib> LoadSkinBitmap(CXRFile* file, const std::string& name, double scale);
+// The name of a picture's double-size drawing in the container.
+std::string DoubleSizeName(const std::string& name);
 std::unique_ptr<CKXFont> LoadSkinFont(CXRFile* file, const std::string& name);
 std::unique_ptr<CWndInfo> LoadSkinRecord(CXRFile* file, const std::string& name);
 // A text of the container; the fallback when the file, the entry or its

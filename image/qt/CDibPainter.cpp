@@ -2,6 +2,7 @@
 #include "image/qt/CDibPainter.h"
 
 #include <QPainter>
+#include <QtMath>
 #include <cstring>
 #include <utility>
 #include <vector>
@@ -41,7 +42,7 @@ QImage::Format FormatOf(const CKXDib& image, bool withAlpha)
 }
 
 // Draws the top-down source rectangle (sx, sy, sw, sh) into (x, y, w, h).
-void DrawFlipped(QPainter& painter, const CKXDib& image, int x, int y, int w, int h, int sx, int sy, int sw,
+void DrawFlipped(QPainter& painter, const CKXDib& image, qreal x, qreal y, qreal w, qreal h, int sx, int sy, int sw,
                  int sh)
 {
     const QImage wrapped = CDibPainter::Wrap(image, false);
@@ -103,6 +104,28 @@ void CDibPainter::StretchDraw(QPainter& painter, const CKXDib& image, int x, int
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     DrawFlipped(painter, image, x, y, w, h, sx, sy, image.GetWidth() - sx, image.GetHeight() - sy);
     painter.restore();
+}
+
+void CDibPainter::DrawScaled(QPainter& painter, const CKXDib& image, QPoint origin, const QRect& rect)
+{
+    const qreal scale = image.GetScale();
+    if (scale == 1.0) {
+        const QRect source = rect.translated(-origin) & QRect(0, 0, image.GetWidth(), image.GetHeight());
+        if (!source.isEmpty())
+            Draw(painter, image, source.x() + origin.x(), source.y() + origin.y(), source.width(), source.height(),
+                 source.x(), source.y());
+        return;
+    }
+    // Every device pixel the rectangle touches.
+    const QRect r = rect.translated(-origin);
+    const int left = qFloor(r.left() * scale), top = qFloor(r.top() * scale);
+    const int right = qCeil((r.left() + r.width()) * scale), bottom = qCeil((r.top() + r.height()) * scale);
+    const QRect source = QRect(left, top, right - left, bottom - top) & QRect(0, 0, image.GetWidth(), image.GetHeight());
+    if (source.isEmpty())
+        return;
+    DrawFlipped(painter, image, origin.x() + source.x() / scale, origin.y() + source.y() / scale,
+                source.width() / scale, source.height() / scale, source.x(), source.y(), source.width(),
+                source.height());
 }
 
 QRegion CDibPainter::ToQRegion(const CAlphaRegion& region)

@@ -35,5 +35,11 @@ public:
     static void StretchDraw(QPainter& painter, const CKXDib& image, int x, int y, int w, int h, int sx,
                             int sy);
 
+    // Draws the part of the image that covers the logical rectangle rect
+    // (painter coordinates), the image's top-left corner lying at origin and
+    // each of its pixels covering 1 / scale logical pixels (the image's
+    // scale): on a device of that pixel ratio, pixel for pixel.
+    static void DrawScaled(QPainter& painter, const CKXDib& image, QPoint origin, const QRect& rect);
+
     static QRegion ToQRegion(const CAlphaRegion& region);
 };

@@ -289,7 +289,8 @@ void C3DWindow::PaintSkin(QPainter& painter)
     if (!m_skin || m_skin->IsEmpty())
         return;
     const CRect r = RectInParent();
-    CDibPainter::Draw(painter, *m_skin, 0, 0, r.Width(), r.Height(), r.left, r.top);
+    // The skin may hold the owner's device pixels (its scale says).
+    CDibPainter::DrawScaled(painter, *m_skin, QPoint(-r.left, -r.top), QRect(0, 0, r.Width(), r.Height()));
 }
 
 void C3DWindow::paintEvent(QPaintEvent*)

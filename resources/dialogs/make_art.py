@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 # SPDX-License-Identifier: GPL-3.0-or-later
 """Writes the SVG sources of the dialog art: the default dialog pieces, the
-message-box buttons and check box, the help markers and banner, the splash.
+message-box buttons and check box, the help markers and banner, the splash
+(AboutBmp).
 Run it from anywhere; the SVGs land beside it. The SVGs are the sources xrfc
 compiles; this script only saves drawing sixteen near-identical buttons by hand."""
 
@@ -66,6 +67,7 @@ button("NoButton", "No", False)
 button("CancelButton", "Cancel", False)
 button("SaveButton", "Save", True)
 button("DontSaveButton", "Don’t save", False)
+button("DlgCloseButton", "Close", True)
 
 # The check box: two sets of four (clear, ticked).
 for index in range(8):
@@ -90,12 +92,13 @@ write("HelpDialog", 340, 30,
       f"<rect x='0.5' y='0.5' width='339' height='29' rx='6' fill='{PANEL}' fill-opacity='0.96' stroke='{HI}'/>\n"
       f"<text x='170' y='19.5' {FONT} font-size='12' fill='{TEXT2}' text-anchor='middle'>Press any key or click to close the help.</text>\n")
 
-# The splash: the name over a turning-head wireframe.
+# The splash, under the name the start-up asks for: the name over a
+# turning-head wireframe.
 rings = "".join(f"<ellipse cx='0' cy='0' rx='{abs(70 * c):.1f}' ry='92' fill='none' stroke='{ACCENT}' stroke-opacity='{0.25 + 0.5 * abs(c):.2f}'/>\n"
                 for c in (1.0, 0.81, 0.5, 0.17))
 lats = "".join(f"<ellipse cx='0' cy='{y}' rx='{70 * (1 - (y / 92) ** 2) ** 0.5:.1f}' ry='{6 * (1 - (y / 92) ** 2) ** 0.5:.1f}' fill='none' stroke='{ACCENT}' stroke-opacity='0.35'/>\n"
                for y in (-60, -30, 0, 30, 60))
-write("Splash", 480, 300,
+write("AboutBmp", 480, 300,
       "<defs><linearGradient id='bg' x1='0' y1='0' x2='0' y2='1'><stop offset='0' stop-color='#1b2231'/>"
       "<stop offset='1' stop-color='#344056'/></linearGradient></defs>\n"
       f"<rect x='0.5' y='0.5' width='479' height='299' rx='12' fill='url(#bg)' stroke='{HI}'/>\n"

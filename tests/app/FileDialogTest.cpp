@@ -121,7 +121,8 @@ TEST(FileDialog, DressedFileDialogHasWordsOnButtonsAndRoomForNames)
     const auto* list = dialog.findChild<QTreeView*>(QStringLiteral("treeView"));
     ASSERT_NE(list, nullptr);
     EXPECT_EQ(list->header()->sectionResizeMode(1), QHeaderView::ResizeToContents);
-    EXPECT_EQ(list->header()->sectionResizeMode(0), QHeaderView::Stretch);
+    EXPECT_EQ(list->header()->sectionResizeMode(0), QHeaderView::ResizeToContents);
+    EXPECT_TRUE(list->header()->stretchLastSection());
     const auto* splitter = dialog.findChild<QSplitter*>(QStringLiteral("splitter"));
     ASSERT_NE(splitter, nullptr);
     EXPECT_EQ(splitter->count(), 2);

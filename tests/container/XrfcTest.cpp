@@ -268,7 +268,8 @@ TEST(Xrfc, FragmentsTextTablesAndSvgMergeIntoOneContainer)
     ASSERT_EQ(tree.Compile(out), 0);
     CXRFile file;
     ASSERT_EQ(file.Open(out), CXRFile::Ok);
-    EXPECT_EQ(file.Entries().size(), 6u);
+    // Five entries and the drawing again at twice its size.
+    EXPECT_EQ(file.Entries().size(), 6u + 1u);
 
     std::string text;
     ASSERT_EQ(file.LoadText("IDS_ONE", text), CXRFile::Ok);
@@ -299,6 +300,25 @@ TEST(Xrfc, FragmentsTextTablesAndSvgMergeIntoOneContainer)
     const auto blue = pixel(30, 10);
     EXPECT_NEAR(blue[0], 255, 2);
     EXPECT_NEAR(blue[3], 128, 1);
+
+    // Twice the size, drawn from the SVG (not enlarged): 80 x 40, deflated.
+    std::shared_ptr<CKXDibObject> twice;
+    ASSERT_EQ(file.LoadObjectOf<CKXDibObject>("Half@2x", twice), CXRFile::Ok);
+    EXPECT_EQ(twice->Dib().GetWidth(), 80);
+    EXPECT_EQ(twice->Dib().GetHeight(), 40);
+    for (const auto& [name, entry] : file.Entries())
+        if (name == "Half@2x")
+            EXPECT_EQ(entry.m_packer, 6u);
+}
+
+TEST(Xrfc, SingleSizeLeavesTheDoubleSizePicturesOut)
+{
+    ResourceTree tree;
+    const std::string out = Scratch("single_" + std::to_string(::getpid()) + ".xrf");
+    ASSERT_EQ(ExitCode(kXrfc + " --single-size '" + tree.root + "/manifest.txt' '" + out + "'"), 0);
+    CXRFile file;
+    ASSERT_EQ(file.Open(out), CXRFile::Ok);
+    EXPECT_EQ(file.Entries().size(), 6u);
 }
 
 TEST(Xrfc, SameSourcesGiveTheSameBytes)
@@ -336,6 +356,9 @@ TEST(Xrfc, ErrorsNameTheFragmentAndLine)
         { "not an svg", "b/manifest.txt", "dib P stored file=manifest.txt.svg width=2 height=2\n", "not a readable SVG" },
         { "include of a missing file", "b/manifest.txt", "include ../c/manifest.txt\n", "ROOT/b/manifest.txt:1: ROOT/c/manifest.txt: no such fragment" },
         { "include loop", "b/manifest.txt", "include manifest.txt\n", "include each other more than" },
+        { "unknown packer for the double size", "b/manifest.txt",
+            "dib P stored file=../a/art/half.svg width=4 height=2 packer2x=zip\n",
+            "ROOT/b/manifest.txt:1: P: packer2x=\"zip\" is no packer" },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include "skin/CTButton.h"
 #include "skin/CTRootWnd.h"
 #include "skin/CTStatic.h"
@@ -249,32 +251,39 @@ TEST_F(Controls, LabelPictures)
     CTStatic text;
     ASSERT_EQ(text.Create(&file, "Text", CTWnd::kVisible, &room), CTWnd::kOk);
     text.FitToText(true);
-    auto count = [&text](uint32_t colour) {
+    // Pixels of a colour (give or take the rounding of smoothed edges) with
+    // an alpha in [low, high].
+    auto count = [&text](uint32_t rgb, unsigned low = 255, unsigned high = 255) {
         int n = 0;
         const CKXDib& p = *text.Picture();
         for (int y = 0; y < p.GetHeight(); ++y) {
-            for (int x = 0; x < p.GetWidth(); ++x)
-                n += Pixel(p, x, y) == colour;
+            for (int x = 0; x < p.GetWidth(); ++x) {
+                const uint32_t v = Pixel(p, x, y);
+                bool same = v >> 24 >= low && v >> 24 <= high;
+                for (int shift : { 0, 8, 16 })
+                    same = same && std::abs(int(v >> shift & 0xff) - int(rgb >> shift & 0xff)) <= 2;
+                n += same;
+            }
         }
         return n;
     };
     const QSize one = text.size();
     EXPECT_GT(one.width(), 20);
     EXPECT_GT(one.height(), 8);
-    EXPECT_GT(count(0xFF102030), 20);        // the text
-    EXPECT_GT(count(0x7F102030), 5);         // its halo
-    EXPECT_GT(count(0xFF000000), 5);         // its shadow
+    EXPECT_GT(count(0x102030, 0xA0, 255), 10);  // the text's strokes
+    EXPECT_GT(count(0x102030, 1, 0x9F), 10);    // its smoothed edges
+    EXPECT_GT(count(0x000000, 1, 255), 5);     // its shadow
     EXPECT_FALSE(text.GetRegion().isEmpty());
     text.setEnabled(false);
-    EXPECT_EQ(count(0xFF102030), 0);
-    EXPECT_GT(count(0xFF081018), 20);        // halved
+    EXPECT_EQ(count(0x102030, 1, 255), 0);
+    EXPECT_GT(count(0x081018, 0xA0, 255), 10);  // halved
     text.setEnabled(true);
 
     text.SetTextWrapped("Hello Hello", one.width() + 2, true);
     EXPECT_LE(text.width(), one.width() + 2);
     EXPECT_GT(text.height(), one.height() + 5);
     text.SetText("", true);
-    EXPECT_EQ(count(0xFF102030), 0);
+    EXPECT_EQ(count(0x102030, 1, 255), 0);
 
     // An image stretched into the client area keeps its proportions; the
     // rest stays transparent.

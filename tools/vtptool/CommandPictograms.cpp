@@ -49,10 +49,12 @@ QImage RenderHead(COffscreenScene& scene, int size, uint32_t backdrop)
     return CDibPainter::ToQImage(frame, false).convertToFormat(QImage::Format_ARGB32);
 }
 
-// The button: rounded face, the picture inside, an accent ring when held.
-QImage Button(const QImage& head, bool held)
+// The button: rounded face, the picture inside, an accent ring when held;
+// scale times the size for screens of more pixels.
+QImage Button(const QImage& head, bool held, int scale)
 {
-    QImage button(kButton, kButton, QImage::Format_ARGB32);
+    QImage button(kButton * scale, kButton * scale, QImage::Format_ARGB32);
+    button.setDevicePixelRatio(scale);
     button.fill(Qt::transparent);
     QPainter p(&button);
     p.setRenderHint(QPainter::Antialiasing);
@@ -150,12 +152,17 @@ int RunPictograms(const CommandArgs& words)
             // (no light at all, a dim green) still show the head's outline.
             const QImage picture = RenderHead(scene, kRender, set < 3 ? 0u : kLightBackdrop);
             const std::string base = "LREffect" + std::to_string(k) + "_" + std::to_string(set);
-            if (!Save(Button(picture, false), dir, base + ".png") || !Save(Button(picture, true), dir, base + "_on.png"))
-                return 1;
-            manifest << "dib " << base << "_n lzss file=" << base << ".png\n"
-                     << "dib " << base << "_p lzss file=" << base << "_on.png\n"
-                     << "dib " << base << "_h lzss file=" << base << ".png lighten=8\n"
-                     << "dib " << base << "_d lzss file=" << base << ".png opacity=40\n";
+            // Each also at twice the size (NAME@2x), for screens of twice the pixels.
+            for (int scale : { 1, 2 }) {
+                const std::string at = scale == 1 ? "" : "@2x";
+                if (!Save(Button(picture, false, scale), dir, base + at + ".png")
+                    || !Save(Button(picture, true, scale), dir, base + "_on" + at + ".png"))
+                    return 1;
+                manifest << "dib " << base << "_n" << at << " lzss file=" << base << at << ".png\n"
+                         << "dib " << base << "_p" << at << " lzss file=" << base << "_on" << at << ".png\n"
+                         << "dib " << base << "_h" << at << " lzss file=" << base << at << ".png lighten=8\n"
+                         << "dib " << base << "_d" << at << " lzss file=" << base << at << ".png opacity=40\n";
+            }
         }
     }
     manifest.close();

@@ -37,7 +37,12 @@ using Line = CManifest::Line;
 
 struct Context {
     CXRWriter writer;
+    bool doubleSize = true;  // every SVG picture also at twice its size
 };
+
+// The name of a picture's double-size drawing (the program looks for it).
+constexpr const char* kDoubleSuffix = "@2x";
+constexpr int kGzipPacker = 6;
 
 std::string Where(const Line& line)
 {
@@ -141,8 +146,9 @@ bool AddRaw(Context& ctx, const Line& line, std::string& error)
 // The state pictures of a control made from its normal picture: lighten=P
 // and darken=P move every colour P percent towards white or black, opacity=P
 // scales alpha to P percent, offset=X,Y moves the picture's content (the
-// uncovered edge becomes transparent).
-bool ApplyTone(const Line& line, CKXDib& dib, std::string& error)
+// uncovered edge becomes transparent). A picture drawn at scale times its
+// size moves its content scale times as far.
+bool ApplyTone(const Line& line, CKXDib& dib, std::string& error, int scale = 1)
 {
     long long lighten = 0, darken = 0, opacity = 100;
     if (!GetInt(line, "lighten", 0, 100, lighten, error) || !GetInt(line, "darken", 0, 100, darken, error)
@@ -162,6 +168,8 @@ bool ApplyTone(const Line& line, CKXDib& dib, std::string& error)
             return false;
         }
     }
+    dx *= scale;
+    dy *= scale;
     const int w = dib.GetWidth(), h = dib.GetHeight();
     if (dx || dy) {
         CKXDib moved(w, h, 32);
@@ -220,7 +228,27 @@ bool AddDib(Context& ctx, const Line& line, std::string& error)
     }
     if (!ApplyTone(line, dib, error))
         return false;
-    return ctx.writer.AddObject(line.name, CKXDibObject(std::move(dib)), line.packer, error);
+    if (!ctx.writer.AddObject(line.name, CKXDibObject(std::move(dib)), line.packer, error))
+        return false;
+    if (!svg || !ctx.doubleSize)
+        return true;
+    // The drawing again at twice the size, for screens of twice the pixels
+    // (and, resampled, for the ratios between).
+    CKXDib twice;
+    if (!CSvgReader::Read(path.string(), int(width) * 2, int(height) * 2, twice, error)) {
+        error = Where(line) + error;
+        return false;
+    }
+    if (!ApplyTone(line, twice, error, 2))
+        return false;
+    // Packed with deflate whatever the plain picture uses (four times the
+    // pixels pack far better that way), unless packer2x= names another.
+    unsigned packer = line.packer == 0 ? 0u : unsigned(kGzipPacker);
+    if (const std::string word = GetText(line, "packer2x"); !word.empty() && !CManifest::PackerNumber(word, packer)) {
+        error = Where(line) + "packer2x=\"" + word + "\" is no packer (stored, lzss, lzw0..lzw3, gzip or 0..15)";
+        return false;
+    }
+    return ctx.writer.AddObject(line.name + kDoubleSuffix, CKXDibObject(std::move(twice)), packer, error);
 }
 
 bool AddWnd(Context& ctx, const Line& line, std::string& error)
@@ -279,7 +307,7 @@ struct Kind {
 const Kind kKinds[] = {
     { "text", { "value", "file" }, AddText },
     { "raw", { "file" }, AddRaw },
-    { "dib", { "file", "width", "height", "lighten", "darken", "opacity", "offset" }, AddDib },
+    { "dib", { "file", "width", "height", "lighten", "darken", "opacity", "offset", "packer2x" }, AddDib },
     { "wnd", { "text", "title", "rect", "left", "top", "width", "height", "user1", "user2", "images", "sounds" }, AddWnd },
     { "font", { "face", "height", "width", "weight", "italic", "underline", "strikeout", "charset", "quality", "pitch", "color", "back",
                   "smooth", "shadow", "edge" },
@@ -300,12 +328,14 @@ int main(int argc, char** argv)
 {
     if (argc < 3 || !std::strcmp(argv[1], "--help")) {
         std::fprintf(argc == 2 ? stdout : stderr,
-            "usage: xrfc MANIFEST... OUTPUT\n\n"
+            "usage: xrfc [--single-size] MANIFEST... OUTPUT\n\n"
             "Manifest lines: KIND NAME PACKER [key=value ...]\n"
             "  text  value=TEXT | file=PATH\n"
             "  raw   file=PATH                (sounds: keep them stored)\n"
             "  dib   file=PNG [width= height=]  (32-bit with alpha; a PNG keeps its size)\n"
-            "  dib   file=SVG width=W height=H  (rendered at W x H)\n"
+            "  dib   file=SVG width=W height=H  (rendered at W x H, and at 2W x 2H as NAME@2x\n"
+            "                                   unless --single-size is given; packer2x=P packs\n"
+            "                                   that one with P instead of gzip)\n"
             "        lighten=P darken=P opacity=P offset=X,Y  (state pictures: colours P %%\n"
             "        towards white or black, alpha to P %%, content moved X,Y pixels)\n"
             "  wnd   text= title= rect=L,T,W,H user1= user2= images=a,b sounds=a,b\n"
@@ -331,10 +361,20 @@ int main(int argc, char** argv)
     qInstallMessageHandler(QuietMessages);
     int qtArgc = 1;
     QGuiApplication app(qtArgc, argv);
+    Context ctx;
+    int first = 1;
+    if (!std::strcmp(argv[1], "--single-size")) {
+        ctx.doubleSize = false;
+        ++first;
+    }
+    if (argc - first < 2) {
+        std::fprintf(stderr, "usage: xrfc [--single-size] MANIFEST... OUTPUT\n");
+        return 2;
+    }
 
     std::vector<CManifest::Line> lines;
     std::string error;
-    for (int i = 1; i + 1 < argc; ++i) {
+    for (int i = first; i + 1 < argc; ++i) {
         CManifest manifest;
         if (!manifest.Read(argv[i], error)) {
             std::fprintf(stderr, "xrfc: %s\n", error.c_str());
@@ -342,7 +382,6 @@ int main(int argc, char** argv)
         }
         lines.insert(lines.end(), manifest.Lines().begin(), manifest.Lines().end());
     }
-    Context ctx;
     std::map<std::string, std::string> defined; // name -> where
     for (const Line& line : lines) {
         const std::string where = line.source + ":" + std::to_string(line.number);
