@@ -29,7 +29,10 @@ bool CSplashWnd::ShowSplash(CXRFile* file, const std::string& bitmapName, QWidge
 {
     if (!s_allowed || s_splash || !file || bitmapName.empty())
         return false;
-    std::unique_ptr<CKXDib> picture = LoadSkinBitmap(file, bitmapName);
+    // The picture at the screen's pixels (the container's double-size
+    // drawing on a high-density screen).
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    std::unique_ptr<CKXDib> picture = LoadSkinBitmap(file, bitmapName, screen ? screen->devicePixelRatio() : 1.0);
     if (!picture)
         return false;
     // Owned by itself: it deletes itself when it closes.
@@ -68,11 +71,16 @@ void CSplashWnd::Check()
 
 QImage CSplashWnd::Picture() const
 {
-    QImage image(size(), QImage::Format_RGB32);
+    // Device pixels throughout; the picture is placed in logical ones.
+    const qreal ratio = m_picture->GetScale();
+    QImage image(size() * ratio, QImage::Format_RGB32);
+    image.setDevicePixelRatio(ratio);
     image.fill(Qt::black);
     QPainter painter(&image);
-    const QImage picture = CDibPainter::ToQImage(*m_picture, true);
-    painter.drawImage((width() - picture.width()) / 2, (height() - picture.height()) / 2, picture);
+    QImage picture = CDibPainter::ToQImage(*m_picture, true);
+    picture.setDevicePixelRatio(ratio);
+    const QSizeF shown = picture.deviceIndependentSize();
+    painter.drawImage(QPointF((width() - shown.width()) / 2, (height() - shown.height()) / 2), picture);
     return image;
 }
 
