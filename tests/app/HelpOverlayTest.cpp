@@ -28,50 +28,20 @@
 #include "skin/CTStatic.h"
 #include "skin/CUiPrompts.h"
 #include "tests/app/AppTestUtil.h"
+#include "tests/app/RoomFixture.h"
 #include "tests/video/VideoTestHead.h"
 
 namespace {
 
-class HelpOverlayTest : public testing::Test {
+// The room fixture's window, shown and active.
+class HelpOverlayTest : public apptest::RoomFixture {
 protected:
-    void SetUp() override
-    {
-        setenv("XDG_CONFIG_HOME", apptest::Scratch("help-config").c_str(), 1);
-        QFile::remove(CProfile::FilePath(CProfile::ApplicationTitle));
-        auto file = std::make_unique<CXRFile>();
-        ASSERT_EQ(file->Open(VT_BINARY_DIR "/app/VTPlus.xrf"), CXRFile::Ok) << "the program's container";
-        std::string why;
-        ASSERT_TRUE(m_head.Build(why)) << why;
-        m_prompts = new CScriptedPrompts;
-        m_previous = CUiPrompts::Install(std::unique_ptr<CUiPrompts>(m_prompts));
-        m_settings.gui.playVideo = 0;
-        m_settings.gui.playSound = 0;
-        m_settings.gui.showHelpHelpDlg = 0;
-        CZiruruzValues::Shared().InitialiseOnce();
-        CZiruruzValues::Shared().ResetEffects();
-        CCameraState::Shared().Reset();
-        m_wnd = std::make_unique<CVTMainWnd>(std::move(file), &m_head.project, &m_settings);
-        ASSERT_TRUE(m_wnd->SwitchRoom("HeadRoom"));
-        m_wnd->Room()->ShowProject();
-        m_wnd->show();
-    }
-    void TearDown() override
-    {
-        m_wnd.reset();
-        CUiPrompts::Install(std::move(m_previous));
-    }
     static QString ShotPath(const std::string& name)
     {
         const QString dir = qEnvironmentVariable("VT_SCREENSHOT_DIR");
         return dir.isEmpty() ? QString::fromStdString(apptest::Scratch(name))
                              : dir + QLatin1Char('/') + QString::fromStdString(name);
     }
-
-    VideoTestHead m_head;
-    CAppSettings m_settings;
-    CScriptedPrompts* m_prompts = nullptr;
-    std::unique_ptr<CUiPrompts> m_previous;
-    std::unique_ptr<CVTMainWnd> m_wnd;
 };
 
 } // namespace
