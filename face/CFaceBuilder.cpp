@@ -229,6 +229,7 @@ int CFaceBuilder::BuildShell(CFaceDescription* description, CProgressSink* progr
         HeadExtent(side, y, m_sideCentre, ahead[y], behind[y], &along[y]);
     MendCrownRows(front, m_frontRagged, m_frontCentre, left, right, across);
     MendCrownRows(side, m_sideRagged, m_sideCentre, ahead, behind, along);
+    EaseUnderEars(left, right);
 
     // Running means take the noise of the magic wand's edge out of the
     // outline; a window reaching a masked row keeps its value, so the top
@@ -293,6 +294,43 @@ int CFaceBuilder::BuildShell(CFaceDescription* description, CProgressSink* progr
         ++slice;
     }
     return 1;
+}
+
+// Behind an ear the front photo shows the ear, not the head: its cut
+// area leaves the head running straight down the box's inner edge and
+// stepping in to the jaw below the lobe, a ledge round the head that
+// creases it under side light. Over the ear's lower half the hidden
+// outline comes in smoothly, three quarters of the way to the first row
+// below the ear (the skull narrowing to the jaw behind the lobe, as heads
+// do; the last quarter stays, as the ear's box may end a row off the
+// photo's ear).
+void CFaceBuilder::EaseUnderEars(std::vector<int>& left, std::vector<int>& right) const
+{
+    CVArray points;
+    for (const CEarHint* ear : { m_firstEar, m_secondEar }) {
+        points.RemoveAll();
+        if (!ear || !ear->GetPoints(points, 0, m_frontHeight, m_sideHeight) || points.GetSize() < 4)
+            continue;
+        float top = points[0].y, bottom = points[0].y, x = 0;
+        for (int i = 0; i < 4; ++i) {
+            top = std::min(top, points[i].y), bottom = std::max(bottom, points[i].y);
+            x += points[i].x / 4;
+        }
+        std::vector<int>& list = x < float(m_frontCentre) ? left : right;
+        const int n = int(list.size());
+        const int first = std::max(int(std::ceil((top + bottom) / 2)), 0);
+        const int below = int(std::ceil(bottom));
+        if (below <= first || below >= n || list[size_t(below)] <= 0)
+            continue;
+        const int jaw = list[size_t(below)];
+        for (int y = first; y < below; ++y) {
+            if (list[size_t(y)] <= jaw)
+                continue;
+            const float t = float(y - first + 1) / float(below - first + 1);
+            const float s = 0.75f * t * t * (3 - 2 * t);
+            list[size_t(y)] = int(std::lround(float(list[size_t(y)]) + s * float(jaw - list[size_t(y)])));
+        }
+    }
 }
 
 std::vector<float> CFaceBuilder::ShellHeights(const std::function<bool(float)>& hasHead, const std::vector<int>& ahead,

@@ -168,6 +168,10 @@ protected:
     // (when shift is given; else the side without head reaches 0). Both 0
     // without head.
     static void HeadExtent(const CKXDib& image, int y, int x, int& left, int& right, int* shift = nullptr);
+    // Over each ear's lower half, the front photo's head extents (left or
+    // right per row, the ear's side) come in smoothly to the first row
+    // below the ear, where the cut-away ear left a step.
+    void EaseUnderEars(std::vector<int>& left, std::vector<int>& right) const;
     void AddBand(CFaceDescription& description, const Ring& upper, const Ring& lower, int slice) const;
     void SetPhotoCoordinates(CVertex& v, int cell, int column) const;
     static void Report(CProgressSink* progress, int percent);

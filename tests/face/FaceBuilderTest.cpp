@@ -218,17 +218,18 @@ TEST(FaceBuilder, FeaturesAddNoseAndEarsToTheMiddleRow)
     ASSERT_EQ(1, builder.BuildShell(&d, nullptr));
     ASSERT_EQ(1, builder.AddFeatures(&d));
     const CFaceDescription::Row& middle = *d.GetRow(d.RowCount() / 2);
-    // 128 shell triangles, then 208 of the nose (13 strips of 16) and 240
-    // per ear.
-    constexpr size_t kNose = 208;
-    ASSERT_EQ(128u + kNose + 480u, middle.size());
+    // 128 shell triangles, then 208 of the nose (13 strips of 16) and per
+    // ear 40 for every band between two of its rings: nine bands across the
+    // outer face, one round the rim's edge, nine across the back.
+    constexpr size_t kNose = 208, kEar = 19 * 40;
+    ASSERT_EQ(128u + kNose + 2 * kEar, middle.size());
     for (size_t i = 128; i < middle.size(); ++i)
         EXPECT_EQ(CFaceTriangle::kMergedTag, middle[i].tag);
-    // Each ear's outer face ends in a small fan round its middle: 40
-    // triangles after its two outer rings, the second and third of every
-    // four having two corners on the middle point.
-    for (size_t ear : { 128 + kNose, 128 + kNose + 240 })
-        for (size_t k = 80; k < 120; ++k) {
+    // Each ear's outer face ends in a small fan round the concha's middle:
+    // its last band, the second and third of every four triangles having
+    // two corners on the middle point.
+    for (size_t ear : { 128 + kNose, 128 + kNose + kEar })
+        for (size_t k = 320; k < 360; ++k) {
             const CVertex* c = middle[ear + k].corners;
             int onCentre = 0;
             for (int n = 0; n < 3; ++n)
@@ -237,12 +238,12 @@ TEST(FaceBuilder, FeaturesAddNoseAndEarsToTheMiddleRow)
             EXPECT_EQ(k % 4 == 1 || k % 4 == 2, onCentre > 0) << ear << " " << k;
         }
 
-    // The ear's back leads from the rim toward the head: +x for the
+    // Round the rim's edge the ear's back leads toward the head: +x for the
     // image-left ear, -x for the other (whose bands are wound the other way
     // round).
     for (int k = 0; k < 40; k += 4) {
-        const CFaceTriangle& a = middle[128 + kNose + 120 + k];
-        const CFaceTriangle& b = middle[128 + kNose + 240 + 120 + k];
+        const CFaceTriangle& a = middle[128 + kNose + 360 + k];
+        const CFaceTriangle& b = middle[128 + kNose + kEar + 360 + k];
         EXPECT_GT(a.corners[2].x, a.corners[0].x);
         EXPECT_LT(b.corners[1].x, b.corners[0].x);
     }
@@ -252,7 +253,7 @@ TEST(FaceBuilder, FeaturesAddNoseAndEarsToTheMiddleRow)
     builder.SetHints(&unset, &in.firstEar, &in.secondEar);
     ASSERT_EQ(1, builder.BuildShell(&d, nullptr));
     ASSERT_EQ(1, builder.AddFeatures(&d));
-    EXPECT_EQ(128u + 480u, d.GetRow(d.RowCount() / 2)->size());
+    EXPECT_EQ(128u + 2 * kEar, d.GetRow(d.RowCount() / 2)->size());
 }
 
 TEST(FaceBuilder, NoseRisesFromTheFace)
@@ -328,7 +329,8 @@ TEST(FaceBuilder, TextureBlocksCrownAndRememberedColour)
     EXPECT_FLOAT_EQ(32.0f / 64, a->corners[0].u);
     C3DObject object;
     builder.BuildObject(&d, &object, nullptr);
-    EXPECT_EQ(size_t(d.RowCount()) * 128 + 208 + 480, object.TriangleIndices().GetSize());
+    // The shell's rows, the nose and two ears (see above).
+    EXPECT_EQ(size_t(d.RowCount()) * 128 + 208 + 2 * 19 * 40, object.TriangleIndices().GetSize());
 }
 
 TEST(FaceBuilder, FirstBuildOfMaskOnlyPaintsSkinTone)
