@@ -218,10 +218,10 @@ TEST(FaceBuilder, FeaturesAddNoseAndEarsToTheMiddleRow)
     ASSERT_EQ(1, builder.BuildShell(&d, nullptr));
     ASSERT_EQ(1, builder.AddFeatures(&d));
     const CFaceDescription::Row& middle = *d.GetRow(d.RowCount() / 2);
-    // 128 shell triangles, then 208 of the nose (13 strips of 16) and per
+    // 128 shell triangles, then 312 of the nose (13 strips of 24) and per
     // ear 40 for every band between two of its rings: nine bands across the
     // outer face, one round the rim's edge, nine across the back.
-    constexpr size_t kNose = 208, kEar = 19 * 40;
+    constexpr size_t kNose = 312, kEar = 19 * 40;
     ASSERT_EQ(128u + kNose + 2 * kEar, middle.size());
     for (size_t i = 128; i < middle.size(); ++i)
         EXPECT_EQ(CFaceTriangle::kMergedTag, middle[i].tag);
@@ -294,6 +294,48 @@ TEST(FaceBuilder, NoseRisesFromTheFace)
     EXPECT_LE(worstTop, 0.75) << "the bridge stands off the face";
     EXPECT_GE(right - left, 8) << "the bridge has a width";
     EXPECT_LE(deepest, 1.5) << "a nose corner lies inside the face";
+
+    // It leaves the cheeks without a crease: a nose triangle with two
+    // corners on the face (its edge) slopes at most 35 degrees from the
+    // face under it, and the nose stands out a good way beyond. (Its
+    // underside meets the lip at an angle, as a nose's does.)
+    float bottom = 1e30f;
+    for (size_t n = 128; n < middle.size(); ++n)
+        for (const CVertex& c : middle[n].corners)
+            bottom = std::min(bottom, c.y);
+    int edges = 0;
+    double highest = 0;
+    for (size_t n = 128; n < middle.size(); ++n) {
+        const CVertex* c = middle[n].corners;
+        if (std::min({ c[0].y, c[1].y, c[2].y }) < bottom + 2)
+            continue;
+        int onFace = 0;
+        for (int k = 0; k < 3; ++k) {
+            float z = 0;
+            if (CNoseBuilder::ShellFrontZ(d, c[k].x, c[k].y, z)) {
+                onFace += std::fabs(c[k].z - z) < 0.3f;
+                highest = std::max(highest, double(c[k].z - z));
+            }
+        }
+        const double ax = c[1].x - c[0].x, ay = c[1].y - c[0].y, az = c[1].z - c[0].z;
+        const double bx = c[2].x - c[0].x, by = c[2].y - c[0].y, bz = c[2].z - c[0].z;
+        const double nx = ay * bz - az * by, ny = az * bx - ax * bz, nz = ax * by - ay * bx;
+        const double length = std::sqrt(nx * nx + ny * ny + nz * nz);
+        if (onFace < 2 || length < 1)
+            continue;
+        // The face's normal from its depth a pixel either way.
+        const float x = (c[0].x + c[1].x + c[2].x) / 3, y = (c[0].y + c[1].y + c[2].y) / 3;
+        float zl = 0, zr = 0, zd = 0, zu = 0;
+        if (!CNoseBuilder::ShellFrontZ(d, x - 1, y, zl) || !CNoseBuilder::ShellFrontZ(d, x + 1, y, zr)
+            || !CNoseBuilder::ShellFrontZ(d, x, y - 1, zd) || !CNoseBuilder::ShellFrontZ(d, x, y + 1, zu))
+            continue;
+        const double fx = -(zr - zl) / 2, fy = -(zu - zd) / 2, fz = 1;
+        const double cosine = std::fabs(nx * fx + ny * fy + nz * fz) / (length * std::sqrt(fx * fx + fy * fy + fz * fz));
+        EXPECT_GT(cosine, std::cos(35 * 3.14159265 / 180)) << "a crease at " << x << ", " << y;
+        ++edges;
+    }
+    EXPECT_GT(edges, 20);
+    EXPECT_GT(highest, 15);
 }
 
 TEST(FaceBuilder, TextureBlocksCrownAndRememberedColour)
@@ -330,7 +372,7 @@ TEST(FaceBuilder, TextureBlocksCrownAndRememberedColour)
     C3DObject object;
     builder.BuildObject(&d, &object, nullptr);
     // The shell's rows, the nose and two ears (see above).
-    EXPECT_EQ(size_t(d.RowCount()) * 128 + 208 + 2 * 19 * 40, object.TriangleIndices().GetSize());
+    EXPECT_EQ(size_t(d.RowCount()) * 128 + 312 + 2 * 19 * 40, object.TriangleIndices().GetSize());
 }
 
 TEST(FaceBuilder, FirstBuildOfMaskOnlyPaintsSkinTone)
