@@ -260,10 +260,33 @@ int CFaceBuilder::BuildShell(CFaceDescription* description, CProgressSink* progr
 
     auto at = [](const std::vector<int>& list, int y) { return y >= 0 && y < int(list.size()) ? list[y] : 0; };
     const float sideTop = SideTopEdge(ahead, behind, m_ratio);
-    // The head's cross-section down to the jaw, turning into the round
-    // neck and shoulders over the rows where the even quadrants begin to
-    // narrow (shapeAt below).
-    auto headAt = [](float t) { return std::clamp((0.62f - t) / 0.08f, 0.0f, 1.0f); };
+    // The head's cross-section down to the chin, turning into the round
+    // neck and shoulders below it; without a nose hint to find the chin by,
+    // over the rows where the even quadrants begin to narrow (shapeAt
+    // below).
+    const Chin chin = FindChin(ahead);
+    auto headAt = [&](float t) {
+        if (chin.t < 0)
+            return std::clamp((0.62f - t) / 0.08f, 0.0f, 1.0f);
+        return std::clamp((chin.t + kChinBlend - t) / kChinBlend, 0.0f, 1.0f);
+    };
+    // Under the chin the jaw's cross-section narrows to the front (a V
+    // from the jaw's angles to the chin, not the face's broad front) over
+    // a length in proportion to the lower face, then turns round into the
+    // neck.
+    auto underChin = [&](float t, float shape) {
+        if (chin.t < 0 || t < chin.t)
+            return -1.0f;
+        auto ease = [](float a, float b, float k) {
+            k = std::clamp(k, 0.0f, 1.0f);
+            return a + (b - a) * k * k * (3 - 2 * k);
+        };
+        const float length = kUnderChinLength * chin.lowerFace;
+        if (t < chin.t + length)
+            return ease(kHeadFront.side, kUnderChin, (t - chin.t) / (0.3f * length));
+        const float even = std::min(shape / 3.0f, 1.0f) * m_baseShape / m_shape;
+        return ease(kUnderChin, even, (t - chin.t - length) / kChinBlend);
+    };
     auto ring = [&](float t, float shape, bool closed) {
         const int yF = int(std::floor(t * float(hF)));
         // A ring carries its photo row's outline at the row's middle; the
@@ -277,6 +300,7 @@ int CFaceBuilder::BuildShell(CFaceDescription* description, CProgressSink* progr
         if (closed)
             r.leftWidth = r.rightWidth = r.frontDepth = r.backDepth = 0;
         r.head = headAt(t);
+        r.frontReach = underChin(t, shape);
         return r;
     };
     auto shapeAt = [&](float t) { return m_shape - 1.65f * std::max(t - 0.6f, 0.0f); };
@@ -331,6 +355,33 @@ void CFaceBuilder::EaseUnderEars(std::vector<int>& left, std::vector<int>& right
             list[size_t(y)] = int(std::lround(float(list[size_t(y)]) + s * float(jaw - list[size_t(y)])));
         }
     }
+}
+
+// The chin: below the nose, the last row the profile stands furthest
+// forward before it falls back by a twenty-fifth of the photo's height
+// within a twentieth (under the chin into the throat; the lips' dips are
+// shallower).
+CFaceBuilder::Chin CFaceBuilder::FindChin(const std::vector<int>& ahead) const
+{
+    CVArray points;
+    if (!m_nose || !m_nose->GetPoints(points, 0, m_frontHeight, m_sideHeight) || points.GetSize() < 5 || ahead.size() < 2)
+        return {};
+    const int hS = int(ahead.size()) - 1;
+    const int fall = std::max(4, hS / 25), window = std::max(4, hS / 20);
+    const int nose = std::clamp(int(points[2].sideY), 0, hS);
+    for (int y = nose; y < hS * 9 / 10 && ahead[size_t(y)]; ++y) {
+        int top = y;
+        for (int k = std::max(y - window, nose); k <= y; ++k)
+            if (ahead[size_t(k)] >= ahead[size_t(top)])
+                top = k;
+        if (ahead[size_t(y)] < ahead[size_t(top)] - fall) {
+            Chin chin;
+            chin.t = (float(top) + 0.5f) * m_ratio / float(m_frontHeight);
+            chin.lowerFace = float(top - nose) * m_ratio / float(m_frontHeight);
+            return chin;
+        }
+    }
+    return {};
 }
 
 std::vector<float> CFaceBuilder::ShellHeights(const std::function<bool(float)>& hasHead, const std::vector<int>& ahead,
@@ -596,8 +647,10 @@ CFaceBuilder::Ring CFaceBuilder::BuildRing(const RingSpec& spec) const
         const HeadQuadrant head = front ? kHeadFront : kHeadBack;
         // The curve width (thin, fat) scales the head's shape as it does the even one.
         const float width = m_shape / m_baseShape;
-        const float kSide = even + spec.head * (std::min(head.side * width, 1.0f) - even);
-        const float kAxis = even + spec.head * (std::min(head.axis * width, 1.0f) - even);
+        float kSide = even + spec.head * (std::min(head.side * width, 1.0f) - even);
+        float kAxis = even + spec.head * (std::min(head.axis * width, 1.0f) - even);
+        if (front && spec.frontReach >= 0)
+            kSide = kAxis = std::min(spec.frontReach * width, 1.0f);
         const bool fromAxis = q == 0 || q == 2;
         for (int k = 1; k < 16; ++k)
             ring[16 * q + k] = QuadrantPoint(start, end, corners[q], fromAxis ? kAxis : kSide, fromAxis ? kSide : kAxis,

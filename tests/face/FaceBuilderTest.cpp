@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
+#include <vector>
 
 #include "FaceTestUtil.h"
 #include "face/CFaceBitmapProcessor.h"
@@ -126,6 +128,57 @@ TEST(FaceBuilder, ShellMatchesBothSilhouettes)
     std::printf("with features: silhouette IoU front %.4f side %.4f\n", frontWith, sideWith);
     EXPECT_GE(frontWith, front - 0.005);
     EXPECT_GE(sideWith, side - 0.005);
+}
+
+// How much of its box the front half of the shell's ring nearest height y
+// fills (an ellipse pi / 4, a box 1).
+static double FrontFullness(const CFaceDescription& d, float y)
+{
+    float best = 1e30f;
+    for (int r = 0; r < d.RowCount(); ++r)
+        for (size_t n = 0; n < 128 && n < d.GetRow(r)->size(); ++n)
+            for (const CVertex& c : (*d.GetRow(r))[n].corners)
+                if (std::fabs(c.y - y) < std::fabs(best - y))
+                    best = c.y;
+    std::vector<std::pair<double, double>> front;
+    for (int r = 0; r < d.RowCount(); ++r)
+        for (size_t n = 0; n < 128 && n < d.GetRow(r)->size(); ++n)
+            for (const CVertex& c : (*d.GetRow(r))[n].corners)
+                if (c.y == best && c.z >= 0)
+                    front.push_back({ c.x, c.z });
+    std::sort(front.begin(), front.end());
+    front.erase(std::unique(front.begin(), front.end()), front.end());
+    if (front.size() < 3)
+        return 0;
+    double area = 0, depth = 0;
+    for (size_t k = 0; k + 1 < front.size(); ++k) {
+        area += (front[k + 1].first - front[k].first) * (front[k].second + front[k + 1].second) / 2;
+        depth = std::max(depth, front[k].second);
+    }
+    return area / ((front.back().first - front.front().first) * depth);
+}
+
+TEST(FaceBuilder, UnderTheChinTheJawNarrowsToTheFront)
+{
+    // On the bundled photos (the chin's front on row 269 of 512): at the
+    // mouth the face is broad in front, fuller than an ellipse; under the
+    // chin the cross-section narrows to the front from the jaw's angles.
+    CKXDib front = facetest::LoadPng("head/lps_front.png");
+    CKXDib side = facetest::LoadPng("head/lps_profile_left.png");
+    ASSERT_FALSE(front.IsEmpty());
+    CNoseHint nose;
+    CEarHint first, second;
+    ASSERT_TRUE(facetest::ReadHandHints(nose, first, second));
+    CFaceBuilder builder;
+    builder.SetImages(&front, &side, nullptr);
+    builder.SetHints(&nose, &first, &second);
+    CFaceDescription d;
+    ASSERT_EQ(1, builder.BuildShell(&d, nullptr));
+    const float h = float(front.GetHeight());
+    const double mouth = FrontFullness(d, h - 240), underChin = FrontFullness(d, h - 283);
+    EXPECT_GT(mouth, 0.8);
+    EXPECT_LT(underChin, mouth - 0.05);
+    EXPECT_LT(underChin, 0.78);
 }
 
 TEST(FaceBuilder, ShapeFactorFollowsCurveWidth)
