@@ -85,20 +85,6 @@ void FillPolygon(CKXDib& image, const std::vector<Point2>& polygon, const CKXDib
     }
 }
 
-// A point on one quadrant of a ring: the cubic Bezier from start to end
-// whose control points lie kStart and kEnd of the way toward the box corner.
-CVertex QuadrantPoint(const CVertex& start, const CVertex& end, const CVertex& corner, float kStart, float kEnd, float s)
-{
-    const float c1x = start.x + kStart * (corner.x - start.x), c1z = start.z + kStart * (corner.z - start.z);
-    const float c2x = end.x + kEnd * (corner.x - end.x), c2z = end.z + kEnd * (corner.z - end.z);
-    const float r = 1 - s;
-    CVertex p = start;
-    p.x = start.x * r * r * r + 3 * (s * r * r * c1x + s * s * r * c2x) + s * s * s * end.x;
-    p.z = start.z * r * r * r + 3 * (s * r * r * c1z + s * s * r * c2z) + s * s * s * end.z;
-    p.y = start.y;
-    return p;
-}
-
 } // namespace
 
 CFaceBuilder::CFaceBuilder() = default;
@@ -166,7 +152,7 @@ void CFaceBuilder::CutPolygon(CKXDib& image, const std::vector<float>& xy, const
 CVertex CFaceBuilder::CurvePoint(const CVertex& start, const CVertex& end, const CVertex& corner, float shape, float s)
 {
     const float k = std::min(shape / 3.0f, 1.0f);
-    return QuadrantPoint(start, end, corner, k, k, s);
+    return CHeadSection::QuadrantPoint(start, end, corner, k, k, s);
 }
 
 void CFaceBuilder::CutHintAreas(CKXDib& front, CKXDib& side) const
@@ -260,33 +246,12 @@ int CFaceBuilder::BuildShell(CFaceDescription* description, CProgressSink* progr
 
     auto at = [](const std::vector<int>& list, int y) { return y >= 0 && y < int(list.size()) ? list[y] : 0; };
     const float sideTop = SideTopEdge(ahead, behind, m_ratio);
-    // The head's cross-section down to the chin, turning into the round
-    // neck and shoulders below it; without a nose hint to find the chin by,
-    // over the rows where the even quadrants begin to narrow (shapeAt
-    // below).
-    const Chin chin = FindChin(ahead);
-    auto headAt = [&](float t) {
-        if (chin.t < 0)
-            return std::clamp((0.62f - t) / 0.08f, 0.0f, 1.0f);
-        return std::clamp((chin.t + kChinBlend - t) / kChinBlend, 0.0f, 1.0f);
-    };
-    // Under the chin the jaw's cross-section narrows to the front (a V
-    // from the jaw's angles to the chin, not the face's broad front) over
-    // a length in proportion to the lower face, then turns round into the
-    // neck.
-    auto underChin = [&](float t, float shape) {
-        if (chin.t < 0 || t < chin.t)
-            return -1.0f;
-        auto ease = [](float a, float b, float k) {
-            k = std::clamp(k, 0.0f, 1.0f);
-            return a + (b - a) * k * k * (3 - 2 * k);
-        };
-        const float length = kUnderChinLength * chin.lowerFace;
-        if (t < chin.t + length)
-            return ease(kHeadFront.side, kUnderChin, (t - chin.t) / (0.3f * length));
-        const float even = std::min(shape / 3.0f, 1.0f) * m_baseShape / m_shape;
-        return ease(kUnderChin, even, (t - chin.t - length) / kChinBlend);
-    };
+    // The head's cross-section down to the chin (found below the nose),
+    // the jaw's under it, the neck's further down.
+    CHeadSection::Chin chin;
+    CVArray nosePoints;
+    if (m_nose && m_nose->GetPoints(nosePoints, 0, hF, hS) && nosePoints.GetSize() >= 5)
+        chin = CHeadSection::FindChin(ahead, int(nosePoints[2].sideY), m_ratio, hF);
     auto ring = [&](float t, float shape, bool closed) {
         const int yF = int(std::floor(t * float(hF)));
         // A ring carries its photo row's outline at the row's middle; the
@@ -299,8 +264,7 @@ int CFaceBuilder::BuildShell(CFaceDescription* description, CProgressSink* progr
         r.shiftZ = -SideRowValue(along, yF, m_ratio) * m_ratio;
         if (closed)
             r.leftWidth = r.rightWidth = r.frontDepth = r.backDepth = 0;
-        r.head = headAt(t);
-        r.frontReach = underChin(t, shape);
+        CHeadSection::ShapeAt(r, t, chin, shape, m_shape / m_baseShape);
         return r;
     };
     auto shapeAt = [&](float t) { return m_shape - 1.65f * std::max(t - 0.6f, 0.0f); };
@@ -355,33 +319,6 @@ void CFaceBuilder::EaseUnderEars(std::vector<int>& left, std::vector<int>& right
             list[size_t(y)] = int(std::lround(float(list[size_t(y)]) + s * float(jaw - list[size_t(y)])));
         }
     }
-}
-
-// The chin: below the nose, the last row the profile stands furthest
-// forward before it falls back by a twenty-fifth of the photo's height
-// within a twentieth (under the chin into the throat; the lips' dips are
-// shallower).
-CFaceBuilder::Chin CFaceBuilder::FindChin(const std::vector<int>& ahead) const
-{
-    CVArray points;
-    if (!m_nose || !m_nose->GetPoints(points, 0, m_frontHeight, m_sideHeight) || points.GetSize() < 5 || ahead.size() < 2)
-        return {};
-    const int hS = int(ahead.size()) - 1;
-    const int fall = std::max(4, hS / 25), window = std::max(4, hS / 20);
-    const int nose = std::clamp(int(points[2].sideY), 0, hS);
-    for (int y = nose; y < hS * 9 / 10 && ahead[size_t(y)]; ++y) {
-        int top = y;
-        for (int k = std::max(y - window, nose); k <= y; ++k)
-            if (ahead[size_t(k)] >= ahead[size_t(top)])
-                top = k;
-        if (ahead[size_t(y)] < ahead[size_t(top)] - fall) {
-            Chin chin;
-            chin.t = (float(top) + 0.5f) * m_ratio / float(m_frontHeight);
-            chin.lowerFace = float(top - nose) * m_ratio / float(m_frontHeight);
-            return chin;
-        }
-    }
-    return {};
 }
 
 std::vector<float> CFaceBuilder::ShellHeights(const std::function<bool(float)>& hasHead, const std::vector<int>& ahead,
@@ -627,40 +564,7 @@ void CFaceBuilder::MendCrownRows(const CKXDib& image, bool ragged, int centre, s
 
 CFaceBuilder::Ring CFaceBuilder::BuildRing(const RingSpec& spec) const
 {
-    Ring ring(kRingPoints);
-    const float y = spec.y;
-    ring[0] = CVertex(0, y, -spec.backDepth, 0, 0, 0, 0, 0, 0);
-    ring[16] = CVertex(-spec.leftWidth, y, 0, 0, 0, 0, 0, 0, 0);
-    ring[32] = CVertex(0, y, spec.frontDepth, 0, 0, 0, 0, 0, 0);
-    ring[48] = CVertex(spec.rightWidth, y, 0, 0, 0, 0, 0, 0, 0);
-    const CVertex corners[4] = { CVertex(-spec.leftWidth, y, -spec.backDepth, 0, 0, 0, 0, 0, 0),
-                                 CVertex(-spec.leftWidth, y, spec.frontDepth, 0, 0, 0, 0, 0, 0),
-                                 CVertex(spec.rightWidth, y, spec.frontDepth, 0, 0, 0, 0, 0, 0),
-                                 CVertex(spec.rightWidth, y, -spec.backDepth, 0, 0, 0, 0, 0, 0) };
-    for (int q = 0; q < 4; ++q) {
-        const CVertex start = ring[16 * q];
-        const CVertex end = ring[(16 * q + 16) % kRingPoints];
-        // Quadrants 0 and 3 lie behind, 1 and 2 in front; 0 and 2 start on
-        // the z axis, 1 and 3 on the x axis.
-        const bool front = q == 1 || q == 2;
-        const float even = std::min((front ? spec.frontShape : m_shape) / 3.0f, 1.0f);
-        const HeadQuadrant head = front ? kHeadFront : kHeadBack;
-        // The curve width (thin, fat) scales the head's shape as it does the even one.
-        const float width = m_shape / m_baseShape;
-        float kSide = even + spec.head * (std::min(head.side * width, 1.0f) - even);
-        float kAxis = even + spec.head * (std::min(head.axis * width, 1.0f) - even);
-        if (front && spec.frontReach >= 0)
-            kSide = kAxis = std::min(spec.frontReach * width, 1.0f);
-        const bool fromAxis = q == 0 || q == 2;
-        for (int k = 1; k < 16; ++k)
-            ring[16 * q + k] = QuadrantPoint(start, end, corners[q], fromAxis ? kAxis : kSide, fromAxis ? kSide : kAxis,
-                float(k) / 16);
-    }
-    for (CVertex& v : ring) {
-        v.x += spec.shiftX;
-        v.z += spec.shiftZ;
-    }
-    return ring;
+    return CHeadSection::Ring(spec, m_shape, m_shape / m_baseShape);
 }
 
 void CFaceBuilder::AddBand(CFaceDescription& description, const Ring& upper, const Ring& lower, int slice) const

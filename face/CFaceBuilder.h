@@ -18,6 +18,7 @@
 #include <functional>
 #include <vector>
 
+#include "face/CHeadSection.h"
 #include "face/CTexturePlacement.h"
 #include "face/SilhouetteProfile.h"
 #include "model/CVertex.h"
@@ -85,35 +86,7 @@ public:
     static void TexelRow(int i, int size, int rows, int& row, float& along);
 
 protected:
-    struct RingSpec {
-        float y = 0;
-        float leftWidth = 0, rightWidth = 0, frontDepth = 0, backDepth = 0;
-        float frontShape = 0;
-        // Where the ring's middle lies off the axis (a leaning crown).
-        float shiftX = 0, shiftZ = 0;
-        // How far the ring takes a head's cross-section (0: the quadrants
-        // bulge evenly by their shape; 1: HeadQuadrant's, a flat face and
-        // flat sides turning into a round back).
-        float head = 0;
-        // When 0 or more: how far both front quadrants' control points
-        // reach toward the box corner, instead of the above.
-        float frontReach = -1;
-    };
-    // A head's cross-section, from above: how far each quadrant's Bezier
-    // control points reach toward the box corner (0 to 1) from the point
-    // on the side (x) axis and from the point on the front or back (z)
-    // axis; the even quadrants reach 0.58, about an ellipse. A face is
-    // broad and flat, so the front quadrants are squarer; the skull behind
-    // the ears is rounder than an ellipse through the same extents.
-    struct HeadQuadrant {
-        float side = 0, axis = 0;
-    };
-    static constexpr HeadQuadrant kHeadFront { 0.65f, 0.65f };
-    static constexpr HeadQuadrant kHeadBack { 0.50f, 0.50f };
-    // Under the chin the front quadrants' reach, over this share of the
-    // lower face's height below the chin; the head's shape turns into the
-    // neck's over kChinBlend of the photo's height.
-    static constexpr float kUnderChin = 0.45f, kUnderChinLength = 0.6f, kChinBlend = 0.025f;
+    using RingSpec = CHeadSection::Spec;
     using Ring = std::vector<CVertex>;
 
     // Per-build measurements of both photos.
@@ -179,13 +152,6 @@ protected:
     // right per row, the ear's side) come in smoothly to the first row
     // below the ear, where the cut-away ear left a step.
     void EaseUnderEars(std::vector<int>& left, std::vector<int>& right) const;
-    // The chin's front (t, a fraction of the photo height; -1 without a
-    // nose hint or where the profile shows none) and the lower face's
-    // height from the nose's bottom to it (the same measure).
-    struct Chin {
-        float t = -1, lowerFace = 0;
-    };
-    Chin FindChin(const std::vector<int>& ahead) const;
     void AddBand(CFaceDescription& description, const Ring& upper, const Ring& lower, int slice) const;
     void SetPhotoCoordinates(CVertex& v, int cell, int column) const;
     static void Report(CProgressSink* progress, int percent);
