@@ -313,21 +313,26 @@ bool CEarBuilder::Build(const CEarHint& hint, bool first, int tag, CFaceDescript
     const float conchaY = lo[0] + kConchaHeight * (hi[0] - lo[0]);
     const float conchaZ = hi[1] - kConchaDepth * (hi[1] - lo[1]);
     std::vector<std::vector<CVertex>> face;
+    // The head's surface under each ring's points, for the back as well.
+    std::vector<std::vector<float>> unders;
     for (const ReliefRing& relief : kRelief) {
         std::vector<CVertex> ring(kPoints + 1);
+        std::vector<float> under(kPoints + 1);
         for (int i = 0; i < kPoints; ++i) {
             const float share = relief.plain + HelixWeight(i) * (relief.helix - relief.plain);
             const float y = conchaY + (outline[i].y - conchaY) * relief.t, z = conchaZ + (outline[i].z - conchaZ) * relief.t;
-            const float under = relief.t == 1.0f ? head[i] : surface(y, z, head[i]);
+            under[size_t(i)] = relief.t == 1.0f ? head[i] : relief.t == 0.0f && i > 0 ? under[0] : surface(y, z, head[i]);
             // The crest keeps the outline's stand-off, so the front photo
             // still sees every row's full width; rings further in stand as
             // far as their own place on the flap.
             const float most = relief.t >= kCrest ? stand[i]
                                                   : kAttached + lift(y, z) * (relief.t * full[i] + (1 - relief.t) * meanFull - kAttached);
-            ring[i] = Point(under + sign * std::max(share * most, kAttached), y, z);
+            ring[i] = Point(under[size_t(i)] + sign * std::max(share * most, kAttached), y, z);
         }
         ring[kPoints] = ring[0];
+        under[kPoints] = under[0];
         face.push_back(std::move(ring));
+        unders.push_back(std::move(under));
     }
     const std::vector<CVertex>& rim = face.front();
 
@@ -349,12 +354,11 @@ bool CEarBuilder::Build(const CEarHint& hint, bool first, int tag, CFaceDescript
     }
     const float middle = (lo[0] + hi[0]) / 2;
     std::vector<std::vector<CVertex>> back;
-    for (const std::vector<CVertex>& ring : face) {
+    for (size_t r = 0; r < face.size(); ++r) {
         std::vector<CVertex> inside(kPoints + 1);
         for (int k = 0; k <= kPoints; ++k) {
-            const int i = k % kPoints;
-            const CVertex& v = ring[k];
-            const float under = surface(v.y, v.z, head[i]);
+            const CVertex& v = face[r][size_t(k)];
+            const float under = unders[r][size_t(k)];
             const float out = std::max(sign * (v.x - under) - kThickness, kAttached);
             CVertex& b = inside[k];
             b = Point(under + sign * std::min(out, std::max(sign * (v.x - under) - 0.2f, 0.0f)), v.y, v.z);
