@@ -21,6 +21,8 @@ constexpr int kAcross = 13;
 // The nose's base on the face, as a share of its width across the wings:
 // it rises from the cheek beyond its wings.
 constexpr float kBaseWidth = 1.5f;
+// Below the wings the base's width, as a share of its width there.
+constexpr float kBelowWings = 0.97f;
 // The nose's width at the bridge, as a share of its width across the wings.
 constexpr float kBridgeWidth = 0.45f;
 
@@ -135,9 +137,13 @@ bool CNoseBuilder::Build(const CNoseHint& hint, CFaceDescription& nose) const
         // Below the wings the base keeps their width down to the lip, so
         // the nose's underside slopes into the lip instead of ending in a
         // shelf.
-        if (s > 2.0f / 3) {
-            baseLeft.x = std::min(baseLeft.x, mid.x - kBaseWidth * 0.5f * (v[1].x - v[3].x));
-            baseRight.x = std::max(baseRight.x, mid.x + kBaseWidth * 0.5f * (v[1].x - v[3].x));
+        // (A little narrower than across the wings and closing in one point
+        // at the bottom: the nose's widest and lowest corners are where
+        // the face stitches it on, each best a single corner on the face.)
+        if (s > 2.0f / 3 && s < 1) {
+            const float half = kBelowWings * kBaseWidth * 0.5f * (v[1].x - v[3].x);
+            baseLeft.x = std::min(baseLeft.x, mid.x - half);
+            baseRight.x = std::max(baseRight.x, mid.x + half);
         }
         std::vector<CVertex> row(kAcross);
         for (int k = 0; k < kAcross; ++k) {
