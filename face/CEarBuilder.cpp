@@ -52,6 +52,11 @@ constexpr float kLobeTaper = 0.45f;
 constexpr float kBackSqueeze = 0.45f;
 // and away from it at this share of its distance.
 constexpr float kBackSpread = 1.6f;
+// How the ear leans out along a row, from its front edge (0) to its back
+// (1): the share of the stand-off is the way along to this power, above 1
+// so the ear leaves the head at its front without a step catching the
+// light.
+constexpr float kLean = 1.25f;
 // The ear's thickness (pixels): its back lies this far inside its front.
 constexpr float kThickness = 1.6f;
 
@@ -289,7 +294,7 @@ bool CEarBuilder::Build(const CEarHint& hint, bool first, int tag, CFaceDescript
             front = zFront, rear = zBack;
         if (front - rear < 1)
             return 1.0f;
-        return std::pow(std::clamp((front - z) / (front - rear), 0.0f, 1.0f), 0.8f);
+        return std::pow(std::clamp((front - z) / (front - rear), 0.0f, 1.0f), kLean);
     };
 
     std::vector<float> head(kPoints), full(kPoints), stand(kPoints);
