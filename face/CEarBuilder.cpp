@@ -33,7 +33,7 @@ struct ReliefRing {
     float t, helix, plain;
 };
 constexpr ReliefRing kRelief[] = {
-    { 1.00f, 0.95f, 1.00f },   // the helix's edge, rolled in toward the head
+    { 1.00f, 1.00f, 1.00f },   // the outline, where the front photo sees the ear's edge
     { 0.94f, 1.00f, 0.99f },   // the helix's crest: the ear's outermost line
     { 0.80f, 0.55f, 0.88f },   // the scapha, the groove inside the helix
     { 0.63f, 0.76f, 0.76f },   // the antihelix
@@ -46,7 +46,7 @@ constexpr ReliefRing kRelief[] = {
 };
 // How far the outline's lower back is pulled from the box's corner toward
 // the straight line from the back point to the bottom one.
-constexpr float kLobeTaper = 0.45f;
+constexpr float kLobeTaper = 0.3f;
 // The back's skin runs round the rim at this share of its length (the
 // rim is about twice as long as the ear is high).
 constexpr float kBackSqueeze = 0.45f;
@@ -359,6 +359,8 @@ bool CEarBuilder::Build(const CEarHint& hint, bool first, int tag, CFaceDescript
     }
     const float middle = (lo[0] + hi[0]) / 2;
     std::vector<std::vector<CVertex>> back;
+    // How far each back point lies from the rim along the back.
+    std::vector<float> in(kPoints + 1, kThickness);
     for (size_t r = 0; r < face.size(); ++r) {
         std::vector<CVertex> inside(kPoints + 1);
         for (int k = 0; k <= kPoints; ++k) {
@@ -367,9 +369,12 @@ bool CEarBuilder::Build(const CEarHint& hint, bool first, int tag, CFaceDescript
             const float out = std::max(sign * (v.x - under) - kThickness, kAttached);
             CVertex& b = inside[k];
             b = Point(under + sign * std::min(out, std::max(sign * (v.x - under) - 0.2f, 0.0f)), v.y, v.z);
-            const float in = std::sqrt((v.y - rim[k].y) * (v.y - rim[k].y) + (v.z - rim[k].z) * (v.z - rim[k].z));
+            if (r > 0) {
+                const CVertex& a = back.back()[size_t(k)];
+                in[size_t(k)] += std::sqrt((b.x - a.x) * (b.x - a.x) + (b.y - a.y) * (b.y - a.y) + (b.z - a.z) * (b.z - a.z));
+            }
             b.f[0] = kSkinSource;
-            b.f[1] = lo[1] - kSkinGap - (kThickness + in) * kBackSpread;
+            b.f[1] = lo[1] - kSkinGap - in[size_t(k)] * kBackSpread;
             b.f[2] = middle + (perimeter / 2 - around[k]) * kBackSqueeze;
         }
         back.push_back(std::move(inside));

@@ -165,7 +165,9 @@ TEST(EarBuilder, BundledEarsLeanBackFaceOutAndTakeUnstretchedTexture)
         for (const CFaceTriangle* t : ear) {
             const CVertex* c = t->corners;
             const Vec n = Cross(Sub(c[1], c[0]), Sub(c[2], c[0]));
-            const double area = Length(n) / 2;
+            // The triangle as the side photo sees it (a wall of the ear's
+            // relief facing up or forward shows small in it).
+            const double area = std::fabs(n.x) / 2;
             if (area < 2)
                 continue;
             // Its texture as large as the photos show it (about a third of
