@@ -39,9 +39,9 @@ CKXDib Load(const std::string& path)
     return image;
 }
 
-void BM_Remove12MP(benchmark::State& state)
+void BM_Remove12MP(benchmark::State& state, const std::string& name)
 {
-    CKXDib photo = Load(kData + "/photos/lps_front_kite.jpg");
+    CKXDib photo = Load(kData + "/photos/" + name);
     if (photo.IsEmpty() || !CBitmapProcessor().Resample(photo, 4000, 3000)) {
         state.SkipWithError("the photo could not be made");
         return;
@@ -57,7 +57,18 @@ void BM_Remove12MP(benchmark::State& state)
     if (!found)
         state.SkipWithError("no head found");
 }
-BENCHMARK(BM_Remove12MP)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime()->Iterations(5);
+// A sky and clouds around the head; a wall of skin's colour, where the whole
+// outline is decided along the photo's edges at full size (the slowest).
+BENCHMARK_CAPTURE(BM_Remove12MP, Sky, std::string("lps_front_kite.jpg"))
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime()
+    ->Iterations(5);
+BENCHMARK_CAPTURE(BM_Remove12MP, SkinWall, std::string("lps_front_wall_peach.jpg"))
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime()
+    ->Iterations(5);
 
 // The render's head pixels (not the key colour), or a mask picture's white.
 std::vector<uint8_t> TrueMask(const CKXDib& render, bool maskPicture)

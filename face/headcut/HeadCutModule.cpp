@@ -59,6 +59,9 @@ constexpr int kBand = 2;
 // A picture whose colours spread less than this (standard deviation of a
 // channel, 0..255) is one plain colour.
 constexpr double kFlatSpread = 6.0;
+// Where the colours do not tell, the edge's pixels are shared out along
+// the photo's own edges, over the photo smoothed this much (pixels).
+constexpr double kSnapSmoothing = 1.0;
 // Where the colours do not tell, a pixel stays head when the cut's edge,
 // spread between work pixels, covers at least half of it (of 255); the
 // outermost of those go afterwards, so the edge ends on the person.
@@ -282,6 +285,57 @@ double Distance2(const cv::Vec3f& a, const uint32_t quad)
     return db * db + dg * dg + dr * dr;
 }
 
+// The edge's pixels where the head's and the background's colours around
+// are too alike to tell (a wall of skin's colour; 4 in mask) go to the head
+// (1) or the background (0) by a watershed over the photo, lightly
+// smoothed, flooding them from both sides: the two meet where the colour
+// changes most, on the photo's own edge rather than the cut's, which runs
+// at work size and inside the head where the colours differ by a few
+// levels.
+void SnapToEdges(const VtHeadCutPhoto& photo, uint8_t* mask)
+{
+    const int w = photo.width, h = photo.height;
+    int left = w, right = -1, top = h, bottom = -1;
+    for (int y = 0; y < h; ++y) {
+        const uint8_t* m = mask + size_t(y) * size_t(w);
+        for (int x = 0; x < w; ++x)
+            if (m[x] == 4) {
+                left = std::min(left, x), right = std::max(right, x);
+                top = std::min(top, y), bottom = y;
+            }
+    }
+    if (right < 0)
+        return;
+    // The undecided pixels' box, with room for pixels of both sides.
+    const int margin = 3;
+    left = std::max(0, left - margin), top = std::max(0, top - margin);
+    right = std::min(w - 1, right + margin), bottom = std::min(h - 1, bottom + margin);
+    const int bw = right - left + 1, bh = bottom - top + 1;
+    // Memory rows run bottom-up: the box as stored, then upright.
+    const cv::Mat stored(h, w, CV_8UC4, const_cast<uint8_t*>(photo.bits), size_t(photo.stride));
+    cv::Mat box;
+    cv::cvtColor(stored(cv::Rect(left, h - 1 - bottom, bw, bh)), box, cv::COLOR_BGRA2BGR);
+    cv::flip(box, box, 0);
+    cv::GaussianBlur(box, box, cv::Size(), kSnapSmoothing);
+    cv::Mat markers(bh, bw, CV_32S);
+    for (int y = 0; y < bh; ++y) {
+        const uint8_t* m = mask + size_t(top + y) * size_t(w) + size_t(left);
+        int* label = markers.ptr<int>(y);
+        for (int x = 0; x < bw; ++x)
+            label[x] = m[x] == 4 ? 0 : m[x] ? 1 : 2;
+    }
+    cv::watershed(box, markers);
+    for (int y = 0; y < bh; ++y) {
+        uint8_t* m = mask + size_t(top + y) * size_t(w) + size_t(left);
+        const int* label = markers.ptr<int>(y);
+        // Where the two floods meet (-1) is background: the edge ends on
+        // the person.
+        for (int x = 0; x < bw; ++x)
+            if (m[x] == 4)
+                m[x] = label[x] == 1 ? 1 : 0;
+    }
+}
+
 // The head in the photo given (the whole photo or the part of it around a
 // face found), cut from the seed; mask and found as vtplus_find_head.
 int FindIn(const VtHeadCutPhoto* photo, bool front, const Seed& seed, uint8_t* mask, VtHeadCutFound* found)
@@ -330,7 +384,8 @@ int FindIn(const VtHeadCutPhoto* photo, bool front, const Seed& seed, uint8_t* m
     std::fill(mask, mask + size_t(w) * size_t(h), uint8_t(0));
     const double sx = double(sw) / w, sy = double(sh) / h;
     const double distinct2 = 3 * kDistinct * kDistinct;
-    // 1: head by its colour; 2: head by the cut's edge alone.
+    // 1: head by its colour; 2: head by the cut's edge alone; 4: undecided,
+    // the colours around too alike (SnapToEdges decides).
     for (int y = 0; y < h; ++y) {
         const uint8_t* s = soft.ptr<uint8_t>(y);
         // Memory rows run bottom-up.
@@ -348,13 +403,16 @@ int FindIn(const VtHeadCutPhoto* photo, bool front, const Seed& seed, uint8_t* m
                     const cv::Vec3f d = hc - bc;
                     if (double(d.dot(d)) >= distinct2)
                         keep = Distance2(hc, row[x]) < kHeadShare * kHeadShare * Distance2(bc, row[x]) ? 1 : 0;
+                    else
+                        keep = 4;
                 }
             }
             out[x] = keep;
         }
     }
-    // Where the colours did not tell, a pixel of the edge may mix head and
-    // background: the outermost such pixels go (3 marks them).
+    SnapToEdges(*photo, mask);
+    // Where the cut's edge alone decided, a pixel of the edge may mix head
+    // and background: the outermost such pixels go (3 marks them).
     auto at = [&](int x, int y) { return mask[size_t(y) * size_t(w) + size_t(x)]; };
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x)
