@@ -33,10 +33,12 @@ constexpr double kFaceSeedRadiusX = 0.215, kFaceSeedRadiusY = 0.33; // of the fa
 // The part of the photo cut around a face found, in face widths from the
 // face's centre: a head and shoulders as a portrait frames them, with room.
 constexpr double kFrameHalfWidth = 1.6, kFrameAbove = 1.2, kFrameBelow = 2.4;
-// The face is looked for on a copy of at most this many pixels a side, in
-// faces at least kSmallestFace pixels wide there (the detector's window):
-// in a 12-megapixel photo a face of a fortieth of its width.
-constexpr int kFaceSearchSide = 1000;
+// The face is looked for on a copy of at most this many pixels a side (a
+// portrait's face, a fifth of the photo's width or more, is found on the
+// small copy, which takes a sixth of the time), in faces at least
+// kSmallestFace pixels wide there (the detector's window): on the larger
+// copy, in a 12-megapixel photo, a face of a fortieth of its width.
+constexpr int kFaceSearchSides[] = { 500, 1000 };
 constexpr int kSmallestFace = 24;
 // The background's colour model starts from bands along the top and the
 // sides of the picture cut, this share of its longer side wide.
@@ -479,21 +481,29 @@ std::optional<cv::Rect> FindFace(const VtHeadCutPhoto& photo)
     if (detector.empty())
         return std::nullopt;
     const int w = photo.width, h = photo.height;
-    const double scale = std::min(1.0, double(kFaceSearchSide) / std::max(w, h));
-    const int sw = std::max(1, int(std::lround(w * scale))), sh = std::max(1, int(std::lround(h * scale)));
     const cv::Mat stored(h, w, CV_8UC4, const_cast<uint8_t*>(photo.bits), size_t(photo.stride));
-    cv::Mat small, grey;
-    cv::resize(stored, small, cv::Size(sw, sh), 0, 0, cv::INTER_AREA);
-    cv::flip(small, small, 0);
-    cv::cvtColor(small, grey, cv::COLOR_BGRA2GRAY);
-    cv::equalizeHist(grey, grey);
-    std::vector<cv::Rect> faces;
-    detector.detectMultiScale(grey, faces, 1.1, 3, 0, cv::Size(kSmallestFace, kSmallestFace));
-    if (faces.empty())
-        return std::nullopt;
-    const cv::Rect face = *std::max_element(faces.begin(), faces.end(),
-                                            [](const cv::Rect& a, const cv::Rect& b) { return a.area() < b.area(); });
-    return cv::Rect(int(face.x / scale), int(face.y / scale), int(face.width / scale), int(face.height / scale));
+    double searched = 0;
+    for (const int side : kFaceSearchSides) {
+        const double scale = std::min(1.0, double(side) / std::max(w, h));
+        if (scale == searched)
+            break; // the photo is no larger than the last copy
+        searched = scale;
+        const int sw = std::max(1, int(std::lround(w * scale))), sh = std::max(1, int(std::lround(h * scale)));
+        cv::Mat copy, grey;
+        cv::resize(stored, copy, cv::Size(sw, sh), 0, 0, cv::INTER_AREA);
+        cv::flip(copy, copy, 0);
+        cv::cvtColor(copy, grey, cv::COLOR_BGRA2GRAY);
+        cv::equalizeHist(grey, grey);
+        std::vector<cv::Rect> faces;
+        detector.detectMultiScale(grey, faces, 1.1, 3, 0, cv::Size(kSmallestFace, kSmallestFace));
+        if (!faces.empty()) {
+            const cv::Rect face = *std::max_element(
+                faces.begin(), faces.end(), [](const cv::Rect& a, const cv::Rect& b) { return a.area() < b.area(); });
+            return cv::Rect(int(face.x / scale), int(face.y / scale), int(face.width / scale),
+                            int(face.height / scale));
+        }
+    }
+    return std::nullopt;
 }
 
 // The part of the photo a head and shoulders around the face fill, and the
