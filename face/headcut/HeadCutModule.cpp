@@ -34,8 +34,8 @@ constexpr double kFaceSeedRadiusX = 0.215, kFaceSeedRadiusY = 0.33; // of the fa
 // face's centre: a head and shoulders as a portrait frames them, with room.
 constexpr double kFrameHalfWidth = 1.6, kFrameAbove = 1.2, kFrameBelow = 2.4;
 // The face is looked for on a copy of at most this many pixels a side (a
-// portrait's face, a fifth of the photo's width or more, is found on the
-// small copy, which takes a sixth of the time), in faces at least
+// portrait's face, a twentieth of the photo's width or more, is found on
+// the small copy, which takes a sixth of the time), in faces at least
 // kSmallestFace pixels wide there (the detector's window): on the larger
 // copy, in a 12-megapixel photo, a face of a fortieth of its width.
 constexpr int kFaceSearchSides[] = { 500, 1000 };
@@ -64,9 +64,10 @@ constexpr double kFlatSpread = 6.0;
 // Where the colours do not tell, the edge's pixels are shared out along
 // the photo's own edges, over the photo smoothed this much (pixels).
 constexpr double kSnapSmoothing = 1.0;
-// Where the colours do not tell, a pixel stays head when the cut's edge,
-// spread between work pixels, covers at least half of it (of 255); the
-// outermost of those go afterwards, so the edge ends on the person.
+// Elsewhere (away from the cut's edge, or with no head or no background
+// around), a pixel stays head when the cut's edge, spread between work
+// pixels, covers at least half of it (of 255); the outermost of those go
+// afterwards, so the edge ends on the person.
 constexpr int kSoftKeep = 128;
 
 // The photo at work size as a top-down BGR picture.
