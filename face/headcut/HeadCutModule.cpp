@@ -40,6 +40,11 @@ constexpr double kFrameHalfWidth = 1.6, kFrameAbove = 1.2, kFrameBelow = 2.4;
 // copy, in a 12-megapixel photo, a face of a fortieth of its width.
 constexpr int kFaceSearchSides[] = { 500, 1000 };
 constexpr int kSmallestFace = 24;
+// Skin colours (Y, Cr, Cb), and the share of the picture the largest
+// skin-coloured region must cover to be taken for a head away from the
+// middle.
+constexpr double kSkinLow[] = { 40, 135, 80 }, kSkinHigh[] = { 250, 175, 130 };
+constexpr double kSkinShareLeast = 0.01, kSkinShareMost = 0.5;
 // The background's colour model starts from bands along the top and the
 // sides of the picture cut, this share of its longer side wide.
 constexpr double kBackgroundBand = 1.0 / 12;
@@ -520,6 +525,56 @@ cv::Rect AroundFace(const cv::Rect& face, int w, int h, Seed& seed)
     return part;
 }
 
+// The largest skin-coloured region of the photo when the portrait's seed
+// does not lie within its box: a head away from the middle that no face
+// detector found (a side photo; OpenCV's profile detectors find none of
+// the bench's side photos). Its box in the photo's pixels.
+std::optional<cv::Rect> SkinAwayFromPortrait(const VtHeadCutPhoto& photo)
+{
+    const int w = photo.width, h = photo.height;
+    const double scale = std::min(1.0, double(CBackgroundRemover::kWorkSide) / std::max(w, h));
+    const int sw = std::max(16, int(std::lround(w * scale))), sh = std::max(16, int(std::lround(h * scale)));
+    const cv::Mat stored(h, w, CV_8UC4, const_cast<uint8_t*>(photo.bits), size_t(photo.stride));
+    cv::Mat small, bgr, ycrcb, skin;
+    cv::resize(stored, small, cv::Size(sw, sh), 0, 0, cv::INTER_AREA);
+    cv::flip(small, small, 0);
+    cv::cvtColor(small, bgr, cv::COLOR_BGRA2BGR);
+    cv::cvtColor(bgr, ycrcb, cv::COLOR_BGR2YCrCb);
+    cv::inRange(ycrcb, cv::Scalar(kSkinLow[0], kSkinLow[1], kSkinLow[2]),
+                cv::Scalar(kSkinHigh[0], kSkinHigh[1], kSkinHigh[2]), skin);
+    cv::morphologyEx(skin, skin, cv::MORPH_OPEN, cv::Mat::ones(3, 3, CV_8U));
+    cv::Mat labels, stats, centroids;
+    const int count = cv::connectedComponentsWithStats(skin, labels, stats, centroids, 4, CV_32S);
+    int largest = 0;
+    for (int i = 1; i < count; ++i)
+        if (largest == 0 || stats.at<int>(i, cv::CC_STAT_AREA) > stats.at<int>(largest, cv::CC_STAT_AREA))
+            largest = i;
+    if (largest == 0)
+        return std::nullopt;
+    const double share = stats.at<int>(largest, cv::CC_STAT_AREA) / double(sw * sh);
+    const cv::Rect box(stats.at<int>(largest, cv::CC_STAT_LEFT), stats.at<int>(largest, cv::CC_STAT_TOP),
+                       stats.at<int>(largest, cv::CC_STAT_WIDTH), stats.at<int>(largest, cv::CC_STAT_HEIGHT));
+    const cv::Point portrait(cvRound(kPortraitSeed.x * sw), cvRound(kPortraitSeed.y * sh));
+    if (share < kSkinShareLeast || share > kSkinShareMost || box.contains(portrait))
+        return std::nullopt;
+    return cv::Rect(int(box.x / scale), int(box.y / scale), int(box.width / scale), int(box.height / scale));
+}
+
+// The part of the photo around a skin-coloured region taken for a head (with
+// its neck, and the shoulders where bare): half its width either side, a
+// third of its height above and a twentieth below (clothes below the skin
+// are not searched: the region's box says nothing of them). The seed on the
+// region's upper part.
+cv::Rect AroundSkin(const cv::Rect& skin, int w, int h, Seed& seed)
+{
+    const int left = std::max(0, skin.x - skin.width / 2), right = std::min(w, skin.x + skin.width + skin.width / 2);
+    const int top = std::max(0, skin.y - skin.height / 3), bottom = std::min(h, skin.y + skin.height + skin.height / 20);
+    const cv::Rect part(left, top, right - left, bottom - top);
+    seed = Seed { (skin.x + skin.width / 2.0 - part.x) / part.width, (skin.y + 0.3 * skin.height - part.y) / part.height,
+                  0.15 * skin.width / part.width, 0.15 * skin.height / part.height };
+    return part;
+}
+
 } // namespace
 
 extern "C" int vtplus_find_head(const VtHeadCutPhoto* photo, int front, uint8_t* mask, VtHeadCutFound* found)
@@ -527,11 +582,14 @@ extern "C" int vtplus_find_head(const VtHeadCutPhoto* photo, int front, uint8_t*
     const int w = photo->width, h = photo->height;
     std::fill(mask, mask + size_t(w) * size_t(h), uint8_t(0));
     // A front photo: the head around the face found, anywhere in the
-    // photo, the rest of the photo background. Else (or when that finds
-    // nothing) where a head stands in a portrait.
-    if (const std::optional<cv::Rect> face = front ? FindFace(*photo) : std::nullopt) {
+    // photo, the rest of the photo background. Else around a skin-coloured
+    // region away from the middle. Else (or when that finds nothing) where
+    // a head stands in a portrait.
+    const std::optional<cv::Rect> face = front ? FindFace(*photo) : std::nullopt;
+    const std::optional<cv::Rect> skin = face ? std::nullopt : SkinAwayFromPortrait(*photo);
+    if (face || skin) {
         Seed seed {};
-        const cv::Rect part = AroundFace(*face, w, h, seed);
+        const cv::Rect part = face ? AroundFace(*face, w, h, seed) : AroundSkin(*skin, w, h, seed);
         if (part.width >= 16 && part.height >= 16) {
             // The part's rows as stored: bottom-up, from the photo's row
             // below the part.
@@ -539,7 +597,7 @@ extern "C" int vtplus_find_head(const VtHeadCutPhoto* photo, int front, uint8_t*
                                               + size_t(part.x) * 4,
                                           part.width, part.height, photo->stride };
             std::vector<uint8_t> partMask(size_t(part.width) * size_t(part.height));
-            if (FindIn(&inside, true, seed, partMask.data(), found)) {
+            if (FindIn(&inside, front != 0, seed, partMask.data(), found)) {
                 for (int y = 0; y < part.height; ++y)
                     std::copy_n(partMask.data() + size_t(y) * size_t(part.width), part.width,
                                 mask + size_t(part.y + y) * size_t(w) + size_t(part.x));
