@@ -525,10 +525,11 @@ cv::Rect AroundFace(const cv::Rect& face, int w, int h, Seed& seed)
     return part;
 }
 
-// The largest skin-coloured region of the photo when the portrait's seed
-// does not lie within its box: a head away from the middle that no face
-// detector found (a side photo; OpenCV's profile detectors find none of
-// the bench's side photos). Its box in the photo's pixels.
+// The largest skin-coloured region of the photo when it lies away from the
+// portrait's seed (further than its own width): a head away from the
+// middle that no face detector found (a side photo; OpenCV's profile
+// detectors find none of the bench's side photos). Its box in the photo's
+// pixels.
 std::optional<cv::Rect> SkinAwayFromPortrait(const VtHeadCutPhoto& photo)
 {
     const int w = photo.width, h = photo.height;
@@ -554,8 +555,12 @@ std::optional<cv::Rect> SkinAwayFromPortrait(const VtHeadCutPhoto& photo)
     const double share = stats.at<int>(largest, cv::CC_STAT_AREA) / double(sw * sh);
     const cv::Rect box(stats.at<int>(largest, cv::CC_STAT_LEFT), stats.at<int>(largest, cv::CC_STAT_TOP),
                        stats.at<int>(largest, cv::CC_STAT_WIDTH), stats.at<int>(largest, cv::CC_STAT_HEIGHT));
-    const cv::Point portrait(cvRound(kPortraitSeed.x * sw), cvRound(kPortraitSeed.y * sh));
-    if (share < kSkinShareLeast || share > kSkinShareMost || box.contains(portrait))
+    // Near the portrait's seed (a face beside hair the seed lies on), the
+    // portrait's search stands.
+    const double px = kPortraitSeed.x * sw, py = kPortraitSeed.y * sh;
+    const double dx = std::max({ 0.0, box.x - px, px - (box.x + box.width) });
+    const double dy = std::max({ 0.0, box.y - py, py - (box.y + box.height) });
+    if (share < kSkinShareLeast || share > kSkinShareMost || std::hypot(dx, dy) < box.width)
         return std::nullopt;
     return cv::Rect(int(box.x / scale), int(box.y / scale), int(box.width / scale), int(box.height / scale));
 }
