@@ -7,8 +7,9 @@
 // In a front photo a face detector finds the face anywhere in the photo;
 // the search then runs on the part of the photo a head and shoulders fill
 // around it, the rest is background. Without a face (a side photo, or none
-// found) it runs on the whole photo, the head looked for where it stands in
-// a portrait (the middle of the upper half).
+// found) it runs around the largest skin-coloured region when that lies
+// away from the middle, else on the whole photo, the head looked for where
+// it stands in a portrait (the middle of the upper half).
 //
 // The search runs on a copy of at most kWorkSide pixels a side: a graph cut
 // over colour models of head and background (OpenCV's GrabCut). The head's
