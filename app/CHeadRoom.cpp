@@ -26,6 +26,7 @@
 #include "project/CFaceProject.h"
 #include "project/C3DEffectArray.h"
 #include "project/CPoseReader.h"
+#include "project/CProjectPreload.h"
 #include "project/ProjectBuildInput.h"
 #include "base/ErrorCodes.h"
 #include "render/qt/C3DWindow.h"
@@ -682,7 +683,9 @@ bool CHeadRoom::LoadProject(const QString& path)
         bool ok = false;
         try {
             CControlProgress progress(m_vtProgress);
-            ok = loaded.Load(path.toStdString(), &progress);
+            // The file named at start-up was read while the window was made.
+            ok = (m_context.preload && m_context.preload->Take(path.toStdString(), loaded))
+                || loaded.Load(path.toStdString(), &progress);
         } catch (...) {
             ok = false;
         }

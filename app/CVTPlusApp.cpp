@@ -36,10 +36,10 @@
 #include "media/qt/CKXWavePlayer.h"
 #include "platform/CInstanceLock.h"
 #include "platform/CProfile.h"
+#include "project/CProjectPreload.h"
 #include "app/CPreviewPrompts.h"
 #include "skin/CPlainPrompts.h"
 #include "skin/CSkinPrompts.h"
-#include "skin/CSplashWnd.h"
 #include "skin/CUiPrompts.h"
 
 // Milliseconds since the process started (the kernel's start time, in
@@ -335,6 +335,11 @@ int CVTPlusApp::Start(const QStringList& arguments)
             qWarning("Later starts cannot reach this one: %s", qPrintable(CInstanceChannel::SocketPath(kInstanceName)));
     }
 
+    // The project named is read while the window is made.
+    const QString named = CVTMainWnd::PathOfCommandLine(commandLine);
+    if (!named.isEmpty())
+        m_preload = std::make_unique<CProjectPreload>(named.toStdString());
+
     CProfile profile;
     m_settings.Load(profile);
     m_recent.Load(profile);
@@ -360,6 +365,7 @@ int CVTPlusApp::Start(const QStringList& arguments)
 
     m_mainWnd = std::make_unique<CVTMainWnd>(std::move(file), &m_project, &m_settings);
     m_mainWnd->SetRecentFiles(&m_recent);
+    m_mainWnd->SetProjectPreload(m_preload.get());
     if (!CheckScreen())
         return 1;
     // Sounds are looked at once the project is on screen, clips before the
@@ -369,11 +375,9 @@ int CVTPlusApp::Start(const QStringList& arguments)
     QObject::connect(m_mainWnd.get(), &CVTMainWnd::DocumentOpened, [](const QString& path) {
         qInfo("Opened %s", qPrintable(path));
     });
-    // The splash covers the making of the first room.
-    CSplashWnd::EnableSplash(true);
-    CSplashWnd::ShowSplash(m_mainWnd->File(), kSplashPicture, m_mainWnd.get());
+    // No splash: the window comes up at once, and a picture over the
+    // screen would hide the head it shows.
     const bool started = m_mainWnd->SwitchRoom(CVTMainWnd::kStartRoom);
-    CSplashWnd::EnableSplash(false);
     if (!started || !m_mainWnd->Room()) {
         if (m_mainWnd->Failed())
             return 1;
@@ -393,6 +397,8 @@ int CVTPlusApp::Start(const QStringList& arguments)
     const bool opened = m_mainWnd->OpenDocument(commandLine);
     if (m_mainWnd->Room() == room)
         room->SetQuietOpening(false);
+    m_mainWnd->SetProjectPreload(nullptr);
+    m_preload.reset();
     // No head to wait for: a project that did not open, or one without one.
     const C3DWindow* view = m_mainWnd->View3D();
     if (m_report && !(opened && view && view->HasGeometry() && view->IsRendererReady()))

@@ -15,6 +15,7 @@
 
 class CInstanceChannel;
 class CInstanceLock;
+class CProjectPreload;
 class CRecoveryFile;
 class CVTMainWnd;
 class CXRFile;
@@ -24,7 +25,7 @@ class CStartupReport;
 class CVTPlusApp {
 public:
     static constexpr const char* kInstanceName = "VULTORAAPPLICATION";
-    // The container's picture the start-up splash shows.
+    // The container's picture of the splash and the about box.
     static constexpr const char* kSplashPicture = "AboutBmp";
 
     // The application object's names (the profile's company and title), its
@@ -74,6 +75,7 @@ private:
     std::unique_ptr<CInstanceLock> m_lock;
     std::unique_ptr<CInstanceChannel> m_channel;
     std::unique_ptr<CRecoveryFile> m_recovery;
+    std::unique_ptr<CProjectPreload> m_preload;  // during the start
     std::unique_ptr<CVTMainWnd> m_mainWnd;
     CStartupReport* m_report = nullptr;  // while Run runs
 };
