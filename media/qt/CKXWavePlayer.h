@@ -16,8 +16,8 @@
 #include "media/CWaveMixer.h"
 
 class CXRFile;
+class CSoundOutput;
 class CWaveMixerDevice;
-class QAudioSink;
 class QWidget;
 
 class CKXWavePlayer {
@@ -62,7 +62,7 @@ public:
 private:
     CWaveMixer m_mixer;
     std::unique_ptr<CWaveMixerDevice> m_device;
-    std::unique_ptr<QAudioSink> m_sink;
+    std::unique_ptr<CSoundOutput> m_sink;
     bool m_ready = false;
     std::string m_lastError;
 };
