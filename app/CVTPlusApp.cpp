@@ -31,6 +31,7 @@
 #include "app/CVTRoom.h"
 #include "render/qt/C3DWindow.h"
 #include "app/CInstallPaths.h"
+#include "container/CWndInfo.h"
 #include "container/CXRFile.h"
 #include "media/qt/CClipDecoder.h"
 #include "media/qt/CKXWavePlayer.h"
@@ -40,6 +41,7 @@
 #include "app/CPreviewPrompts.h"
 #include "skin/CPlainPrompts.h"
 #include "skin/CSkinPrompts.h"
+#include "skin/SkinResources.h"
 #include "skin/CUiPrompts.h"
 
 // Milliseconds since the process started (the kernel's start time, in
@@ -155,7 +157,12 @@ void CVTPlusApp::SetUpApplication()
     QApplication::setQuitOnLastWindowClosed(true);
     // Screen readers get names, roles and values for the skin's controls.
     CAppAccessible::Install();
-    // The program's icon, drawn from its SVG (compiled in) at every size.
+}
+
+void CVTPlusApp::SetWindowIcon()
+{
+    // The program's icon, drawn from its SVG (compiled in) at every size;
+    // the SVG engine is loaded for it.
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/app/vtplus.svg")));
 }
 
@@ -166,7 +173,9 @@ CVTPlusApp::CVTPlusApp()
 
 CVTPlusApp::~CVTPlusApp()
 {
-    // The window (and its rooms) go before the project they show.
+    // The window (and its rooms) go before the project they show; a sound
+    // output still to start would tell this object about it.
+    CKXWavePlayer::Instance().Shutdown();
     m_mainWnd.reset();
     m_recovery.reset();
 }
@@ -265,6 +274,18 @@ bool CVTPlusApp::CheckClips()
     return false;
 }
 
+void CVTPlusApp::ReadFirstRoomAhead(CXRFile& file)
+{
+    const std::unique_ptr<CWndInfo> room = LoadSkinRecord(&file, CVTMainWnd::kStartRoom);
+    if (!room || room->m_listImages.empty() || room->m_listImages[0].empty())
+        return;
+    // The name the room will ask for at the screen's ratio (a screen at
+    // more than 1 takes the double-size drawing).
+    const std::string& background = room->m_listImages[0];
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    file.ReadAhead({ screen && screen->devicePixelRatio() > 1.0 ? DoubleSizeName(background) : background });
+}
+
 void CVTPlusApp::ConnectSecondStarts()
 {
     if (!m_channel)
@@ -335,7 +356,12 @@ int CVTPlusApp::Start(const QStringList& arguments)
             qWarning("Later starts cannot reach this one: %s", qPrintable(CInstanceChannel::SocketPath(kInstanceName)));
     }
 
-    // The project named is read while the window is made.
+    std::unique_ptr<CXRFile> file;
+    if (!OpenContainer(file))
+        return 1;
+    // While the window is made: the first room's background (made first,
+    // and its largest picture), then the project named.
+    ReadFirstRoomAhead(*file);
     const QString named = CVTMainWnd::PathOfCommandLine(commandLine);
     if (!named.isEmpty())
         m_preload = std::make_unique<CProjectPreload>(named.toStdString());
@@ -343,10 +369,6 @@ int CVTPlusApp::Start(const QStringList& arguments)
     CProfile profile;
     m_settings.Load(profile);
     m_recent.Load(profile);
-
-    std::unique_ptr<CXRFile> file;
-    if (!OpenContainer(file))
-        return 1;
     // Messages from now on: the skinned message box with the container's
     // texts, file choices with previews (unless prompts of another kind, a
     // script, are in force).
@@ -399,6 +421,7 @@ int CVTPlusApp::Start(const QStringList& arguments)
         room->SetQuietOpening(false);
     m_mainWnd->SetProjectPreload(nullptr);
     m_preload.reset();
+    m_mainWnd->File()->EndReadAhead();
     // No head to wait for: a project that did not open, or one without one.
     const C3DWindow* view = m_mainWnd->View3D();
     if (m_report && !(opened && view && view->HasGeometry() && view->IsRendererReady()))
@@ -414,14 +437,17 @@ int CVTPlusApp::Start(const QStringList& arguments)
 
 void CVTPlusApp::FinishStart()
 {
+    SetWindowIcon();
     // The clips are looked at before the first one would play.
     m_mainWnd->SetTransitionCheck([this] { return CheckClips(); });
-    if (!CKXWavePlayer::Instance().Init(m_mainWnd.get())) {
-        qInfo("No sound output (%s): sounds off", CKXWavePlayer::Instance().LastError().c_str());
+    // The sound output starts with the first sound (or when the Service
+    // room asks whether there is one); without one, sounds go off.
+    CKXWavePlayer::Instance().StartOnFirstUse(m_mainWnd.get(), [this](const std::string& why) {
+        qInfo("No sound output (%s): sounds off", why.c_str());
         m_settings.gui.playSound = 0;
         CProfile profile;
         m_settings.Save(profile, CAppSettings::Gui);
-    }
+    });
     RegisterFileType();
 }
 

@@ -29,9 +29,12 @@ public:
     static constexpr const char* kSplashPicture = "AboutBmp";
 
     // The application object's names (the profile's company and title), its
-    // version, its icon and its end with the last window. Called once after the
+    // version and its end with the last window. Called once after the
     // QApplication is made, before the CVTPlusApp.
     static void SetUpApplication();
+    // The program's icon for its windows (the start sets it once the head is
+    // on screen).
+    static void SetWindowIcon();
 
     CVTPlusApp();
     ~CVTPlusApp();
@@ -63,6 +66,8 @@ private:
     bool CheckMemory(CXRFile& file);
     bool CheckScreen();
     bool CheckClips();
+    // Starts reading the first room's background on a thread of its own.
+    static void ReadFirstRoomAhead(CXRFile& file);
     void ConnectSecondStarts();
     void RegisterFileType();
     void OfferRecovery();

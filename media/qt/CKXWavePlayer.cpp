@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "media/qt/CKXWavePlayer.h"
 
+#include <utility>
+
 #include <QCoreApplication>
 #include <QWidget>
 
@@ -68,10 +70,33 @@ bool CKXWavePlayer::Init(QWidget* window)
     return true;
 }
 
+void CKXWavePlayer::StartOnFirstUse(QWidget* window, std::function<void(const std::string& why)> failed)
+{
+    m_pendingWindow = window;
+    m_onStartFailed = std::move(failed);
+}
+
+bool CKXWavePlayer::EnsureStarted()
+{
+    if (m_ready || !m_pendingWindow)
+        return m_ready;
+    QWidget* window = m_pendingWindow;
+    m_pendingWindow = nullptr;
+    const auto failed = std::exchange(m_onStartFailed, nullptr);
+    if (Init(window))
+        return true;
+    if (failed)
+        failed(m_lastError);
+    return false;
+}
+
 bool CKXWavePlayer::Play(std::string_view name, bool loop, CXRFile* container)
 {
-    if (!m_ready) {
-        m_lastError = "the sound output is not started";
+    const bool pending = m_pendingWindow;
+    if (!EnsureStarted()) {
+        // A start put off until now says why it failed.
+        if (!pending)
+            m_lastError = "the sound output is not started";
         return false;
     }
     std::string error;
@@ -99,6 +124,8 @@ bool CKXWavePlayer::StopAll()
 
 void CKXWavePlayer::Shutdown()
 {
+    m_pendingWindow = nullptr;
+    m_onStartFailed = nullptr;
     m_mixer.StopAll();
     if (m_sink) {
         m_sink->Stop();
