@@ -98,13 +98,25 @@ QWidget* CHeadRoom::Control(int id) const
     return nullptr;
 }
 
+// The pictures stamped into the background, each at its place's record.
+static constexpr struct {
+    const char* place;
+    const char* picture;
+} kStamps[] = { { "MScreenPos", "MainScreen" }, { "FScreenPos", "FrontScreen" }, { "SScreenPos", "SideScreen" },
+                { "HRSelectButton", "01SHRSelectButton" }, { "SysMenuPos", "SysMenuBack" } };
+
+std::vector<std::string> CHeadRoom::StampedPictures()
+{
+    std::vector<std::string> names;
+    for (const auto& stamp : kStamps)
+        names.push_back(stamp.picture);
+    return names;
+}
+
 bool CHeadRoom::CreateControls()
 {
-    StampBitmap("MScreenPos", "MainScreen");
-    StampBitmap("FScreenPos", "FrontScreen");
-    StampBitmap("SScreenPos", "SideScreen");
-    StampBitmap("HRSelectButton", "01SHRSelectButton");
-    StampBitmap("SysMenuPos", "SysMenuBack");
+    for (const auto& stamp : kStamps)
+        StampBitmap(stamp.place, stamp.picture);
 
     MakeButton("FileButton", kFileButton);
     MakeButton("HRConvertButton", kConvert);

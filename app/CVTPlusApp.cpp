@@ -22,6 +22,7 @@
 
 #include "app/CAppAccessible.h"
 #include "app/CDialogLook.h"
+#include "app/CHeadRoom.h"
 #include "app/CFileTypeRegistrar.h"
 #include "app/CInstanceChannel.h"
 #include "app/CRecoveryFile.h"
@@ -279,11 +280,18 @@ void CVTPlusApp::ReadFirstRoomAhead(CXRFile& file)
     const std::unique_ptr<CWndInfo> room = LoadSkinRecord(&file, CVTMainWnd::kStartRoom);
     if (!room || room->m_listImages.empty() || room->m_listImages[0].empty())
         return;
-    // The name the room will ask for at the screen's ratio (a screen at
-    // more than 1 takes the double-size drawing).
-    const std::string& background = room->m_listImages[0];
+    // In the order the room asks for them, by the names it asks for at the
+    // screen's ratio (a screen at more than 1 takes the double-size
+    // drawings).
+    std::vector<std::string> names { room->m_listImages[0] };
+    for (const std::string& stamp : CHeadRoom::StampedPictures())
+        names.push_back(stamp);
     const QScreen* screen = QGuiApplication::primaryScreen();
-    file.ReadAhead({ screen && screen->devicePixelRatio() > 1.0 ? DoubleSizeName(background) : background });
+    if (screen && screen->devicePixelRatio() > 1.0) {
+        for (std::string& name : names)
+            name = DoubleSizeName(name);
+    }
+    file.ReadAhead(std::move(names));
 }
 
 void CVTPlusApp::ConnectSecondStarts()

@@ -192,9 +192,11 @@ void CXRFile::ReadAhead(std::vector<std::string> names)
     if (!m_open)
         return;
     m_aheadNames = names;
+    m_aheadPending = names;
     m_aheadThread = std::thread([this, names = std::move(names)] {
         // Packers of its own: the container's serve the other lookups
-        // meanwhile, under the lock, which this thread holds only to look up.
+        // meanwhile, under the lock, which this thread holds only to look up
+        // and to hand over.
         CPackerSet packers;
         for (const std::string& name : names) {
             CXRInvEntry entry;
@@ -202,16 +204,20 @@ void CXRFile::ReadAhead(std::vector<std::string> names)
             {
                 std::lock_guard<std::mutex> guard(m_lock);
                 const CXRInvEntry* found = nullptr;
-                if (FindLocked(name, found) != Ok || found->m_kind != CXRInvEntry::kObject)
-                    continue;
-                entry = *found;
-                bytes = m_view + found->m_offset;
+                if (FindLocked(name, found) == Ok && found->m_kind == CXRInvEntry::kObject) {
+                    entry = *found;
+                    bytes = m_view + found->m_offset;
+                }
             }
             Item item;
-            if (ReadEntry(packers, m_classes, entry, bytes, item) != Ok)
-                continue;
+            const bool read = bytes && ReadEntry(packers, m_classes, entry, bytes, item) == Ok;
             std::lock_guard<std::mutex> guard(m_lock);
-            m_aheadItems.emplace(name, std::move(item));
+            if (read)
+                m_aheadItems.emplace(name, std::move(item));
+            if (const auto pending = std::find(m_aheadPending.begin(), m_aheadPending.end(), name);
+                pending != m_aheadPending.end())
+                m_aheadPending.erase(pending);
+            m_aheadRead.notify_all();
         }
     });
 }
@@ -225,17 +231,15 @@ void CXRFile::JoinReadAhead()
 
 bool CXRFile::TakeReadAhead(std::string_view name, Item& result)
 {
-    {
-        std::lock_guard<std::mutex> guard(m_lock);
-        if (std::find(m_aheadNames.begin(), m_aheadNames.end(), name) == m_aheadNames.end())
-            return false;
-    }
-    JoinReadAhead();
-    std::lock_guard<std::mutex> guard(m_lock);
+    std::unique_lock<std::mutex> lock(m_lock);
     const auto asked = std::find(m_aheadNames.begin(), m_aheadNames.end(), name);
     if (asked == m_aheadNames.end())
         return false;
     m_aheadNames.erase(asked);
+    // Until this name is read; the ones after it may still be reading.
+    m_aheadRead.wait(lock, [&] {
+        return std::find(m_aheadPending.begin(), m_aheadPending.end(), name) == m_aheadPending.end();
+    });
     const auto found = m_aheadItems.find(name);
     if (found == m_aheadItems.end())
         return false;
@@ -249,6 +253,7 @@ void CXRFile::EndReadAhead()
     JoinReadAhead();
     std::lock_guard<std::mutex> guard(m_lock);
     m_aheadNames.clear();
+    m_aheadPending.clear();
     m_aheadItems.clear();
 }
 

@@ -10,6 +10,7 @@
 // from more than one thread.
 
 #include <cstdint>
+#include <condition_variable>
 #include <functional>
 #include <map>
 #include <memory>
@@ -124,9 +125,12 @@ private:
     mutable std::mutex m_lock;
     CClassRegistry m_classes;
     MissListener m_onMiss;
-    // Reading ahead: the names asked for and not yet taken, what was read of
-    // them, the thread, and the lock of joining it.
+    // Reading ahead: the names asked for and not yet taken, those not yet
+    // read, what was read of them (signalled name by name), the thread, and
+    // the lock of joining it.
     std::vector<std::string> m_aheadNames;
+    std::vector<std::string> m_aheadPending;
+    std::condition_variable m_aheadRead;
     std::map<std::string, Item, std::less<>> m_aheadItems;
     std::thread m_aheadThread;
     std::mutex m_aheadJoin;

@@ -232,7 +232,8 @@ TEST_F(ContainerTest, LookupsFromTwoThreads)
 
 TEST_F(ContainerTest, ReadAheadGivesTheSameAnswersAsReadingThen)
 {
-    m_file.ReadAhead({ "HRSelectButton", "Packer20", "NoSuchEntry", "IDS_HELLO", "LabelFont" });
+    // Asked for in another order than read: each lookup waits for its own.
+    m_file.ReadAhead({ "LabelFont", "NoSuchEntry", "IDS_HELLO", "Packer20", "HRSelectButton" });
     // Each name twice: the first lookup takes what was read ahead, the
     // second reads again.
     for (int round = 0; round < 2; ++round) {
