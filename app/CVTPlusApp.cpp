@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <ctime>
 
+#include <malloc.h>
 #include <unistd.h>
 #include <QGuiApplication>
 #include <QMessageBox>
@@ -445,6 +446,9 @@ int CVTPlusApp::Start(const QStringList& arguments)
 
 void CVTPlusApp::FinishStart()
 {
+    // What the start's reading threads freed goes back to the system (their
+    // allocations came from heaps of their own, which keep freed memory).
+    malloc_trim(0);
     SetWindowIcon();
     // The clips are looked at before the first one would play.
     m_mainWnd->SetTransitionCheck([this] { return CheckClips(); });
