@@ -7,7 +7,10 @@
 // photo sees the surface there. Where one photo shows background at the
 // point the other is taken alone. The photos are read between pixels
 // (bilinear), so a texture larger than the photos' own detail is smooth
-// rather than blocky, and one as large as it keeps all of it.
+// rather than blocky, and one as large as it keeps all of it. Where the
+// photos see the surface only at a grazing angle (the back of the head, the
+// crown) the texels are smoothed over their neighbours, up to a cell's
+// width, so the photo's rows drawn out there leave no streaks.
 //
 // Layout (as the face builder's): the texture's width is split into 64
 // cells, one per ring column; texel row i lies in description row
