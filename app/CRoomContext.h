@@ -9,6 +9,7 @@ class C3DWindow;
 class CAppSettings;
 class CFaceProject;
 class CVTMainWnd;
+class CViewTexture;
 class CXRFile;
 
 struct CRoomContext {
@@ -17,6 +18,8 @@ struct CRoomContext {
     // The shared 3D window; the Head and Ziruruz rooms place it, the
     // Service room gets none.
     C3DWindow* view3D = nullptr;
+    // The 3D window's texture painted from the photos (the main window's).
+    CViewTexture* viewTexture = nullptr;
     CFaceProject* project = nullptr;
     CAppSettings* settings = nullptr;
 };
