@@ -10,6 +10,7 @@
 #include <vector>
 #include <zlib.h>
 
+#include "base/CProgressSink.h"
 #include "face/CEarHint.h"
 #include "face/CHairHint.h"
 #include "face/CHeadBuild.h"
@@ -26,6 +27,27 @@
 static constexpr float kSameHeadTolerance = 0.02f;
 // A view that does not paint (hidden, say) waits no longer than this.
 static constexpr int kLatestStartMs = 1000;
+
+// Ends a paint at its next report once a later head has taken over (or the
+// owner is going): the paint unwinds, and nothing of it is delivered.
+class StopWhenStale : public CProgressSink {
+public:
+    struct Stale {};
+    StopWhenStale(const std::atomic<int>& generation, int mine)
+        : m_generation(generation)
+        , m_mine(mine)
+    {
+    }
+    void SetPos(int /*pos*/) override
+    {
+        if (m_generation != m_mine)
+            throw Stale {};
+    }
+
+private:
+    const std::atomic<int>& m_generation;
+    const int m_mine;
+};
 
 // Everything one paint reads, copied on the user-interface thread, and what
 // it makes.
@@ -198,8 +220,9 @@ void CViewTexture::Launch()
         if (*generation != job->generation)
             return;
         C3DObject built;
+        StopWhenStale stop(*generation, job->generation);
         try {
-            job->painted = CHeadBuild().PaintTexture(job->input, kSize, job->texture, &built) == CHeadBuild::kOk
+            job->painted = CHeadBuild().PaintTexture(job->input, kSize, job->texture, &built, &stop) == CHeadBuild::kOk
                 && SameHead(built, job->headPositions);
         } catch (...) {
             job->painted = false;

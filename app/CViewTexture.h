@@ -36,7 +36,7 @@ public:
     static constexpr int kSize = 1024;
 
     explicit CViewTexture(QObject* parent = nullptr);
-    // Waits for a paint under way.
+    // Stops a paint under way (at its next report) and waits for it.
     ~CViewTexture() override;
 
     // The window the texture is shown in (not owned; null: none).

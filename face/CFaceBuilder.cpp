@@ -644,7 +644,7 @@ int CFaceBuilder::BuildTexture(CFaceDescription* description, CKXDib* texture, C
     }
 
     Report(progress, 45);
-    if (!CTextureBake::Paint(*description, *m_front, *m_side, *texture, Remembered()))
+    if (!CTextureBake::Paint(*description, *m_front, *m_side, *texture, Remembered(), progress))
         return 0;
     Report(progress, 65);
 

@@ -150,14 +150,16 @@ CHeadBuild::Result CHeadBuild::BuildShell(const Input& input, CFaceDescription& 
     return Shell(input, work, description, nullptr);
 }
 
-CHeadBuild::Result CHeadBuild::PaintTexture(const Input& input, int size, CKXDib& texture, C3DObject* object) const
+CHeadBuild::Result CHeadBuild::PaintTexture(const Input& input, int size, CKXDib& texture, C3DObject* object,
+                                            CProgressSink* progress) const
 {
     Work work;
     CFaceDescription description;
-    if (const Result result = Shell(input, work, description, nullptr); result != kOk)
+    if (const Result result = Shell(input, work, description, progress); result != kOk)
         return result;
+    Report(progress, 40);
     work.Builder().SetTextureSize(size);
-    if (!work.Builder().BuildTexture(&description, &texture, nullptr))
+    if (!work.Builder().BuildTexture(&description, &texture, progress))
         return kNoTexture;
     if (object) {
         object->Clear();

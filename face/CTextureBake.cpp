@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "face/BandCorners.h"
+#include "base/CProgressSink.h"
 #include "image/CBitmapProcessor.h"
 #include "image/CKXDib.h"
 #include "model/CFaceDescription.h"
@@ -137,7 +138,7 @@ float CTextureBake::FrontWeight(float nx, float nz)
 }
 
 bool CTextureBake::Paint(const CFaceDescription& description, const CKXDib& front, const CKXDib& side, CKXDib& texture,
-    uint32_t& fallback)
+    uint32_t& fallback, CProgressSink* progress)
 {
     const int rows = description.RowCount();
     const int size = texture.GetWidth();
@@ -196,6 +197,8 @@ bool CTextureBake::Paint(const CFaceDescription& description, const CKXDib& fron
     const CBitmapProcessor bp;
     std::vector<float> grazing(size_t(size) * size_t(size), 0.0f);
     for (int i = 0; i < size; ++i) {
+        if (progress && i % 64 == 0)
+            progress->SetPos(45 + 20 * i / size);
         const float t = (float(i) + 0.5f) * float(rows) / float(size);
         const int r = std::clamp(int(t), 0, rows - 1);
         const float along = std::clamp(t - float(r), 0.0f, 1.0f);

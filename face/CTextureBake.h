@@ -20,6 +20,7 @@
 
 class CFaceDescription;
 class CKXDib;
+class CProgressSink;
 
 class CTextureBake {
 public:
@@ -32,9 +33,10 @@ public:
     // takes the photo its sector names. fallback is the colour where
     // neither photo shows the head; it follows the last texel painted.
     // False for a description without rows or photos that are not 32 bits
-    // deep.
+    // deep. Progress: positions 45 to 65 (the face builder's texture step)
+    // as the rows are painted.
     static bool Paint(const CFaceDescription& description, const CKXDib& front, const CKXDib& side, CKXDib& texture,
-        uint32_t& fallback);
+        uint32_t& fallback, CProgressSink* progress = nullptr);
 
     // The weight of the front photo (0 to 1) for a surface whose normal is
     // (nx, nz) across the head (y left out: the crown and the chin are
