@@ -143,6 +143,7 @@ CVTMainWnd::~CVTMainWnd()
         m_room->OnRoomClose();
     SetContent(nullptr);
     m_room.reset();
+    m_viewTexture.reset();
     m_view3D.reset();
     if (m_file)
         m_file->Close();

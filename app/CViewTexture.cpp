@@ -150,7 +150,7 @@ void CViewTexture::SetView(C3DWindow* view)
 bool CViewTexture::eventFilter(QObject* watched, QEvent* event)
 {
     // After the paint under way has been drawn.
-    if (m_waiting && watched == m_view && event->type() == QEvent::Paint)
+    if (m_waiting && watched == m_view.data() && event->type() == QEvent::Paint)
         QTimer::singleShot(0, this, &CViewTexture::Launch);
     return QObject::eventFilter(watched, event);
 }

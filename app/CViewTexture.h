@@ -17,6 +17,7 @@
 // texture.
 
 #include <QObject>
+#include <QPointer>
 #include <QTimer>
 #include <QThreadPool>
 
@@ -39,7 +40,8 @@ public:
     // Stops a paint under way (at its next report) and waits for it.
     ~CViewTexture() override;
 
-    // The window the texture is shown in (not owned; null: none).
+    // The window the texture is shown in (not owned; null: none). It may
+    // go first: the texture is then shown nowhere.
     void SetView(C3DWindow* view);
     // Paints for the project's head as it is now; the project must outlive
     // the paint's delivery (it is only read on this thread).
@@ -66,7 +68,7 @@ private:
     void Deliver(const std::shared_ptr<Job>& job);
     static uint32_t Fingerprint(CFaceProject& project);
 
-    C3DWindow* m_view = nullptr;
+    QPointer<C3DWindow> m_view;  // null once the window is gone
     CFaceProject* m_project = nullptr;
     bool m_shown = false;
     std::shared_ptr<std::atomic<int>> m_generation = std::make_shared<std::atomic<int>>(0);
