@@ -483,6 +483,7 @@ void CHeadRoom::Build()
             CKeyframePictures::RedrawAll(*view, strip);
             view->update();
         }
+        PaintViewTexture();
         old.reset();
     } else {
         CUiPrompts::Error(this, QStringLiteral("IDS_BUILD_FAILED"));
@@ -725,6 +726,7 @@ bool CHeadRoom::LoadProject(const QString& path)
             view->SetTexture(*texture);
         view->SetEffectArray(&project->GetEffectArray());
     }
+    PaintViewTexture();
     ResetCamera();
     if (view) {
         view->SetLightType(0, 0);

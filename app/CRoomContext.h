@@ -10,6 +10,7 @@ class CAppSettings;
 class CFaceProject;
 class CProjectPreload;
 class CVTMainWnd;
+class CViewTexture;
 class CXRFile;
 
 struct CRoomContext {
@@ -18,6 +19,8 @@ struct CRoomContext {
     // The shared 3D window; the Head and Ziruruz rooms place it, the
     // Service room gets none.
     C3DWindow* view3D = nullptr;
+    // The 3D window's texture painted from the photos (the main window's).
+    CViewTexture* viewTexture = nullptr;
     CFaceProject* project = nullptr;
     CAppSettings* settings = nullptr;
     // The project named at start-up, being read while the window is made.

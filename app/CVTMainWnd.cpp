@@ -21,6 +21,7 @@
 #include "app/CInstallPaths.h"
 #include "app/CRoomTable.h"
 #include "app/CVTRoom.h"
+#include "app/CViewTexture.h"
 #include "container/CXRFile.h"
 #include "media/qt/CDSVideoPlayer.h"
 #include "media/qt/CKXWavePlayer.h"
@@ -53,6 +54,8 @@ CVTMainWnd::CVTMainWnd(std::unique_ptr<CXRFile> file, CFaceProject* project, CAp
     m_context.file = m_file.get();
     m_context.project = project;
     m_context.settings = settings;
+    m_viewTexture = std::make_unique<CViewTexture>();
+    m_context.viewTexture = m_viewTexture.get();
     m_clipDir = CInstallPaths::ResourceDir(QCoreApplication::applicationFilePath());
     m_status = std::make_unique<CStatusLine>(this, m_file.get());
     CAccessibleName::Set(m_status.get(), m_file.get(), "ACC_STATUS");
@@ -140,6 +143,7 @@ CVTMainWnd::~CVTMainWnd()
         m_room->OnRoomClose();
     SetContent(nullptr);
     m_room.reset();
+    m_viewTexture.reset();
     m_view3D.reset();
     if (m_file)
         m_file->Close();
@@ -164,6 +168,7 @@ bool CVTMainWnd::Ensure3DWindow()
         m_view3D = std::make_unique<C3DWindow>(this);
         m_view3D->hide();
         m_view3D->setProperty("controlId", k3DWindowId);
+        m_viewTexture->SetView(m_view3D.get());
         // The one project's strip, for the whole run: a head built in this
         // session plays as well as one opened from a file.
         if (m_context.project)

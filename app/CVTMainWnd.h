@@ -58,6 +58,7 @@ public:
     // one under way is done. Empty when none waits.
     const std::string& PendingRoom() const { return m_pendingRoom; }
     C3DWindow* View3D() const { return m_view3D.get(); }
+    CViewTexture* ViewTexture() const { return m_viewTexture.get(); }
     CXRFile* File() const { return m_file.get(); }
     char RoomCode() const { return m_code; }
     CRecentFiles* RecentFiles() const { return m_recent; }
@@ -126,6 +127,7 @@ private:
     std::unique_ptr<CXRFile> m_file;
     std::unique_ptr<CDisplayDevice> m_display;
     std::unique_ptr<C3DWindow> m_view3D;
+    std::unique_ptr<CViewTexture> m_viewTexture;
     std::unique_ptr<CVTRoom> m_room;
     std::unique_ptr<CStatusLine> m_status;
     std::string m_pendingRoom;

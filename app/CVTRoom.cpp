@@ -8,7 +8,9 @@
 #include <QtDebug>
 
 #include "app/CProjectFiles.h"
+#include "app/CAppSettings.h"
 #include "app/CVTMainWnd.h"
+#include "app/CViewTexture.h"
 #include "image/CKXDib.h"
 #include "image/qt/CDibPainter.h"
 #include "project/CFaceProject.h"
@@ -248,6 +250,14 @@ void CVTRoom::ShowProject()
         view->SetTexture(*texture);
     view->SetEffectArray(&project->GetEffectArray());
     view->update();
+    PaintViewTexture();
+}
+
+void CVTRoom::PaintViewTexture()
+{
+    if (m_context.viewTexture && m_context.project)
+        m_context.viewTexture->Start(*m_context.project,
+            !m_context.settings || m_context.settings->current.adjustIllumination != 0);
 }
 
 void CVTRoom::ShowHelp()

@@ -74,6 +74,9 @@ public:
     void SetQuietOpening(bool quiet) { m_quietOpening = quiet; }
     // Hands the project's object, texture and keyframes to the 3D window.
     void ShowProject();
+    // Starts painting the view's texture from the project's photos (after
+    // a build or an open); the view shows the stored one until then.
+    void PaintViewTexture();
     // F1: the help overlay of this room.
     virtual void ShowHelp();
     // The about box, closed by any key or click.

@@ -37,9 +37,11 @@ constexpr uint32_t kSkinTone = 195 | 160 << 8 | 120 << 16;
 
 uint32_t& Remembered()
 {
-    // One colour for the whole run: where a photo shows mask the texture
-    // continues the last real colour instead of painting magenta.
-    static uint32_t colour = kSkinTone;
+    // One colour for the whole run of a thread: where a photo shows mask
+    // the texture continues the last real colour instead of painting
+    // magenta. (The 3D view's texture is painted on a thread of its own
+    // while a head may be built on the user-interface thread.)
+    static thread_local uint32_t colour = kSkinTone;
     return colour;
 }
 
@@ -639,7 +641,7 @@ int CFaceBuilder::BuildTexture(CFaceDescription* description, CKXDib* texture, C
     }
 
     Report(progress, 45);
-    if (!CTextureBake::Paint(*description, *m_front, *m_side, *texture, Remembered()))
+    if (!CTextureBake::Paint(*description, *m_front, *m_side, *texture, Remembered(), progress))
         return 0;
     Report(progress, 65);
 

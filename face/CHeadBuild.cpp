@@ -150,14 +150,22 @@ CHeadBuild::Result CHeadBuild::BuildShell(const Input& input, CFaceDescription& 
     return Shell(input, work, description, nullptr);
 }
 
-CHeadBuild::Result CHeadBuild::PaintTexture(const Input& input, int size, CKXDib& texture) const
+CHeadBuild::Result CHeadBuild::PaintTexture(const Input& input, int size, CKXDib& texture, C3DObject* object,
+                                            CProgressSink* progress) const
 {
     Work work;
     CFaceDescription description;
-    if (const Result result = Shell(input, work, description, nullptr); result != kOk)
+    if (const Result result = Shell(input, work, description, progress); result != kOk)
         return result;
+    Report(progress, 40);
     work.Builder().SetTextureSize(size);
-    return work.Builder().BuildTexture(&description, &texture, nullptr) ? kOk : kNoTexture;
+    if (!work.Builder().BuildTexture(&description, &texture, progress))
+        return kNoTexture;
+    if (object) {
+        object->Clear();
+        work.Builder().BuildObject(&description, object, nullptr);
+    }
+    return kOk;
 }
 
 CHeadBuild::Result CHeadBuild::Run(const Input& input, CKXDib& texture, C3DObject& object,

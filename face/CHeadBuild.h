@@ -76,8 +76,11 @@ public:
     // The shell and its features only, as Run makes them.
     Result BuildShell(const Input& input, CFaceDescription& description) const;
     // The texture only, painted at size x size (rounded down to a multiple
-    // of 64, at least 64).
-    Result PaintTexture(const Input& input, int size, CKXDib& texture) const;
+    // of 64, at least 64). With an object, it also receives the head these
+    // photos and hints make, to hold against the head the texture is for.
+    // Progress as Run's, up to 65.
+    Result PaintTexture(const Input& input, int size, CKXDib& texture, C3DObject* object = nullptr,
+                        CProgressSink* progress = nullptr) const;
 
 private:
     struct Work;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "face/BandCorners.h"
+#include "base/CProgressSink.h"
 #include "image/CBitmapProcessor.h"
 #include "image/CKXDib.h"
 #include "model/CFaceDescription.h"
@@ -61,6 +62,72 @@ struct GridCorner {
     int ring = 0, column = 0;
 };
 
+// How far from squarely the photos see a surface (0 to 1) whose cosine
+// toward the photo it was read in is c: none down to kSquare, all from
+// kGrazing on.
+constexpr float kSquare = 0.5f, kGrazing = 0.15f;
+
+float Grazing(float c) { return std::clamp((kSquare - c) / (kSquare - kGrazing), 0.0f, 1.0f); }
+
+// Where a photo sees the surface at a grazing angle (the back of the head
+// in the profile, the crown in both), a photo row is drawn out across many
+// texels and the rows next to it differ: horizontal streaks. There each
+// texel becomes the mean of the texels round it, over as many either way
+// (up to `reach`) as its grazing asks for; texels seen squarely stay as
+// painted. One pass along the rows (which wrap round the head), then one
+// along the columns.
+void SmoothGrazing(CKXDib& texture, const std::vector<float>& grazing, int reach)
+{
+    const int size = texture.GetWidth();
+    if (reach < 1)
+        return;
+    // Texel (x, i) of a line: its place in memory and in the grazing map
+    // (memory row m is texel row size - 1 - m).
+    std::vector<uint32_t> line(static_cast<size_t>(size));
+    std::vector<double> sums(static_cast<size_t>(3 * size + 3));
+    for (int pass = 0; pass < 2; ++pass) {
+        const bool across = pass == 0;
+        for (int k = 0; k < size; ++k) {
+            auto texel = [&](int n) -> uint32_t& {
+                const int x = across ? n : k, m = across ? k : n;
+                return reinterpret_cast<uint32_t*>(texture.GetRow(m))[x];
+            };
+            auto graze = [&](int n) {
+                const int x = across ? n : k, m = across ? k : n;
+                return grazing[size_t(size - 1 - m) * size_t(size) + size_t(x)];
+            };
+            for (int n = 0; n < size; ++n)
+                line[size_t(n)] = texel(n);
+            for (int n = 0; n < size; ++n)
+                for (int c = 0; c < 3; ++c)
+                    sums[size_t(n + 1) * 3 + size_t(c)] = sums[size_t(n) * 3 + size_t(c)] + double((line[size_t(n)] >> (8 * c)) & 0xff);
+            // The sum of channel c over [a, b], the rows wrapping round.
+            auto sum = [&](int a, int b, int c) {
+                double total = 0;
+                while (a < 0)
+                    total += sums[size_t(size) * 3 + size_t(c)] - sums[size_t(size + a) * 3 + size_t(c)], a = 0;
+                while (b >= size)
+                    total += sums[size_t(b - size + 1) * 3 + size_t(c)], b = size - 1;
+                return total + sums[size_t(b + 1) * 3 + size_t(c)] - sums[size_t(a) * 3 + size_t(c)];
+            };
+            for (int n = 0; n < size; ++n) {
+                const int r = std::min(int(std::lround(graze(n) * float(reach))), size / 2 - 1);
+                if (r <= 0)
+                    continue;
+                int a = n - r, b = n + r;
+                if (!across)
+                    a = std::max(a, 0), b = std::min(b, size - 1);
+                uint32_t out = line[size_t(n)] & 0xff000000u;
+                for (int c = 0; c < 3; ++c) {
+                    const double mean = sum(a, b, c) / double(b - a + 1);
+                    out |= uint32_t(std::clamp(int(std::lround(mean)), 0, 255)) << (8 * c);
+                }
+                texel(n) = out;
+            }
+        }
+    }
+}
+
 } // namespace
 
 float CTextureBake::FrontWeight(float nx, float nz)
@@ -71,7 +138,7 @@ float CTextureBake::FrontWeight(float nx, float nz)
 }
 
 bool CTextureBake::Paint(const CFaceDescription& description, const CKXDib& front, const CKXDib& side, CKXDib& texture,
-    uint32_t& fallback)
+    uint32_t& fallback, CProgressSink* progress)
 {
     const int rows = description.RowCount();
     const int size = texture.GetWidth();
@@ -128,7 +195,10 @@ bool CTextureBake::Paint(const CFaceDescription& description, const CKXDib& fron
     const double sign = outward < 0 ? -1 : 1;
 
     const CBitmapProcessor bp;
+    std::vector<float> grazing(size_t(size) * size_t(size), 0.0f);
     for (int i = 0; i < size; ++i) {
+        if (progress && i % 64 == 0)
+            progress->SetPos(45 + 20 * i / size);
         const float t = (float(i) + 0.5f) * float(rows) / float(size);
         const int r = std::clamp(int(t), 0, rows - 1);
         const float along = std::clamp(t - float(r), 0.0f, 1.0f);
@@ -173,7 +243,7 @@ bool CTextureBake::Paint(const CFaceDescription& description, const CKXDib& fron
                     su += w[c] * tc[c].f[1], sv += w[c] * tc[c].f[2];
                     const GridCorner g = corner(r, chosen, c);
                     const Vec3& s = normals[size_t(g.ring) * kColumns + size_t(g.column % kColumns)];
-                    nrm.x += w[c] * s.x, nrm.z += w[c] * s.z;
+                    nrm.x += w[c] * s.x, nrm.y += w[c] * s.y, nrm.z += w[c] * s.z;
                 }
                 const Colour f = Sample(front, fu * float(front.GetWidth()), fv * float(front.GetHeight()));
                 const Colour s = Sample(side, su * float(side.GetWidth()), sv * float(side.GetHeight()));
@@ -189,10 +259,20 @@ bool CTextureBake::Paint(const CFaceDescription& description, const CKXDib& fron
                     };
                     colour = mix(f.r, s.r) | mix(f.g, s.g) << 8 | mix(f.b, s.b) << 16;
                     fallback = colour;
+                    if (!flat) {
+                        // How squarely the photos it was read in see the
+                        // point: the front looks along z, the profile
+                        // along x (either side, mirrored).
+                        const double length = std::sqrt(nrm.x * nrm.x + nrm.y * nrm.y + nrm.z * nrm.z);
+                        const float cf = float(std::max(0.0, sign * nrm.z / length));
+                        const float cs = float(std::fabs(nrm.x) / length);
+                        grazing[size_t(i) * size_t(size) + size_t(x)] = Grazing(wf * cf + (1 - wf) * cs);
+                    }
                 }
             }
             bp.SetPixelColor(texture, x, size - 1 - i, 0xff000000 | (colour & 0xffffff));
         }
     }
+    SmoothGrazing(texture, grazing, size / kColumns);
     return true;
 }

@@ -7,7 +7,10 @@
 // photo sees the surface there. Where one photo shows background at the
 // point the other is taken alone. The photos are read between pixels
 // (bilinear), so a texture larger than the photos' own detail is smooth
-// rather than blocky, and one as large as it keeps all of it.
+// rather than blocky, and one as large as it keeps all of it. Where the
+// photos see the surface only at a grazing angle (the back of the head, the
+// crown) the texels are smoothed over their neighbours, up to a cell's
+// width, so the photo's rows drawn out there leave no streaks.
 //
 // Layout (as the face builder's): the texture's width is split into 64
 // cells, one per ring column; texel row i lies in description row
@@ -17,6 +20,7 @@
 
 class CFaceDescription;
 class CKXDib;
+class CProgressSink;
 
 class CTextureBake {
 public:
@@ -29,9 +33,10 @@ public:
     // takes the photo its sector names. fallback is the colour where
     // neither photo shows the head; it follows the last texel painted.
     // False for a description without rows or photos that are not 32 bits
-    // deep.
+    // deep. Progress: positions 45 to 65 (the face builder's texture step)
+    // as the rows are painted.
     static bool Paint(const CFaceDescription& description, const CKXDib& front, const CKXDib& side, CKXDib& texture,
-        uint32_t& fallback);
+        uint32_t& fallback, CProgressSink* progress = nullptr);
 
     // The weight of the front photo (0 to 1) for a surface whose normal is
     // (nx, nz) across the head (y left out: the crown and the chin are

@@ -20,6 +20,30 @@ struct EffectFrame {
     double smallestY = 0, largestY = 0;             // types 15, 16
 };
 
+// The effects' figures are those of a head 200 units tall, its middle at
+// y = 0: a pear doubles the bottom and halves the top, a cube is half the
+// head's size.
+constexpr double kShapedHalfHeight = 100;
+
+// The effects that draw the rings of the head in or out scale x and z by
+// 1 + k with a k that grows with the height; on a head taller than they
+// were shaped on, 1 + k reaches 0 and goes past it: the ring passes through
+// the head's axis and comes out turned inside out (the crown of a squeezed
+// head becomes a teardrop over a pinch, a stretched one a spike). The scale
+// is kept as it is down to kLeastScale and eased toward 0 below it, never
+// reaching it (the easing meets the straight line in value and slope), so
+// the shapes stay as they were wherever they did not turn over.
+constexpr double kLeastScale = 0.25;
+
+double RingScale(double k)
+{
+    const double scale = 1 + k;
+    return scale >= kLeastScale ? scale : kLeastScale * std::exp((scale - kLeastScale) / kLeastScale);
+}
+
+// The delta that scales a ring by 1 + k, kept from turning over.
+double RingDelta(double k, double c) { return (RingScale(k) - 1) * c; }
+
 // The wave effects divide by the box's extent; a mesh flat on that axis has
 // nothing for them to shape (and would otherwise get NaN positions).
 bool Flat(double extent) { return extent == 0; }
@@ -38,24 +62,10 @@ Vektor_3 Delta(int type, const Vektor_3& p, const EffectFrame& b)
         dz = clampDelta(z);
         break;
     }
-    case 1: {
-        if (y <= 0) {
-            double f = -0.01 * y;
-            dx = f * x, dz = f * z;
-        } else {
-            double f = 0.005 * y;
-            dx = -f * x, dz = -f * z;
-        }
-        break;
-    }
+    case 1:
     case 2: {
-        if (y <= 0) {
-            double f = 0.005 * y;
-            dx = f * x, dz = f * z;
-        } else {
-            double f = 0.0025 * y;
-            dx = -f * x, dz = -f * z;
-        }
+        const double k = type == 1 ? (y <= 0 ? -0.01 * y : -0.005 * y) : (y <= 0 ? 0.005 * y : -0.0025 * y);
+        dx = RingDelta(k, x), dz = RingDelta(k, z);
         break;
     }
     case 3: {
@@ -70,7 +80,7 @@ Vektor_3 Delta(int type, const Vektor_3& p, const EffectFrame& b)
     }
     case 4: {
         double k = y > 0 ? 0.01 * y : 0.005 * y;
-        dx = k * x, dz = k * z;
+        dx = RingDelta(k, x), dz = RingDelta(k, z);
         break;
     }
     case 5:
@@ -113,7 +123,7 @@ Vektor_3 Delta(int type, const Vektor_3& p, const EffectFrame& b)
         break;
     case 11: {
         double c = std::cos(0.0075 * y);
-        dx = c * x, dz = c * z;
+        dx = RingDelta(c, x), dz = RingDelta(c, z);
         break;
     }
     case 14: {
@@ -126,13 +136,13 @@ Vektor_3 Delta(int type, const Vektor_3& p, const EffectFrame& b)
     case 15: {
         double m = std::min(0.0, b.smallestY);
         double l = (0.5 * m - y) * 0.005;
-        dx = l * x, dy = 0.5 * y, dz = l * z;
+        dx = RingDelta(l, x), dy = 0.5 * y, dz = RingDelta(l, z);
         break;
     }
     case 16: {
         double m = std::max(0.0, b.largestY);
         double l = (0.5 * m - y) * 0.005;
-        dx = -l * x, dz = -l * z;
+        dx = RingDelta(-l, x), dz = RingDelta(-l, z);
         break;
     }
     case 17: {
@@ -371,10 +381,23 @@ bool C3DObject::EffectDeltas(int type, CAlignedArray<Vektor_3>& out) const
             frame.largestY = std::max(frame.largestY, double(p.y));
         }
     }
+    // A head taller than the effects were shaped on is shaped as if it had
+    // their size, so an effect looks the same on every head (the builder's
+    // units are the photos' pixels).
+    const double halfHeight = 0.5 * (frame.by1 - frame.by0);
+    // The nose effect is left at the head's own units: its reach (a few
+    // units round the tip) would take in the lips too on a smaller head.
+    const double s = halfHeight > kShapedHalfHeight && type != 3 ? kShapedHalfHeight / halfHeight : 1.0;
+    for (double* f : { &frame.bx0, &frame.bx1, &frame.by0, &frame.by1, &frame.bz0, &frame.bz1, &frame.bandLow,
+                       &frame.bandHigh, &frame.bandTop, &frame.smallestY, &frame.largestY })
+        *f *= s;
     out.SetSize(0);
     out.SetSize(m_base.GetSize());
-    for (size_t i = 0; i < m_base.GetSize(); ++i)
-        out[i] = Delta(type, m_base[i], frame);
+    for (size_t i = 0; i < m_base.GetSize(); ++i) {
+        const Vektor_3& p = m_base[i];
+        const Vektor_3 d = Delta(type, { float(p.x * s), float(p.y * s), float(p.z * s) }, frame);
+        out[i] = { float(d.x / s), float(d.y / s), float(d.z / s) };
+    }
     return true;
 }
 

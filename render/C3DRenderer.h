@@ -38,7 +38,8 @@ public:
     // Null when the texture at that index was never made.
     virtual const CRasterTexture* GetTextureHandle(int index) = 0;
     virtual void RemoveAllTextures() = 0;
-    // May shrink the caller's bitmap to the device's texture size.
+    // May shrink the caller's bitmap to the device's largest texture
+    // (CDisplayDevice::kMaxTextureSize).
     virtual int AddTexture(CKXDib& bitmap) = 0;
     virtual void SetFillMode(int mode) = 0;
     virtual void SetTextureFilter(int filter) = 0;

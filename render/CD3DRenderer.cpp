@@ -119,9 +119,16 @@ struct CD3DRenderer::LastDraw {
     uint32_t width = 0, height = 0;
 };
 
+// A texture lives in memory as the rasteriser samples it, once: nothing is
+// ever lost that would have to be uploaded again from a copy.
 struct CD3DRenderer::Texture {
-    CKXDib source;  // empty when the texture could not be made
-    std::unique_ptr<CRasterTexture> device;
+    std::unique_ptr<CRasterTexture> device;  // null when the texture could not be made
+    void Upload(const CKXDib& bitmap)
+    {
+        auto made = std::make_unique<CRasterTexture>();
+        if (made->Load(bitmap))
+            device = std::move(made);
+    }
 };
 
 CD3DRenderer::CD3DRenderer()
@@ -515,8 +522,10 @@ int CD3DRenderer::AddTextureFile(const std::string& fileName)
     auto texture = std::make_unique<Texture>();
     // Bitmap files: a 14-byte file header, then the packed bitmap.
     std::vector<uint8_t> bytes;
-    if (ReadFile(fileName, bytes) && bytes.size() > 14 && bytes[0] == 'B' && bytes[1] == 'M')
-        texture->source.LoadFromResource(bytes.data() + 14, bytes.size() - 14);
+    CKXDib bitmap;
+    if (ReadFile(fileName, bytes) && bytes.size() > 14 && bytes[0] == 'B' && bytes[1] == 'M'
+        && bitmap.LoadFromResource(bytes.data() + 14, bytes.size() - 14))
+        texture->Upload(bitmap);
     m_textures.push_back(std::move(texture));
     RecreateTextures();
     return int(m_textureNames.size()) - 1;
@@ -544,40 +553,28 @@ int CD3DRenderer::AddTexture(CKXDib& bitmap)
     m_textureNames.emplace_back(name);
     auto texture = std::make_unique<Texture>();
     if (!bitmap.IsEmpty()) {
-        if (bitmap.GetWidth() > kLargestUnscaledTexture)
-            bitmap.Resize(kLargestUnscaledTexture, kLargestUnscaledTexture);
+        // A device takes textures up to its reported size (the view's
+        // texture baked from the photos is 1024 wide); without one, the
+        // stored texture's 256.
         const RasterDevice* device = m_display ? m_display->Find(m_accelerated) : nullptr;
         const int maxW = device ? device->maxTextureWidth : 0, maxH = device ? device->maxTextureHeight : 0;
         if (maxW == 0 || maxH == 0)
             bitmap.Resize(kLargestUnscaledTexture, kLargestUnscaledTexture);
         else if (bitmap.GetWidth() > maxW || bitmap.GetHeight() > maxH)
             bitmap.Resize(std::min(bitmap.GetWidth(), maxW), std::min(bitmap.GetHeight(), maxH));
-        texture->source.CopyFrom(bitmap);
+        texture->Upload(bitmap);
     }
     m_textures.push_back(std::move(texture));
     RecreateTextures();
     return int(m_textureNames.size()) - 1;
 }
 
-// Uploads every texture again from its bitmap.
+// The textures stay as they are (they live in memory); the next draw binds
+// its texture again.
 void CD3DRenderer::RecreateTextures()
 {
     ForgetLastDraw();
-    const CRasterTexture* bound = m_boundTexture;
-    bool boundFound = false;
-    for (auto& t : m_textures) {
-        if (t->device.get() == bound)
-            boundFound = true;
-        t->device.reset();
-        if (t->source.IsEmpty())
-            continue;
-        auto device = std::make_unique<CRasterTexture>();
-        if (device->Load(t->source))
-            t->device = std::move(device);
-    }
-    // The bound texture went with the old uploads; the next draw binds again.
-    if (boundFound)
-        m_boundTexture = nullptr;
+    m_boundTexture = nullptr;
 }
 
 void CD3DRenderer::SetFillMode(int mode)

@@ -312,7 +312,7 @@ TEST(Renderer, TextureSizeRulesAndBinding)
     ASSERT_TRUE(rig.Start());
     struct Case {
         int w, h, expectW, expectH;
-    } cases[] = { { 512, 512, 256, 256 }, { 200, 300, 200, 300 }, { 128, 64, 128, 64 }, { 300, 100, 256, 256 } };
+    } cases[] = { { 1024, 1024, 1024, 1024 }, { 200, 300, 200, 300 }, { 128, 64, 128, 64 }, { 4096, 64, 2048, 64 } };
     for (const Case& k : cases) {
         SCOPED_TRACE(::testing::Message() << k.w << "x" << k.h);
         rig.renderer.RemoveAllTextures();
@@ -342,7 +342,7 @@ TEST(Renderer, TextureSizeRulesAndBinding)
     rig.renderer.DrawObject(*o, C3DRenderer::kNoTexture);
     EXPECT_EQ(rig.renderer.BoundTexture(), nullptr);
     rig.renderer.DrawObject(*o, 1);
-    rig.renderer.RestoreSurfaces();  // re-uploads every texture
+    rig.renderer.RestoreSurfaces();  // the textures stay
     EXPECT_NE(rig.renderer.GetTextureHandle(1), nullptr);
     rig.renderer.RemoveAllTextures();
     EXPECT_TRUE(rig.renderer.TextureNames().empty());

@@ -1,0 +1,69 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The texture painted from the photos (the bundled head scan's renders and
+// hand hints, credit in tests/data/SOURCES.md): where the profile sees the
+// back of the head edge-on, its rows drawn out round the head must not show
+// as horizontal streaks, while the face, seen squarely, keeps its detail.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "FaceTestUtil.h"
+#include "face/CHeadBuild.h"
+
+namespace {
+
+// Mean change of the green channel from one texel to the next, down the
+// texture and across it, over columns [x0, x1) and rows [y0, y1).
+struct Change {
+    double down = 0, across = 0;
+};
+
+Change Measure(const CKXDib& texture, int x0, int x1, int y0, int y1)
+{
+    Change c;
+    long long n = 0;
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x) {
+            const int g = int((facetest::At(texture, x, y) >> 8) & 0xff);
+            c.down += std::abs(int((facetest::At(texture, x, y + 1) >> 8) & 0xff) - g);
+            c.across += std::abs(int((facetest::At(texture, x + 1, y) >> 8) & 0xff) - g);
+            ++n;
+        }
+    c.down /= double(n), c.across /= double(n);
+    return c;
+}
+
+} // namespace
+
+TEST(TextureBake, TheBackOfTheHeadShowsNoStreaksAndTheFaceKeepsItsDetail)
+{
+    CKXDib front = facetest::LoadPng("head/lps_front.png"), side = facetest::LoadPng("head/lps_profile_left.png");
+    CNoseHint nose;
+    CEarHint first, second;
+    ASSERT_TRUE(facetest::ReadHandHints(nose, first, second));
+    CHeadBuild::Input input;
+    input.front = &front;
+    input.side = &side;
+    input.nose = &nose;
+    input.rightEar = &first;
+    input.leftEar = &second;
+    input.adjustIllumination = false;
+    CKXDib texture;
+    ASSERT_EQ(CHeadBuild().PaintTexture(input, 1024, texture), CHeadBuild::kOk);
+    const int size = texture.GetWidth();
+    ASSERT_EQ(size, 1024);
+
+    // The back of the head: the texture's first sixteenth of columns, from
+    // the crown's rows to the shoulders'. Painted straight from the
+    // profile, it changed 3.7 times as much from row to row as along the
+    // rows (1.16 against 0.31 levels).
+    const Change back = Measure(texture, 0, size / 16, size / 8, size - size / 8);
+    EXPECT_LT(back.down, 0.5) << back.down;
+    EXPECT_LT(back.down, 2.5 * back.across) << back.down << " against " << back.across;
+    // The cheek, seen squarely by the front photo, keeps its stubble: it
+    // changes from texel to texel as much as painted without the mend.
+    const Change cheek = Measure(texture, 5 * size / 16, 6 * size / 16, 3 * size / 8, 5 * size / 8);
+    EXPECT_GT(cheek.across, 2.0) << cheek.across;
+    EXPECT_GT(cheek.down, 2.0) << cheek.down;
+}
