@@ -3,8 +3,9 @@
 // a composite of the head scan over a wallpaper enlarged to that size), and
 // how well the head is found in each photo of bench/head/photos/ (renders
 // of the head scan laid over wallpapers and walls by
-// bench/head/composite.py): per photo the mask's overlap with the true
-// mask (iou), the mean and largest distance of each outline pixel to the
+// bench/head/composite.py; a photo with NAME-mask.png beside it has its
+// head placed somewhere in a larger picture, the mask tells where): per
+// photo the mask's overlap with the true mask (iou), the mean and largest distance of each outline pixel to the
 // other outline, both ways (outline_mean, outline_max, in pixels), and the
 // share of the found outline lying in the true background (fringe).
 //
@@ -38,9 +39,9 @@ CKXDib Load(const std::string& path)
     return image;
 }
 
-void BM_Remove12MP(benchmark::State& state)
+void BM_Remove12MP(benchmark::State& state, const std::string& name)
 {
-    CKXDib photo = Load(kData + "/photos/lps_front_kite.jpg");
+    CKXDib photo = Load(kData + "/photos/" + name);
     if (photo.IsEmpty() || !CBitmapProcessor().Resample(photo, 4000, 3000)) {
         state.SkipWithError("the photo could not be made");
         return;
@@ -56,15 +57,29 @@ void BM_Remove12MP(benchmark::State& state)
     if (!found)
         state.SkipWithError("no head found");
 }
-BENCHMARK(BM_Remove12MP)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime()->Iterations(5);
+// A sky and clouds around the head; a wall of skin's colour, where the whole
+// outline is decided along the photo's edges at full size (the slowest).
+BENCHMARK_CAPTURE(BM_Remove12MP, Sky, std::string("lps_front_kite.jpg"))
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime()
+    ->Iterations(5);
+BENCHMARK_CAPTURE(BM_Remove12MP, SkinWall, std::string("lps_front_wall_peach.jpg"))
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime()
+    ->Iterations(5);
 
-std::vector<uint8_t> TrueMask(const CKXDib& render)
+// The render's head pixels (not the key colour), or a mask picture's white.
+std::vector<uint8_t> TrueMask(const CKXDib& render, bool maskPicture)
 {
     const int w = render.GetWidth(), h = render.GetHeight();
     std::vector<uint8_t> mask(size_t(w) * size_t(h));
     for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x)
-            mask[size_t(y) * size_t(w) + size_t(x)] = !CBitmapProcessor::IsMask(CBitmapProcessor::Row32(render, y)[x]);
+        for (int x = 0; x < w; ++x) {
+            const uint32_t pixel = CBitmapProcessor::Row32(render, y)[x];
+            mask[size_t(y) * size_t(w) + size_t(x)] = maskPicture ? (pixel & 0xff) > 127 : !CBitmapProcessor::IsMask(pixel);
+        }
     return mask;
 }
 
@@ -102,7 +117,10 @@ std::vector<float> OutlineDistance(const std::vector<uint8_t>& mask, int w, int 
 void BM_Photo(benchmark::State& state, const std::string& path, View view)
 {
     const CKXDib photo = Load(path);
-    const CKXDib render = Load(kData + (view == View::Front ? "/head/lps_front.png" : "/head/lps_profile_left.png"));
+    const std::string maskPath = path.substr(0, path.size() - 4) + "-mask.png";
+    const bool placed = fs::exists(maskPath);
+    const CKXDib render = Load(placed ? maskPath
+                                      : kData + (view == View::Front ? "/head/lps_front.png" : "/head/lps_profile_left.png"));
     if (photo.IsEmpty() || render.IsEmpty() || photo.GetWidth() != render.GetWidth()
         || photo.GetHeight() != render.GetHeight()) {
         state.SkipWithError("the photo or its render cannot be read, or their sizes differ");
@@ -121,7 +139,7 @@ void BM_Photo(benchmark::State& state, const std::string& path, View view)
         return;
     }
     const int w = photo.GetWidth(), h = photo.GetHeight();
-    const std::vector<uint8_t> truth = TrueMask(render);
+    const std::vector<uint8_t> truth = TrueMask(render, placed);
     size_t both = 0, either = 0;
     for (size_t i = 0; i < mask.size(); ++i) {
         both += mask[i] && truth[i];

@@ -4,11 +4,19 @@
 // a front or side photo taken against any background, and masks everything
 // else in the mask colour, as the magic wand does by hand.
 //
+// In a front photo a face detector finds the face anywhere in the photo;
+// the search then runs on the part of the photo a head and shoulders fill
+// around it, the rest is background. Without a face (a side photo, or none
+// found) it runs around the largest skin-coloured region when that lies
+// away from the middle, else on the whole photo, the head looked for where
+// it stands in a portrait (the middle of the upper half).
+//
 // The search runs on a copy of at most kWorkSide pixels a side: a graph cut
-// over colour models of head and background (OpenCV's GrabCut), seeded from
-// where a head stands in a portrait (the middle of the upper half, the
-// photo's top and side edges as background). A front photo whose first cut
-// kept no shoulders is cut again with the shoulders' region offered as head.
+// over colour models of head and background (OpenCV's GrabCut). The head's
+// model starts from the face (or the portrait's seed) alone, the
+// background's from bands along the top and sides. A front photo whose
+// first cut kept no shoulders is cut again with the shoulders' region
+// offered as head.
 // The cut is then brought to the photo's size and its edge decided again
 // pixel by pixel at full size, against the colours found on either side;
 // a pixel mixing head and background goes to the background, so the kept

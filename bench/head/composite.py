@@ -10,7 +10,9 @@ as a PNG (white head, black background) when asked.
 
   composite.py RENDER.png OUT.jpg --background PICTURE | --wall R,G,B
                [--light GAIN,R,G,B,SLOPE] [--noise SIGMA] [--quality Q]
-               [--seed N] [--mask MASK.png]
+               [--seed N] [--mask MASK.png] [--place W,H,X,Y,SCALE]
+      --place: a larger photo of W x H with the render scaled by SCALE and
+      its top-left corner at X,Y (a head off-centre, small in the picture).
 
   composite.py --set OUTDIR RENDER_FRONT RENDER_SIDE
       writes the bench set: both renders over every picture in
@@ -110,10 +112,22 @@ def save(img, path, quality):
         else Image.fromarray(img).save(path)
 
 
+def place(render, w, h, x, y, scale):
+    """The render scaled (nearest, so the key colour stays exact) on a key-coloured canvas of w x h at x, y."""
+    im = Image.fromarray(render)
+    im = im.resize((int(im.width * scale + 0.5), int(im.height * scale + 0.5)), Image.NEAREST)
+    canvas = Image.new('RGB', (w, h), tuple(int(v) for v in KEY))
+    canvas.paste(im, (x, y))
+    return np.asarray(canvas)
+
+
 def one(argv):
     render = np.asarray(Image.open(argv[0]).convert('RGB'))
     out = argv[1]
     opts = dict(zip(argv[2::2], argv[3::2]))
+    if '--place' in opts:
+        w, h, x, y, scale = opts['--place'].split(',')
+        render = place(render, int(w), int(h), int(x), int(y), float(scale))
     rng = np.random.default_rng(int(opts.get('--seed', '1')))
     h, w = render.shape[:2]
     if '--wall' in opts:

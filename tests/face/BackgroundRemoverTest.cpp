@@ -173,6 +173,55 @@ TEST(BackgroundRemover, FramesTheHeadInALargePhoto)
     EXPECT_EQ(found.frame, CBackgroundRemover::FrameAround(found.head, photo.GetWidth(), photo.GetHeight()));
 }
 
+TEST(BackgroundRemover, FindsAHeadAwayFromTheMiddleOfALargePhoto)
+{
+    // A composite laid into a picture of wavy blues and greens three times
+    // its width, right of the middle and low: the head is found where it is
+    // (a portrait's middle holds only waves; the front by its face, the side
+    // by its skin) and nothing outside the composite is kept.
+    const struct {
+        const char* photo;
+        const char* render;
+        View view;
+    } cases[] = { { "photos/lps_front_kite.jpg", "head/lps_front.png", View::Front },
+                  { "photos/lps_side_path.jpg", "head/lps_profile_left.png", View::Side } };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.photo);
+        const CKXDib composite = LoadPng(c.photo);
+        const CKXDib render = LoadPng(c.render);
+        ASSERT_FALSE(composite.IsEmpty());
+        ASSERT_FALSE(render.IsEmpty());
+        const int cw = composite.GetWidth(), ch = composite.GetHeight();
+        const int w = 3 * cw, h = 2 * ch, left = 2 * cw - cw / 4, top = ch - ch / 8;
+        CKXDib photo(w, h, 32);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                const double wave = std::sin(x * 0.021 + 3 * std::sin(y * 0.013)), ripple = std::cos(y * 0.05 - x * 0.011);
+                Put(photo, x, y, Quad(int(90 + 60 * wave), int(140 + 50 * ripple), int(170 + 40 * wave * ripple)));
+            }
+        const std::vector<uint8_t> truth = TrueMask(render);
+        std::vector<uint8_t> placed(size_t(w) * size_t(h), 0);
+        for (int y = 0; y < ch; ++y)
+            for (int x = 0; x < cw; ++x) {
+                Put(photo, left + x, top + y, At(composite, x, y));
+                placed[size_t(top + y) * size_t(w) + size_t(left + x)] = truth[size_t(y) * size_t(cw) + size_t(x)];
+            }
+        std::vector<uint8_t> mask;
+        CBackgroundRemover::Found found;
+        ASSERT_TRUE(CBackgroundRemover().FindHead(photo, c.view, mask, found));
+        const Agreement a = Compare(mask, placed, w, h);
+        EXPECT_GE(a.iou, 0.98);
+        EXPECT_LE(a.outlineMean, 1.5);
+        EXPECT_GE(found.head.left, left);
+        EXPECT_GE(found.head.top, top);
+        EXPECT_LE(found.head.right, left + cw);
+        EXPECT_LE(found.head.bottom, top + ch);
+        // The frame proposed holds the head and stays in the photo.
+        EXPECT_TRUE(found.frame.left <= found.head.left && found.frame.right >= found.head.right);
+        EXPECT_TRUE(found.frame.top <= found.head.top && found.frame.right <= w && found.frame.bottom <= h);
+    }
+}
+
 TEST(BackgroundRemover, RefusesPicturesWithoutAHead)
 {
     // A plain noisy wall, and pictures it cannot work on.

@@ -66,13 +66,16 @@ void Photograph(QWidget& w, const char* name)
     QCoreApplication::processEvents();
     const QString dir = QStringLiteral(VT_TEST_SCRATCH_DIR "/photos");
     QDir().mkpath(dir);
-    // As the screen shows it: nothing outside the window's outline.
-    QPixmap shot(w.size());
+    // As the screen shows it, at its pixels (twice the size at 2x): nothing
+    // outside the window's outline.
+    const QPixmap grabbed = w.grab();
+    QPixmap shot(grabbed.size());
+    shot.setDevicePixelRatio(grabbed.devicePixelRatio());
     shot.fill(Qt::transparent);
     QPainter painter(&shot);
     if (!w.mask().isEmpty())
         painter.setClipRegion(w.mask());
-    painter.drawPixmap(0, 0, w.grab());
+    painter.drawPixmap(0, 0, grabbed);
     painter.end();
     EXPECT_TRUE(shot.save(dir + "/" + name + ".png"));
 }

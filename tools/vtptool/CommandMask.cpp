@@ -39,8 +39,9 @@ int RunMask(const CommandArgs& args)
         CBackgroundRemover::Found found;
         const auto view = side ? CBackgroundRemover::View::Side : CBackgroundRemover::View::Front;
         if (!CBackgroundRemover().Remove(photo, view, &found)) {
-            std::fprintf(stderr, "vtptool mask: no head found: %s: no head stands out from the background where a "
-                         "portrait has it (the head upright, about in the middle)\n", in.c_str());
+            std::fprintf(stderr, "vtptool mask: no head found: %s: %sno head stands out from the background where a "
+                         "portrait has it (the head upright, about in the middle)\n", in.c_str(),
+                         side ? "" : "no face was found, and ");
             return ERR_WRONG_ARGUMENT;
         }
         if (!quiet)
