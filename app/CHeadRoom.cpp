@@ -26,6 +26,7 @@
 #include "project/CFaceProject.h"
 #include "project/C3DEffectArray.h"
 #include "project/CPoseReader.h"
+#include "project/CProjectPreload.h"
 #include "project/ProjectBuildInput.h"
 #include "base/ErrorCodes.h"
 #include "render/qt/C3DWindow.h"
@@ -97,13 +98,25 @@ QWidget* CHeadRoom::Control(int id) const
     return nullptr;
 }
 
+// The pictures stamped into the background, each at its place's record.
+static constexpr struct {
+    const char* place;
+    const char* picture;
+} kStamps[] = { { "MScreenPos", "MainScreen" }, { "FScreenPos", "FrontScreen" }, { "SScreenPos", "SideScreen" },
+                { "HRSelectButton", "01SHRSelectButton" }, { "SysMenuPos", "SysMenuBack" } };
+
+std::vector<std::string> CHeadRoom::StampedPictures()
+{
+    std::vector<std::string> names;
+    for (const auto& stamp : kStamps)
+        names.push_back(stamp.picture);
+    return names;
+}
+
 bool CHeadRoom::CreateControls()
 {
-    StampBitmap("MScreenPos", "MainScreen");
-    StampBitmap("FScreenPos", "FrontScreen");
-    StampBitmap("SScreenPos", "SideScreen");
-    StampBitmap("HRSelectButton", "01SHRSelectButton");
-    StampBitmap("SysMenuPos", "SysMenuBack");
+    for (const auto& stamp : kStamps)
+        StampBitmap(stamp.place, stamp.picture);
 
     MakeButton("FileButton", kFileButton);
     MakeButton("HRConvertButton", kConvert);
@@ -682,7 +695,9 @@ bool CHeadRoom::LoadProject(const QString& path)
         bool ok = false;
         try {
             CControlProgress progress(m_vtProgress);
-            ok = loaded.Load(path.toStdString(), &progress);
+            // The file named at start-up was read while the window was made.
+            ok = (m_context.preload && m_context.preload->Take(path.toStdString(), loaded))
+                || loaded.Load(path.toStdString(), &progress);
         } catch (...) {
             ok = false;
         }

@@ -8,6 +8,7 @@
 #include <QTimer>
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "app/CTGetImageDialog.h"
@@ -39,6 +40,10 @@ public:
 
     explicit CHeadRoom(const CRoomContext& context);
     ~CHeadRoom() override;
+
+    // The pictures the room stamps into its background when it is made (the
+    // start reads them ahead).
+    static std::vector<std::string> StampedPictures();
 
     const char* RoomName() const override { return "HeadRoom"; }
     char Code() const override { return 'h'; }

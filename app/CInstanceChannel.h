@@ -6,13 +6,17 @@
 // that does not answer within the timeout leaves the file to the second.
 //
 // Wire form: "OPEN <absolute path, UTF-8>\n", answered "OK\n".
+//
+// A plain Unix stream socket watched by the event loop: every start makes
+// one, and a network library for it would be loaded by each of them.
 
 #include <QObject>
 #include <QString>
 
 #include <memory>
+#include <vector>
 
-class QLocalServer;
+class QSocketNotifier;
 
 class CInstanceChannel : public QObject {
     Q_OBJECT
@@ -39,7 +43,13 @@ signals:
     void OpenRequested(const QString& path);
 
 private:
+    struct Connection;
     void OnConnection();
+    void OnReadable(Connection* connection);
+    void Drop(Connection* connection);
 
-    std::unique_ptr<QLocalServer> m_server;
+    int m_listener = -1;
+    QString m_path;
+    std::unique_ptr<QSocketNotifier> m_notifier;
+    std::vector<std::unique_ptr<Connection>> m_connections;
 };

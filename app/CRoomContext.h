@@ -8,6 +8,7 @@
 class C3DWindow;
 class CAppSettings;
 class CFaceProject;
+class CProjectPreload;
 class CVTMainWnd;
 class CXRFile;
 
@@ -19,4 +20,6 @@ struct CRoomContext {
     C3DWindow* view3D = nullptr;
     CFaceProject* project = nullptr;
     CAppSettings* settings = nullptr;
+    // The project named at start-up, being read while the window is made.
+    CProjectPreload* preload = nullptr;
 };

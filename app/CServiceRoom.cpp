@@ -550,7 +550,8 @@ int CServiceRoom::RunMailSettings(CMailPrefDlg& dialog)
 
 bool CServiceRoom::SoundReady() const
 {
-    return CKXWavePlayer::Instance().IsReady();
+    // Asking starts the output when no sound has started it yet.
+    return CKXWavePlayer::Instance().EnsureStarted();
 }
 
 bool CServiceRoom::ClipsPresent() const

@@ -62,6 +62,9 @@ public:
     char RoomCode() const { return m_code; }
     CRecentFiles* RecentFiles() const { return m_recent; }
     void SetRecentFiles(CRecentFiles* recent) { m_recent = recent; }
+    // The project file named at start-up, read already or being read: the
+    // Head room takes it from there instead of reading it again.
+    void SetProjectPreload(CProjectPreload* preload) { m_context.preload = preload; }
 
     // Makes the room object of a kind; replaceable for tests.
     using RoomMaker = std::function<std::unique_ptr<CVTRoom>(const CRoomKind&, const CRoomContext&)>;

@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <ctime>
 
+#include <malloc.h>
 #include <unistd.h>
 #include <QGuiApplication>
 #include <QMessageBox>
@@ -22,6 +23,7 @@
 
 #include "app/CAppAccessible.h"
 #include "app/CDialogLook.h"
+#include "app/CHeadRoom.h"
 #include "app/CFileTypeRegistrar.h"
 #include "app/CInstanceChannel.h"
 #include "app/CRecoveryFile.h"
@@ -31,15 +33,17 @@
 #include "app/CVTRoom.h"
 #include "render/qt/C3DWindow.h"
 #include "app/CInstallPaths.h"
+#include "container/CWndInfo.h"
 #include "container/CXRFile.h"
 #include "media/qt/CClipDecoder.h"
 #include "media/qt/CKXWavePlayer.h"
 #include "platform/CInstanceLock.h"
 #include "platform/CProfile.h"
+#include "project/CProjectPreload.h"
 #include "app/CPreviewPrompts.h"
 #include "skin/CPlainPrompts.h"
 #include "skin/CSkinPrompts.h"
-#include "skin/CSplashWnd.h"
+#include "skin/SkinResources.h"
 #include "skin/CUiPrompts.h"
 
 // Milliseconds since the process started (the kernel's start time, in
@@ -155,7 +159,12 @@ void CVTPlusApp::SetUpApplication()
     QApplication::setQuitOnLastWindowClosed(true);
     // Screen readers get names, roles and values for the skin's controls.
     CAppAccessible::Install();
-    // The program's icon, drawn from its SVG (compiled in) at every size.
+}
+
+void CVTPlusApp::SetWindowIcon()
+{
+    // The program's icon, drawn from its SVG (compiled in) at every size;
+    // the SVG engine is loaded for it.
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/app/vtplus.svg")));
 }
 
@@ -166,7 +175,9 @@ CVTPlusApp::CVTPlusApp()
 
 CVTPlusApp::~CVTPlusApp()
 {
-    // The window (and its rooms) go before the project they show.
+    // The window (and its rooms) go before the project they show; a sound
+    // output still to start would tell this object about it.
+    CKXWavePlayer::Instance().Shutdown();
     m_mainWnd.reset();
     m_recovery.reset();
 }
@@ -265,6 +276,25 @@ bool CVTPlusApp::CheckClips()
     return false;
 }
 
+void CVTPlusApp::ReadFirstRoomAhead(CXRFile& file)
+{
+    const std::unique_ptr<CWndInfo> room = LoadSkinRecord(&file, CVTMainWnd::kStartRoom);
+    if (!room || room->m_listImages.empty() || room->m_listImages[0].empty())
+        return;
+    // In the order the room asks for them, by the names it asks for at the
+    // screen's ratio (a screen at more than 1 takes the double-size
+    // drawings).
+    std::vector<std::string> names { room->m_listImages[0] };
+    for (const std::string& stamp : CHeadRoom::StampedPictures())
+        names.push_back(stamp);
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (screen && screen->devicePixelRatio() > 1.0) {
+        for (std::string& name : names)
+            name = DoubleSizeName(name);
+    }
+    file.ReadAhead(std::move(names));
+}
+
 void CVTPlusApp::ConnectSecondStarts()
 {
     if (!m_channel)
@@ -335,13 +365,19 @@ int CVTPlusApp::Start(const QStringList& arguments)
             qWarning("Later starts cannot reach this one: %s", qPrintable(CInstanceChannel::SocketPath(kInstanceName)));
     }
 
-    CProfile profile;
-    m_settings.Load(profile);
-    m_recent.Load(profile);
-
     std::unique_ptr<CXRFile> file;
     if (!OpenContainer(file))
         return 1;
+    // While the window is made: the first room's background (made first,
+    // and its largest picture), then the project named.
+    ReadFirstRoomAhead(*file);
+    const QString named = CVTMainWnd::PathOfCommandLine(commandLine);
+    if (!named.isEmpty())
+        m_preload = std::make_unique<CProjectPreload>(named.toStdString());
+
+    CProfile profile;
+    m_settings.Load(profile);
+    m_recent.Load(profile);
     // Messages from now on: the skinned message box with the container's
     // texts, file choices with previews (unless prompts of another kind, a
     // script, are in force).
@@ -360,6 +396,7 @@ int CVTPlusApp::Start(const QStringList& arguments)
 
     m_mainWnd = std::make_unique<CVTMainWnd>(std::move(file), &m_project, &m_settings);
     m_mainWnd->SetRecentFiles(&m_recent);
+    m_mainWnd->SetProjectPreload(m_preload.get());
     if (!CheckScreen())
         return 1;
     // Sounds are looked at once the project is on screen, clips before the
@@ -369,11 +406,9 @@ int CVTPlusApp::Start(const QStringList& arguments)
     QObject::connect(m_mainWnd.get(), &CVTMainWnd::DocumentOpened, [](const QString& path) {
         qInfo("Opened %s", qPrintable(path));
     });
-    // The splash covers the making of the first room.
-    CSplashWnd::EnableSplash(true);
-    CSplashWnd::ShowSplash(m_mainWnd->File(), kSplashPicture, m_mainWnd.get());
+    // No splash: the window comes up at once, and a picture over the
+    // screen would hide the head it shows.
     const bool started = m_mainWnd->SwitchRoom(CVTMainWnd::kStartRoom);
-    CSplashWnd::EnableSplash(false);
     if (!started || !m_mainWnd->Room()) {
         if (m_mainWnd->Failed())
             return 1;
@@ -393,6 +428,9 @@ int CVTPlusApp::Start(const QStringList& arguments)
     const bool opened = m_mainWnd->OpenDocument(commandLine);
     if (m_mainWnd->Room() == room)
         room->SetQuietOpening(false);
+    m_mainWnd->SetProjectPreload(nullptr);
+    m_preload.reset();
+    m_mainWnd->File()->EndReadAhead();
     // No head to wait for: a project that did not open, or one without one.
     const C3DWindow* view = m_mainWnd->View3D();
     if (m_report && !(opened && view && view->HasGeometry() && view->IsRendererReady()))
@@ -408,14 +446,20 @@ int CVTPlusApp::Start(const QStringList& arguments)
 
 void CVTPlusApp::FinishStart()
 {
+    // What the start's reading threads freed goes back to the system (their
+    // allocations came from heaps of their own, which keep freed memory).
+    malloc_trim(0);
+    SetWindowIcon();
     // The clips are looked at before the first one would play.
     m_mainWnd->SetTransitionCheck([this] { return CheckClips(); });
-    if (!CKXWavePlayer::Instance().Init(m_mainWnd.get())) {
-        qInfo("No sound output (%s): sounds off", CKXWavePlayer::Instance().LastError().c_str());
+    // The sound output starts with the first sound (or when the Service
+    // room asks whether there is one); without one, sounds go off.
+    CKXWavePlayer::Instance().StartOnFirstUse(m_mainWnd.get(), [this](const std::string& why) {
+        qInfo("No sound output (%s): sounds off", why.c_str());
         m_settings.gui.playSound = 0;
         CProfile profile;
         m_settings.Save(profile, CAppSettings::Gui);
-    }
+    });
     RegisterFileType();
 }
 

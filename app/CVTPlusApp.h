@@ -15,6 +15,7 @@
 
 class CInstanceChannel;
 class CInstanceLock;
+class CProjectPreload;
 class CRecoveryFile;
 class CVTMainWnd;
 class CXRFile;
@@ -24,13 +25,16 @@ class CStartupReport;
 class CVTPlusApp {
 public:
     static constexpr const char* kInstanceName = "VULTORAAPPLICATION";
-    // The container's picture the start-up splash shows.
+    // The container's picture of the splash and the about box.
     static constexpr const char* kSplashPicture = "AboutBmp";
 
     // The application object's names (the profile's company and title), its
-    // version, its icon and its end with the last window. Called once after the
+    // version and its end with the last window. Called once after the
     // QApplication is made, before the CVTPlusApp.
     static void SetUpApplication();
+    // The program's icon for its windows (the start sets it once the head is
+    // on screen).
+    static void SetWindowIcon();
 
     CVTPlusApp();
     ~CVTPlusApp();
@@ -62,6 +66,8 @@ private:
     bool CheckMemory(CXRFile& file);
     bool CheckScreen();
     bool CheckClips();
+    // Starts reading the first room's background on a thread of its own.
+    static void ReadFirstRoomAhead(CXRFile& file);
     void ConnectSecondStarts();
     void RegisterFileType();
     void OfferRecovery();
@@ -74,6 +80,7 @@ private:
     std::unique_ptr<CInstanceLock> m_lock;
     std::unique_ptr<CInstanceChannel> m_channel;
     std::unique_ptr<CRecoveryFile> m_recovery;
+    std::unique_ptr<CProjectPreload> m_preload;  // during the start
     std::unique_ptr<CVTMainWnd> m_mainWnd;
     CStartupReport* m_report = nullptr;  // while Run runs
 };

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "container/CXRFile.h"
 
+#include <algorithm>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/mman.h>
@@ -22,6 +23,38 @@ CXRFile::CXRFile()
 CXRFile::~CXRFile()
 {
     Close();
+}
+
+// Unpacks (with packers, which hold state of their own) and reads the
+// entry whose stored bytes are given.
+static int ReadEntry(CPackerSet& packers, const CClassRegistry& classes, const CXRInvEntry& entry,
+                     const uint8_t* bytes, CXRFile::Item& result)
+{
+    size_t size = entry.m_size;
+    std::optional<std::vector<uint8_t>> unpacked;
+    if (entry.m_packer != CPackerSet::kStored) {
+        unpacked = packers.Unpack(entry.m_packer, bytes, size);
+        if (!unpacked)
+            return CXRFile::Unreadable;
+        bytes = unpacked->data();
+        size = unpacked->size();
+    }
+    try {
+        CArchiveReader ar(bytes, size, classes);
+        if (entry.m_kind == CXRInvEntry::kText) {
+            result = ar.ReadText();
+        } else {
+            auto object = ar.ReadObject();
+            if (!object)
+                return CXRFile::Unreadable;
+            result = std::move(object);
+        }
+    } catch (const CArchiveException&) {
+        return CXRFile::Unreadable;
+    } catch (const std::bad_alloc&) {
+        return CXRFile::Unreadable;
+    }
+    return CXRFile::Ok;
 }
 
 void CXRFile::AddClass(const CClassInfo& info)
@@ -98,6 +131,8 @@ int CXRFile::ReadInventory()
 
 void CXRFile::Close()
 {
+    // The reading ahead reads the mapped file.
+    EndReadAhead();
     std::lock_guard<std::mutex> guard(m_lock);
     CloseLocked();
 }
@@ -139,39 +174,87 @@ void CXRFile::SetMissListener(MissListener listener)
 
 int CXRFile::LoadObject(std::string_view name, Item& result)
 {
+    if (TakeReadAhead(name, result))
+        return Ok;
     std::lock_guard<std::mutex> guard(m_lock);
     const CXRInvEntry* entry = nullptr;
     if (const int rc = FindLocked(name, entry); rc != Ok)
         return rc;
     if (entry->m_kind != CXRInvEntry::kObject && entry->m_kind != CXRInvEntry::kText)
         return WrongKind;
+    return ReadEntry(m_packers, m_classes, *entry, m_view + entry->m_offset, result);
+}
 
-    const uint8_t* bytes = m_view + entry->m_offset;
-    size_t size = entry->m_size;
-    std::optional<std::vector<uint8_t>> unpacked;
-    if (entry->m_packer != CPackerSet::kStored) {
-        unpacked = m_packers.Unpack(entry->m_packer, bytes, size);
-        if (!unpacked)
-            return Unreadable;
-        bytes = unpacked->data();
-        size = unpacked->size();
-    }
-    try {
-        CArchiveReader ar(bytes, size, m_classes);
-        if (entry->m_kind == CXRInvEntry::kText) {
-            result = ar.ReadText();
-        } else {
-            auto object = ar.ReadObject();
-            if (!object)
-                return Unreadable;
-            result = std::move(object);
+void CXRFile::ReadAhead(std::vector<std::string> names)
+{
+    EndReadAhead();
+    std::lock_guard<std::mutex> guard(m_lock);
+    if (!m_open)
+        return;
+    m_aheadNames = names;
+    m_aheadPending = names;
+    m_aheadThread = std::thread([this, names = std::move(names)] {
+        // Packers of its own: the container's serve the other lookups
+        // meanwhile, under the lock, which this thread holds only to look up
+        // and to hand over.
+        CPackerSet packers;
+        for (const std::string& name : names) {
+            CXRInvEntry entry;
+            const uint8_t* bytes = nullptr;
+            {
+                std::lock_guard<std::mutex> guard(m_lock);
+                const CXRInvEntry* found = nullptr;
+                if (FindLocked(name, found) == Ok && found->m_kind == CXRInvEntry::kObject) {
+                    entry = *found;
+                    bytes = m_view + found->m_offset;
+                }
+            }
+            Item item;
+            const bool read = bytes && ReadEntry(packers, m_classes, entry, bytes, item) == Ok;
+            std::lock_guard<std::mutex> guard(m_lock);
+            if (read)
+                m_aheadItems.emplace(name, std::move(item));
+            if (const auto pending = std::find(m_aheadPending.begin(), m_aheadPending.end(), name);
+                pending != m_aheadPending.end())
+                m_aheadPending.erase(pending);
+            m_aheadRead.notify_all();
         }
-    } catch (const CArchiveException&) {
-        return Unreadable;
-    } catch (const std::bad_alloc&) {
-        return Unreadable;
-    }
-    return Ok;
+    });
+}
+
+void CXRFile::JoinReadAhead()
+{
+    std::lock_guard<std::mutex> join(m_aheadJoin);
+    if (m_aheadThread.joinable())
+        m_aheadThread.join();
+}
+
+bool CXRFile::TakeReadAhead(std::string_view name, Item& result)
+{
+    std::unique_lock<std::mutex> lock(m_lock);
+    const auto asked = std::find(m_aheadNames.begin(), m_aheadNames.end(), name);
+    if (asked == m_aheadNames.end())
+        return false;
+    m_aheadNames.erase(asked);
+    // Until this name is read; the ones after it may still be reading.
+    m_aheadRead.wait(lock, [&] {
+        return std::find(m_aheadPending.begin(), m_aheadPending.end(), name) == m_aheadPending.end();
+    });
+    const auto found = m_aheadItems.find(name);
+    if (found == m_aheadItems.end())
+        return false;
+    result = std::move(found->second);
+    m_aheadItems.erase(found);
+    return true;
+}
+
+void CXRFile::EndReadAhead()
+{
+    JoinReadAhead();
+    std::lock_guard<std::mutex> guard(m_lock);
+    m_aheadNames.clear();
+    m_aheadPending.clear();
+    m_aheadItems.clear();
 }
 
 int CXRFile::LoadText(std::string_view name, std::string& text)

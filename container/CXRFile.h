@@ -10,11 +10,14 @@
 // from more than one thread.
 
 #include <cstdint>
+#include <condition_variable>
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <variant>
 #include <vector>
 
@@ -62,6 +65,13 @@ public:
 
     // Unpacks and reads an entry of kind 2 or 3; result is set only on success.
     int LoadObject(std::string_view name, Item& result);
+    // Unpacks and reads the named entries on a thread of its own (a large
+    // picture wanted soon, while the caller does other work). The next
+    // LoadObject of each name takes what was read, waiting for the reading
+    // if need be; a name that could not be read is read again then.
+    void ReadAhead(std::vector<std::string> names);
+    // Waits for the reading ahead and drops what was not taken.
+    void EndReadAhead();
     // LoadObject for a text entry: WrongKind when the entry holds an object.
     int LoadText(std::string_view name, std::string& text);
     // LoadObject for an object of class T: WrongKind for a text or an object
@@ -103,6 +113,8 @@ private:
     int ReadInventory();
     void CloseLocked();
     int FindLocked(std::string_view name, const CXRInvEntry*& entry) const;
+    bool TakeReadAhead(std::string_view name, Item& result);
+    void JoinReadAhead();
 
     CPackerSet m_packers;
     std::shared_ptr<CXRInventory> m_inventory;
@@ -113,4 +125,13 @@ private:
     mutable std::mutex m_lock;
     CClassRegistry m_classes;
     MissListener m_onMiss;
+    // Reading ahead: the names asked for and not yet taken, those not yet
+    // read, what was read of them (signalled name by name), the thread, and
+    // the lock of joining it.
+    std::vector<std::string> m_aheadNames;
+    std::vector<std::string> m_aheadPending;
+    std::condition_variable m_aheadRead;
+    std::map<std::string, Item, std::less<>> m_aheadItems;
+    std::thread m_aheadThread;
+    std::mutex m_aheadJoin;
 };

@@ -18,8 +18,68 @@ constexpr int kPoints = 20;
 
 // The least the rim stands off the head (pixels), so the flap has an edge.
 constexpr float kRimThickness = 1.5f;
-// How far behind the rim the back meets the head, per pixel of stand-off.
-constexpr float kBackSlope = 0.6f;
+// How far the ear stands off the head where it is joined to it (its front
+// edge): just clear of the head's surface, not a wall facing forward.
+constexpr float kAttached = 0.3f;
+
+// The ear's relief across, from its outline (t = 1) in toward the middle
+// of the concha (t = 0): each ring's share of the stand-off where the rim
+// is rolled over (the helix, over the top and down the back) and where it
+// is not (the lobe, and the front where the ear joins the head). The
+// proportions are those of an adult ear: the helix a tenth of the ear's
+// half-width wide, the concha the inner half, sunk to a third of the ear's
+// stand-off or less.
+struct ReliefRing {
+    float t, helix, plain;
+};
+constexpr ReliefRing kRelief[] = {
+    { 1.00f, 1.00f, 1.00f },   // the outline, where the front photo sees the ear's edge
+    { 0.94f, 1.00f, 0.99f },   // the helix's crest: the ear's outermost line
+    { 0.80f, 0.55f, 0.88f },   // the scapha, the groove inside the helix
+    { 0.63f, 0.76f, 0.76f },   // the antihelix
+    { 0.47f, 0.46f, 0.58f },   // the concha's edge
+    { 0.36f, 0.28f, 0.46f },   // the concha
+    { 0.25f, 0.19f, 0.39f },
+    { 0.14f, 0.15f, 0.32f },
+    { 0.05f, 0.17f, 0.25f },
+    { 0.00f, 0.20f, 0.20f },   // one point: the concha's middle
+};
+// How far the outline's lower back is pulled from the box's corner toward
+// the straight line from the back point to the bottom one.
+constexpr float kLobeTaper = 0.3f;
+// The back's skin runs round the rim at this share of its length (the
+// rim is about twice as long as the ear is high).
+constexpr float kBackSqueeze = 0.45f;
+// and away from it at this share of its distance.
+constexpr float kBackSpread = 1.6f;
+// How the ear leans out along a row, from its front edge (0) to its back
+// (1): the share of the stand-off is the way along to this power, above 1
+// so the ear leaves the head at its front without a step catching the
+// light.
+constexpr float kLean = 1.25f;
+// The ear's thickness (pixels): its back lies this far inside its front.
+constexpr float kThickness = 1.6f;
+
+// Rings from this t outward keep the outline's own stand-off.
+constexpr float kCrest = 0.94f;
+// The concha's middle in the ear's box: from its bottom (height), from its
+// front (depth).
+constexpr float kConchaHeight = 0.42f, kConchaDepth = 0.38f;
+
+// How much of the helix an outline point has (0 to 1): points 0 (the
+// front's upper point, where the helix leaves the head), 4 (the top), 8
+// (the back), 12 (the bottom, the lobe), 16 (the front's lower point). The
+// helix rises from the head at the front, runs over the top and down the
+// back and fades out into the lobe.
+float HelixWeight(int i)
+{
+    auto smooth = [](float t) {
+        t = std::clamp(t, 0.0f, 1.0f);
+        return t * t * (3 - 2 * t);
+    };
+    const float k = float(i);
+    return smooth(k / 2.0f) * (1 - smooth((k - 9.0f) / 3.0f));
+}
 // How far outside the ear's outline the skin for its back starts (pixels).
 constexpr float kSkinGap = 2.0f;
 
@@ -112,7 +172,11 @@ std::vector<CVertex> CEarBuilder::Outline(const CVertex (&p)[9], bool first) con
     const CVertex edges[5] = { onEdge(frontEdge.AtY(p[4].y), p[4]), onEdge(topEdge.AtZ(p[5].z), p[5]),
                                onEdge(backEdge.AtY(p[6].y), p[6]), onEdge(bottomEdge.AtZ(p[7].z), p[7]),
                                onEdge(frontEdge.AtY(p[8].y), p[8]) };
-    const CVertex corners[5] = { topFront, topBack, bottomBack, bottomFront, frontEdge.At(0.5f) };
+    // An ear is widest over its upper half and narrows down its back to
+    // the lobe: the curve from the back point to the bottom one is pulled
+    // from the box's corner toward the straight line between them.
+    const CVertex lowerBack = Lerp(bottomBack, Lerp(edges[2], edges[3], 0.5f), kLobeTaper);
+    const CVertex corners[5] = { topFront, topBack, lowerBack, bottomFront, frontEdge.At(0.5f) };
     CVertex control[10];
     for (int i = 0; i < 5; ++i) {
         control[2 * i] = edges[i];
@@ -204,7 +268,6 @@ bool CEarBuilder::Build(const CEarHint& hint, bool first, int tag, CFaceDescript
         lo[0] = std::min(lo[0], v.y), hi[0] = std::max(hi[0], v.y);
         lo[1] = std::min(lo[1], v.z), hi[1] = std::max(hi[1], v.z);
     }
-    const float centreY = (lo[0] + hi[0]) / 2, centreZ = (lo[1] + hi[1]) / 2;
 
     // The head's surface under a point; the outline's own x where the shell
     // has none (an ear past the top or bottom of the head).
@@ -231,71 +294,97 @@ bool CEarBuilder::Build(const CEarHint& hint, bool first, int tag, CFaceDescript
             front = zFront, rear = zBack;
         if (front - rear < 1)
             return 1.0f;
-        return std::pow(std::clamp((front - z) / (front - rear), 0.0f, 1.0f), 0.8f);
+        return std::pow(std::clamp((front - z) / (front - rear), 0.0f, 1.0f), kLean);
     };
 
-    // The rim: the outline, its front on the head, its back out as far as
-    // the front photo shows the ear.
-    std::vector<CVertex> rim(kPoints);
     std::vector<float> head(kPoints), full(kPoints), stand(kPoints);
-    float meanFull = 0;
     for (int i = 0; i < kPoints; ++i) {
         const CVertex& o = outline[i];
         head[i] = surface(o.y, o.z, o.x - sign * kRimThickness);
         full[i] = std::max(sign * (o.x - head[i]), kRimThickness);
-        meanFull += full[i] / kPoints;
-        stand[i] = kRimThickness + lift(o.y, o.z) * (full[i] - kRimThickness);
-        rim[i] = Point(head[i] + sign * stand[i], o.y, o.z);
     }
-
-    // The outer face: a shallow bowl, rings shrunk toward the ear's middle
-    // and sunk toward the head, down to one point.
-    auto inner = [&](float scale, float sink) {
-        std::vector<CVertex> ring(kPoints);
-        for (int i = 0; i < kPoints; ++i) {
-            const float y = centreY + (rim[i].y - centreY) * scale, z = centreZ + (rim[i].z - centreZ) * scale;
-            const float under = surface(y, z, head[i]);
-            const float out = (kRimThickness + lift(y, z) * (meanFull - kRimThickness)) * sink;
-            ring[i] = Point(under + sign * std::max(out, 0.5f * kRimThickness), y, z);
-        }
-        return ring;
-    };
-    const std::vector<CVertex> bowl1 = inner(0.62f, 0.7f), bowl2 = inner(0.28f, 0.5f), middle = inner(0, 0.45f);
-
-    // The back: from just inside the rim, rounded over, down to the head a
-    // little behind the rim, so the flap and the head close up. It is skin:
-    // its corners take the texture of the head round the ear, as far out
-    // from the rim (away from the ear's middle, in height and depth) as
-    // they lie from it along the back, so the skin is not stretched.
-    std::vector<CVertex> back0(kPoints), back1(kPoints), base(kPoints);
+    float meanFull = 0;
     for (int i = 0; i < kPoints; ++i) {
-        const float behind = kBackSlope * stand[i] * lift(rim[i].y, rim[i].z);
-        back0[i] = Point(rim[i].x - sign * std::min(0.6f, 0.3f * stand[i]), rim[i].y, rim[i].z - 0.3f * behind);
-        const float z1 = rim[i].z - 0.6f * behind;
-        back1[i] = Point(surface(rim[i].y, z1, head[i]) + sign * 0.55f * stand[i], rim[i].y, z1);
-        const float z2 = rim[i].z - behind;
-        base[i] = Point(surface(rim[i].y, z2, head[i]) - sign * 0.5f, rim[i].y, z2);
-
-        float dy = rim[i].y - centreY, dz = rim[i].z - centreZ;
-        const float norm = std::max(std::sqrt(dy * dy + dz * dz), 1e-3f);
-        dy /= norm, dz /= norm;
-        float along = kSkinGap;
-        const CVertex* previous = &rim[i];
-        for (CVertex* v : { &back0[i], &back1[i], &base[i] }) {
-            along += std::sqrt((v->x - previous->x) * (v->x - previous->x) + (v->y - previous->y) * (v->y - previous->y)
-                + (v->z - previous->z) * (v->z - previous->z));
-            previous = v;
-            v->f[0] = kSkinSource;
-            v->f[1] = rim[i].z + dz * along;
-            v->f[2] = rim[i].y + dy * along;
-        }
+        meanFull += full[i] / kPoints;
+        stand[i] = kAttached + lift(outline[i].y, outline[i].z) * (full[i] - kAttached);
     }
 
-    // Rings A and B of 20 points, closed: four triangles per pair of
+    // The outer face: rings from the outline in toward the concha, each at
+    // its share of the stand-off (kRelief): the helix rolled over the top
+    // and the back, the scapha and the antihelix inside it, the concha
+    // sunk toward the head; the lobe and the front, where the ear joins
+    // the head, without a rolled rim. Every ring closes on a copy of its
+    // first point (kPoints + 1), so the back's texture can run once round.
+    const float conchaY = lo[0] + kConchaHeight * (hi[0] - lo[0]);
+    const float conchaZ = hi[1] - kConchaDepth * (hi[1] - lo[1]);
+    std::vector<std::vector<CVertex>> face;
+    // The head's surface under each ring's points, for the back as well.
+    std::vector<std::vector<float>> unders;
+    for (const ReliefRing& relief : kRelief) {
+        std::vector<CVertex> ring(kPoints + 1);
+        std::vector<float> under(kPoints + 1);
+        for (int i = 0; i < kPoints; ++i) {
+            const float share = relief.plain + HelixWeight(i) * (relief.helix - relief.plain);
+            const float y = conchaY + (outline[i].y - conchaY) * relief.t, z = conchaZ + (outline[i].z - conchaZ) * relief.t;
+            under[size_t(i)] = relief.t == 1.0f ? head[i] : relief.t == 0.0f && i > 0 ? under[0] : surface(y, z, head[i]);
+            // The crest keeps the outline's stand-off, so the front photo
+            // still sees every row's full width; rings further in stand as
+            // far as their own place on the flap.
+            const float most = relief.t >= kCrest ? stand[i]
+                                                  : kAttached + lift(y, z) * (relief.t * full[i] + (1 - relief.t) * meanFull - kAttached);
+            ring[i] = Point(under[size_t(i)] + sign * std::max(share * most, kAttached), y, z);
+        }
+        ring[kPoints] = ring[0];
+        under[kPoints] = under[0];
+        face.push_back(std::move(ring));
+        unders.push_back(std::move(under));
+    }
+    const std::vector<CVertex>& rim = face.front();
+
+    // The back: the outer face's rings again, kThickness further in (no
+    // nearer the head than kAttached), so the ear is a thin plate whose back
+    // shows the helix rolled over and the concha bulging toward the head,
+    // and the space between ear and head stays open behind it. It is skin:
+    // its corners take the texture of the head just behind the ear, laid
+    // out as the back is unrolled (round the rim down the ear's height, in
+    // from it backward), so the skin is neither stretched nor drawn in a
+    // fan.
+    float perimeter = 0;
+    std::vector<float> around(kPoints + 1, 0.0f);
+    for (int i = 0; i < kPoints; ++i) {
+        const CVertex& a = rim[i];
+        const CVertex& b = rim[i + 1];
+        perimeter += std::sqrt((b.y - a.y) * (b.y - a.y) + (b.z - a.z) * (b.z - a.z));
+        around[i + 1] = perimeter;
+    }
+    const float middle = (lo[0] + hi[0]) / 2;
+    std::vector<std::vector<CVertex>> back;
+    // How far each back point lies from the rim along the back.
+    std::vector<float> in(kPoints + 1, kThickness);
+    for (size_t r = 0; r < face.size(); ++r) {
+        std::vector<CVertex> inside(kPoints + 1);
+        for (int k = 0; k <= kPoints; ++k) {
+            const CVertex& v = face[r][size_t(k)];
+            const float under = unders[r][size_t(k)];
+            const float out = std::max(sign * (v.x - under) - kThickness, kAttached);
+            CVertex& b = inside[k];
+            b = Point(under + sign * std::min(out, std::max(sign * (v.x - under) - 0.2f, 0.0f)), v.y, v.z);
+            if (r > 0) {
+                const CVertex& a = back.back()[size_t(k)];
+                in[size_t(k)] += std::sqrt((b.x - a.x) * (b.x - a.x) + (b.y - a.y) * (b.y - a.y) + (b.z - a.z) * (b.z - a.z));
+            }
+            b.f[0] = kSkinSource;
+            b.f[1] = lo[1] - kSkinGap - in[size_t(k)] * kBackSpread;
+            b.f[2] = middle + (perimeter / 2 - around[k]) * kBackSqueeze;
+        }
+        back.push_back(std::move(inside));
+    }
+
+    // Rings A and B of kPoints + 1 points: four triangles per pair of
     // points, the second and third corner swapped when mirrored.
     auto band = [&](const std::vector<CVertex>& a, const std::vector<CVertex>& b, bool mirrored) {
         for (int i = 1; i < kPoints; i += 2) {
-            const int e = (i + 1) % kPoints;
+            const int e = i + 1;
             const CVertex* tris[4][3] = { { &a[i - 1], &a[i], &b[i - 1] }, { &b[i - 1], &a[i], &b[i] },
                                           { &a[i], &b[e], &b[i] }, { &a[i], &a[e], &b[e] } };
             for (auto& t : tris) {
@@ -306,11 +395,10 @@ bool CEarBuilder::Build(const CEarHint& hint, bool first, int tag, CFaceDescript
             }
         }
     };
-    band(rim, bowl1, first);
-    band(bowl1, bowl2, first);
-    band(bowl2, middle, first);
-    band(rim, back0, !first);
-    band(back0, back1, !first);
-    band(back1, base, !first);
+    for (size_t k = 0; k + 1 < face.size(); ++k)
+        band(face[k], face[k + 1], first);
+    band(rim, back.front(), !first);
+    for (size_t k = 0; k + 1 < back.size(); ++k)
+        band(back[k], back[k + 1], !first);
     return true;
 }

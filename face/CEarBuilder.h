@@ -4,13 +4,15 @@
 // into the head's face description.
 //
 // The ear's outline is the hint's curve: its height and depth from the side
-// photo, its reach to the side from the front photo's outline. The ear is a
-// flap hinged at its front edge: the front of its rim lies on the head, the
-// rest stands off by the width the front photo shows. Its outer face is a
-// shallow bowl of rings down to one point (the ear's picture in the side
-// photo lies on it); its back runs from the rim to the head a little behind
-// the ear, closing the space between flap and head, and is skin: its corners
-// take their texture from the head's surface just behind the ear.
+// photo, its reach to the side from the front photo's outline; it narrows
+// down its back to the lobe as ears do. The ear is a thin plate hinged at
+// its front edge: the front lies on the head, the rest stands off by the
+// width the front photo shows. Its outer face carries an ear's relief in
+// rings from the outline in toward the concha: the helix rolled over the
+// top and down the back, the groove and the ridge inside it, the concha
+// sunk toward the head (the ear's picture in the side photo lies on it).
+// Its back follows the outer face a little further in and is skin: its
+// corners take their texture from the head's surface just behind the ear.
 //
 // Mesh coordinates are those of the face builder (front-photo pixels, y up,
 // z toward the face).

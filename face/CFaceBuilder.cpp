@@ -85,20 +85,6 @@ void FillPolygon(CKXDib& image, const std::vector<Point2>& polygon, const CKXDib
     }
 }
 
-// A point on one quadrant of a ring: the cubic Bezier from start to end
-// whose control points lie kStart and kEnd of the way toward the box corner.
-CVertex QuadrantPoint(const CVertex& start, const CVertex& end, const CVertex& corner, float kStart, float kEnd, float s)
-{
-    const float c1x = start.x + kStart * (corner.x - start.x), c1z = start.z + kStart * (corner.z - start.z);
-    const float c2x = end.x + kEnd * (corner.x - end.x), c2z = end.z + kEnd * (corner.z - end.z);
-    const float r = 1 - s;
-    CVertex p = start;
-    p.x = start.x * r * r * r + 3 * (s * r * r * c1x + s * s * r * c2x) + s * s * s * end.x;
-    p.z = start.z * r * r * r + 3 * (s * r * r * c1z + s * s * r * c2z) + s * s * s * end.z;
-    p.y = start.y;
-    return p;
-}
-
 } // namespace
 
 CFaceBuilder::CFaceBuilder() = default;
@@ -166,7 +152,7 @@ void CFaceBuilder::CutPolygon(CKXDib& image, const std::vector<float>& xy, const
 CVertex CFaceBuilder::CurvePoint(const CVertex& start, const CVertex& end, const CVertex& corner, float shape, float s)
 {
     const float k = std::min(shape / 3.0f, 1.0f);
-    return QuadrantPoint(start, end, corner, k, k, s);
+    return CHeadSection::QuadrantPoint(start, end, corner, k, k, s);
 }
 
 void CFaceBuilder::CutHintAreas(CKXDib& front, CKXDib& side) const
@@ -229,6 +215,7 @@ int CFaceBuilder::BuildShell(CFaceDescription* description, CProgressSink* progr
         HeadExtent(side, y, m_sideCentre, ahead[y], behind[y], &along[y]);
     MendCrownRows(front, m_frontRagged, m_frontCentre, left, right, across);
     MendCrownRows(side, m_sideRagged, m_sideCentre, ahead, behind, along);
+    EaseUnderEars(left, right);
 
     // Running means take the noise of the magic wand's edge out of the
     // outline; a window reaching a masked row keeps its value, so the top
@@ -259,10 +246,12 @@ int CFaceBuilder::BuildShell(CFaceDescription* description, CProgressSink* progr
 
     auto at = [](const std::vector<int>& list, int y) { return y >= 0 && y < int(list.size()) ? list[y] : 0; };
     const float sideTop = SideTopEdge(ahead, behind, m_ratio);
-    // The head's cross-section down to the jaw, turning into the round
-    // neck and shoulders over the rows where the even quadrants begin to
-    // narrow (shapeAt below).
-    auto headAt = [](float t) { return std::clamp((0.62f - t) / 0.08f, 0.0f, 1.0f); };
+    // The head's cross-section down to the chin (found below the nose),
+    // the jaw's under it, the neck's further down.
+    CHeadSection::Chin chin;
+    CVArray nosePoints;
+    if (m_nose && m_nose->GetPoints(nosePoints, 0, hF, hS) && nosePoints.GetSize() >= 5)
+        chin = CHeadSection::FindChin(ahead, int(nosePoints[2].sideY), m_ratio, hF);
     auto ring = [&](float t, float shape, bool closed) {
         const int yF = int(std::floor(t * float(hF)));
         // A ring carries its photo row's outline at the row's middle; the
@@ -275,7 +264,7 @@ int CFaceBuilder::BuildShell(CFaceDescription* description, CProgressSink* progr
         r.shiftZ = -SideRowValue(along, yF, m_ratio) * m_ratio;
         if (closed)
             r.leftWidth = r.rightWidth = r.frontDepth = r.backDepth = 0;
-        r.head = headAt(t);
+        CHeadSection::ShapeAt(r, t, chin, shape, m_shape / m_baseShape);
         return r;
     };
     auto shapeAt = [&](float t) { return m_shape - 1.65f * std::max(t - 0.6f, 0.0f); };
@@ -293,6 +282,43 @@ int CFaceBuilder::BuildShell(CFaceDescription* description, CProgressSink* progr
         ++slice;
     }
     return 1;
+}
+
+// Behind an ear the front photo shows the ear, not the head: its cut
+// area leaves the head running straight down the box's inner edge and
+// stepping in to the jaw below the lobe, a ledge round the head that
+// creases it under side light. Over the ear's lower half the hidden
+// outline comes in smoothly, three quarters of the way to the first row
+// below the ear (the skull narrowing to the jaw behind the lobe, as heads
+// do; the last quarter stays, as the ear's box may end a row off the
+// photo's ear).
+void CFaceBuilder::EaseUnderEars(std::vector<int>& left, std::vector<int>& right) const
+{
+    CVArray points;
+    for (const CEarHint* ear : { m_firstEar, m_secondEar }) {
+        points.RemoveAll();
+        if (!ear || !ear->GetPoints(points, 0, m_frontHeight, m_sideHeight) || points.GetSize() < 4)
+            continue;
+        float top = points[0].y, bottom = points[0].y, x = 0;
+        for (int i = 0; i < 4; ++i) {
+            top = std::min(top, points[i].y), bottom = std::max(bottom, points[i].y);
+            x += points[i].x / 4;
+        }
+        std::vector<int>& list = x < float(m_frontCentre) ? left : right;
+        const int n = int(list.size());
+        const int first = std::max(int(std::ceil((top + bottom) / 2)), 0);
+        const int below = int(std::ceil(bottom));
+        if (below <= first || below >= n || list[size_t(below)] <= 0)
+            continue;
+        const int jaw = list[size_t(below)];
+        for (int y = first; y < below; ++y) {
+            if (list[size_t(y)] <= jaw)
+                continue;
+            const float t = float(y - first + 1) / float(below - first + 1);
+            const float s = 0.75f * t * t * (3 - 2 * t);
+            list[size_t(y)] = int(std::lround(float(list[size_t(y)]) + s * float(jaw - list[size_t(y)])));
+        }
+    }
 }
 
 std::vector<float> CFaceBuilder::ShellHeights(const std::function<bool(float)>& hasHead, const std::vector<int>& ahead,
@@ -538,38 +564,7 @@ void CFaceBuilder::MendCrownRows(const CKXDib& image, bool ragged, int centre, s
 
 CFaceBuilder::Ring CFaceBuilder::BuildRing(const RingSpec& spec) const
 {
-    Ring ring(kRingPoints);
-    const float y = spec.y;
-    ring[0] = CVertex(0, y, -spec.backDepth, 0, 0, 0, 0, 0, 0);
-    ring[16] = CVertex(-spec.leftWidth, y, 0, 0, 0, 0, 0, 0, 0);
-    ring[32] = CVertex(0, y, spec.frontDepth, 0, 0, 0, 0, 0, 0);
-    ring[48] = CVertex(spec.rightWidth, y, 0, 0, 0, 0, 0, 0, 0);
-    const CVertex corners[4] = { CVertex(-spec.leftWidth, y, -spec.backDepth, 0, 0, 0, 0, 0, 0),
-                                 CVertex(-spec.leftWidth, y, spec.frontDepth, 0, 0, 0, 0, 0, 0),
-                                 CVertex(spec.rightWidth, y, spec.frontDepth, 0, 0, 0, 0, 0, 0),
-                                 CVertex(spec.rightWidth, y, -spec.backDepth, 0, 0, 0, 0, 0, 0) };
-    for (int q = 0; q < 4; ++q) {
-        const CVertex start = ring[16 * q];
-        const CVertex end = ring[(16 * q + 16) % kRingPoints];
-        // Quadrants 0 and 3 lie behind, 1 and 2 in front; 0 and 2 start on
-        // the z axis, 1 and 3 on the x axis.
-        const bool front = q == 1 || q == 2;
-        const float even = std::min((front ? spec.frontShape : m_shape) / 3.0f, 1.0f);
-        const HeadQuadrant head = front ? kHeadFront : kHeadBack;
-        // The curve width (thin, fat) scales the head's shape as it does the even one.
-        const float width = m_shape / m_baseShape;
-        const float kSide = even + spec.head * (std::min(head.side * width, 1.0f) - even);
-        const float kAxis = even + spec.head * (std::min(head.axis * width, 1.0f) - even);
-        const bool fromAxis = q == 0 || q == 2;
-        for (int k = 1; k < 16; ++k)
-            ring[16 * q + k] = QuadrantPoint(start, end, corners[q], fromAxis ? kAxis : kSide, fromAxis ? kSide : kAxis,
-                float(k) / 16);
-    }
-    for (CVertex& v : ring) {
-        v.x += spec.shiftX;
-        v.z += spec.shiftZ;
-    }
-    return ring;
+    return CHeadSection::Ring(spec, m_shape, m_shape / m_baseShape);
 }
 
 void CFaceBuilder::AddBand(CFaceDescription& description, const Ring& upper, const Ring& lower, int slice) const

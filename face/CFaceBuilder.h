@@ -18,6 +18,7 @@
 #include <functional>
 #include <vector>
 
+#include "face/CHeadSection.h"
 #include "face/CTexturePlacement.h"
 #include "face/SilhouetteProfile.h"
 #include "model/CVertex.h"
@@ -85,28 +86,7 @@ public:
     static void TexelRow(int i, int size, int rows, int& row, float& along);
 
 protected:
-    struct RingSpec {
-        float y = 0;
-        float leftWidth = 0, rightWidth = 0, frontDepth = 0, backDepth = 0;
-        float frontShape = 0;
-        // Where the ring's middle lies off the axis (a leaning crown).
-        float shiftX = 0, shiftZ = 0;
-        // How far the ring takes a head's cross-section (0: the quadrants
-        // bulge evenly by their shape; 1: HeadQuadrant's, a flat face and
-        // flat sides turning into a round back).
-        float head = 0;
-    };
-    // A head's cross-section, from above: how far each quadrant's Bezier
-    // control points reach toward the box corner (0 to 1) from the point
-    // on the side (x) axis and from the point on the front or back (z)
-    // axis; the even quadrants reach 0.58, about an ellipse. A face is
-    // broad and flat, so the front quadrants are squarer; the skull behind
-    // the ears is rounder than an ellipse through the same extents.
-    struct HeadQuadrant {
-        float side = 0, axis = 0;
-    };
-    static constexpr HeadQuadrant kHeadFront { 0.65f, 0.65f };
-    static constexpr HeadQuadrant kHeadBack { 0.50f, 0.50f };
+    using RingSpec = CHeadSection::Spec;
     using Ring = std::vector<CVertex>;
 
     // Per-build measurements of both photos.
@@ -168,6 +148,10 @@ protected:
     // (when shift is given; else the side without head reaches 0). Both 0
     // without head.
     static void HeadExtent(const CKXDib& image, int y, int x, int& left, int& right, int* shift = nullptr);
+    // Over each ear's lower half, the front photo's head extents (left or
+    // right per row, the ear's side) come in smoothly to the first row
+    // below the ear, where the cut-away ear left a step.
+    void EaseUnderEars(std::vector<int>& left, std::vector<int>& right) const;
     void AddBand(CFaceDescription& description, const Ring& upper, const Ring& lower, int slice) const;
     void SetPhotoCoordinates(CVertex& v, int cell, int column) const;
     static void Report(CProgressSink* progress, int percent);

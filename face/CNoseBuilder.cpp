@@ -16,8 +16,13 @@
 
 namespace {
 
-// 1 gives a half ellipse across the nose, larger values a sharper ridge.
-constexpr float kNoseFullness = 1.0f;
+// Points across each row of the nose, the ridge in the middle.
+constexpr int kAcross = 13;
+// The nose's base on the face, as a share of its width across the wings:
+// it rises from the cheek beyond its wings.
+constexpr float kBaseWidth = 1.5f;
+// Below the wings the base's width, as a share of its width there.
+constexpr float kBelowWings = 0.97f;
 // The nose's width at the bridge, as a share of its width across the wings.
 constexpr float kBridgeWidth = 0.45f;
 
@@ -118,23 +123,41 @@ bool CNoseBuilder::Build(const CNoseHint& hint, CFaceDescription& nose) const
                     top.z = z;
             }
         }
+        // Across, the nose rises from the face without an edge: from a
+        // base kBaseWidth times as wide as its wings, on the face's
+        // surface, it stands off the face by the ridge's height times
+        // (1 - a^2)^2 (a from 0 at the ridge to 1 at the base), so it
+        // leaves the cheek flat (no crease under side light) and is
+        // rounded over the ridge.
+        float ridgeFace = top.z;
+        ShellFrontZ(m_shell, top.x, top.y, ridgeFace);
+        const float height = std::max(top.z - ridgeFace, 0.0f);
         const CVertex mid = Lerp(l, r, 0.5f);
-        std::vector<CVertex> row(9);
-        for (int k = 0; k < 9; ++k) {
-            // Across, the nose is rounded like half an ellipse from wing to
-            // wing over the ridge (a curve through the three points alone
-            // makes a wedge with flat sides). Its sides lean in a little
-            // toward the ridge, as a nose's do.
-            const float angle = float(k) * 0.39269908f;
-            const float c = std::cos(angle), sn = std::pow(std::sin(angle), kNoseFullness);
-            CVertex p = mid;
-            p.x = mid.x + (l.x - mid.x) * c + (top.x - mid.x) * sn;
-            p.y = mid.y + (l.y - mid.y) * c + (top.y - mid.y) * sn;
-            p.z = mid.z + (l.z - mid.z) * c + (top.z - mid.z) * sn;
-            CVertex out(p.x, p.y, p.z, (k == 0 || k == 8) ? -1.0f : 0.0f, 1, 0, 0, 0, 0);
+        CVertex baseLeft = Lerp(mid, l, kBaseWidth), baseRight = Lerp(mid, r, kBaseWidth);
+        // Below the wings the base keeps their width down to the lip, so
+        // the nose's underside slopes into the lip instead of ending in a
+        // shelf.
+        // (A little narrower than across the wings and closing in one point
+        // at the bottom: the nose's widest and lowest corners are where
+        // the face stitches it on, each best a single corner on the face.)
+        if (s > 2.0f / 3 && s < 1) {
+            const float half = kBelowWings * kBaseWidth * 0.5f * (v[1].x - v[3].x);
+            baseLeft.x = std::min(baseLeft.x, mid.x - half);
+            baseRight.x = std::max(baseRight.x, mid.x + half);
+        }
+        std::vector<CVertex> row(kAcross);
+        for (int k = 0; k < kAcross; ++k) {
+            const float a = float(2 * k - (kAcross - 1)) / float(kAcross - 1);
+            CVertex p = Lerp(top, a < 0 ? baseLeft : baseRight, std::fabs(a));
+            float face = p.z;
+            if (!ShellFrontZ(m_shell, p.x, p.y, face))
+                face = std::min(p.z, top.z);
+            const float bump = (1 - a * a) * (1 - a * a);
+            p.z = std::min(face + height * bump, std::max(top.z, face));
+            CVertex out(p.x, p.y, p.z, 0, 1, 0, 0, 0, 0);
             out.u = p.z >= 0 ? (0.38f * p.x + float(int(width) / 2)) / width : 0;
             out.v = p.y / float(m_frame.frontHeight);
-            row[k] = out;
+            row[size_t(k)] = out;
         }
         return row;
     };
@@ -151,7 +174,7 @@ bool CNoseBuilder::Build(const CNoseHint& hint, CFaceDescription& nose) const
         const std::vector<CVertex> a = crossRow(edges[strip]), b = crossRow(edges[strip + 1]);
         int index[4][3];
         bool fromA[4][3];
-        for (int i = 1; i < 8; i += 2) {
+        for (int i = 1; i < kAcross - 1; i += 2) {
             BandCorners(strip % 2 != 0, i - 1, i, i + 1, i - 1, i, i + 1, index, fromA);
             for (int k = 0; k < 4; ++k) {
                 const CVertex& c0 = fromA[k][0] ? a[index[k][0]] : b[index[k][0]];

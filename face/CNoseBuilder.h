@@ -3,12 +3,13 @@
 // Builds the nose from its hint as a small mesh of its own, to be merged
 // into the head's face description.
 //
-// The nose is strips of rows across it from the bridge to its bottom: each
-// row half an ellipse from one side over the ridge to the other. The ridge
-// runs through the hint's top, tip and bottom at the side photo's heights
-// and full depth, and lies on the side photo's profile where that stands in
-// front of the sides; the sides run from the bridge (about half as wide as
-// across the wings) through the wings to the bottom, on the face's surface.
+// The nose is strips of rows across it from the bridge to its bottom. The
+// ridge runs through the hint's top, tip and bottom at the side photo's
+// heights and full depth, and lies on the side photo's profile where that
+// stands in front of the sides; the sides run from the bridge (about half
+// as wide as across the wings) through the wings to the bottom. Across,
+// each row rises from the face's surface on a base wider than the wings,
+// rounded over the ridge and leaving the cheeks without an edge.
 
 #include "face/PhotoFrame.h"
 

@@ -18,14 +18,14 @@ for f in usr/bin/vtplus usr/bin/vtptool usr/bin/VultoraSaver usr/share/vtplus/VT
          usr/share/metainfo/invalid.vtplus.vtplus.metainfo.xml usr/share/icons/hicolor/scalable/apps/vtplus.svg \
          usr/share/icons/hicolor/128x128/apps/vtplus.png usr/share/thumbnailers/vtplus.thumbnailer \
          usr/share/man/man1/vtplus.1.gz usr/share/xscreensaver/config/vultorasaver.xml usr/share/doc/vtplus/copyright \
-         usr/lib/vtplus/libvtplus-headcut.so; do
+         usr/lib/vtplus/libvtplus-headcut.so usr/lib/vtplus/libvtplus-sound.so; do
   grep -qx "./$f" "$scratch/contents.txt" || fail "not in the package: $f"
 done
 # Of usr/lib only the programs' own modules.
 grep -v "^./usr/lib/vtplus/" "$scratch/contents.txt" | grep -q "^./usr/bin/xrfc$\|^./usr/include/\|^./usr/lib/." \
   && fail "build-only files in the package"
 depends="$(dpkg-deb -f "$deb" Depends)"
-for lib in libqt6widgets6 libavcodec59 libsane1 libc6 qt6-qpa-plugins; do
+for lib in libqt6widgets6 libqt6multimedia6 libavcodec59 libsane1 libc6 qt6-qpa-plugins; do
   [[ "$depends" == *"$lib"* ]] || fail "Depends lacks $lib: $depends"
 done
 if [ "$failures" -ne 0 ]; then

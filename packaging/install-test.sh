@@ -60,6 +60,15 @@ done
 [ -e "$prefix/lib/vtplus/libvtplus-headcut.so" ] || fail "not installed: lib/vtplus/libvtplus-headcut.so"
 "$prefix/bin/vtptool" mask "$source/tests/data/head/lps_front.png" "$scratch/masked.png" > "$scratch/mask.log" 2>&1 \
   || fail "the installed vtptool mask failed: $(tail -2 "$scratch/mask.log")"
+# Nor Qt Multimedia (with the sound server's libraries) and Qt Network: the
+# sound output is a module of its own, loaded by the first sound.
+for program in vtplus vtptool VultoraSaver; do
+  readelf -d "$prefix/bin/$program" | grep -q 'NEEDED.*\(libQt6Multimedia\|libQt6Network\|libpulse\)' \
+    && fail "$program links Qt Multimedia or Qt Network"
+done
+[ -e "$prefix/lib/vtplus/libvtplus-sound.so" ] || fail "not installed: lib/vtplus/libvtplus-sound.so"
+readelf -d "$prefix/lib/vtplus/libvtplus-sound.so" | grep -q 'NEEDED.*libQt6Multimedia' \
+  || fail "the sound module does not link Qt Multimedia"
 
 saver_version="$("$prefix/bin/VultoraSaver" --version)" || fail "VultoraSaver --version exited non-zero"
 [[ "$saver_version" =~ ^VultoraSaver\ [0-9.]+$'\n'"Free software under the GNU GPL, version 3 or later"$ ]] \

@@ -1,16 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "media/qt/CDSVideoPlayer.h"
 
-#include <QAudioDevice>
-#include <QAudioFormat>
-#include <QAudioSink>
 #include <QCoreApplication>
 #include <QEventLoop>
-#include <QMediaDevices>
 #include <QMouseEvent>
 #include <QPainter>
 
 #include <algorithm>
+#include <string>
+
+#include "media/qt/CSoundOutput.h"
 
 // Pictures decoded ahead of the clock, and sound kept ahead of the output.
 static constexpr size_t kMinQueue = 3;
@@ -159,7 +158,7 @@ void CDSVideoPlayer::Pause()
     m_state = kPaused;
     m_timer.stop();
     if (m_sink)
-        m_sink->suspend();
+        m_sink->Suspend();
 }
 
 void CDSVideoPlayer::Resume()
@@ -169,7 +168,7 @@ void CDSVideoPlayer::Resume()
     m_state = kRunning;
     m_started.start();
     if (m_sink)
-        m_sink->resume();
+        m_sink->Resume();
     m_timer.start();
 }
 
@@ -212,7 +211,7 @@ void CDSVideoPlayer::SetSoundOn(bool on)
 {
     m_soundOn = on;
     if (m_sink)
-        m_sink->setVolume(on ? 1.0 : 0.0);
+        m_sink->SetVolume(on ? 1.0 : 0.0);
 }
 
 void CDSVideoPlayer::Release()
@@ -234,19 +233,14 @@ void CDSVideoPlayer::StartAudio()
 {
     if (m_sink || !m_decoder.HasAudio())
         return;
-    const QAudioDevice device = QMediaDevices::defaultAudioOutput();
-    if (device.isNull())
+    // Without an output the clip plays silent.
+    std::string error;
+    m_sink = CSoundOutput::Open({ CClipDecoder::kSampleRate, CClipDecoder::kChannels }, true, error);
+    if (!m_sink)
         return;
-    QAudioFormat format;
-    format.setSampleRate(CClipDecoder::kSampleRate);
-    format.setChannelCount(CClipDecoder::kChannels);
-    format.setSampleFormat(QAudioFormat::Int16);
-    if (!device.isFormatSupported(format))
-        return;
-    m_sink = std::make_unique<QAudioSink>(device, format);
-    m_sink->setVolume(m_soundOn ? 1.0 : 0.0);
-    m_audioOut = m_sink->start();
-    if (!m_audioOut || m_sink->error() != QAudio::NoError) {
+    m_sink->SetVolume(m_soundOn ? 1.0 : 0.0);
+    m_audioOut = m_sink->StartPushing();
+    if (!m_audioOut) {
         m_sink.reset();
         m_audioOut = nullptr;
     }
@@ -255,7 +249,7 @@ void CDSVideoPlayer::StartAudio()
 void CDSVideoPlayer::StopAudio()
 {
     if (m_sink)
-        m_sink->stop();
+        m_sink->Stop();
     m_sink.reset();
     m_audioOut = nullptr;
 }
@@ -264,7 +258,7 @@ void CDSVideoPlayer::FeedAudio()
 {
     if (!m_sink || !m_audioOut || m_audio.isEmpty())
         return;
-    const qsizetype room = std::min<qsizetype>(m_sink->bytesFree(), m_audio.size());
+    const qsizetype room = std::min<qsizetype>(qsizetype(m_sink->BytesFree()), m_audio.size());
     if (room <= 0)
         return;
     const qint64 written = m_audioOut->write(m_audio.constData(), room & ~qsizetype(3));

@@ -23,7 +23,7 @@
 
 #include "media/qt/CClipDecoder.h"
 
-class QAudioSink;
+class CSoundOutput;
 class QEventLoop;
 class QIODevice;
 
@@ -112,7 +112,7 @@ private:
     QElapsedTimer m_started;
     int64_t m_baseMs = 0;
     QTimer m_timer;
-    std::unique_ptr<QAudioSink> m_sink;
+    std::unique_ptr<CSoundOutput> m_sink;
     QIODevice* m_audioOut = nullptr;  // owned by the sink
     QByteArray m_audio;               // decoded, not yet handed to the sink
     QEventLoop* m_waiting = nullptr;  // PlayToEnd's loop

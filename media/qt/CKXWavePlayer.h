@@ -9,15 +9,18 @@
 // ready, every Play returns false and nothing blocks. The caller then
 // switches the "PlaySound" setting off.
 
+#include <functional>
 #include <memory>
 #include <string>
+
+#include <QPointer>
 #include <string_view>
 
 #include "media/CWaveMixer.h"
 
 class CXRFile;
+class CSoundOutput;
 class CWaveMixerDevice;
-class QAudioSink;
 class QWidget;
 
 class CKXWavePlayer {
@@ -35,6 +38,12 @@ public:
     // which). Needs the application object.
     bool Init(QWidget* window);
     bool IsReady() const { return m_ready; }
+    // Init for window at the first Play or EnsureStarted instead of now: a
+    // run that plays nothing loads no sound output. When that start fails,
+    // failed hears why (once).
+    void StartOnFirstUse(QWidget* window, std::function<void(const std::string& why)> failed);
+    // Makes a start StartOnFirstUse put off now; whether the player is ready.
+    bool EnsureStarted();
 
     // Plays the sound called name, looping or once. With a container the
     // name is a raw entry holding a stored WAVE image; without one it is a
@@ -62,7 +71,9 @@ public:
 private:
     CWaveMixer m_mixer;
     std::unique_ptr<CWaveMixerDevice> m_device;
-    std::unique_ptr<QAudioSink> m_sink;
+    std::unique_ptr<CSoundOutput> m_sink;
     bool m_ready = false;
     std::string m_lastError;
+    QPointer<QWidget> m_pendingWindow;
+    std::function<void(const std::string&)> m_onStartFailed;
 };

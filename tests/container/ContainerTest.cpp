@@ -230,6 +230,37 @@ TEST_F(ContainerTest, LookupsFromTwoThreads)
     EXPECT_EQ(failures, 0);
 }
 
+TEST_F(ContainerTest, ReadAheadGivesTheSameAnswersAsReadingThen)
+{
+    // Asked for in another order than read: each lookup waits for its own.
+    m_file.ReadAhead({ "LabelFont", "NoSuchEntry", "IDS_HELLO", "Packer20", "HRSelectButton" });
+    // Each name twice: the first lookup takes what was read ahead, the
+    // second reads again.
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        std::shared_ptr<CWndInfo> wnd;
+        ASSERT_EQ(m_file.LoadObjectOf<CWndInfo>("HRSelectButton", wnd), CXRFile::Ok);
+        EXPECT_EQ(wnd->m_listImages, SampleWnd().m_listImages);
+        EXPECT_EQ(wnd->m_dwUser1, 0xDEADBEEFu);
+        CXRFile::Item item;
+        EXPECT_EQ(m_file.LoadObject("Packer20", item), CXRFile::Unreadable);
+        EXPECT_EQ(m_file.LoadObject("NoSuchEntry", item), CXRFile::NoEntry);
+        std::string text;
+        EXPECT_EQ(m_file.LoadText("IDS_HELLO", text), CXRFile::Ok);
+        EXPECT_EQ(text, "Hello");
+        // Of the wrong class: refused as ever.
+        EXPECT_EQ(m_file.LoadObjectOf<CWndInfo>("LabelFont", wnd), CXRFile::WrongKind);
+    }
+    // Dropped unread, and cut short by the close.
+    m_file.ReadAhead({ "HRSelectButton" });
+    m_file.EndReadAhead();
+    std::shared_ptr<CWndInfo> wnd;
+    EXPECT_EQ(m_file.LoadObjectOf<CWndInfo>("HRSelectButton", wnd), CXRFile::Ok);
+    m_file.ReadAhead({ "HRSelectButton", "LabelFont" });
+    m_file.Close();
+    EXPECT_EQ(m_file.LoadObjectOf<CWndInfo>("HRSelectButton", wnd), CXRFile::NotOpen);
+}
+
 TEST(Container, DamagedFilesAreRefusedAndLeaveItClosed)
 {
     const Bytes base = SampleContainer();

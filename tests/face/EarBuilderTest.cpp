@@ -137,7 +137,8 @@ TEST(EarBuilder, BundledEarsLeanBackFaceOutAndTakeUnstretchedTexture)
                 float surface = 0;
                 if (c.z < front - 0.5f || !shell.SurfaceX(c.y, c.z, first ? -1 : 1, surface))
                     continue;
-                EXPECT_LT(std::fabs(c.x - surface), 2.5f) << "front edge " << c.y;
+                // Joined to the head, not a wall standing off it.
+                EXPECT_LT(std::fabs(c.x - surface), 1.0f) << "front edge " << c.y;
             }
         // Wound like the head, all one way round: no edge is walked twice
         // in the same direction, and the outermost triangle faces out.
@@ -164,7 +165,9 @@ TEST(EarBuilder, BundledEarsLeanBackFaceOutAndTakeUnstretchedTexture)
         for (const CFaceTriangle* t : ear) {
             const CVertex* c = t->corners;
             const Vec n = Cross(Sub(c[1], c[0]), Sub(c[2], c[0]));
-            const double area = Length(n) / 2;
+            // The triangle as the side photo sees it (a wall of the ear's
+            // relief facing up or forward shows small in it).
+            const double area = std::fabs(n.x) / 2;
             if (area < 2)
                 continue;
             // Its texture as large as the photos show it (about a third of
@@ -173,6 +176,56 @@ TEST(EarBuilder, BundledEarsLeanBackFaceOutAndTakeUnstretchedTexture)
             const double texels = std::fabs((c[1].u - c[0].u) * (c[2].v - c[0].v) - (c[2].u - c[0].u) * (c[1].v - c[0].v)) / 2 * 256 * 256;
             EXPECT_GT(texels, 0.03 * area) << "stretched at " << c[0].y << ", " << c[0].z;
         }
+    }
+}
+
+TEST(EarBuilder, BundledEarsHaveARimRoundAHollowAndAThinBack)
+{
+    Head head;
+    BuildHead(head);
+    const CFaceDescription::Row& middle = *head.description.GetRow(head.description.RowCount() / 2);
+    const PhotoFrame frame { head.front.GetHeight(), head.side.GetHeight(), head.frontCentre, 0, 1 };
+    const CEarBuilder shell(head.description, frame, nullptr);
+    for (const bool first : { true, false }) {
+        SCOPED_TRACE(first ? "image-left ear" : "image-right ear");
+        const int side = first ? -1 : 1;
+        // The concha's middle: the corner most triangles of the ear share.
+        std::map<std::array<long, 3>, int> shared;
+        std::vector<const CVertex*> corners;
+        for (size_t k = head.beforeEars; k < middle.size(); ++k)
+            for (const CVertex& c : middle[k].corners)
+                if ((c.x < 0) == first) {
+                    ++shared[{ std::lround(c.x * 100), std::lround(c.y * 100), std::lround(c.z * 100) }];
+                    corners.push_back(&c);
+                }
+        ASSERT_FALSE(corners.empty());
+        auto most = std::max_element(shared.begin(), shared.end(), [](const auto& a, const auto& b) { return a.second < b.second; });
+        const float hollowX = float(most->first[0]) / 100, hollowY = float(most->first[1]) / 100, hollowZ = float(most->first[2]) / 100;
+        float hollowSurface = 0;
+        ASSERT_TRUE(shell.SurfaceX(hollowY, hollowZ, side, hollowSurface));
+        const float hollow = float(side) * (hollowX - hollowSurface);
+        // The rim: the furthest any corner stands off the head.
+        float rim = 0;
+        for (const CVertex* c : corners) {
+            float surface = 0;
+            if (shell.SurfaceX(c->y, c->z, side, surface))
+                rim = std::max(rim, float(side) * (c->x - surface));
+        }
+        EXPECT_GT(rim, 6.0f);
+        EXPECT_LT(hollow, 0.4f * rim) << "the concha stands " << hollow << " off the head, the rim " << rim;
+        // Thin: every corner behind the outer face at its height and depth
+        // lies within two pixels of it or on the head.
+        float thickest = 0;
+        for (const CVertex* c : corners) {
+            float outer = -1e30f;
+            for (const CVertex* o : corners)
+                if (std::fabs(o->y - c->y) < 1e-3f && std::fabs(o->z - c->z) < 1e-3f)
+                    outer = std::max(outer, float(side) * o->x);
+            float surface = 0;
+            if (shell.SurfaceX(c->y, c->z, side, surface) && float(side) * (c->x - surface) > 0.5f)
+                thickest = std::max(thickest, outer - float(side) * c->x);
+        }
+        EXPECT_LE(thickest, 2.0f);
     }
 }
 

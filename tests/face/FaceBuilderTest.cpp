@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
+#include <vector>
 
 #include "FaceTestUtil.h"
 #include "face/CFaceBitmapProcessor.h"
@@ -128,6 +130,57 @@ TEST(FaceBuilder, ShellMatchesBothSilhouettes)
     EXPECT_GE(sideWith, side - 0.005);
 }
 
+// How much of its box the front half of the shell's ring nearest height y
+// fills (an ellipse pi / 4, a box 1).
+static double FrontFullness(const CFaceDescription& d, float y)
+{
+    float best = 1e30f;
+    for (int r = 0; r < d.RowCount(); ++r)
+        for (size_t n = 0; n < 128 && n < d.GetRow(r)->size(); ++n)
+            for (const CVertex& c : (*d.GetRow(r))[n].corners)
+                if (std::fabs(c.y - y) < std::fabs(best - y))
+                    best = c.y;
+    std::vector<std::pair<double, double>> front;
+    for (int r = 0; r < d.RowCount(); ++r)
+        for (size_t n = 0; n < 128 && n < d.GetRow(r)->size(); ++n)
+            for (const CVertex& c : (*d.GetRow(r))[n].corners)
+                if (c.y == best && c.z >= 0)
+                    front.push_back({ c.x, c.z });
+    std::sort(front.begin(), front.end());
+    front.erase(std::unique(front.begin(), front.end()), front.end());
+    if (front.size() < 3)
+        return 0;
+    double area = 0, depth = 0;
+    for (size_t k = 0; k + 1 < front.size(); ++k) {
+        area += (front[k + 1].first - front[k].first) * (front[k].second + front[k + 1].second) / 2;
+        depth = std::max(depth, front[k].second);
+    }
+    return area / ((front.back().first - front.front().first) * depth);
+}
+
+TEST(FaceBuilder, UnderTheChinTheJawNarrowsToTheFront)
+{
+    // On the bundled photos (the chin's front on row 269 of 512): at the
+    // mouth the face is broad in front, fuller than an ellipse; under the
+    // chin the cross-section narrows to the front from the jaw's angles.
+    CKXDib front = facetest::LoadPng("head/lps_front.png");
+    CKXDib side = facetest::LoadPng("head/lps_profile_left.png");
+    ASSERT_FALSE(front.IsEmpty());
+    CNoseHint nose;
+    CEarHint first, second;
+    ASSERT_TRUE(facetest::ReadHandHints(nose, first, second));
+    CFaceBuilder builder;
+    builder.SetImages(&front, &side, nullptr);
+    builder.SetHints(&nose, &first, &second);
+    CFaceDescription d;
+    ASSERT_EQ(1, builder.BuildShell(&d, nullptr));
+    const float h = float(front.GetHeight());
+    const double mouth = FrontFullness(d, h - 240), underChin = FrontFullness(d, h - 283);
+    EXPECT_GT(mouth, 0.8);
+    EXPECT_LT(underChin, mouth - 0.05);
+    EXPECT_LT(underChin, 0.78);
+}
+
 TEST(FaceBuilder, ShapeFactorFollowsCurveWidth)
 {
     const struct {
@@ -218,17 +271,18 @@ TEST(FaceBuilder, FeaturesAddNoseAndEarsToTheMiddleRow)
     ASSERT_EQ(1, builder.BuildShell(&d, nullptr));
     ASSERT_EQ(1, builder.AddFeatures(&d));
     const CFaceDescription::Row& middle = *d.GetRow(d.RowCount() / 2);
-    // 128 shell triangles, then 208 of the nose (13 strips of 16) and 240
-    // per ear.
-    constexpr size_t kNose = 208;
-    ASSERT_EQ(128u + kNose + 480u, middle.size());
+    // 128 shell triangles, then 312 of the nose (13 strips of 24) and per
+    // ear 40 for every band between two of its rings: nine bands across the
+    // outer face, one round the rim's edge, nine across the back.
+    constexpr size_t kNose = 312, kEar = 19 * 40;
+    ASSERT_EQ(128u + kNose + 2 * kEar, middle.size());
     for (size_t i = 128; i < middle.size(); ++i)
         EXPECT_EQ(CFaceTriangle::kMergedTag, middle[i].tag);
-    // Each ear's outer face ends in a small fan round its middle: 40
-    // triangles after its two outer rings, the second and third of every
-    // four having two corners on the middle point.
-    for (size_t ear : { 128 + kNose, 128 + kNose + 240 })
-        for (size_t k = 80; k < 120; ++k) {
+    // Each ear's outer face ends in a small fan round the concha's middle:
+    // its last band, the second and third of every four triangles having
+    // two corners on the middle point.
+    for (size_t ear : { 128 + kNose, 128 + kNose + kEar })
+        for (size_t k = 320; k < 360; ++k) {
             const CVertex* c = middle[ear + k].corners;
             int onCentre = 0;
             for (int n = 0; n < 3; ++n)
@@ -237,12 +291,12 @@ TEST(FaceBuilder, FeaturesAddNoseAndEarsToTheMiddleRow)
             EXPECT_EQ(k % 4 == 1 || k % 4 == 2, onCentre > 0) << ear << " " << k;
         }
 
-    // The ear's back leads from the rim toward the head: +x for the
+    // Round the rim's edge the ear's back leads toward the head: +x for the
     // image-left ear, -x for the other (whose bands are wound the other way
     // round).
     for (int k = 0; k < 40; k += 4) {
-        const CFaceTriangle& a = middle[128 + kNose + 120 + k];
-        const CFaceTriangle& b = middle[128 + kNose + 240 + 120 + k];
+        const CFaceTriangle& a = middle[128 + kNose + 360 + k];
+        const CFaceTriangle& b = middle[128 + kNose + kEar + 360 + k];
         EXPECT_GT(a.corners[2].x, a.corners[0].x);
         EXPECT_LT(b.corners[1].x, b.corners[0].x);
     }
@@ -252,7 +306,7 @@ TEST(FaceBuilder, FeaturesAddNoseAndEarsToTheMiddleRow)
     builder.SetHints(&unset, &in.firstEar, &in.secondEar);
     ASSERT_EQ(1, builder.BuildShell(&d, nullptr));
     ASSERT_EQ(1, builder.AddFeatures(&d));
-    EXPECT_EQ(128u + 480u, d.GetRow(d.RowCount() / 2)->size());
+    EXPECT_EQ(128u + 2 * kEar, d.GetRow(d.RowCount() / 2)->size());
 }
 
 TEST(FaceBuilder, NoseRisesFromTheFace)
@@ -293,6 +347,48 @@ TEST(FaceBuilder, NoseRisesFromTheFace)
     EXPECT_LE(worstTop, 0.75) << "the bridge stands off the face";
     EXPECT_GE(right - left, 8) << "the bridge has a width";
     EXPECT_LE(deepest, 1.5) << "a nose corner lies inside the face";
+
+    // It leaves the cheeks without a crease: a nose triangle with two
+    // corners on the face (its edge) slopes at most 35 degrees from the
+    // face under it, and the nose stands out a good way beyond. (Its
+    // underside meets the lip at an angle, as a nose's does.)
+    float bottom = 1e30f;
+    for (size_t n = 128; n < middle.size(); ++n)
+        for (const CVertex& c : middle[n].corners)
+            bottom = std::min(bottom, c.y);
+    int edges = 0;
+    double highest = 0;
+    for (size_t n = 128; n < middle.size(); ++n) {
+        const CVertex* c = middle[n].corners;
+        if (std::min({ c[0].y, c[1].y, c[2].y }) < bottom + 2)
+            continue;
+        int onFace = 0;
+        for (int k = 0; k < 3; ++k) {
+            float z = 0;
+            if (CNoseBuilder::ShellFrontZ(d, c[k].x, c[k].y, z)) {
+                onFace += std::fabs(c[k].z - z) < 0.3f;
+                highest = std::max(highest, double(c[k].z - z));
+            }
+        }
+        const double ax = c[1].x - c[0].x, ay = c[1].y - c[0].y, az = c[1].z - c[0].z;
+        const double bx = c[2].x - c[0].x, by = c[2].y - c[0].y, bz = c[2].z - c[0].z;
+        const double nx = ay * bz - az * by, ny = az * bx - ax * bz, nz = ax * by - ay * bx;
+        const double length = std::sqrt(nx * nx + ny * ny + nz * nz);
+        if (onFace < 2 || length < 1)
+            continue;
+        // The face's normal from its depth a pixel either way.
+        const float x = (c[0].x + c[1].x + c[2].x) / 3, y = (c[0].y + c[1].y + c[2].y) / 3;
+        float zl = 0, zr = 0, zd = 0, zu = 0;
+        if (!CNoseBuilder::ShellFrontZ(d, x - 1, y, zl) || !CNoseBuilder::ShellFrontZ(d, x + 1, y, zr)
+            || !CNoseBuilder::ShellFrontZ(d, x, y - 1, zd) || !CNoseBuilder::ShellFrontZ(d, x, y + 1, zu))
+            continue;
+        const double fx = -(zr - zl) / 2, fy = -(zu - zd) / 2, fz = 1;
+        const double cosine = std::fabs(nx * fx + ny * fy + nz * fz) / (length * std::sqrt(fx * fx + fy * fy + fz * fz));
+        EXPECT_GT(cosine, std::cos(35 * 3.14159265 / 180)) << "a crease at " << x << ", " << y;
+        ++edges;
+    }
+    EXPECT_GT(edges, 20);
+    EXPECT_GT(highest, 15);
 }
 
 TEST(FaceBuilder, TextureBlocksCrownAndRememberedColour)
@@ -328,7 +424,8 @@ TEST(FaceBuilder, TextureBlocksCrownAndRememberedColour)
     EXPECT_FLOAT_EQ(32.0f / 64, a->corners[0].u);
     C3DObject object;
     builder.BuildObject(&d, &object, nullptr);
-    EXPECT_EQ(size_t(d.RowCount()) * 128 + 208 + 480, object.TriangleIndices().GetSize());
+    // The shell's rows, the nose and two ears (see above).
+    EXPECT_EQ(size_t(d.RowCount()) * 128 + 312 + 2 * 19 * 40, object.TriangleIndices().GetSize());
 }
 
 TEST(FaceBuilder, FirstBuildOfMaskOnlyPaintsSkinTone)

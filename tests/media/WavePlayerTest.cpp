@@ -6,6 +6,10 @@
 
 #include <QWidget>
 
+#include <memory>
+#include <string>
+#include <vector>
+
 #include "container/CXRFile.h"
 #include "container/CXRWriter.h"
 #include "media/qt/CKXWavePlayer.h"
@@ -62,6 +66,38 @@ TEST(WavePlayer, PlaysOnlyWhenTheOutputStarted)
     EXPECT_FALSE(player.Play("WAV_CLICK", false, &container));
     for (int i = 0; i < CWaveMixer::kChannels; ++i)
         EXPECT_EQ(player.Mixer().ChannelName(i), "");
+}
+
+TEST(WavePlayer, AStartPutOffHappensAtTheFirstSoundAndIsTriedOnce)
+{
+    CXRFile container;
+    ASSERT_EQ(container.Open(SoundContainer()), CXRFile::Ok);
+    QWidget window;
+    CKXWavePlayer player;
+    std::vector<std::string> failures;
+    player.StartOnFirstUse(&window, [&](const std::string& why) { failures.push_back(why); });
+    EXPECT_FALSE(player.IsReady()) << "started before any sound";
+    EXPECT_TRUE(failures.empty());
+    const bool played = player.Play("WAV_CLICK", false, &container);
+    EXPECT_EQ(player.IsReady(), played);
+    if (played) {
+        EXPECT_TRUE(failures.empty());
+    } else {
+        // The reason of the start, and only once.
+        ASSERT_EQ(failures.size(), 1u);
+        EXPECT_EQ(player.LastError(), failures[0]);
+        EXPECT_FALSE(player.Play("WAV_CLICK", false, &container));
+        EXPECT_FALSE(player.EnsureStarted());
+        EXPECT_EQ(failures.size(), 1u);
+    }
+    player.Shutdown();
+    // A window gone before the first sound: nothing to start for.
+    auto gone = std::make_unique<QWidget>();
+    player.StartOnFirstUse(gone.get(), [&](const std::string& why) { failures.push_back(why); });
+    gone.reset();
+    const size_t before = failures.size();
+    EXPECT_FALSE(player.EnsureStarted());
+    EXPECT_EQ(failures.size(), before);
 }
 
 TEST(WavePlayer, OneForTheProgram)

@@ -1,0 +1,84 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+// A head's cross-section at one height, as the face builder's shell rings
+// it: 64 points round the box the two photos give (the widths to either
+// side from the front photo, the depths ahead and behind from the side
+// photo), four cubic Bezier quadrants whose control points reach part of
+// the way toward the box's corners. How far they reach follows a head: a
+// broad, flat face down to the chin, under it a jaw narrowing to the
+// front, a skull rounder than an ellipse behind the ears, and the even
+// quadrants of the curve width below (the neck and shoulders).
+//
+// Coordinates are those of the face builder (front-photo pixels, y up, x to
+// the image's right, z toward the face).
+
+#include <vector>
+
+#include "model/CVertex.h"
+
+class CHeadSection {
+public:
+    static constexpr int kPoints = 64;
+
+    struct Spec {
+        float y = 0;
+        float leftWidth = 0, rightWidth = 0, frontDepth = 0, backDepth = 0;
+        float frontShape = 0;
+        // Where the ring's middle lies off the axis (a leaning crown).
+        float shiftX = 0, shiftZ = 0;
+        // How far the ring takes a head's cross-section (0: the quadrants
+        // bulge evenly by their shape; 1: a flat face and flat sides
+        // turning into a round back).
+        float head = 0;
+        // When 0 or more: how far both front quadrants' control points
+        // reach toward the box corner, instead of the above.
+        float frontReach = -1;
+    };
+
+    // The chin's front (t, a fraction of the front photo's height; -1 where
+    // none was found) and the lower face's height from the nose's bottom to
+    // it (the same measure).
+    struct Chin {
+        float t = -1, lowerFace = 0;
+    };
+
+    // The ring of the spec, from the back (point 0) round the image-left
+    // side (16), the face (32) and the image-right side (48). shape: the
+    // back quadrants' even bulge (the curve width's); width: the curve
+    // width's scale of the head's shape (1 for the usual width).
+    static std::vector<CVertex> Ring(const Spec& spec, float shape, float width);
+
+    // A point on one quadrant: the cubic Bezier from start to end whose
+    // control points lie kStart and kEnd of the way toward the box corner.
+    static CVertex QuadrantPoint(const CVertex& start, const CVertex& end, const CVertex& corner, float kStart,
+        float kEnd, float s);
+
+    // The chin on the profile (the side photo's extents ahead of its centre
+    // column per row): below the nose's bottom (a side photo row), the last
+    // row standing furthest forward before the profile falls back into the
+    // throat. ratio: front rows per side row.
+    static Chin FindChin(const std::vector<int>& ahead, int noseBottom, float ratio, int frontHeight);
+
+    // Sets spec.head and spec.frontReach for a ring at t (a fraction of the
+    // front photo's height) of a head whose chin is chin: the head's shape
+    // down to the chin, the jaw's below it, the neck's further down.
+    // Without a chin, the head's shape turns into the even one between 54
+    // and 62 % of the photo's height. shape and width as for Ring.
+    static void ShapeAt(Spec& spec, float t, const Chin& chin, float shape, float width);
+
+private:
+    // How far a quadrant's control points reach toward the box corner (0 to
+    // 1) from the point on the side (x) axis and from the point on the front
+    // or back (z) axis; the even quadrants reach 0.58, about an ellipse. A
+    // face is broad and flat, so the front quadrants are squarer; the skull
+    // behind the ears is rounder than an ellipse through the same extents.
+    struct Quadrant {
+        float side = 0, axis = 0;
+    };
+    static constexpr Quadrant kFront { 0.65f, 0.65f };
+    static constexpr Quadrant kBack { 0.50f, 0.50f };
+    // Under the chin the front quadrants' reach, over this share of the
+    // lower face's height below the chin; the head's shape turns into the
+    // neck's over kChinBlend of the photo's height.
+    static constexpr float kUnderChin = 0.45f, kUnderChinLength = 0.6f, kChinBlend = 0.025f;
+};
