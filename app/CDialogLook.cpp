@@ -71,6 +71,14 @@ QComboBox::drop-down { subcontrol-origin: border; subcontrol-position: top right
 QComboBox::down-arrow { image: url(:/icons/spin-down.svg); width: 12px; height: 12px; }
 QComboBox::down-arrow:disabled { image: url(:/icons/spin-down-disabled.svg); }
 QComboBox QAbstractItemView { color: #e8edf4; background: #1e2633; border: 1px solid #3d4a60; }
+QScrollBar:horizontal { height: 10px; background: #1e2633; border: none; margin: 0; }
+QScrollBar:vertical { width: 10px; background: #1e2633; border: none; margin: 0; }
+QScrollBar::handle { background: #3d4a60; border-radius: 4px; margin: 2px; }
+QScrollBar::handle:horizontal { min-width: 24px; }
+QScrollBar::handle:vertical { min-height: 24px; }
+QScrollBar::handle:hover { background: #4b5a74; }
+QScrollBar::add-line, QScrollBar::sub-line { width: 0; height: 0; border: none; background: none; }
+QScrollBar::add-page, QScrollBar::sub-page { background: none; }
 QToolTip { color: #e8edf4; background: #27303f; border: 1px solid #4cc2a8; border-radius: 6px; padding: 3px 6px; font-size: 11px; }
 )";
 

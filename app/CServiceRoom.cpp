@@ -468,6 +468,13 @@ void CServiceRoom::PlaceCard(int page, bool show)
         return;
     image->SetBlendMode(1);
     image->SetScale(scale);
+    // The mail settings button stands under the General page's card.
+    if (CTButton* mail = Button(kMailSettings); mail && page == kGeneral) {
+        const QRect before = mail->geometry();
+        mail->move(mail->x(), place.bottom() + 1 + kMailButtonGap);
+        const QRect both = before | mail->geometry();
+        CTMessageTarget::SendRedraw(this, &both);
+    }
     m_card->move(place.topLeft());
     m_card->SetImage(std::move(image), false, false);
     m_card->show();

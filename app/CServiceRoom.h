@@ -29,8 +29,9 @@ public:
     enum Page : int { kSound = 0, kVideo = 1, k3D = 2, kGeneral = 3, kConvert = 4 };
     // Gap between the transitions label and the quality label below it.
     static constexpr int kQualityGap = 8;
-    // Gap between the e-mail switch and the mail settings button below it.
-    static constexpr int kMailButtonGap = 16;
+    // Gap between the General page's card (round the e-mail switch) and the
+    // mail settings button below it.
+    static constexpr int kMailButtonGap = 12;
 
     explicit CServiceRoom(const CRoomContext& context);
     ~CServiceRoom() override;

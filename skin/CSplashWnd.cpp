@@ -2,6 +2,7 @@
 #include "skin/CSplashWnd.h"
 
 #include <QGuiApplication>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QScreen>
 
@@ -45,6 +46,8 @@ CSplashWnd::CSplashWnd(std::unique_ptr<CKXDib> picture, QWidget* mainWindow)
     , m_picture(std::move(picture))
     , m_mainWindow(mainWindow)
 {
+    m_shown = CDibPainter::ToQImage(*m_picture, true);
+    m_shown.setDevicePixelRatio(m_picture->GetScale());
     setAttribute(Qt::WA_DeleteOnClose);
     setAttribute(Qt::WA_OpaquePaintEvent);
     const QScreen* screen = QGuiApplication::primaryScreen();
@@ -69,23 +72,28 @@ void CSplashWnd::Check()
     close();
 }
 
+void CSplashWnd::Paint(QPainter& painter) const
+{
+    painter.fillRect(rect(), Qt::black);
+    const QSizeF shown = m_shown.deviceIndependentSize();
+    painter.drawImage(QPointF((width() - shown.width()) / 2, (height() - shown.height()) / 2), m_shown);
+}
+
 QImage CSplashWnd::Picture() const
 {
     // Device pixels throughout; the picture is placed in logical ones.
     const qreal ratio = m_picture->GetScale();
     QImage image(size() * ratio, QImage::Format_RGB32);
     image.setDevicePixelRatio(ratio);
-    image.fill(Qt::black);
     QPainter painter(&image);
-    QImage picture = CDibPainter::ToQImage(*m_picture, true);
-    picture.setDevicePixelRatio(ratio);
-    const QSizeF shown = picture.deviceIndependentSize();
-    painter.drawImage(QPointF((width() - shown.width()) / 2, (height() - shown.height()) / 2), picture);
+    Paint(painter);
     return image;
 }
 
-void CSplashWnd::paintEvent(QPaintEvent*)
+void CSplashWnd::paintEvent(QPaintEvent* event)
 {
+    // Straight onto the window: the screen-sized picture is not made first.
     QPainter painter(this);
-    painter.drawImage(0, 0, Picture());
+    painter.setClipRegion(event->region());
+    Paint(painter);
 }

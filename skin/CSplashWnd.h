@@ -4,6 +4,7 @@
 // the picture centred, shown while the program starts. It checks every
 // 50 ms whether it may close and then destroys itself. At most one exists.
 
+#include <QImage>
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
@@ -13,6 +14,7 @@
 
 class CKXDib;
 class CXRFile;
+class QPainter;
 
 class CSplashWnd : public QWidget {
     Q_OBJECT
@@ -40,8 +42,11 @@ protected:
 private:
     CSplashWnd(std::unique_ptr<CKXDib> picture, QWidget* mainWindow);
     void Check();
+    // Black with the picture centred, drawn by painter in logical pixels.
+    void Paint(QPainter& painter) const;
 
     std::unique_ptr<CKXDib> m_picture;
+    QImage m_shown;  // the picture as Qt draws it, made once
     QPointer<QWidget> m_mainWindow;
     QTimer m_timer;
 };

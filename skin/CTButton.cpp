@@ -2,6 +2,7 @@
 #include "skin/CTButton.h"
 
 #include <QCursor>
+#include <QHideEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QShortcutEvent>
@@ -450,6 +451,15 @@ void CTButton::changeEvent(QEvent* event)
     }
     if (m_label)
         m_label->setEnabled(isEnabled());
+}
+
+void CTButton::hideEvent(QHideEvent* event)
+{
+    QAbstractButton::hideEvent(event);
+    if (m_created && !event->spontaneous() && isHidden() && parentWidget()) {
+        const QRect place = geometry();
+        CTMessageTarget::SendRedraw(parentWidget(), &place);
+    }
 }
 
 void CTButton::OnHoverTimer()

@@ -104,6 +104,9 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void changeEvent(QEvent* event) override;
+    // Hidden, it leaves no picture behind: its place is composed anew (as
+    // a skinned window's is).
+    void hideEvent(QHideEvent* event) override;
     // Space, Enter and Return press a focused button; in a radio group the
     // arrow keys move the focus to the next or previous member.
     void keyPressEvent(QKeyEvent* event) override;

@@ -69,7 +69,8 @@ std::vector<std::string> Split(const std::string& text, char separator)
     return parts;
 }
 
-// Draws on a picture with a painter in top-down coordinates.
+// Draws on a picture with a painter in top-down logical coordinates: the
+// painter maps them to the picture's device pixels.
 void PaintOn(CKXDib& picture, const std::function<void(QPainter&)>& draw)
 {
     QImage image = CDibPainter::Wrap(picture);
@@ -77,7 +78,7 @@ void PaintOn(CKXDib& picture, const std::function<void(QPainter&)>& draw)
         return;
     QPainter painter(&image);
     painter.translate(0, picture.GetHeight());
-    painter.scale(1, -1);
+    painter.scale(picture.GetScale(), -picture.GetScale());
     painter.setRenderHint(QPainter::Antialiasing);
     draw(painter);
 }
@@ -92,6 +93,8 @@ CTHelpDialog::CTHelpDialog(QWidget* room, CXRFile* file, const std::string& back
     SetCloseOnAnyInput(true);
     SetRegionFlag(false);
     m_pFile = file;
+    // Drawn at the room's screen pixels.
+    m_scale = CTWnd::DeviceRatioOf(room ? room : this);
     if (!file)
         m_status = kBadArgument;
     else if (!backgroundName.empty() && !LoadSkinBitmap(file, backgroundName))
@@ -182,24 +185,26 @@ void CTHelpDialog::BuildPicture()
 {
     if (!m_room || m_room->size().isEmpty())
         return;
-    // The working picture has the room's size, whatever the help picture's.
+    // The working picture has the room's size, whatever the help picture's,
+    // in the screen's pixels.
     const QSize size = m_room->size();
+    const QSize device = CSkinScale::ToDevice(size, m_scale);
     m_background = std::make_unique<CKXDib>();
-    if (!m_background->Create(size.width(), size.height(), 32)) {
+    if (!m_background->Create(device.width(), device.height(), 32)) {
         m_background.reset();
         return;
     }
+    m_background->SetScale(m_scale);
     m_background->FillValue(0xff000000u);
     const CKXDib* picture = nullptr;
-    if (CTMessageTarget::SendGetBitmap(m_room, &picture) == kDone && picture && !picture->IsEmpty()) {
-        // The room's picture may hold the screen's pixels: taken at 1x here.
+    if (CTMessageTarget::SendGetBitmap(m_room, &picture) == kDone && picture && !picture->IsEmpty())
         CSkinScale::Draw(*picture, *m_background, QRect(QPoint(0, 0), size), QPoint(0, 0), false);
-    }
     DrawOverlays();
     m_background->SetAlpha(255);
     // The room as it is, kept to light the controls the markers point at.
     CKXDib lit;
-    if (!lit.Create(size.width(), size.height(), 32) || !m_background->CopyRect(lit, 0, 0, size.width(), size.height(), 0, 0))
+    if (!lit.Create(device.width(), device.height(), 32)
+        || !m_background->CopyRect(lit, 0, 0, device.width(), device.height(), 0, 0))
         lit.Destroy();
     CBitmapProcessor().Darken(*m_background, kDarken);
 
@@ -207,14 +212,14 @@ void CTHelpDialog::BuildPicture()
     std::vector<std::unique_ptr<CKXDib>> markers;
     for (int i = 1; i <= ItemCount(code); ++i) {
         const std::string n = std::to_string(i);
-        std::unique_ptr<CKXDib> marker = LoadSkinBitmap(m_pFile, "HlpDlgNo" + n);
+        std::unique_ptr<CKXDib> marker = LoadSkinBitmap(m_pFile, "HlpDlgNo" + n, m_scale);
         std::unique_ptr<CWndInfo> pos = m_pFile ? LoadSkinRecord(m_pFile, "HlpDlg" + code + n + "Pos") : nullptr;
         if (!marker || !pos)
             continue;
         Item item;
         item.number = i;
         if (pos->m_strText.empty()) {
-            item.marker = QRect(pos->m_nLeft, pos->m_nTop, marker->GetWidth(), marker->GetHeight());
+            item.marker = QRect(QPoint(pos->m_nLeft, pos->m_nTop), CSkinScale::LogicalSize(*marker));
             item.target = item.marker;
         } else {
             item.target = TargetRect(pos->m_strText);
@@ -225,7 +230,7 @@ void CTHelpDialog::BuildPicture()
         markers.push_back(std::move(marker));
     }
     // Markers on their controls, laid out together so texts avoid them all.
-    const QSize markerSize = markers.empty() ? QSize() : QSize(markers[0]->GetWidth(), markers[0]->GetHeight());
+    const QSize markerSize = markers.empty() ? QSize() : CSkinScale::LogicalSize(*markers[0]);
     m_layout = std::make_unique<CHelpLayout>(QRect(QPoint(0, 0), size), markerSize);
     for (Item& item : m_items)
         item.marker = m_layout->Marker(m_layout->AddTarget(item.target, item.marker));
@@ -235,8 +240,8 @@ void CTHelpDialog::BuildPicture()
             m_layout->AddObstacle(QRect(w->mapTo(m_room.data(), QPoint(0, 0)), w->size()));
     }
     for (const Item& item : m_items) {
-        const QRect& t = item.target;
-        if (!lit.IsEmpty() && t != item.marker)
+        const QRect t = CSkinScale::ToDevice(item.target, m_scale);
+        if (!lit.IsEmpty() && item.target != item.marker)
             lit.CopyRect(*m_background, t.x(), t.y(), t.width(), t.height(), t.x(), t.y());
     }
     PaintOn(*m_background, [this](QPainter& painter) {
@@ -249,15 +254,16 @@ void CTHelpDialog::BuildPicture()
     });
     for (size_t i = 0; i < m_items.size(); ++i) {
         const QRect& m = m_items[i].marker;
-        markers[i]->BlendRect(*m_background, m.x(), m.y(), m.width(), m.height(), 0, 0);
+        CSkinScale::Draw(*markers[i], *m_background, m, m.topLeft(), true);
         ++m_markers;
     }
     // The closing hint, centred at the bottom and cut to the room.
-    if (std::unique_ptr<CKXDib> hint = LoadSkinBitmap(m_pFile, m_backgroundName)) {
-        const int w = std::min(hint->GetWidth(), size.width());
-        const int h = std::min(hint->GetHeight(), size.height());
+    if (std::unique_ptr<CKXDib> hint = LoadSkinBitmap(m_pFile, m_backgroundName, m_scale)) {
+        const QSize hintSize = CSkinScale::LogicalSize(*hint);
+        const int w = std::min(hintSize.width(), size.width());
+        const int h = std::min(hintSize.height(), size.height());
         const QRect place((size.width() - w) / 2, std::max(0, size.height() - h - 12), w, h);
-        hint->BlendRect(*m_background, place.x(), place.y(), w, h, 0, 0);
+        CSkinScale::Draw(*hint, *m_background, place, place.topLeft(), true);
         // The texts keep clear of it as of a marker.
         m_layout->AddTarget(place, place);
     }

@@ -17,6 +17,7 @@
 #include <QSpinBox>
 #include <QStyleOptionComboBox>
 #include <QStyleOptionSpinBox>
+#include <QScrollBar>
 #include <QTest>
 #include <QToolButton>
 #include <QTreeView>
@@ -229,6 +230,16 @@ TEST_F(DialogLook, FileDialogsWearOurIconsAndShowNamesWhole)
         EXPECT_TRUE(QTest::qWaitFor([&] { return list->model()->rowCount(list->rootIndex()) > 0; }, 5000));
         const int needed = list->fontMetrics().horizontalAdvance(longName) + list->iconSize().width() + 16;
         EXPECT_GE(list->header()->sectionSize(0), needed);
+        // The list's scroll bars are ours too: dark, no light desktop track.
+        for (QScrollBar* bar : { list->horizontalScrollBar(), list->verticalScrollBar() }) {
+            bar->resize(std::max(bar->width(), 120), std::max(bar->height(), 10));
+            const QImage look = bar->grab().toImage();
+            int lightest = 0;
+            for (int y = 0; y < look.height(); ++y)
+                for (int x = 0; x < look.width(); ++x)
+                    lightest = std::max(lightest, qGray(look.pixel(x, y)));
+            EXPECT_LT(lightest, 0x80) << (bar->orientation() == Qt::Horizontal ? "horizontal" : "vertical");
+        }
     }
 }
 

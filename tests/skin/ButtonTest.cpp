@@ -97,6 +97,22 @@ TEST_F(Controls, FivePicturesMakeTwoSetsAndTheSecondGreysItsNormalPicture)
     EXPECT_EQ(Shown(button), kBrown);
 }
 
+// A button hidden by the program (a page's control when another page
+// shows) leaves its place to the parent's background at once.
+TEST_F(Controls, HiddenButtonLeavesNoPictureBehind)
+{
+    CTButton button;
+    ASSERT_EQ(button.Create(&file, "Five", CTWnd::kVisible, &room, 7), CTButton::kOk);
+    const QRect place = button.geometry();
+    room.Redraw(&place);
+    ASSERT_EQ(Composed(button.pos()), kRed);
+    button.hide();
+    EXPECT_EQ(Composed(button.pos()), Pixel(*room.Background(), button.x(), button.y()));
+    button.show();
+    room.Redraw(&place);
+    EXPECT_EQ(Composed(button.pos()), kRed);
+}
+
 TEST_F(Controls, ClickPressesThenTellsTheParentAndPlaysTheSound)
 {
     CTButton button;

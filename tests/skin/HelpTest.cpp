@@ -3,12 +3,15 @@
 
 #include <gtest/gtest.h>
 
+#include "image/CKXDib.h"
 #include "skin/CHelpLayout.h"
+#include "skin/CSkinScale.h"
 #include "skin/CSelectTracker.h"
 #include "skin/CTAbout.h"
 #include "skin/CTHelpDialog.h"
 #include "skin/CTRootWnd.h"
 #include "skin/CTStatic.h"
+#include "skin/CTWnd.h"
 #include "tests/skin/DialogTestSkin.h"
 
 using namespace skintest;
@@ -121,6 +124,33 @@ TEST_F(Help, ServiceRoomGetsThreeMarkersOverItsDarkenedPicture)
     Key(help.Labels()[0].get(), Qt::Key_F);
     EXPECT_EQ(help.result(), 1);
     EXPECT_FALSE(help.isVisible());
+}
+
+// At the screen's ratio (run again at 2x and 1.25x) the overlay's picture
+// holds the screen's pixels: the room's size times the ratio, markers
+// covering their device rectangles, the room darkened beside them.
+TEST_F(Help, DrawnAtTheScreensPixels)
+{
+    CServiceRoom room;
+    MakeRoom(room);
+    const double ratio = CTWnd::DeviceRatioOf(&room);
+    CTHelpDialog help(&room, file);
+    ASSERT_NE(help.Background(), nullptr);
+    const CKXDib& picture = *help.Background();
+    EXPECT_EQ(picture.GetScale(), ratio);
+    EXPECT_EQ(QSize(picture.GetWidth(), picture.GetHeight()), CSkinScale::ToDevice(room.size(), ratio));
+    EXPECT_EQ(help.size(), room.size());
+    const QRect marker = CSkinScale::ToDevice(QRect(10, 10, 20, 20), ratio);
+    // Inside the marker, away from its smoothed edge.
+    for (const QPoint p : { marker.topLeft() + QPoint(2, 2), marker.center(), marker.bottomRight() - QPoint(2, 2) })
+        EXPECT_EQ(Pixel(picture, p.x(), p.y()), 0xFF4CC2A8u) << p.x() << "," << p.y();
+    const uint32_t dark = Pixel(picture, picture.GetWidth() - 3, picture.GetHeight() - 3);
+    EXPECT_LT(dark & 0xff, 0x80u);
+    EXPECT_GT(dark & 0xff, 0x40u);
+    help.open();
+    ASSERT_NE(help.Composed(), nullptr);
+    EXPECT_EQ(help.Composed()->GetScale(), ratio);
+    help.done(1);
 }
 
 TEST_F(Help, UnknownOrHiddenRoomsAndAMissingContainer)
