@@ -43,6 +43,7 @@
 #include "app/CPreviewPrompts.h"
 #include "skin/CPlainPrompts.h"
 #include "skin/CSkinPrompts.h"
+#include "skin/CSplashWnd.h"
 #include "skin/SkinResources.h"
 #include "skin/CUiPrompts.h"
 
@@ -406,9 +407,12 @@ int CVTPlusApp::Start(const QStringList& arguments)
     QObject::connect(m_mainWnd.get(), &CVTMainWnd::DocumentOpened, [](const QString& path) {
         qInfo("Opened %s", qPrintable(path));
     });
-    // No splash: the window comes up at once, and a picture over the
-    // screen would hide the head it shows.
+    // The splash covers the making of the first room and goes as soon as
+    // the room is made, so it never hides the head.
+    CSplashWnd::EnableSplash(true);
+    CSplashWnd::ShowSplash(m_mainWnd->File(), kSplashPicture, m_mainWnd.get());
     const bool started = m_mainWnd->SwitchRoom(CVTMainWnd::kStartRoom);
+    CSplashWnd::EnableSplash(false);
     if (!started || !m_mainWnd->Room()) {
         if (m_mainWnd->Failed())
             return 1;

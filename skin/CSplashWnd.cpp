@@ -19,6 +19,15 @@ void CSplashWnd::EnableSplash(bool on)
 {
     s_allowed = on;
     s_mayClose = !on;
+    // A shown splash goes at the event loop's next turn rather than at its
+    // next check, so it never stands over the window it was covering.
+    if (!on && s_splash) {
+        QPointer<CSplashWnd> splash = s_splash;
+        QTimer::singleShot(0, splash, [splash] {
+            if (splash)
+                splash->Check();
+        });
+    }
 }
 
 CSplashWnd* CSplashWnd::Current()

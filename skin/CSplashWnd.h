@@ -22,7 +22,7 @@ public:
     static constexpr int kCheckMs = 50;
 
     // On: splashes are allowed and the splash may not close yet; off: none
-    // is allowed and a shown one closes at its next check.
+    // is allowed and a shown one closes at the event loop's next turn.
     static void EnableSplash(bool on);
     // Nothing happens unless splashes are allowed, none is shown, a
     // container and a name are given and the picture loads. parent is the

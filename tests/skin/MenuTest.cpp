@@ -264,8 +264,13 @@ TEST(Splash, ShownOnceAndGoneAfterItMayClose)
     // It stays while it may not close.
     WaitUntil([] { return false; }, 2 * CSplashWnd::kCheckMs);
     EXPECT_NE(CSplashWnd::Current(), nullptr);
+    const QPointer<CSplashWnd> shown = CSplashWnd::Current();
     CSplashWnd::EnableSplash(false);
-    // Gone at its next check (a generous bound for a loaded machine).
+    // It goes at the event loop's next turn, without waiting for a check,
+    // so it never stands over the window it covered.
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(!shown || !shown->isVisible());
+    // And is gone soon after (a generous bound for a loaded machine).
     EXPECT_TRUE(WaitUntil([] { return CSplashWnd::Current() == nullptr; }, 5000));
     EXPECT_FALSE(CSplashWnd::ShowSplash(&file, "Splash")); // not allowed any more
     CSplashWnd::EnableSplash(true);
