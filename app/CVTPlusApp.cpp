@@ -282,10 +282,10 @@ void CVTPlusApp::ReadFirstRoomAhead(CXRFile& file)
     const std::unique_ptr<CWndInfo> room = LoadSkinRecord(&file, CVTMainWnd::kStartRoom);
     if (!room || room->m_listImages.empty() || room->m_listImages[0].empty())
         return;
-    // In the order the room asks for them, by the names it asks for at the
-    // screen's ratio (a screen at more than 1 takes the double-size
-    // drawings).
-    std::vector<std::string> names { room->m_listImages[0] };
+    // In the order they are asked for (the splash, then the room's), by the
+    // names asked for at the screen's ratio (a screen at more than 1 takes
+    // the double-size drawings).
+    std::vector<std::string> names { kSplashPicture, room->m_listImages[0] };
     for (const std::string& stamp : CHeadRoom::StampedPictures())
         names.push_back(stamp);
     const QScreen* screen = QGuiApplication::primaryScreen();
