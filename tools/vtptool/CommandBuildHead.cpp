@@ -153,9 +153,9 @@ int BuildHead(CommandLine& line, const std::string& frontPath, const std::string
             continue;
         const auto view = i == 0 ? CBackgroundRemover::View::Front : CBackgroundRemover::View::Side;
         if (!CBackgroundRemover().Remove(*photo, view)) {
-            std::fprintf(stderr, "vtptool %s: no head found: %s: no head stands out from the background where a "
+            std::fprintf(stderr, "vtptool %s: no head found: %s: %sno head stands out from the background where a "
                          "portrait has it (the head upright, about in the middle); mask the photo yourself (the "
-                         "mask colour is 255, 0, 255)\n", command, path.c_str());
+                         "mask colour is 255, 0, 255)\n", command, path.c_str(), i == 0 ? "no face was found, and " : "");
             return ERR_WRONG_ARGUMENT;
         }
         // Said with -q too, as warnings are: the photo was changed.
