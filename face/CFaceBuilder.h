@@ -86,7 +86,7 @@ public:
     static void TexelRow(int i, int size, int rows, int& row, float& along);
 
 protected:
-    using RingSpec = CHeadSection::Spec;
+    using RingSpec = CHeadSection::Measures;
     using Ring = std::vector<CVertex>;
 
     // Per-build measurements of both photos.

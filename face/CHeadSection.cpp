@@ -29,37 +29,37 @@ CVertex CHeadSection::QuadrantPoint(const CVertex& start, const CVertex& end, co
     return p;
 }
 
-std::vector<CVertex> CHeadSection::Ring(const Spec& spec, float shape, float width)
+std::vector<CVertex> CHeadSection::Ring(const Measures& measures, float shape, float width)
 {
     std::vector<CVertex> ring(kPoints);
-    const float y = spec.y;
-    ring[0] = Point(0, y, -spec.backDepth);
-    ring[16] = Point(-spec.leftWidth, y, 0);
-    ring[32] = Point(0, y, spec.frontDepth);
-    ring[48] = Point(spec.rightWidth, y, 0);
-    const CVertex corners[4] = { Point(-spec.leftWidth, y, -spec.backDepth), Point(-spec.leftWidth, y, spec.frontDepth),
-                                 Point(spec.rightWidth, y, spec.frontDepth), Point(spec.rightWidth, y, -spec.backDepth) };
+    const float y = measures.y;
+    ring[0] = Point(0, y, -measures.backDepth);
+    ring[16] = Point(-measures.leftWidth, y, 0);
+    ring[32] = Point(0, y, measures.frontDepth);
+    ring[48] = Point(measures.rightWidth, y, 0);
+    const CVertex corners[4] = { Point(-measures.leftWidth, y, -measures.backDepth), Point(-measures.leftWidth, y, measures.frontDepth),
+                                 Point(measures.rightWidth, y, measures.frontDepth), Point(measures.rightWidth, y, -measures.backDepth) };
     for (int q = 0; q < 4; ++q) {
         const CVertex start = ring[16 * q];
         const CVertex end = ring[(16 * q + 16) % kPoints];
         // Quadrants 0 and 3 lie behind, 1 and 2 in front; 0 and 2 start on
         // the z axis, 1 and 3 on the x axis.
         const bool front = q == 1 || q == 2;
-        const float even = std::min((front ? spec.frontShape : shape) / 3.0f, 1.0f);
+        const float even = std::min((front ? measures.frontShape : shape) / 3.0f, 1.0f);
         const Quadrant head = front ? kFront : kBack;
         // The curve width (thin, fat) scales the head's shape as it does the even one.
-        float kSide = even + spec.head * (std::min(head.side * width, 1.0f) - even);
-        float kAxis = even + spec.head * (std::min(head.axis * width, 1.0f) - even);
-        if (front && spec.frontReach >= 0)
-            kSide = kAxis = std::min(spec.frontReach * width, 1.0f);
+        float kSide = even + measures.head * (std::min(head.side * width, 1.0f) - even);
+        float kAxis = even + measures.head * (std::min(head.axis * width, 1.0f) - even);
+        if (front && measures.frontReach >= 0)
+            kSide = kAxis = std::min(measures.frontReach * width, 1.0f);
         const bool fromAxis = q == 0 || q == 2;
         for (int k = 1; k < 16; ++k)
             ring[16 * q + k] = QuadrantPoint(start, end, corners[q], fromAxis ? kAxis : kSide, fromAxis ? kSide : kAxis,
                 float(k) / 16);
     }
     for (CVertex& v : ring) {
-        v.x += spec.shiftX;
-        v.z += spec.shiftZ;
+        v.x += measures.shiftX;
+        v.z += measures.shiftZ;
     }
     return ring;
 }
@@ -88,14 +88,14 @@ CHeadSection::Chin CHeadSection::FindChin(const std::vector<int>& ahead, int nos
     return {};
 }
 
-void CHeadSection::ShapeAt(Spec& spec, float t, const Chin& chin, float shape, float width)
+void CHeadSection::ShapeAt(Measures& measures, float t, const Chin& chin, float shape, float width)
 {
-    spec.frontReach = -1;
+    measures.frontReach = -1;
     if (chin.t < 0) {
-        spec.head = std::clamp((0.62f - t) / 0.08f, 0.0f, 1.0f);
+        measures.head = std::clamp((0.62f - t) / 0.08f, 0.0f, 1.0f);
         return;
     }
-    spec.head = std::clamp((chin.t + kChinBlend - t) / kChinBlend, 0.0f, 1.0f);
+    measures.head = std::clamp((chin.t + kChinBlend - t) / kChinBlend, 0.0f, 1.0f);
     if (t < chin.t)
         return;
     // Under the chin the jaw's cross-section narrows to the front (a V
@@ -104,9 +104,9 @@ void CHeadSection::ShapeAt(Spec& spec, float t, const Chin& chin, float shape, f
     // neck.
     const float length = kUnderChinLength * chin.lowerFace;
     if (t < chin.t + length) {
-        spec.frontReach = Ease(kFront.side, kUnderChin, (t - chin.t) / (0.3f * length));
+        measures.frontReach = Ease(kFront.side, kUnderChin, (t - chin.t) / (0.3f * length));
         return;
     }
     const float even = std::min(shape / 3.0f, 1.0f) / width;
-    spec.frontReach = Ease(kUnderChin, even, (t - chin.t - length) / kChinBlend);
+    measures.frontReach = Ease(kUnderChin, even, (t - chin.t - length) / kChinBlend);
 }

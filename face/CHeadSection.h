@@ -20,7 +20,7 @@ class CHeadSection {
 public:
     static constexpr int kPoints = 64;
 
-    struct Spec {
+    struct Measures {
         float y = 0;
         float leftWidth = 0, rightWidth = 0, frontDepth = 0, backDepth = 0;
         float frontShape = 0;
@@ -42,11 +42,11 @@ public:
         float t = -1, lowerFace = 0;
     };
 
-    // The ring of the spec, from the back (point 0) round the image-left
+    // The ring these measures give, from the back (point 0) round the image-left
     // side (16), the face (32) and the image-right side (48). shape: the
     // back quadrants' even bulge (the curve width's); width: the curve
     // width's scale of the head's shape (1 for the usual width).
-    static std::vector<CVertex> Ring(const Spec& spec, float shape, float width);
+    static std::vector<CVertex> Ring(const Measures& measures, float shape, float width);
 
     // A point on one quadrant: the cubic Bezier from start to end whose
     // control points lie kStart and kEnd of the way toward the box corner.
@@ -59,12 +59,12 @@ public:
     // throat. ratio: front rows per side row.
     static Chin FindChin(const std::vector<int>& ahead, int noseBottom, float ratio, int frontHeight);
 
-    // Sets spec.head and spec.frontReach for a ring at t (a fraction of the
+    // Sets measures.head and measures.frontReach for a ring at t (a fraction of the
     // front photo's height) of a head whose chin is chin: the head's shape
     // down to the chin, the jaw's below it, the neck's further down.
     // Without a chin, the head's shape turns into the even one between 54
     // and 62 % of the photo's height. shape and width as for Ring.
-    static void ShapeAt(Spec& spec, float t, const Chin& chin, float shape, float width);
+    static void ShapeAt(Measures& measures, float t, const Chin& chin, float shape, float width);
 
 private:
     // How far a quadrant's control points reach toward the box corner (0 to
