@@ -12,6 +12,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -88,5 +89,17 @@ bool WaitFor(const std::function<bool()>& condition, int timeoutMs = 20000);
 // The whole screen into dir/name.png, or only the part area of it; false
 // when nothing was written.
 bool Shoot(const QString& dir, const QString& name, const QRect& area = {});
+// Ends a program run made by a test: the window hidden, the program's end
+// run as on quitting, the program gone.
+template <class App>
+void EndRun(std::unique_ptr<App>& app)
+{
+    if (!app)
+        return;
+    if (auto* wnd = app->MainWnd())
+        wnd->hide();
+    app->Finish();
+    app.reset();
+}
 
 } // namespace journey

@@ -131,12 +131,7 @@ protected:
     void SetUp() override { g_previousHandler = qInstallMessageHandler(CatchMissingWarnings); }
     void TearDown() override
     {
-        if (m_app) {
-            if (CVTMainWnd* wnd = m_app->MainWnd())
-                wnd->hide();
-            m_app->Finish();
-            m_app.reset();
-        }
+        journey::EndRun(m_app);
         CUiPrompts::Install(std::make_unique<CPlainPrompts>());
         qInstallMessageHandler(g_previousHandler);
     }

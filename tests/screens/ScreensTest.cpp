@@ -69,12 +69,7 @@ class Screens : public testing::Test {
 protected:
     void TearDown() override
     {
-        if (m_app) {
-            if (CVTMainWnd* wnd = m_app->MainWnd())
-                wnd->hide();
-            m_app->Finish();
-            m_app.reset();
-        }
+        journey::EndRun(m_app);
         CUiPrompts::Install(std::make_unique<CPlainPrompts>());
     }
 
