@@ -3,7 +3,7 @@
 """How a built head looks from where no photo looked: the head (an exported glb) and the true scan,
 both drawn at the same angles on a magenta background, compared over the head's rows.
 
-Usage: every-side.py BUILT.glb SCAN.glb SCAN_TEXTURE [--size N] [--views V,V] [--sheet OUT.png] [--json]
+Usage: every-side.py BUILT.glb SCAN.glb SCAN_TEXTURE [--size N] [--views V,V] [--sheet OUT.png] [--diff OUT.png] [--json]
 
 The built mesh is placed on the scan by its bounding box (one scale, from the heights), then each
 view is drawn SIZE pixels square with the scan's framing (the built head's texture read
@@ -12,7 +12,8 @@ front view down to its neck (the narrowest row between 40 and 75 % of the way do
 the triangles above the neck's height. Lined up sideways: the built view is shifted by whole columns (up to 2 % of the size)
 to the shift that overlaps the scan best. Per view: silhouette IoU, row-by-row outline distance
 (both ends of every row both show, mean and maximum, in pixels) and the texture's PSNR over the
-pixels both show."""
+pixels both show. --diff draws the views' silhouettes over each other, side by side at half size:
+grey where both show the head, blue where only the scan does, red where only the built head does."""
 import io, json, sys
 import numpy as np
 from PIL import Image
@@ -66,11 +67,13 @@ def compare(scan, built, rows):
 
 def main():
     args = sys.argv[1:]
-    size, sheet, as_json = 1024, None, False
+    size, sheet, diff, as_json = 1024, None, None, False
     if '--size' in args:
         i = args.index('--size'); size = int(args[i + 1]); del args[i:i + 2]
     if '--sheet' in args:
         i = args.index('--sheet'); sheet = args[i + 1]; del args[i:i + 2]
+    if '--diff' in args:
+        i = args.index('--diff'); diff = args[i + 1]; del args[i:i + 2]
     views = VIEWS
     if '--views' in args:
         i = args.index('--views'); keep = args[i + 1].split(','); del args[i:i + 2]
@@ -90,7 +93,7 @@ def main():
 
     reach = max(1, size // 50)
     rows = None
-    results, tiles = [], []
+    results, tiles, overlays = [], [], []
     for name, axis, deg in views:
         R = rg.rot(axis, deg)
         frame = rg.framing(P, R, size)
@@ -113,6 +116,12 @@ def main():
                         'outline_max_px': int(peak), 'psnr_db': round(float(psnr), 2), 'shift_px': best})
         a, b = view_rows
         tiles.append(np.concatenate([scan[a:b + 1], built[a:b + 1]], 1))
+        ms, mb = head_mask(scan)[a:b + 1], head_mask(built)[a:b + 1]
+        over = np.full(ms.shape + (3,), 255, np.uint8)
+        over[ms & mb] = (170, 170, 170)
+        over[ms & ~mb] = (0, 60, 255)
+        over[mb & ~ms] = (230, 0, 0)
+        overlays.append(over)
     if as_json:
         print(json.dumps(results))
     else:
@@ -125,6 +134,11 @@ def main():
         rows_img = [np.pad(t, ((0, 0), (0, w - t.shape[1]), (0, 0)), constant_values=255) for t in tiles]
         im = Image.fromarray(np.concatenate(rows_img, 0))
         im.resize((im.width // 2, im.height // 2), Image.BILINEAR).save(sheet)
+    if diff:
+        h = max(o.shape[0] for o in overlays)
+        cols = [np.pad(o, ((0, h - o.shape[0]), (0, 8), (0, 0)), constant_values=255) for o in overlays]
+        im = Image.fromarray(np.concatenate(cols, 1))
+        im.resize((im.width // 2, im.height // 2), Image.NEAREST).save(diff)
 
 if __name__ == '__main__':
     main()
