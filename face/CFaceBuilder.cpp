@@ -250,10 +250,15 @@ int CFaceBuilder::BuildShell(CFaceDescription* description, CProgressSink* progr
     const float sideTop = SideTopEdge(ahead, behind, m_ratio);
     // The head's cross-section down to the chin (found below the nose),
     // the jaw's under it, the neck's further down.
+    // The vault's shape from the crown (the first ring) to the brow (the
+    // nose's top).
     CHeadSection::Chin chin;
+    CHeadSection::Skull skull;
     CVArray nosePoints;
-    if (m_nose && m_nose->GetPoints(nosePoints, 0, hF, hS) && nosePoints.GetSize() >= 5)
+    if (m_nose && m_nose->GetPoints(nosePoints, 0, hF, hS) && nosePoints.GetSize() >= 5) {
         chin = CHeadSection::FindChin(ahead, int(nosePoints[2].sideY), m_ratio, hF);
+        skull.brow = nosePoints[0].sideY * m_ratio / float(hF);
+    }
     auto ring = [&](float t, float shape, bool closed) {
         const int yF = int(std::floor(t * float(hF)));
         // A ring carries its photo row's outline at the row's middle; the
@@ -266,7 +271,7 @@ int CFaceBuilder::BuildShell(CFaceDescription* description, CProgressSink* progr
         r.shiftZ = -SideRowValue(along, yF, m_ratio) * m_ratio;
         if (closed)
             r.leftWidth = r.rightWidth = r.frontDepth = r.backDepth = 0;
-        CHeadSection::ShapeAt(r, t, chin, shape, m_shape / m_baseShape);
+        CHeadSection::ShapeAt(r, t, chin, skull, shape, m_shape / m_baseShape);
         return r;
     };
     auto shapeAt = [&](float t) { return m_shape - 1.65f * std::max(t - 0.6f, 0.0f); };
@@ -274,6 +279,8 @@ int CFaceBuilder::BuildShell(CFaceDescription* description, CProgressSink* progr
     const auto hasHead = HeadRows(left, right, hF, ahead, behind, hS, &laterTop);
 
     const std::vector<float> heights = ShellHeights(hasHead, ahead, behind, laterTop);
+    if (!heights.empty())
+        skull.top = heights.front();
     int slice = 0;
     for (size_t k = 0; k + 1 < heights.size(); ++k) {
         Report(progress, 10 + int(30 * heights[k]));

@@ -46,7 +46,7 @@ std::vector<CVertex> CHeadSection::Ring(const Measures& measures, float shape, f
         // the z axis, 1 and 3 on the x axis.
         const bool front = q == 1 || q == 2;
         const float even = std::min((front ? measures.frontShape : shape) / 3.0f, 1.0f);
-        const Quadrant head = front ? kFront : kBack;
+        const Quadrant head = HeadQuadrant(front, measures.skull);
         // The curve width (thin, fat) scales the head's shape as it does the even one.
         float kSide = even + measures.head * (std::min(head.side * width, 1.0f) - even);
         float kAxis = even + measures.head * (std::min(head.axis * width, 1.0f) - even);
@@ -62,6 +62,17 @@ std::vector<CVertex> CHeadSection::Ring(const Measures& measures, float shape, f
         v.z += measures.shiftZ;
     }
     return ring;
+}
+
+CHeadSection::Quadrant CHeadSection::HeadQuadrant(bool front, float skull)
+{
+    const Quadrant vault = front ? kVaultFront : kVaultBack, face = front ? kFront : kBack;
+    if (skull >= 2)
+        return face;
+    const Quadrant& a = skull <= 1 ? kCrown : vault;
+    const Quadrant& b = skull <= 1 ? vault : face;
+    const float k = skull <= 1 ? std::max(skull, 0.0f) : skull - 1;
+    return { a.side + k * (b.side - a.side), a.axis + k * (b.axis - a.axis) };
 }
 
 // The lips' dips between their fronts are shallower than the fall under the
@@ -88,23 +99,33 @@ CHeadSection::Chin CHeadSection::FindChin(const std::vector<int>& ahead, int nos
     return {};
 }
 
-void CHeadSection::ShapeAt(Measures& measures, float t, const Chin& chin, float shape, float width)
+void CHeadSection::ShapeAt(Measures& measures, float t, const Chin& chin, const Skull& skull, float shape, float width)
 {
     measures.frontReach = -1;
+    measures.skull = 2;
+    if (skull.top >= 0 && skull.brow > skull.top) {
+        const float length = skull.brow - skull.top;
+        measures.skull = t < skull.brow ? Ease(0, 1, (t - skull.top) / (kVaultFrom * length))
+                                        : Ease(1, 2, (t - skull.brow) / (kFaceFrom * length));
+    }
     if (chin.t < 0) {
         measures.head = std::clamp((0.62f - t) / 0.08f, 0.0f, 1.0f);
         return;
     }
     measures.head = std::clamp((chin.t + kChinBlend - t) / kChinBlend, 0.0f, 1.0f);
-    if (t < chin.t)
+    if (t < chin.t) {
+        const float from = chin.t - kChinFrom * chin.lowerFace;
+        if (t > from)
+            measures.frontReach = Ease(kFront.side, kChin, (t - from) / (chin.t - from));
         return;
+    }
     // Under the chin the jaw's cross-section narrows to the front (a V
     // from the jaw's angles to the chin, not the face's broad front) over
     // a length in proportion to the lower face, then turns round into the
     // neck.
     const float length = kUnderChinLength * chin.lowerFace;
     if (t < chin.t + length) {
-        measures.frontReach = Ease(kFront.side, kUnderChin, (t - chin.t) / (0.3f * length));
+        measures.frontReach = Ease(kChin, kUnderChin, (t - chin.t) / (0.3f * length));
         return;
     }
     const float even = std::min(shape / 3.0f, 1.0f) / width;

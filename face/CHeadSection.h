@@ -4,10 +4,12 @@
 // it: 64 points round the box the two photos give (the widths to either
 // side from the front photo, the depths ahead and behind from the side
 // photo), four cubic Bezier quadrants whose control points reach part of
-// the way toward the box's corners. How far they reach follows a head: a
-// broad, flat face down to the chin, under it a jaw narrowing to the
-// front, a skull rounder than an ellipse behind the ears, and the even
-// quadrants of the curve width below (the neck and shoulders).
+// the way toward the box's corners. How far they reach follows a head:
+// near the crown about an ellipse, lower on the vault a flat forehead with
+// the temples converging toward it and a full back; below the brow a broad,
+// flat face narrowing from the mouth to the chin, under it a jaw narrowing
+// to the front, a skull rounder than an ellipse behind the ears, and the
+// even quadrants of the curve width below (the neck and shoulders).
 //
 // Coordinates are those of the face builder (front-photo pixels, y up, x to
 // the image's right, z toward the face).
@@ -33,6 +35,10 @@ public:
         // When 0 or more: how far both front quadrants' control points
         // reach toward the box corner, instead of the above.
         float frontReach = -1;
+        // Where on the head the ring lies above the face: 0 at the crown, 1
+        // on the vault above the brow, 2 on the face; the shapes blend in
+        // between.
+        float skull = 2;
     };
 
     // The chin's front (t, a fraction of the front photo's height; -1 where
@@ -40,6 +46,13 @@ public:
     // it (the same measure).
     struct Chin {
         float t = -1, lowerFace = 0;
+    };
+
+    // The crown's top and the brow (the nose's top) as fractions of the front
+    // photo's height; -1 where not known (the vault then takes the face's
+    // shape).
+    struct Skull {
+        float top = -1, brow = -1;
     };
 
     // The ring these measures give, from the back (point 0) round the image-left
@@ -59,12 +72,14 @@ public:
     // throat. ratio: front rows per side row.
     static Chin FindChin(const std::vector<int>& ahead, int noseBottom, float ratio, int frontHeight);
 
-    // Sets measures.head and measures.frontReach for a ring at t (a fraction of the
-    // front photo's height) of a head whose chin is chin: the head's shape
-    // down to the chin, the jaw's below it, the neck's further down.
-    // Without a chin, the head's shape turns into the even one between 54
-    // and 62 % of the photo's height. shape and width as for Ring.
-    static void ShapeAt(Measures& measures, float t, const Chin& chin, float shape, float width);
+    // Sets measures.head, measures.skull and measures.frontReach for a ring
+    // at t (a fraction of the front photo's height) of a head whose chin is
+    // chin and whose crown and brow are skull: the vault's shape above the
+    // brow, the face's down to the chin, the jaw's below it, the neck's
+    // further down. Without a chin, the head's shape turns into the even
+    // one between 54 and 62 % of the photo's height. shape and width as for
+    // Ring.
+    static void ShapeAt(Measures& measures, float t, const Chin& chin, const Skull& skull, float shape, float width);
 
 private:
     // How far a quadrant's control points reach toward the box corner (0 to
@@ -77,6 +92,25 @@ private:
     };
     static constexpr Quadrant kFront { 0.65f, 0.65f };
     static constexpr Quadrant kBack { 0.50f, 0.50f };
+    // Near the crown a smooth head is about a quadric, its sections about
+    // ellipses. Lower on the vault the forehead is flat across while the
+    // temples converge toward it (the forehead's least breadth is about
+    // three quarters of the head's greatest, which lies on the parietals
+    // behind), and the back is as full as an ellipse. The crown's shape
+    // turns into the vault's over the upper kVaultFrom of the way from the
+    // crown to the brow, the vault's into the face's over kFaceFrom of that
+    // length below the brow.
+    static constexpr Quadrant kCrown { 0.55f, 0.55f };
+    static constexpr Quadrant kVaultFront { 0.50f, 0.70f };
+    static constexpr Quadrant kVaultBack { 0.55f, 0.55f };
+    static constexpr float kVaultFrom = 0.4f, kFaceFrom = 0.6f;
+    // From the mouth down the lower face narrows toward the chin (the jaw
+    // converging from its angles): the front quadrants' reach at the chin,
+    // reached over this share of the lower face's height above it.
+    static constexpr float kChin = 0.55f, kChinFrom = 0.5f;
+    // The shape of one side's quadrant (front or back) at skull (as in
+    // Measures).
+    static Quadrant HeadQuadrant(bool front, float skull);
     // Under the chin the front quadrants' reach, over this share of the
     // lower face's height below the chin; the head's shape turns into the
     // neck's over kChinBlend of the photo's height.

@@ -130,9 +130,9 @@ TEST(FaceBuilder, ShellMatchesBothSilhouettes)
     EXPECT_GE(sideWith, side - 0.005);
 }
 
-// How much of its box the front half of the shell's ring nearest height y
-// fills (an ellipse pi / 4, a box 1).
-static double FrontFullness(const CFaceDescription& d, float y)
+// How much of its box the front half (or the back half) of the shell's ring
+// nearest height y fills (an ellipse pi / 4, a box 1).
+static double FrontFullness(const CFaceDescription& d, float y, bool front = true)
 {
     float best = 1e30f;
     for (int r = 0; r < d.RowCount(); ++r)
@@ -140,22 +140,22 @@ static double FrontFullness(const CFaceDescription& d, float y)
             for (const CVertex& c : (*d.GetRow(r))[n].corners)
                 if (std::fabs(c.y - y) < std::fabs(best - y))
                     best = c.y;
-    std::vector<std::pair<double, double>> front;
+    std::vector<std::pair<double, double>> half;
     for (int r = 0; r < d.RowCount(); ++r)
         for (size_t n = 0; n < 128 && n < d.GetRow(r)->size(); ++n)
             for (const CVertex& c : (*d.GetRow(r))[n].corners)
-                if (c.y == best && c.z >= 0)
-                    front.push_back({ c.x, c.z });
-    std::sort(front.begin(), front.end());
-    front.erase(std::unique(front.begin(), front.end()), front.end());
-    if (front.size() < 3)
+                if (c.y == best && (front ? c.z >= 0 : c.z <= 0))
+                    half.push_back({ c.x, std::fabs(c.z) });
+    std::sort(half.begin(), half.end());
+    half.erase(std::unique(half.begin(), half.end()), half.end());
+    if (half.size() < 3)
         return 0;
     double area = 0, depth = 0;
-    for (size_t k = 0; k + 1 < front.size(); ++k) {
-        area += (front[k + 1].first - front[k].first) * (front[k].second + front[k + 1].second) / 2;
-        depth = std::max(depth, front[k].second);
+    for (size_t k = 0; k + 1 < half.size(); ++k) {
+        area += (half[k + 1].first - half[k].first) * (half[k].second + half[k + 1].second) / 2;
+        depth = std::max(depth, half[k].second);
     }
-    return area / ((front.back().first - front.front().first) * depth);
+    return area / ((half.back().first - half.front().first) * depth);
 }
 
 TEST(FaceBuilder, UnderTheChinTheJawNarrowsToTheFront)
@@ -179,6 +179,34 @@ TEST(FaceBuilder, UnderTheChinTheJawNarrowsToTheFront)
     EXPECT_GT(mouth, 0.8);
     EXPECT_LT(underChin, mouth - 0.05);
     EXPECT_LT(underChin, 0.78);
+}
+
+TEST(FaceBuilder, TheVaultIsFullBehindAndNarrowsAtTheTemples)
+{
+    // On the bundled photos (the crown's top on row 47 of 512, the nose's
+    // top, the brow, on row 157): a ring on the forehead (row 120) is as full
+    // as an ellipse behind and less full in front than the face below;
+    // without the nose hint the vault is not known and takes the face's shape.
+    CKXDib front = facetest::LoadPng("head/lps_front.png");
+    CKXDib side = facetest::LoadPng("head/lps_profile_left.png");
+    ASSERT_FALSE(front.IsEmpty());
+    CNoseHint nose;
+    CEarHint first, second;
+    ASSERT_TRUE(facetest::ReadHandHints(nose, first, second));
+    const float h = float(front.GetHeight());
+    auto build = [&](CNoseHint* hint) {
+        CFaceBuilder builder;
+        builder.SetImages(&front, &side, nullptr);
+        builder.SetHints(hint, &first, &second);
+        CFaceDescription d;
+        EXPECT_EQ(1, builder.BuildShell(&d, nullptr));
+        return std::pair<double, double> { FrontFullness(d, h - 120), FrontFullness(d, h - 120, false) };
+    };
+    const auto [vaultFront, vaultBack] = build(&nose);
+    const auto [faceFront, faceBack] = build(nullptr);
+    EXPECT_NEAR(vaultBack, M_PI / 4, 0.01);
+    EXPECT_GT(vaultBack, faceBack + 0.008);
+    EXPECT_LT(vaultFront, faceFront - 0.008);
 }
 
 TEST(FaceBuilder, ShapeFactorFollowsCurveWidth)
