@@ -113,6 +113,8 @@ private:
     static Quadrant HeadQuadrant(bool front, float skull);
     // Under the chin the front quadrants' reach, over this share of the
     // lower face's height below the chin; the head's shape turns into the
-    // neck's over kChinBlend of the photo's height.
-    static constexpr float kUnderChin = 0.45f, kUnderChinLength = 0.6f, kChinBlend = 0.025f;
+    // neck's over kChinBlend of the photo's height. The jaw's two halves run
+    // nearly straight from its angles to the chin, so the quadrants there
+    // reach well short of an ellipse's 0.55.
+    static constexpr float kUnderChin = 0.35f, kUnderChinLength = 0.6f, kChinBlend = 0.025f;
 };
