@@ -248,10 +248,9 @@ int CFaceBuilder::BuildShell(CFaceDescription* description, CProgressSink* progr
 
     auto at = [](const std::vector<int>& list, int y) { return y >= 0 && y < int(list.size()) ? list[y] : 0; };
     const float sideTop = SideTopEdge(ahead, behind, m_ratio);
-    // The head's cross-section down to the chin (found below the nose),
-    // the jaw's under it, the neck's further down.
-    // The vault's shape from the crown (the first ring) to the brow (the
-    // nose's top).
+    // The head's cross-section: the vault's from the crown (the first ring)
+    // to the brow (the nose's top), the face's down to the chin (found below
+    // the nose), the jaw's under it, the neck's further down.
     CHeadSection::Chin chin;
     CHeadSection::Skull skull;
     CVArray nosePoints;
