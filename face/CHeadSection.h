@@ -94,9 +94,9 @@ private:
     static constexpr Quadrant kBack { 0.50f, 0.50f };
     // Near the crown a smooth head is about a quadric, its sections about
     // ellipses. Lower on the vault the forehead is flat across while the
-    // temples converge toward it (the forehead's least breadth is about
-    // three quarters of the head's greatest, which lies on the parietals
-    // behind), and the back is as full as an ellipse. The crown's shape
+    // temples converge toward it (the forehead's least breadth is a little
+    // under three quarters of the head's greatest, which lies on the
+    // parietals behind), and the back is as full as an ellipse. The crown's shape
     // turns into the vault's over the upper kVaultFrom of the way from the
     // crown to the brow, the vault's into the face's over kFaceFrom of that
     // length below the brow.
