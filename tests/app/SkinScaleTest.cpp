@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The program's skin at a screen's device pixel ratio: every label's text
-// fits its record at 1x and 2x, and at twice the pixels the Head room on the
-// sample is drawn anew, not enlarged.
+// fits its record at 1x and 2x, the progress display's frames come at twice
+// the pixels too, and at twice the pixels the Head room on the sample is
+// drawn anew, not enlarged.
 
 #include <gtest/gtest.h>
 
@@ -12,6 +13,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "app/CAppSettings.h"
 #include "app/CHintDlg.h"
@@ -26,6 +28,7 @@
 #include "skin/CTErrorDialog.h"
 #include "skin/CTStatic.h"
 #include "skin/SkinResources.h"
+#include "tests/app/TwiceMeasure.h"
 
 namespace {
 
@@ -112,6 +115,38 @@ TEST(SkinText, EveryLabelTextFitsItsRectangle)
         }
     }
     EXPECT_GT(labels, 10);
+}
+
+// The progress display's turning head comes in two sizes: every picture its
+// record names has a drawing of twice the pixels beside it (the same
+// drawing, not an enlargement), which a screen of twice the pixels takes.
+TEST(ProgressDisplay, FramesAreDrawnAtTwiceThePixels)
+{
+    CXRFile file;
+    ASSERT_EQ(file.Open(kContainer), CXRFile::Ok);
+    const std::unique_ptr<CWndInfo> record = LoadSkinRecord(&file, "VTProgress");
+    ASSERT_TRUE(record);
+    ASSERT_EQ(record->m_listImages.size(), 27u);
+    for (size_t i = 0; i < record->m_listImages.size(); ++i) {
+        const std::string& name = record->m_listImages[i];
+        SCOPED_TRACE(name);
+        const std::unique_ptr<CKXDib> once = LoadSkinBitmap(&file, name);
+        const std::unique_ptr<CKXDib> twice = LoadSkinBitmap(&file, DoubleSizeName(name));
+        ASSERT_TRUE(once && twice);
+        EXPECT_EQ(once->GetWidth(), record->m_nWidth);
+        ASSERT_EQ(twice->GetWidth(), 2 * once->GetWidth());
+        ASSERT_EQ(twice->GetHeight(), 2 * once->GetHeight());
+        const std::unique_ptr<CKXDib> shown = LoadSkinBitmap(&file, name, 2.0);
+        ASSERT_TRUE(shown);
+        EXPECT_EQ(std::memcmp(shown->GetBits(), twice->GetBits(), size_t(twice->GetImageSize())), 0);
+        if (i == 0)
+            continue;  // the blank before the head fades in
+        const apptest::TwiceMeasure m
+            = apptest::MeasureTwice(CDibPainter::ToQImage(*twice), CDibPainter::ToQImage(*once));
+        EXPECT_GT(m.edges, 100);
+        EXPECT_GT(m.drawnShare, 0.5) << "an enlargement";
+        EXPECT_LT(m.meanDifference, 6.0) << "another drawing";
+    }
 }
 
 // Run by the next test in a process of its own at the scale it sets: the
