@@ -27,6 +27,11 @@ constexpr double kMostCost = 16.0;
 // from the outline, weighted round each pixel by a Gaussian of this many
 // band widths.
 constexpr double kModelReach = 1.5;
+// A front head is nearly its own mirror image: where the outline and its
+// mirror image disagree (an ear lost over a background of its colour), the
+// pixels up to this many band widths from the outline are cut again too,
+// however much the colours differ.
+constexpr float kMirrorReach = 3;
 // Round a pixel with less of a model's pixels than this (of the Gaussian's
 // whole weight), the model says nothing.
 constexpr float kLeastWeight = 1e-3f;
@@ -87,15 +92,19 @@ double Cost(const LocalModel& m, int y, int x, const cv::Vec3f& c)
 }
 
 // The cut again on the part of the photo given (see CutNearOutline).
-cv::Mat CutPart(const cv::Mat& bgr, const cv::Mat& head, int band, double distinct)
+cv::Mat CutPart(const cv::Mat& bgr, const cv::Mat& head, int band, double distinct, const cv::Mat& unlikeMirror)
 {
     cv::Mat inside, outside;
     cv::distanceTransform(head, inside, cv::DIST_L2, 3);
     cv::distanceTransform(255 - head, outside, cv::DIST_L2, 3);
     const float b = float(band);
     cv::Mat open = ((inside <= b) & head) | ((outside <= b) & (head == 0));
-    cv::Mat sureHead = head & (inside > b) & (inside <= 3 * b);
-    cv::Mat sureBackground = (head == 0) & (outside > b) & (outside <= 3 * b);
+    // Where the head's mirror image disagrees with it, near the outline.
+    cv::Mat unlike = cv::Mat::zeros(head.size(), CV_8U);
+    if (!unlikeMirror.empty())
+        unlike = unlikeMirror & (((inside <= kMirrorReach * b) & head) | ((outside <= kMirrorReach * b) & (head == 0)));
+    cv::Mat sureHead = head & (inside > b) & (inside <= 3 * b) & (unlike == 0);
+    cv::Mat sureBackground = (head == 0) & (outside > b) & (outside <= 3 * b) & (unlike == 0);
     cv::Mat colour, smooth;
     bgr.convertTo(colour, CV_32FC3);
     cv::GaussianBlur(colour, smooth, cv::Size(), kPresmoothing);
@@ -113,6 +122,7 @@ cv::Mat CutPart(const cv::Mat& bgr, const cv::Mat& head, int band, double distin
                 if (double(d.dot(d)) >= 3 * distinct * distinct)
                     open.at<uint8_t>(y, x) = 0;
             }
+    open |= unlike;
     std::vector<int> index(size_t(w) * size_t(h), -1);
     int count = 0;
     for (int y = 0; y < h; ++y)
@@ -183,8 +193,17 @@ cv::Mat CutPart(const cv::Mat& bgr, const cv::Mat& head, int band, double distin
 
 } // namespace
 
-cv::Mat CutNearOutline(const cv::Mat& bgr, const cv::Mat& head, int band, double distinct)
+cv::Mat CutNearOutline(const cv::Mat& bgr, const cv::Mat& head, int band, double distinct, double axis)
 {
+    cv::Mat unlike;
+    if (axis >= 0) {
+        cv::Mat mirrored(head.size(), CV_8U, cv::Scalar(0));
+        for (int y = 0; y < head.rows; ++y)
+            for (int x = 0; x < head.cols; ++x)
+                if (const int m = int(std::lround(2 * axis - x)); m >= 0 && m < head.cols)
+                    mirrored.at<uint8_t>(y, x) = head.at<uint8_t>(y, m);
+        unlike = mirrored != head;
+    }
     // Only the head's box with room for the models' pixels round it counts.
     const cv::Rect box = cv::boundingRect(head);
     const int room = 4 * band + 2;
@@ -192,6 +211,6 @@ cv::Mat CutNearOutline(const cv::Mat& bgr, const cv::Mat& head, int band, double
     cv::Mat result = head.clone();
     if (part.empty())
         return result;
-    CutPart(bgr(part), head(part), band, distinct).copyTo(result(part));
+    CutPart(bgr(part), head(part), band, distinct, unlike.empty() ? unlike : unlike(part)).copyTo(result(part));
     return result;
 }

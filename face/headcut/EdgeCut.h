@@ -10,5 +10,7 @@
 // background, the same size, its outline right to within band pixels.
 // Returns the head cut again within that band (255 / 0) where the head's
 // and the background's colours round a pixel differ by less than distinct
-// (0..255 per channel); elsewhere head as given.
-cv::Mat CutNearOutline(const cv::Mat& bgr, const cv::Mat& head, int band, double distinct);
+// (0..255 per channel), and for a front (axis: the face's middle, in
+// pixels; negative for none) where the head and its mirror image about that
+// axis disagree; elsewhere head as given.
+cv::Mat CutNearOutline(const cv::Mat& bgr, const cv::Mat& head, int band, double distinct, double axis);

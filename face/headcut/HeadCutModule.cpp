@@ -403,9 +403,11 @@ int FindIn(const VtHeadCutPhoto* photo, bool front, const Seed& seed, uint8_t* m
     cv::resize(head, head, cv::Size(sw, sh), 0, 0, cv::INTER_LINEAR);
     head = head >= 128;
     const cv::Mat& bgr = fineCopy;
-    if (cv::Mat fine = SeedComponent(CutNearOutline(bgr, head, std::max(1, int(std::lround(kFineBand * ratio))), kDistinct),
-                                     seed);
-        !fine.empty())
+    // A front's mirror axis: the middle of the face (or of where a portrait
+    // has it).
+    const double axis = front ? seed.x * sw : -1;
+    const int fineBand = std::max(1, int(std::lround(kFineBand * ratio)));
+    if (cv::Mat fine = SeedComponent(CutNearOutline(bgr, head, fineBand, kDistinct, axis), seed); !fine.empty())
         head = fine;
     const int window = 2 * int(std::lround(kLocalWindow * ratio / 2)) + 1;
     const int reach = std::max(1, int(std::lround(kBand * ratio)));
