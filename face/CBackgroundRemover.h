@@ -19,7 +19,7 @@
 // offered as head.
 // Where the head's and the background's colours round the cut's outline
 // are too alike for those models (a wall of skin's colour), the outline is
-// cut again near itself on a copy of at most 640 pixels a side,
+// cut again near itself on a copy of at most 512 pixels a side,
 // against colour models learnt round each pixel from the head and the
 // background beside it (a plain wall is told from skin by a level or two).
 // The cut is then brought to the photo's size and its edge decided again

@@ -68,7 +68,7 @@ constexpr int kLocalWindow = 9;
 constexpr int kBand = 2;
 // The outline is cut again near itself (kFineBand work pixels either side)
 // on a copy of at most kFineSide pixels a side.
-constexpr double kFineSide = 640;
+constexpr double kFineSide = 512;
 constexpr double kFineBand = 5;
 // A picture whose colours spread less than this (standard deviation of a
 // channel, 0..255) is one plain colour.
