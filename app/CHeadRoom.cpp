@@ -683,6 +683,8 @@ bool CHeadRoom::LoadProject(const QString& path)
         return false;
     CWaitCursor wait;
     C3DWindow* view = m_context.view3D;
+    // Set once: the window works out the head's normals each time.
+    bool objectShown = false;
     if (path.isEmpty()) {
         if (view) {
             view->Stop();
@@ -715,13 +717,16 @@ bool CHeadRoom::LoadProject(const QString& path)
         if (C3DObject* object = project->GetObject())
             object->SetModified(false);
         // The old parts leave with `loaded`: the window lets go of them first.
-        if (view)
+        if (view) {
             view->SetObject(project->GetObject());
+            objectShown = true;
+        }
     }
     CZiruruzValues::Shared().ResetEffects();
     RefreshPhotoViews();
     if (view) {
-        view->SetObject(project->GetObject());
+        if (!objectShown)
+            view->SetObject(project->GetObject());
         if (CKXDib* texture = project->GetTexture(); texture && !texture->IsEmpty())
             view->SetTexture(*texture);
         view->SetEffectArray(&project->GetEffectArray());
