@@ -21,7 +21,7 @@
 #include "app/CInstallPaths.h"
 #include "app/CRoomTable.h"
 #include "app/CVTRoom.h"
-#include "app/CViewTexture.h"
+#include "render/qt/CViewTexture.h"
 #include "container/CXRFile.h"
 #include "media/qt/CDSVideoPlayer.h"
 #include "media/qt/CKXWavePlayer.h"

@@ -10,7 +10,7 @@
 #include "app/CProjectFiles.h"
 #include "app/CAppSettings.h"
 #include "app/CVTMainWnd.h"
-#include "app/CViewTexture.h"
+#include "render/qt/CViewTexture.h"
 #include "image/CKXDib.h"
 #include "image/qt/CDibPainter.h"
 #include "project/CFaceProject.h"

@@ -45,6 +45,10 @@ public:
     static float FrontWeight(float nx, float nz);
     // The two photos are equal at 50 degrees, a little past the diagonal:
     // the front photo carries the face's detail, and stretched no more than
-    // twice it is the sharper of the two there.
-    static constexpr float kFrontOnly = 40.0f, kSideOnly = 60.0f;
+    // twice it is the sharper of the two there. The hand-over is wide: the
+    // shape between the two outlines is a guess, so each photo's colours
+    // land a little off their place wherever the photo sees the surface at
+    // a slant, and two such guesses blended err less than either (seen
+    // from every side, not only from the photos' own views).
+    static constexpr float kFrontOnly = 20.0f, kSideOnly = 80.0f;
 };

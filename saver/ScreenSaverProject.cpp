@@ -44,13 +44,15 @@ bool ScreenSaverProject::Load(const std::string& path)
     if (path.empty() || !std::filesystem::is_regular_file(path, ec))
         return false;
     std::vector<uint8_t> bytes;
-    if (!CArchiveReader::ReadFile(path, bytes))
+    if (!CArchiveReader::ReadFile(path, bytes) || !LoadFromMemory(bytes.data(), bytes.size()))
         return false;
-    return LoadFromMemory(bytes.data(), bytes.size());
+    m_path = path;
+    return true;
 }
 
 bool ScreenSaverProject::LoadFromMemory(const void* data, size_t size)
 {
+    m_path.clear();
     try {
         CArchiveReader ar(data, size, LeadingClasses());
         if (ar.ReadText() != CFaceProject::kSignature)

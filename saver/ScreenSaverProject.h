@@ -35,6 +35,8 @@ public:
     C3DEffectArray& GetEffectArray() { return m_strip; }
     // The version text of the file last loaded (not examined).
     const std::string& GetVersion() const { return m_version; }
+    // The file last loaded; empty after a load from memory.
+    const std::string& GetPath() const { return m_path; }
 
 private:
     std::unique_ptr<C3DObject> m_object;
@@ -44,4 +46,5 @@ private:
     std::unique_ptr<CKXDib> m_texture;
     C3DEffectArray m_strip;
     std::string m_version;
+    std::string m_path;
 };

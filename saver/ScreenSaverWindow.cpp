@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "image/qt/CDibPainter.h"
+#include "platform/CProfile.h"
 #include "project/C3DEffectArray.h"
 #include "saver/CSaverLogo.h"
 #include "saver/ScreenSaverProject.h"
@@ -37,6 +38,12 @@ bool ScreenSaverWindow::StartAnimation(ScreenSaverProject& project, CDisplayDevi
         return false;
     SetObject(&project.GetObject());
     SetTexture(project.GetTexture());
+    // The larger texture starts after the first frame, its photos' lighting
+    // balanced as the program's settings say; a project read from memory
+    // has no file to paint from.
+    m_painted.SetView(this);
+    m_painted.Start(project.GetPath(), project.GetObject(),
+        CProfile().GetProfileInt("Current", "AdjustIllumination", 1) != 0);
     C3DEffectArray& strip = project.GetEffectArray();
     strip.ApplyKeyframe(strip.FirstKeyframe(), &project.GetObject(), &Camera(), &Lights());
     Play(kSteps);

@@ -7,6 +7,10 @@
 // project it is the plain saver: black with the logo in the middle; with a
 // project whose renderer could not be made it stays black.
 //
+// The head shows the project's stored texture at once and, once the first
+// frame is drawn, one painted again from the project file's photos at
+// 1024 x 1024 away from the user-interface thread.
+//
 // Ending: the cursor is hidden; the first mouse move only records where
 // the pointer is, a later move elsewhere, any button, any key and losing
 // activation ask to close. Each request runs the password check (passing
@@ -19,6 +23,7 @@
 
 #include "image/CKXDib.h"
 #include "render/qt/C3DWindow.h"
+#include "render/qt/CViewTexture.h"
 
 class CDisplayDevice;
 class ScreenSaverProject;
@@ -44,6 +49,8 @@ public:
     bool StartAnimation(ScreenSaverProject& project, CDisplayDevice* display);
     // No animation was started: black with the logo.
     bool IsPlain() const { return m_plain; }
+    // The texture painted from the project's photos (tests wait on it).
+    CViewTexture& PaintedTexture() { return m_painted; }
 
     // Whether input ends the saver (not in XScreenSaver's window, which
     // watches input itself).
@@ -82,4 +89,6 @@ private:
     bool m_checking = false;
     bool m_closing = false;
     std::function<bool()> m_passwordCheck;
+    // Last, so it goes first: a paint under way stops before the window.
+    CViewTexture m_painted;
 };

@@ -8,7 +8,7 @@
 
 #include <QCoreApplication>
 
-#include "app/CViewTexture.h"
+#include "render/qt/CViewTexture.h"
 #include "render/CD3DRenderer.h"
 #include "render/CDisplayDevice.h"
 #include "render/CRasterTexture.h"

@@ -41,7 +41,6 @@
 #include "project/CFaceProject.h"
 #include "project/ProjectBuildInput.h"
 #include "base/ErrorCodes.h"
-#include "platform/CProfile.h"
 #include "base/CFileFailure.h"
 #include "base/CInputFile.h"
 #include "tools/vtptool/CommandLine.h"
@@ -203,8 +202,7 @@ int BuildHead(CommandLine& line, const std::string& frontPath, const std::string
     // The same route as the Head room: photos cut to their bands (the
     // whole photos here), hints on copies, the hairline builder with both
     // hairline hints.
-    CHeadBuild::Input input =
-        ProjectBuildInput(project, CProfile().GetProfileInt("Current", "AdjustIllumination", 1) != 0);
+    CHeadBuild::Input input = ProjectBuildInput(project, AdjustsIllumination());
     input.curveWidth = curveWidth;
     CHeadBuild::Result built;
     {

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // vtptool view: shows a project in the 3D window and plays its keyframes,
-// until the window is closed. Needs a display.
+// until the window is closed. Needs a display. The head shows the stored
+// texture first and one painted again from the photos at 1024 x 1024 once
+// it is ready, as in the program.
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -17,9 +19,11 @@
 #include "platform/CDisplayCheck.h"
 #include "render/CDisplayDevice.h"
 #include "render/qt/C3DWindow.h"
+#include "render/qt/CViewTexture.h"
 #include "tools/vtptool/CommandLine.h"
 #include "tools/vtptool/Commands.h"
 #include "tools/vtptool/Diagnostics.h"
+#include "tools/vtptool/HeadBuild.h"
 
 namespace {
 
@@ -98,6 +102,9 @@ int RunView(const CommandArgs& args)
     if (CKXDib* texture = project.GetTexture(); texture && !texture->IsEmpty())
         window.SetTexture(*texture);
     window.SetEffectArray(&project.GetEffectArray());
+    CViewTexture painted;
+    painted.SetView(&window);
+    painted.Start(project, AdjustsIllumination());
     window.show();
     if (project.GetEffectArray().CountKeyframes() > 0)
         window.Play(steps);

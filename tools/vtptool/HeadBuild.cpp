@@ -4,6 +4,7 @@
 #include "face/CFitReport.h"
 #include "image/CKXDib.h"
 #include "model/CFaceDescription.h"
+#include "platform/CProfile.h"
 #include "project/CFaceProject.h"
 #include "project/ProjectBuildInput.h"
 #include "tools/vtptool/CommandLine.h"
@@ -30,9 +31,15 @@ bool ReadTextureSize(CommandLine& line, int& size)
     return true;
 }
 
+bool AdjustsIllumination()
+{
+    return CProfile().GetProfileInt("Current", "AdjustIllumination", 1) != 0;
+}
+
 bool PaintProjectTexture(CFaceProject& project, int size, CKXDib& texture, std::string& error)
 {
-    const CHeadBuild::Result result = CHeadBuild().PaintTexture(ProjectBuildInput(project, true), size, texture);
+    const CHeadBuild::Result result =
+        CHeadBuild().PaintTexture(ProjectBuildInput(project, AdjustsIllumination()), size, texture);
     error = Why(result);
     return result == CHeadBuild::kOk;
 }

@@ -18,8 +18,13 @@ class CFaceProject;
 // error, already said) for another value.
 bool ReadTextureSize(CommandLine& line, int& size);
 
+// Whether the program's settings balance the photos' lighting when a head
+// is built ("Current", "AdjustIllumination"; on unless turned off).
+bool AdjustsIllumination();
+
 // The texture the builder paints from the project's photos and hints, at
-// size x size (the project keeps 256 x 256; exports may carry more).
+// size x size (the project keeps 256 x 256; exports may carry more), with
+// the photos' lighting balanced as the program's settings say.
 bool PaintProjectTexture(CFaceProject& project, int size, CKXDib& texture, std::string& error);
 
 // The shell and features alone, and the offset the object's vertices were
