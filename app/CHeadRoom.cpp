@@ -114,21 +114,33 @@ std::vector<std::string> CHeadRoom::StampedPictures()
     return names;
 }
 
+// The room's buttons: record and control id.
+static constexpr struct {
+    const char* record;
+    int id;
+} kButtons[] = {
+    { "FileButton", CHeadRoom::kFileButton },   { "HRConvertButton", CHeadRoom::kConvert },
+    { "LRSelectButton", CHeadRoom::kToZiruruz }, { "SRSelectButton", CHeadRoom::kToService },
+    { "MinimizeButton", CHeadRoom::kMinimize },  { "CloseButton", CHeadRoom::kClose },
+    { "HRReset", CHeadRoom::kReset },            { "HRLoadTop", CHeadRoom::kLoadFront },
+    { "HRLoadBottom", CHeadRoom::kLoadSide },    { "HROpenHintB", CHeadRoom::kOpenHints },
+};
+
+std::vector<std::string> CHeadRoom::ButtonRecords()
+{
+    std::vector<std::string> names;
+    for (const auto& button : kButtons)
+        names.push_back(button.record);
+    return names;
+}
+
 bool CHeadRoom::CreateControls()
 {
     for (const auto& stamp : kStamps)
         StampBitmap(stamp.place, stamp.picture);
 
-    MakeButton("FileButton", kFileButton);
-    MakeButton("HRConvertButton", kConvert);
-    MakeButton("LRSelectButton", kToZiruruz);
-    MakeButton("SRSelectButton", kToService);
-    MakeButton("MinimizeButton", kMinimize);
-    MakeButton("CloseButton", kClose);
-    MakeButton("HRReset", kReset);
-    MakeButton("HRLoadTop", kLoadFront);
-    MakeButton("HRLoadBottom", kLoadSide);
-    MakeButton("HROpenHintB", kOpenHints);
+    for (const auto& button : kButtons)
+        MakeButton(button.record, button.id);
 
     auto vt = std::make_unique<CTVTProgress>();
     if (vt->Create(m_context.file, "VTProgress", 0, this, kVTProgress) == CTWnd::kOk) {
@@ -625,6 +637,8 @@ bool CHeadRoom::LoadProject(const QString& path)
         return false;
     CWaitCursor wait;
     C3DWindow* view = m_context.view3D;
+    // Set once: the window works out the head's normals each time.
+    bool objectShown = false;
     if (path.isEmpty()) {
         if (view) {
             view->Stop();
@@ -657,13 +671,16 @@ bool CHeadRoom::LoadProject(const QString& path)
         if (C3DObject* object = project->GetObject())
             object->SetModified(false);
         // The old parts leave with `loaded`: the window lets go of them first.
-        if (view)
+        if (view) {
             view->SetObject(project->GetObject());
+            objectShown = true;
+        }
     }
     CZiruruzValues::Shared().ResetEffects();
     RefreshPhotoViews();
     if (view) {
-        view->SetObject(project->GetObject());
+        if (!objectShown)
+            view->SetObject(project->GetObject());
         if (CKXDib* texture = project->GetTexture(); texture && !texture->IsEmpty())
             view->SetTexture(*texture);
         view->SetEffectArray(&project->GetEffectArray());

@@ -44,6 +44,8 @@ public:
     // The pictures the room stamps into its background when it is made (the
     // start reads them ahead).
     static std::vector<std::string> StampedPictures();
+    // The records of the buttons it makes, in the order it makes them.
+    static std::vector<std::string> ButtonRecords();
 
     const char* RoomName() const override { return "HeadRoom"; }
     char Code() const override { return 'h'; }

@@ -389,13 +389,6 @@ bool CVTMainWnd::event(QEvent* event)
     return CTRootWnd::event(event);
 }
 
-void CVTMainWnd::showEvent(QShowEvent* event)
-{
-    CTRootWnd::showEvent(event);
-    // A room made while the window was hidden has not composed itself yet.
-    RecomposeRoom();
-}
-
 void CVTMainWnd::closeEvent(QCloseEvent* event)
 {
     bool mayClose = true;

@@ -288,6 +288,12 @@ void CVTPlusApp::ReadFirstRoomAhead(CXRFile& file)
     std::vector<std::string> names { kSplashPicture, room->m_listImages[0] };
     for (const std::string& stamp : CHeadRoom::StampedPictures())
         names.push_back(stamp);
+    // Then each button's picture at rest (the first its record names).
+    for (const std::string& record : CHeadRoom::ButtonRecords()) {
+        const std::unique_ptr<CWndInfo> button = LoadSkinRecord(&file, record);
+        if (button && !button->m_listImages.empty() && !button->m_listImages[0].empty())
+            names.push_back(button->m_listImages[0]);
+    }
     const QScreen* screen = QGuiApplication::primaryScreen();
     if (screen && screen->devicePixelRatio() > 1.0) {
         for (std::string& name : names)

@@ -66,7 +66,9 @@ private:
     bool CheckMemory(CXRFile& file);
     bool CheckScreen();
     bool CheckClips();
-    // Starts reading the first room's background on a thread of its own.
+    // Starts reading what the start shows first on a thread of its own: the
+    // splash picture, the first room's background, its stamps and its
+    // buttons' pictures at rest.
     static void ReadFirstRoomAhead(CXRFile& file);
     void ConnectSecondStarts();
     void RegisterFileType();

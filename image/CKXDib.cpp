@@ -126,11 +126,13 @@ void CKXDib::FreePixels::operator()(uint8_t* p) const
     ::operator delete[](p, kPixelAlignment);
 }
 
-CKXDib::PixelBlock CKXDib::AllocPixels(size_t bytes)
+CKXDib::PixelBlock CKXDib::AllocPixels(size_t bytes, size_t zeroFrom)
 {
+    // Fresh memory costs most when first touched: what a copy fills next is
+    // not cleared first.
     auto* p = static_cast<uint8_t*>(::operator new[](bytes, kPixelAlignment, std::nothrow));
-    if (p)
-        std::memset(p, 0, bytes);
+    if (p && zeroFrom < bytes)
+        std::memset(p + zeroFrom, 0, bytes - zeroFrom);
     return PixelBlock(p);
 }
 
@@ -157,6 +159,11 @@ CKXDib& CKXDib::operator=(CKXDib&& other) noexcept
 
 int CKXDib::Create(int width, int height, int bitsPerPixel)
 {
+    return CreateBlock(width, height, bitsPerPixel, true);
+}
+
+int CKXDib::CreateBlock(int width, int height, int bitsPerPixel, bool zeroed)
+{
     const long long stride = StrideFor(width, height, bitsPerPixel);
     if (stride < 0)
         return 0;
@@ -174,7 +181,8 @@ int CKXDib::Create(int width, int height, int bitsPerPixel)
     Put32(h + kOffSizeImage, uint32_t(uint64_t(width) * uint64_t(height) * uint64_t(bitsPerPixel / 8)));
     Put32(h + kOffXPelsPerMeter, uint32_t(kPelsPerMeter72Dpi));
     Put32(h + kOffYPelsPerMeter, uint32_t(kPelsPerMeter72Dpi));
-    auto bits = AllocPixels(size_t(stride) * size_t(height));
+    const size_t bytes = size_t(stride) * size_t(height);
+    auto bits = AllocPixels(bytes, zeroed ? 0 : bytes);
     if (!bits)
         return 0;
     m_header = std::move(header);
@@ -196,7 +204,7 @@ void CKXDib::Destroy()
     m_scale = 1.0;
 }
 
-bool CKXDib::Adopt(const HeaderBlock& header, size_t maxBytes)
+bool CKXDib::Adopt(const HeaderBlock& header, size_t maxBytes, size_t filled)
 {
     const uint8_t* h = header.data();
     const long long width = int32_t(Get32(h + kOffWidth));
@@ -208,7 +216,7 @@ bool CKXDib::Adopt(const HeaderBlock& header, size_t maxBytes)
     const long long stride = StrideFor(width, height, bpp);
     if (stride < 0 || size_t(stride * height) > maxBytes)
         return false;
-    auto bits = AllocPixels(size_t(stride * height));
+    auto bits = AllocPixels(size_t(stride * height), filled);
     if (!bits)
         return false;
     Destroy();
@@ -225,7 +233,8 @@ int CKXDib::CopyFrom(const CKXDib& other)
 {
     if (&other == this)
         return 1;
-    if (other.IsEmpty() || !Create(other.m_width, other.m_height, other.m_bitsPerPixel))
+    // Every byte is copied: nothing to clear first.
+    if (other.IsEmpty() || !CreateBlock(other.m_width, other.m_height, other.m_bitsPerPixel, false))
         return 0;
     m_scale = other.m_scale;
     return CopyBits(other);
@@ -534,7 +543,7 @@ void CKXDib::ReadForm2(CArchiveReader& ar)
     ar.Require(pixelSize);
     // The pixel memory may be no larger than what is left of the file, so a
     // forged header cannot make us allocate more than we were given.
-    if (!Adopt(header, ar.Remaining())) {
+    if (!Adopt(header, ar.Remaining(), pixelSize)) {
         ar.Skip(pixelSize);
         return;
     }

@@ -111,11 +111,16 @@ private:
         void operator()(uint8_t* p) const;
     };
     using PixelBlock = std::unique_ptr<uint8_t[], FreePixels>;
-    static PixelBlock AllocPixels(size_t bytes);
+    // Zeroed from byte zeroFrom on: what lies before it the caller fills.
+    static PixelBlock AllocPixels(size_t bytes, size_t zeroFrom = 0);
+    // Create's work; the pixels are left for the caller to fill when zeroed
+    // is false.
+    int CreateBlock(int width, int height, int bitsPerPixel, bool zeroed);
 
-    // Takes over a header read from a file, with zeroed pixels, when it
-    // describes an image we can hold in no more than maxBytes of pixels.
-    bool Adopt(const HeaderBlock& header, size_t maxBytes);
+    // Takes over a header read from a file when it describes an image we can
+    // hold in no more than maxBytes of pixels; its pixels are zeroed after the
+    // first `filled` bytes, which the caller copies in.
+    bool Adopt(const HeaderBlock& header, size_t maxBytes, size_t filled);
     int Composite(CKXDib& destination, long long dx, long long dRow, long long w, long long h,
                   long long sx, long long sRow, int mode, uint8_t alpha) const;
     void ReadForm1(CArchiveReader& ar);

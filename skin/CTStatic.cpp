@@ -209,15 +209,38 @@ namespace {
 // than with the key (which left specks of it round a photo's head), and a
 // pixel is then opaque in the colour of what covers it where the picture
 // covers at least half of it, else the key.
+// The image upright with its key colour clear, ready to be drawn smoothly.
+QImage KeyedSource(const CKXDib& image)
+{
+    if (image.GetBitsPerPixel() != 32) {
+        QImage source = CDibPainter::ToQImage(image, false).convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        for (int y = 0; y < source.height(); ++y) {
+            auto* p = reinterpret_cast<QRgb*>(source.scanLine(y));
+            for (int x = 0; x < source.width(); ++x)
+                if ((p[x] & 0x00ffffffu) == kMagenta)
+                    p[x] = 0;
+        }
+        return source;
+    }
+    // 32-bit rows (a photo) in one pass: turned upright, opaque, keyed.
+    const int w = image.GetWidth(), h = image.GetHeight();
+    QImage source(w, h, QImage::Format_ARGB32_Premultiplied);
+    if (source.isNull())
+        return source;
+    for (int y = 0; y < h; ++y) {
+        const auto* from = reinterpret_cast<const uint32_t*>(image.GetRow(h - 1 - y));
+        auto* to = reinterpret_cast<QRgb*>(source.scanLine(y));
+        for (int x = 0; x < w; ++x) {
+            const uint32_t colour = from[x] & 0x00ffffffu;
+            to[x] = colour == kMagenta ? 0u : (colour | 0xff000000u);
+        }
+    }
+    return source;
+}
+
 void StretchKeyed(const CKXDib& image, CKXDib& picture, const CRect& fit)
 {
-    QImage source = CDibPainter::ToQImage(image, false).convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    for (int y = 0; y < source.height(); ++y) {
-        auto* p = reinterpret_cast<QRgb*>(source.scanLine(y));
-        for (int x = 0; x < source.width(); ++x)
-            if ((p[x] & 0x00ffffffu) == kMagenta)
-                p[x] = 0;
-    }
+    const QImage source = KeyedSource(image);
     const int w = picture.GetWidth(), h = picture.GetHeight();
     QImage target(w, h, QImage::Format_ARGB32_Premultiplied);
     target.fill(Qt::transparent);

@@ -190,6 +190,11 @@ TEST(ImageRecord, Form2PixelSizeDifferentFromTheImage)
     Bytes shorter = Form2();
     Put32(shorter, kPixelSizeAt, 4);
     shorter.erase(shorter.begin() + kPixelSizeAt + 8, shorter.begin() + kPixelSizeAt + 12);
+    {
+        // Pixel memory that held other pixels just before is cleared all the same.
+        CKXDib before;
+        LoadExpectingSentinel(before, Form2());
+    }
     CKXDib image;
     LoadExpectingSentinel(image, shorter);
     ASSERT_FALSE(image.IsEmpty());
