@@ -59,13 +59,8 @@ CSplashWnd::CSplashWnd(std::unique_ptr<CKXDib> picture, QWidget* mainWindow)
     m_shown.setDevicePixelRatio(m_picture->GetScale());
     setAttribute(Qt::WA_DeleteOnClose);
     setAttribute(Qt::WA_OpaquePaintEvent);
-    // The picture's size in the middle of the screen: a window over the
-    // whole screen would have all its pixels filled and sent to the screen
-    // (four times as many at twice the pixels) while the first room is made.
     const QScreen* screen = QGuiApplication::primaryScreen();
-    QRect place(QPoint(0, 0), m_shown.deviceIndependentSize().toSize());
-    place.moveCenter(screen ? screen->geometry().center() : QPoint(400, 300));
-    setGeometry(place);
+    setGeometry(screen ? screen->geometry() : QRect(0, 0, 800, 600));
     setCursor(Qt::WaitCursor);
     m_timer.setInterval(kCheckMs);
     connect(&m_timer, &QTimer::timeout, this, &CSplashWnd::Check);
@@ -88,9 +83,9 @@ void CSplashWnd::Check()
 
 void CSplashWnd::Paint(QPainter& painter) const
 {
-    // Black under the picture's clear parts.
     painter.fillRect(rect(), Qt::black);
-    painter.drawImage(QPointF(0, 0), m_shown);
+    const QSizeF shown = m_shown.deviceIndependentSize();
+    painter.drawImage(QPointF((width() - shown.width()) / 2, (height() - shown.height()) / 2), m_shown);
 }
 
 QImage CSplashWnd::Picture() const

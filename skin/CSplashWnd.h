@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// The start-up picture: a topmost window of the picture's size in the
-// middle of the screen, shown while the program starts. It checks every
+// The start-up picture: a topmost window over the whole screen, black with
+// the picture centred, shown while the program starts. It checks every
 // 50 ms whether it may close and then destroys itself. At most one exists.
 
 #include <QImage>
@@ -32,7 +32,7 @@ public:
     static CSplashWnd* Current();
 
     ~CSplashWnd() override;
-    // The window as the splash paints it.
+    // The screen as the splash paints it.
     QImage Picture() const;
     int CheckInterval() const { return m_timer.interval(); }
 
@@ -42,7 +42,7 @@ protected:
 private:
     CSplashWnd(std::unique_ptr<CKXDib> picture, QWidget* mainWindow);
     void Check();
-    // The picture over black, drawn by painter in logical pixels.
+    // Black with the picture centred, drawn by painter in logical pixels.
     void Paint(QPainter& painter) const;
 
     std::unique_ptr<CKXDib> m_picture;

@@ -28,7 +28,7 @@ TEST_F(ProgramContainer, TheSplashFindsItsPicture)
     CSplashWnd::EnableSplash(true);
     ASSERT_TRUE(CSplashWnd::ShowSplash(&m_file, CVTPlusApp::kSplashPicture));
     ASSERT_TRUE(CSplashWnd::Current());
-    // The picture fills the splash's window.
+    // The picture sits in the middle of the black screen.
     const QImage screen = CSplashWnd::Current()->Picture();
     const QPoint middle = screen.rect().center();
     int drawn = 0;
