@@ -13,6 +13,7 @@
 #include "app/CFileMemory.h"
 #include "app/CKeyframePictures.h"
 #include "app/CProjectFiles.h"
+#include "app/CProjectHints.h"
 #include "app/CHintDlg.h"
 #include "app/CRecentFiles.h"
 #include "app/CWaitCursor.h"
@@ -400,19 +401,12 @@ void CHeadRoom::OnTCommand(int id, int code, QWidget* control)
     }
 }
 
-static bool AnyHintSet(CFaceProject& project)
-{
-    const auto set = [](const auto* hint) { return hint && hint->IsSet(); };
-    return set(project.GetNoseHint()) || set(project.GetLeftEarHint()) || set(project.GetRightEarHint())
-        || set(project.GetFrontHairHint()) || set(project.GetSideHairHint());
-}
-
 void CHeadRoom::Build()
 {
     CFaceProject* project = m_context.project;
     if (m_buildLock || !project)
         return;
-    if (!AnyHintSet(*project) && m_context.settings && m_context.settings->gui.showSetHintsHelpDlg) {
+    if (!CProjectHints::AnySet(*project) && m_context.settings && m_context.settings->gui.showSetHintsHelpDlg) {
         CPromptMessage message;
         message.dialog = QStringLiteral("SetHintHelpDlg");
         message.style = DLG_YES | DLG_NO | DLG_DONTSHOW;
@@ -509,63 +503,11 @@ void CHeadRoom::OpenHints()
     if (!project || !project->GetFrontImage() || project->GetFrontImage()->IsEmpty())
         return;
     CHintDlg dialog;
-    const CKXDib* side = project->GetSideImage();
-    dialog.SetPhotos(project->GetFrontImage(), side && !side->IsEmpty() ? side : nullptr);
-    dialog.Nose().Copy(*project->GetNoseHint());
-    dialog.LeftEar().Copy(*project->GetLeftEarHint());
-    dialog.RightEar().Copy(*project->GetRightEarHint());
-    dialog.FrontHair().Copy(*project->GetFrontHairHint());
-    dialog.SideHair().Copy(*project->GetSideHairHint());
-    // Copies start unchanged: only what the user edits goes back.
-    dialog.Nose().SetModified(0);
-    dialog.LeftEar().SetModified(0);
-    dialog.RightEar().SetModified(0);
-    dialog.FrontHair().SetModified(0);
-    dialog.SideHair().SetModified(0);
-    dialog.SetBands(project->GetFrontBandTop(), project->GetFrontBandBottom(), project->GetSideBandTop(),
-                    project->GetSideBandBottom());
-    dialog.SetHelpLine(project->GetHelpLine());
-    dialog.SetCurveWidth(project->GetCurveWidth());
+    CProjectHints::Fill(*project, dialog);
     if (RunHintDialog(dialog) != 1)
         return;
-    // Copy() marks a hint modified; only real changes should.
-    const auto copyBack = [](auto& target, auto& source) {
-        if (source.IsModified())
-            target.Copy(source);
-    };
-    copyBack(*project->GetNoseHint(), dialog.Nose());
-    copyBack(*project->GetLeftEarHint(), dialog.LeftEar());
-    copyBack(*project->GetRightEarHint(), dialog.RightEar());
-    copyBack(*project->GetFrontHairHint(), dialog.FrontHair());
-    copyBack(*project->GetSideHairHint(), dialog.SideHair());
-    if (dialog.FrontTop() != project->GetFrontBandTop() || dialog.FrontBottom() != project->GetFrontBandBottom())
-        project->SetFrontBand(dialog.FrontTop(), dialog.FrontBottom());
-    if (dialog.SideTop() != project->GetSideBandTop() || dialog.SideBottom() != project->GetSideBandBottom())
-        project->SetSideBand(dialog.SideTop(), dialog.SideBottom());
-    project->SetHelpLine(int(dialog.HelpLine()));
-    if (dialog.CurveWidth() != project->GetCurveWidth()) {
-        project->SetCurveWidth(dialog.CurveWidth());
-        project->SetModified(1);
-    }
+    CProjectHints::TakeBack(dialog, *project);
     RefreshPhotoViews();
-}
-
-// A new photo of one side: its band starts again from the head's top, the
-// outlines are moved into it, and a hairline drawn on another picture goes.
-static void FitHintsToPhoto(CFaceProject& project, const CKXDib& photo, bool side)
-{
-    if (side)
-        project.SetSideBand(-1, -1);
-    else
-        project.SetFrontBand(-1, -1);
-    const CRect inside { 0, 0, photo.GetWidth() - 1, photo.GetHeight() - 1 };
-    CHint* hints[3] = { project.GetNoseHint(), project.GetLeftEarHint(), project.GetRightEarHint() };
-    for (CHint* hint : hints)
-        if (hint && hint->IsSet())
-            hint->MoveIntoRect(inside, side);
-    CHairHint* hair = side ? project.GetSideHairHint() : project.GetFrontHairHint();
-    if (hair && hair->IsSet())
-        hair->Clear();
 }
 
 CTGetImageDialog::Sources CHeadRoom::PhotoSources()
@@ -604,7 +546,7 @@ void CHeadRoom::LoadPhoto(bool side)
     *target = std::move(photo);
     target->SetModified(1);
     project->SetModified(1);
-    FitHintsToPhoto(*project, *target, side);
+    CProjectHints::FitToPhoto(*project, *target, side);
     RefreshPhotoViews();
     RefreshEnabling();
 }

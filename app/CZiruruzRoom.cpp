@@ -359,16 +359,29 @@ void CZiruruzRoom::UpdatePlayEnable()
         m_play->setEnabled(m_context.project && m_context.project->GetEffectArray().CountKeyframes() > 1);
 }
 
-// An empty slot shows a fully transparent picture, so the strip's art shows.
-static std::unique_ptr<CKXDib> SlotPicture(CFaceProject* project, int slot)
+// An empty slot shows no picture, so the strip's art shows; the others are
+// drawn at the screen's pixels.
+void CZiruruzRoom::ShowStripPictures(int slot, bool redraw)
 {
-    const CKXDib* thumb = project ? project->GetEffectArray().GetThumbnail(slot) : nullptr;
-    if (!thumb || thumb->IsEmpty())
-        return nullptr;
-    auto copy = std::make_unique<CKXDib>();
-    if (!copy->CopyFrom(*thumb))
-        return nullptr;
-    return copy;
+    CFaceProject* project = m_context.project;
+    m_stripPictures.SetScale(SkinScale());
+    const auto picture = [&](int at) -> std::unique_ptr<CKXDib> {
+        if (!project || at < 1 || at > CZiruruzValues::kSlots)
+            return nullptr;
+        return m_stripPictures.Picture(m_context.view3D, project->GetEffectArray(), at);
+    };
+    m_previews[2]->SetImage(picture(slot), true, redraw);
+    m_previews[0]->SetImage(picture(slot - 1), true, redraw);
+    m_previews[1]->SetImage(picture(slot + 1), true, redraw);
+}
+
+void CZiruruzRoom::Rescale(double scale)
+{
+    CVTRoom::Rescale(scale);
+    // The root recomposes the room afterwards.
+    const int slot = CZiruruzValues::Shared().slot;
+    if (m_previews[0] && slot >= 1 && slot <= CZiruruzValues::kSlots)
+        ShowStripPictures(slot, false);
 }
 
 void CZiruruzRoom::ShowStripSlot(int slot)
@@ -376,9 +389,7 @@ void CZiruruzRoom::ShowStripSlot(int slot)
     if (slot < 1 || slot > CZiruruzValues::kSlots || !m_previews[0])
         return;
     CFaceProject* project = m_context.project;
-    m_previews[2]->SetImage(SlotPicture(project, slot), true, true);
-    m_previews[0]->SetImage(slot > 1 ? SlotPicture(project, slot - 1) : nullptr, true, true);
-    m_previews[1]->SetImage(slot < CZiruruzValues::kSlots ? SlotPicture(project, slot + 1) : nullptr, true, true);
+    ShowStripPictures(slot, true);
     for (int i = 0; i < 3; ++i)
         m_previews[i]->setGeometry(kPreviewPlaces[i]);
     m_previews[3]->SetImage(LoadSkinBitmap(m_pFile, "LRCounter" + std::to_string(slot), SkinScale()), true, true);
@@ -520,6 +531,7 @@ void CZiruruzRoom::StoreKeyframe()
     C3DEffectArray& strip = project->GetEffectArray();
     strip.Capture(values.slot, view->Object(), &view->Camera(), &view->Lights());
     CKeyframePictures::DrawCurrent(*view, strip, values.slot);
+    m_stripPictures.TakeCurrent(*view, strip, values.slot);
     project->SetModified(1);
     ScrollRight();
     UpdatePlayEnable();

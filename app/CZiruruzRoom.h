@@ -14,6 +14,7 @@
 #include <memory>
 #include <vector>
 
+#include "app/CStripPictures.h"
 #include "app/CVTRoom.h"
 #include "skin/CToolTipWnd.h"
 
@@ -79,6 +80,8 @@ public:
     void EnableControls(bool on);
     // Shows slot n in the film strip's previews and counter.
     void ShowStripSlot(int slot);
+    // The strip's pictures are drawn again for the screen's new ratio.
+    void Rescale(double scale) override;
     // Puts the highest filled keyframe into the view with its amounts.
     void ShowLastKeyframe();
     // The effect slider's value stored as the object's effect amount.
@@ -100,6 +103,7 @@ protected:
 private:
     CTButton* AddButton(const char* record, int id, std::unique_ptr<CTButton> button = nullptr);
     bool CreateFilmStrip();
+    void ShowStripPictures(int slot, bool redraw);
     void SetTips();
     void SetTip(QWidget* control, const char* key);
 
@@ -131,6 +135,7 @@ private:
     std::unique_ptr<CTSlider> m_fpsSlider;
     std::unique_ptr<CCameraControls> m_camera;
     std::unique_ptr<CTStatic> m_previews[4];  // left, right, middle, number
+    CStripPictures m_stripPictures;
     std::unique_ptr<CTVTProgress> m_progress;
     std::unique_ptr<CZiruruzExports> m_exports;
     CTToggleButton* m_play = nullptr;

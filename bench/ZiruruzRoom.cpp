@@ -3,7 +3,10 @@
 //   EffectButtonToFrame: an effect button's command until the 3D window has
 //   painted the new shape (goal: under 16 ms);
 //   PrintA4At300Dpi: the room's 640 x 480 picture printed on an A4 page at
-//   300 dpi into a PDF file (goal: under 1 s).
+//   300 dpi into a PDF file (goal: under 1 s);
+//   StripPictureAtTwice: a film strip picture for a screen of twice the
+//   pixels, the keyframe's pose drawn at 226 x 164 (a scroll draws up to
+//   three; goal: three within a 16 ms frame).
 // Runs off-screen (QT_QPA_PLATFORM=offscreen unless a platform is set) on
 // the program's container from the build tree.
 
@@ -22,12 +25,15 @@
 #include <unistd.h>
 
 #include "app/CAppSettings.h"
+#include "app/CKeyframePictures.h"
+#include "app/CStripPictures.h"
 #include "app/CZiruruzValues.h"
 #include "app/CVTMainWnd.h"
 #include "app/CZiruruzRoom.h"
 #include "container/CXRFile.h"
 #include "image/CKXDib.h"
 #include "image/qt/CPrintDib.h"
+#include "project/C3DEffectArray.h"
 #include "project/CFaceProject.h"
 #include "render/qt/C3DWindow.h"
 #include "skin/CTMessageTarget.h"
@@ -119,6 +125,27 @@ void PrintA4At300Dpi(benchmark::State& state)
     std::filesystem::remove(pdf);
 }
 BENCHMARK(PrintA4At300Dpi)->Unit(benchmark::kMillisecond);
+
+void StripPictureAtTwice(benchmark::State& state)
+{
+    Room& r = TheRoom();
+    if (!r.room) {
+        state.SkipWithError("the room could not be made");
+        return;
+    }
+    C3DWindow& view = *r.wnd->View3D();
+    C3DEffectArray& strip = r.project.GetEffectArray();
+    strip.Capture(1, view.Object(), &view.Camera(), &view.Lights());
+    CKeyframePictures::DrawCurrent(view, strip, 1);
+    for (auto _ : state) {
+        // A strip of its own each time: nothing kept from the last one.
+        CStripPictures pictures;
+        pictures.SetScale(2.0);
+        benchmark::DoNotOptimize(pictures.Picture(&view, strip, 1));
+    }
+    strip.ClearAll();
+}
+BENCHMARK(StripPictureAtTwice)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -17,6 +17,11 @@
 // background's from bands along the top and sides. A front photo whose
 // first cut kept no shoulders is cut again with the shoulders' region
 // offered as head.
+// Where the head's and the background's colours round the cut's outline
+// are too alike for those models (a wall of skin's colour), the outline is
+// cut again near itself on a copy of at most 512 pixels a side,
+// against colour models learnt round each pixel from the head and the
+// background beside it (a plain wall is told from skin by a level or two).
 // The cut is then brought to the photo's size and its edge decided again
 // pixel by pixel at full size, against the colours found on either side;
 // a pixel mixing head and background goes to the background, so the kept

@@ -52,6 +52,8 @@ public:
     bool SoundOn() const { return m_sound.IsOn(); }
     const CKXFont* Font() const { return m_font.get(); }
     const CKXDib* Picture() const { return m_picture.get(); }
+    // The image it was given (SetImage), before it is fitted to the label.
+    const CKXDib* Image() const { return m_image.get(); }
     void SetTransparentFill(bool on) { m_transparentFill = on; }
     int WrapWidth() const { return m_wrapWidth; }
     // A completed click, as the mouse makes it: the sound, then the

@@ -2,8 +2,12 @@
 #include "skin/CTVTProgress.h"
 
 #include <QEventLoop>
+#include <QPaintEvent>
+#include <QPainter>
 
 #include "image/CKXDib.h"
+#include "image/qt/CDibPainter.h"
+#include "skin/CTRootWnd.h"
 #include "skin/CSkinScale.h"
 #include "skin/SkinResources.h"
 
@@ -101,6 +105,36 @@ void CTVTProgress::setVisible(bool visible)
     if (!visible && m_phase == kOpen && isVisible())
         Close();
     CTProgress::setVisible(visible);
+    if (visible)
+        raise();
+}
+
+int CTVTProgress::Redraw(const QRect* rect)
+{
+    const int result = CTProgress::Redraw(rect);
+    if (isVisible())
+        update(rect ? *rect : this->rect());
+    return result;
+}
+
+void CTVTProgress::paintEvent(QPaintEvent* event)
+{
+    auto* root = qobject_cast<CTRootWnd*>(m_root.data());
+    if (!root || !m_composed || m_phase == kIdle)
+        return;
+    // Only where the root does not paint: elsewhere its picture already
+    // holds this one.
+    const QPoint at = mapTo(root, QPoint(0, 0));
+    const QRect mine(at, size());
+    const QRegion covered = (QRegion(mine) - root->PaintableRegion(mine)).translated(-at) & event->region();
+    if (covered.isEmpty())
+        return;
+    // The frames' round edge is see-through: the view shows round it.
+    QImage picture = CDibPainter::ToQImage(*m_composed, true);
+    picture.setDevicePixelRatio(m_composed->GetScale());
+    QPainter painter(this);
+    painter.setClipRegion(covered);
+    painter.drawImage(QPoint(0, 0), picture);
 }
 
 void CTVTProgress::DrawBar(const QRect& rect)

@@ -6,7 +6,8 @@
 // backwards. Open and Close keep the event loop running until their
 // animation ends, with the top-level window disabled so no input gets in.
 // The frames come from a precise 100 ms timer on the user-interface
-// thread; the container serialises its own lookups.
+// thread; the container serialises its own lookups. Shown, the display
+// stands above its siblings, the 3D view included.
 
 #include <QTimer>
 
@@ -31,6 +32,7 @@ public:
     // Runs before the window is hidden, while the animation can be seen.
     void Close();
     void setVisible(bool visible) override;
+    int Redraw(const QRect* rect = nullptr) override;
 
     Phase GetPhase() const { return m_phase; }
     // The picture index loaded last, -1 before any.
@@ -38,6 +40,9 @@ public:
 
 protected:
     bool OnCreate() override;
+    // The root leaves the area of windows that draw themselves (the 3D
+    // view) to them; where the display lies over one, it draws itself.
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     bool LoadFrame(int index);

@@ -18,6 +18,7 @@
 #include <opencv2/objdetect.hpp>
 
 #include "face/CBackgroundRemover.h"
+#include "face/headcut/EdgeCut.h"
 
 namespace {
 
@@ -61,8 +62,14 @@ constexpr double kShoulderWidth = 1.4;
 // at least kDistinct (0..255 per channel).
 constexpr double kHeadShare = 0.7;
 constexpr double kDistinct = 24.0;
+// The colours round a pixel are taken over a square of kLocalWindow work
+// pixels, for the pixels within kBand work pixels of the cut's edge.
 constexpr int kLocalWindow = 9;
 constexpr int kBand = 2;
+// The outline is cut again near itself (kFineBand work pixels either side)
+// on a copy of at most kFineSide pixels a side.
+constexpr double kFineSide = 512;
+constexpr double kFineBand = 5;
 // A picture whose colours spread less than this (standard deviation of a
 // channel, 0..255) is one plain colour.
 constexpr double kFlatSpread = 6.0;
@@ -75,8 +82,8 @@ constexpr double kSnapSmoothing = 1.0;
 // afterwards, so the edge ends on the person.
 constexpr int kSoftKeep = 128;
 
-// The photo at work size as a top-down BGR picture.
-cv::Mat WorkCopy(const VtHeadCutPhoto& photo, int sw, int sh)
+// The photo at the size given as a top-down BGR picture.
+cv::Mat Upright(const VtHeadCutPhoto& photo, int sw, int sh)
 {
     const int w = photo.width, h = photo.height;
     // Memory rows run bottom-up: resize as stored, then stand it upright.
@@ -86,9 +93,14 @@ cv::Mat WorkCopy(const VtHeadCutPhoto& photo, int sw, int sh)
     cv::flip(small, small, 0);
     cv::Mat bgr;
     cv::cvtColor(small, bgr, cv::COLOR_BGRA2BGR);
-    // A little noise of fixed seed: the colour models of a picture with
-    // very few distinct colours (a flat drawing) are otherwise singular,
-    // and fitting them takes seconds.
+    return bgr;
+}
+
+// A little noise of fixed seed: the colour models of a picture with very
+// few distinct colours (a flat drawing) are otherwise singular, and
+// fitting them takes seconds.
+cv::Mat Noisy(const cv::Mat& bgr)
+{
     cv::Mat noise(bgr.size(), CV_16SC3);
     cv::RNG(20240601).fill(noise, cv::RNG::NORMAL, 0, 1.0);
     cv::Mat noisy;
@@ -261,21 +273,21 @@ cv::Mat ShoulderCut(const cv::Mat& bgr, const cv::Mat& first, const Seed& seed)
     return Cut(bgr, labels, seed);
 }
 
-// Mean colour of the head and of the background round each work pixel
-// (kLocalWindow square), with the share of the window each covers.
+// Mean colour of the head and of the background round each pixel (a square
+// of the side given), with the share of the window each covers.
 struct LocalColours {
     cv::Mat head, background;           // CV_32FC3 sums
     cv::Mat headShare, backgroundShare;  // CV_32F
 };
 
-LocalColours Colours(const cv::Mat& bgr, const cv::Mat& head)
+LocalColours Colours(const cv::Mat& bgr, const cv::Mat& head, int side)
 {
     LocalColours c;
     cv::Mat colour, isHead, isBackground;
     bgr.convertTo(colour, CV_32FC3);
     head.convertTo(isHead, CV_32F, 1.0 / 255);
     isBackground = 1.0f - isHead;
-    const cv::Size window(kLocalWindow, kLocalWindow);
+    const cv::Size window(side, side);
     cv::Mat head3, background3;
     cv::merge(std::vector<cv::Mat> { isHead, isHead, isHead }, head3);
     cv::merge(std::vector<cv::Mat> { isBackground, isBackground, isBackground }, background3);
@@ -350,8 +362,14 @@ int FindIn(const VtHeadCutPhoto* photo, bool front, const Seed& seed, uint8_t* m
 {
     const int w = photo->width, h = photo->height;
     const double scale = std::min(1.0, double(CBackgroundRemover::kWorkSide) / std::max(w, h));
-    const int sw = std::max(16, int(std::lround(w * scale))), sh = std::max(16, int(std::lround(h * scale)));
-    const cv::Mat bgr = WorkCopy(*photo, sw, sh);
+    const int workW = std::max(16, int(std::lround(w * scale))), workH = std::max(16, int(std::lround(h * scale)));
+    // The work copy, and the finer one the outline is cut again on (below).
+    const double fineScale = std::min(1.0, kFineSide / std::max(w, h));
+    const int sw = std::max(16, int(std::lround(w * fineScale))), sh = std::max(16, int(std::lround(h * fineScale)));
+    const cv::Mat fineCopy = Upright(*photo, sw, sh);
+    cv::Mat work;
+    cv::resize(fineCopy, work, cv::Size(workW, workH), 0, 0, cv::INTER_AREA);
+    work = Noisy(work);
     // The cut's colour models start from a k-means whose random start
     // comes from OpenCV's thread-wide generator: the same photo always gets
     // the same start.
@@ -359,16 +377,16 @@ int FindIn(const VtHeadCutPhoto* photo, bool front, const Seed& seed, uint8_t* m
     // A picture of one colour has no head to find (and its cut would take
     // seconds).
     cv::Scalar mean, spread;
-    cv::meanStdDev(bgr, mean, spread);
+    cv::meanStdDev(work, mean, spread);
     if (std::max({ spread[0], spread[1], spread[2] }) < kFlatSpread)
         return 0;
 
-    cv::Mat head = FirstCut(bgr, seed);
+    cv::Mat head = FirstCut(work, seed);
     if (head.empty())
         return 0;
     found->secondCut = 0;
     if (front && !HasShoulders(head, seed)) {
-        cv::Mat second = ShoulderCut(bgr, head, seed);
+        cv::Mat second = ShoulderCut(work, head, seed);
         if (!second.empty()) {
             head = second;
             found->secondCut = 1;
@@ -377,15 +395,31 @@ int FindIn(const VtHeadCutPhoto* photo, bool front, const Seed& seed, uint8_t* m
     if (!LooksLikeAHead(head, seed))
         return 0;
 
-    // To full size: the cut's edge spread over the pixels between work
-    // pixels, each of those decided by its own colour.
+    // The outline cut again near itself on a finer copy of the photo, where
+    // the colours on either side are too alike for the colour models over
+    // the whole photo (a wall of skin's colour); the full-size decision
+    // below starts from that copy's cut.
+    const double ratio = double(sw) / workW;
+    cv::resize(head, head, cv::Size(sw, sh), 0, 0, cv::INTER_LINEAR);
+    head = head >= 128;
+    const cv::Mat& bgr = fineCopy;
+    // A front's mirror axis: the middle of the face (or of where a portrait
+    // has it).
+    const double axis = front ? seed.x * sw : -1;
+    const int fineBand = std::max(1, int(std::lround(kFineBand * ratio)));
+    if (cv::Mat fine = SeedComponent(CutNearOutline(bgr, head, fineBand, kDistinct, axis), seed); !fine.empty())
+        head = fine;
+    const int window = 2 * int(std::lround(kLocalWindow * ratio / 2)) + 1;
+    const int reach = std::max(1, int(std::lround(kBand * ratio)));
+    // To full size: the cut's edge spread over the pixels between the
+    // copy's pixels, each of those decided by its own colour.
     cv::Mat soft;
     cv::resize(head, soft, cv::Size(w, h), 0, 0, cv::INTER_LINEAR);
-    const LocalColours local = Colours(bgr, head);
+    const LocalColours local = Colours(bgr, head, window);
     // The pixels decided by colour: those within kBand work pixels of the
-    // cut's edge.
+    // cut's edge (on the finer copy, as many of its pixels as that makes).
     cv::Mat band, inner;
-    const cv::Mat round = cv::getStructuringElement(cv::MORPH_ELLIPSE, cv::Size(2 * kBand + 1, 2 * kBand + 1));
+    const cv::Mat round = cv::getStructuringElement(cv::MORPH_ELLIPSE, cv::Size(2 * reach + 1, 2 * reach + 1));
     cv::dilate(head, band, round);
     cv::erode(head, inner, round);
     band -= inner;

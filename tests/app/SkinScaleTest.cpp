@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The program's skin at a screen's device pixel ratio: every label's text
-// fits its record at 1x and 2x, and at twice the pixels the Head room on the
-// sample is drawn anew, not enlarged.
+// fits its record at 1x and 2x, the progress display's frames come at twice
+// the pixels too, and at twice the pixels the Head room on the sample is
+// drawn anew, not enlarged.
 
 #include <gtest/gtest.h>
 
@@ -12,6 +13,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "app/CAppSettings.h"
 #include "app/CHintDlg.h"
@@ -26,6 +28,7 @@
 #include "skin/CTErrorDialog.h"
 #include "skin/CTStatic.h"
 #include "skin/SkinResources.h"
+#include "tests/app/TwiceMeasure.h"
 
 namespace {
 
@@ -43,12 +46,20 @@ const QString kShots = QStringLiteral(VT_BINARY_DIR "/tests/scale-shots");
 struct EdgeShare {
     int edges = 0, drawn = 0;
     int bent = 0, bentDrawn = 0;  // edges that are not straight grid edges
+    // Where the flat blocks lie: on straight grid edges, on grid edges whose
+    // sides change slightly along the edge (a gradient), across a feature one
+    // pixel thick (a 1-px line or stem, drawn 2 device pixels thick), or
+    // elsewhere.
+    int flatStraight = 0, flatGradient = 0, flatThin = 0, flatOther = 0;
 };
 
 EdgeShare MeasureEdges(const QImage& one, const QImage& two)
 {
     const auto differs = [](QRgb a, QRgb b) {
         return std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) + std::abs(qBlue(a) - qBlue(b)) > 48;
+    };
+    const auto near = [](QRgb a, QRgb b) {
+        return std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) + std::abs(qBlue(a) - qBlue(b)) <= 24;
     };
     const auto flat = [&two](QPoint q) {
         const QRgb p = two.pixel(2 * q.x(), 2 * q.y());
@@ -64,16 +75,31 @@ EdgeShare MeasureEdges(const QImage& one, const QImage& two)
                 if (!differs(one.pixel(here), one.pixel(next)))
                     continue;
                 const QPoint along(step.y(), step.x());
-                bool straight = true;
-                for (int side : { -1, 1 })
+                bool straight = true, gradient = true;
+                for (int side : { -1, 1 }) {
                     straight = straight && one.pixel(here + side * along) == one.pixel(here)
                         && one.pixel(next + side * along) == one.pixel(next);
+                    gradient = gradient && near(one.pixel(here + side * along), one.pixel(here))
+                        && near(one.pixel(next + side * along), one.pixel(next));
+                }
                 for (const QPoint q : { here, next }) {
                     const bool drawn = !flat(q);
                     ++share.edges;
                     share.drawn += drawn;
                     share.bent += !straight;
                     share.bentDrawn += !straight && drawn;
+                    if (drawn)
+                        continue;
+                    const bool thin = q.x() >= step.x() && q.y() >= step.y()
+                        && differs(one.pixel(q), one.pixel(q - step)) && differs(one.pixel(q), one.pixel(q + step));
+                    if (straight)
+                        ++share.flatStraight;
+                    else if (gradient)
+                        ++share.flatGradient;
+                    else if (thin)
+                        ++share.flatThin;
+                    else
+                        ++share.flatOther;
                 }
             }
         }
@@ -114,6 +140,38 @@ TEST(SkinText, EveryLabelTextFitsItsRectangle)
     EXPECT_GT(labels, 10);
 }
 
+// The progress display's turning head comes in two sizes: every picture its
+// record names has a drawing of twice the pixels beside it (the same
+// drawing, not an enlargement), which a screen of twice the pixels takes.
+TEST(ProgressDisplay, FramesAreDrawnAtTwiceThePixels)
+{
+    CXRFile file;
+    ASSERT_EQ(file.Open(kContainer), CXRFile::Ok);
+    const std::unique_ptr<CWndInfo> record = LoadSkinRecord(&file, "VTProgress");
+    ASSERT_TRUE(record);
+    ASSERT_EQ(record->m_listImages.size(), 27u);
+    for (size_t i = 0; i < record->m_listImages.size(); ++i) {
+        const std::string& name = record->m_listImages[i];
+        SCOPED_TRACE(name);
+        const std::unique_ptr<CKXDib> once = LoadSkinBitmap(&file, name);
+        const std::unique_ptr<CKXDib> twice = LoadSkinBitmap(&file, DoubleSizeName(name));
+        ASSERT_TRUE(once && twice);
+        EXPECT_EQ(once->GetWidth(), record->m_nWidth);
+        ASSERT_EQ(twice->GetWidth(), 2 * once->GetWidth());
+        ASSERT_EQ(twice->GetHeight(), 2 * once->GetHeight());
+        const std::unique_ptr<CKXDib> shown = LoadSkinBitmap(&file, name, 2.0);
+        ASSERT_TRUE(shown);
+        EXPECT_EQ(std::memcmp(shown->GetBits(), twice->GetBits(), size_t(twice->GetImageSize())), 0);
+        if (i == 0)
+            continue;  // the blank before the head fades in
+        const apptest::TwiceMeasure m
+            = apptest::MeasureTwice(CDibPainter::ToQImage(*twice), CDibPainter::ToQImage(*once));
+        EXPECT_GT(m.edges, 100);
+        EXPECT_GT(m.drawnShare, 0.5) << "an enlargement";
+        EXPECT_LT(m.meanDifference, 6.0) << "another drawing";
+    }
+}
+
 // Run by the next test in a process of its own at the scale it sets: the
 // Head room with the sample, as the window shows it, saved to VT_SCALE_SHOT.
 TEST(SkinScaleShots, DISABLED_TakeHeadRoom)
@@ -146,19 +204,28 @@ TEST(SkinScaleShots, DISABLED_TakeHeadRoom)
     EXPECT_TRUE(message.grab().toImage().save(other));
     message.done(2);
     other.replace(QStringLiteral("message"), QStringLiteral("hints"));
-    CHintDlg hints;
-    hints.SetPhotos(project.GetFrontImage(), project.GetSideImage());
-    ASSERT_TRUE(hints.CreateFace(wnd.File(), wnd.Room()));
-    hints.show();
-    hints.Redraw();
-    ASSERT_NE(hints.Composed(), nullptr);
-    EXPECT_TRUE(CDibPainter::ToQImage(*hints.Composed(), false).save(other));
+    {
+        // Gone before the room it stands on.
+        CHintDlg hints;
+        hints.SetPhotos(project.GetFrontImage(), project.GetSideImage());
+        ASSERT_TRUE(hints.CreateFace(wnd.File(), wnd.Room()));
+        hints.show();
+        hints.Redraw();
+        ASSERT_NE(hints.Composed(), nullptr);
+        EXPECT_TRUE(CDibPainter::ToQImage(*hints.Composed(), false).save(other));
+    }
+    // The Ziruruz room on the same head.
+    other.replace(QStringLiteral("hints"), QStringLiteral("ziruruz-room"));
+    ASSERT_TRUE(wnd.SwitchRoom("ZiruruzRoom"));
+    for (int i = 0; i < 5; ++i)
+        QApplication::processEvents();
+    EXPECT_TRUE(wnd.grab().toImage().save(other));
 }
 
 TEST(SkinScaleShots, EdgesAreDrawnAtTwiceThePixels)
 {
     QDir().mkpath(kShots);
-    QImage shots[2];
+    QImage shots[2], ziruruz[2];
     for (int scale : { 1, 2 }) {
         const QString path = kShots + QStringLiteral("/head-room-%1x.png").arg(scale);
         QFile::remove(path);
@@ -176,18 +243,39 @@ TEST(SkinScaleShots, EdgesAreDrawnAtTwiceThePixels)
         ASSERT_EQ(child.exitCode(), 0) << child.readAll().toStdString();
         shots[scale - 1] = QImage(path).convertToFormat(QImage::Format_RGB32);
         ASSERT_EQ(shots[scale - 1].size(), QSize(800 * scale, 600 * scale)) << path.toStdString();
+        QString other = path;
+        other.replace(QStringLiteral("head-room"), QStringLiteral("ziruruz-room"));
+        ziruruz[scale - 1] = QImage(other).convertToFormat(QImage::Format_RGB32);
+        ASSERT_EQ(ziruruz[scale - 1].size(), QSize(800 * scale, 600 * scale)) << other.toStdString();
     }
-    const EdgeShare share = MeasureEdges(shots[0], shots[1]);
-    const double all = double(share.drawn) / std::max(1, share.edges);
-    const double bent = double(share.bentDrawn) / std::max(1, share.bent);
-    std::printf("edge pixels at 1x: %d, their 2x2 blocks drawn (not one flat colour): %.1f %%; "
-                "edges off the pixel grid's straight lines: %d, drawn: %.1f %%\n",
-                share.edges, all * 100, share.bent, bent * 100);
-    RecordProperty("drawn_edge_percent", int(all * 100));
-    RecordProperty("drawn_bent_edge_percent", int(bent * 100));
-    EXPECT_GT(share.edges, 10000);
-    // An enlarged picture draws none; straight grid lines (half the edges
-    // of this skin) are flat when drawn right.
-    EXPECT_GE(all, 0.35);
-    EXPECT_GE(bent, 0.7);
+    // The Ziruruz room has more small art on the grid (the strip's frames, its
+    // panels' borders): its share off the grid lines is a little lower.
+    const struct {
+        const char* room;
+        const QImage* pair;
+        double bentAtLeast;
+    } rooms[] = { { "Head room", shots, 0.7 }, { "Ziruruz room", ziruruz, 0.65 } };
+    for (const auto& [room, pair, bentAtLeast] : rooms) {
+        SCOPED_TRACE(room);
+        const EdgeShare share = MeasureEdges(pair[0], pair[1]);
+        const double all = double(share.drawn) / std::max(1, share.edges);
+        const double bent = double(share.bentDrawn) / std::max(1, share.bent);
+        const int flat = std::max(1, share.edges - share.drawn);
+        std::printf("%s: edge pixels at 1x: %d, their 2x2 blocks drawn (not one flat colour): %.1f %%; "
+                    "edges off the pixel grid's straight lines: %d, drawn: %.1f %%\n"
+                    "  flat blocks: %d; on straight grid edges %.1f %%, on grid edges with a gradient %.1f %%, "
+                    "across 1-px features (2 device px at 2x) %.1f %%, elsewhere %.1f %%\n",
+                    room, share.edges, all * 100, share.bent, bent * 100, share.edges - share.drawn,
+                    100.0 * share.flatStraight / flat, 100.0 * share.flatGradient / flat,
+                    100.0 * share.flatThin / flat, 100.0 * share.flatOther / flat);
+        EXPECT_GT(share.edges, 10000);
+        // An enlarged picture draws none; straight grid lines (half the
+        // edges of this skin) are flat when drawn right.
+        EXPECT_GE(all, 0.35);
+        EXPECT_GE(bent, bentAtLeast);
+        if (room == std::string("Head room")) {
+            RecordProperty("drawn_edge_percent", int(all * 100));
+            RecordProperty("drawn_bent_edge_percent", int(bent * 100));
+        }
+    }
 }

@@ -5,6 +5,8 @@
 // while the window is disabled as the skinned dialogs do. (The print and
 // mail dialogs open centred on the window, right over the head, so in
 // their screenshots the view's visible part is its empty background.)
+// The progress display that stands over the view is seen, not hidden under
+// it.
 
 #include <gtest/gtest.h>
 
@@ -16,10 +18,14 @@
 #include <QSet>
 #include <QTest>
 
+#include "app/CHeadRoom.h"
 #include "app/CVTMainWnd.h"
 #include "app/CZiruruzRoom.h"
+#include "image/CKXDib.h"
+#include "image/qt/CDibPainter.h"
 #include "render/qt/C3DWindow.h"
 #include "skin/CTButton.h"
+#include "skin/CTVTProgress.h"
 #include "tests/app/RoomFixture.h"
 
 namespace {
@@ -99,4 +105,39 @@ TEST_F(ViewBehindDialogs, HeadAndHeldEffectStayDrawnAfterARoomSwitch)
         m_wnd->setEnabled(true);
     }
     EXPECT_GT(SkinPixels(Shown(viewRect)), head / 2);
+}
+
+TEST_F(ViewBehindDialogs, ProgressDisplayIsSeenOverTheView)
+{
+    auto* view = m_wnd->findChild<C3DWindow*>();
+    auto* display = qobject_cast<CTVTProgress*>(static_cast<CHeadRoom*>(m_wnd->Room())->Control(CHeadRoom::kVTProgress));
+    ASSERT_TRUE(view && view->isVisible() && display);
+    const QRect viewRect(view->mapTo(m_wnd.get(), QPoint(0, 0)), view->size());
+    const QRect displayRect(display->mapTo(m_wnd.get(), QPoint(0, 0)), display->size());
+    ASSERT_TRUE(viewRect.contains(displayRect)) << "the display is expected to stand inside the view";
+
+    display->show();
+    display->Open();
+    display->SetPos(50, true);
+    const QImage shown = Shown(displayRect);
+    const CKXDib* picture = nullptr;
+    display->GetBitmap(&picture);
+    ASSERT_TRUE(picture && !picture->IsEmpty());
+    const QImage own = CDibPainter::ToQImage(*picture, true).scaled(shown.size());
+    // Where the display's picture is opaque the window shows it, not the view.
+    int opaque = 0, same = 0;
+    for (int y = 0; y < shown.height(); ++y)
+        for (int x = 0; x < shown.width(); ++x) {
+            const QRgb a = shown.pixel(x, y), b = own.pixel(x, y);
+            if (qAlpha(b) < 255)
+                continue;
+            ++opaque;
+            same += std::abs(qRed(a) - qRed(b)) <= 8 && std::abs(qGreen(a) - qGreen(b)) <= 8 && std::abs(qBlue(a) - qBlue(b)) <= 8;
+        }
+    ASSERT_GT(opaque, shown.width() * shown.height() / 2);
+    EXPECT_GT(same, opaque * 9 / 10);
+
+    display->Close();
+    display->hide();
+    EXPECT_GT(SkinPixels(Shown(viewRect)), 2000) << "the head is back once the display is gone";
 }

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The Ziruruz room in the program's own container, driven by control id:
 // effect ids and numbers, set switching, the strength slider against the
-// object's own effect, the film strip and playback, and the exports.
+// object's own effect, the film strip (its pictures at the screen's pixels)
+// and playback, and the exports.
 
 #include <gtest/gtest.h>
 
@@ -19,10 +20,14 @@
 #include "app/CAppSettings.h"
 #include "app/CCameraControls.h"
 #include "app/CCameraState.h"
+#include "app/CKeyframePictures.h"
+#include "app/CStripPictures.h"
 #include "app/CZiruruzValues.h"
 #include "app/CVTMainWnd.h"
 #include "app/CZiruruzRoom.h"
 #include "container/CXRFile.h"
+#include "image/CKXDib.h"
+#include "image/qt/CDibPainter.h"
 #include "platform/CProfile.h"
 #include "project/C3DEffectArray.h"
 #include "project/CPoseReader.h"
@@ -33,8 +38,10 @@
 #include "skin/CTButton.h"
 #include "skin/CTMessageTarget.h"
 #include "skin/CTSlider.h"
+#include "skin/CTStatic.h"
 #include "skin/CTXYSlider.h"
 #include "tests/app/AppTestUtil.h"
+#include "tests/app/TwiceMeasure.h"
 #include "tests/skin/DialogTestSkin.h"
 #include "tests/video/VideoTestHead.h"
 
@@ -545,4 +552,141 @@ TEST_F(ZiruruzRoomTest, PlayMovesTheHeadOnThePlaybackClockInAFreshSession)
     Click(CZiruruzRoom::kPlay);
     ASSERT_GE(seen.size(), 4u) << "playback did not move";
     EXPECT_TRUE(std::any_of(seen.begin(), seen.end(), [](float t) { return t > 0.5f && t < 59.5f; }));
+}
+
+namespace {
+
+std::vector<uint8_t> Bytes(const CKXDib& picture)
+{
+    const uint8_t* bits = picture.GetBits();
+    return bits ? std::vector<uint8_t>(bits, bits + picture.GetImageSize()) : std::vector<uint8_t>();
+}
+
+} // namespace
+
+// At the screen's ratio the strip shows each keyframe drawn again at that
+// many times the stored picture's size (at 1x the stored picture itself);
+// the view, the stored pictures and the project as written stay as they
+// were. ctest runs this at 2x too.
+TEST_F(ZiruruzRoomTest, FilmStripShowsKeyframesAtTheScreensPixels)
+{
+    Click(CZiruruzRoom::EffectButtonId(2, 1));
+    Slide(70);
+    Click(CZiruruzRoom::kFilmOut);  // slot 1, the cursor on to 2
+    View()->SetRotationY(30);
+    Click(CZiruruzRoom::kFilmOut);  // slot 2, turned
+    C3DEffectArray& strip = m_head.project.GetEffectArray();
+    const std::vector<uint8_t> stored[2] = { Bytes(*strip.GetThumbnail(1)), Bytes(*strip.GetThumbnail(2)) };
+    const std::vector<Vektor_3> shape = Positions(*View()->Object());
+    const float turn = View()->Camera().RotationY();
+    Click(CZiruruzRoom::kScrollLeft);
+    Click(CZiruruzRoom::kScrollLeft);  // slot 1 in the middle, slot 2 on its right
+
+    const double ratio = m_room->SkinScale();
+    for (const auto& [id, slot] : { std::pair(int(CZiruruzRoom::kPreviewMiddle), 1),
+                                    std::pair(int(CZiruruzRoom::kPreviewRight), 2) }) {
+        SCOPED_TRACE(testing::Message() << "slot " << slot << " at " << ratio << "x");
+        const auto* label = dynamic_cast<const CTStatic*>(m_room->Control(id));
+        ASSERT_TRUE(label && label->Image());
+        const CKXDib& shown = *label->Image();
+        const CKXDib& kept = *strip.GetThumbnail(slot);
+        ASSERT_EQ(kept.GetWidth(), CKeyframePictures::kWidth);
+        ASSERT_EQ(kept.GetHeight(), CKeyframePictures::kHeight);
+        if (ratio <= 1.0) {
+            EXPECT_EQ(Bytes(shown), Bytes(kept));
+            continue;
+        }
+        EXPECT_EQ(shown.GetWidth(), std::lround(CKeyframePictures::kWidth * ratio));
+        EXPECT_EQ(shown.GetHeight(), std::lround(CKeyframePictures::kHeight * ratio));
+        // The keyframe's pose drawn at that size, not the stored picture
+        // enlarged.
+        CKXDib drawn;
+        ASSERT_TRUE(drawn.Create(shown.GetWidth(), shown.GetHeight(), 32));
+        ASSERT_TRUE(CKeyframePictures::DrawPose(*View(), strip, slot, drawn));
+        EXPECT_EQ(Bytes(shown), Bytes(drawn));
+        if (ratio == 2.0) {
+            const apptest::TwiceMeasure m = apptest::MeasureTwice(CDibPainter::ToQImage(shown, false),
+                                                                  CDibPainter::ToQImage(kept, false));
+            EXPECT_GT(m.edges, 200);
+            EXPECT_GT(m.drawnShare, 0.5) << "an enlargement of the stored picture";
+            EXPECT_LT(m.meanDifference, 8.0) << "not the keyframe's pose";
+        }
+    }
+    // On a screen of another ratio the strip is drawn for that screen.
+    m_room->Rescale(ratio + 1);
+    const auto* middle = dynamic_cast<const CTStatic*>(m_room->Control(CZiruruzRoom::kPreviewMiddle));
+    ASSERT_TRUE(middle && middle->Image());
+    EXPECT_EQ(middle->Image()->GetWidth(), std::lround(CKeyframePictures::kWidth * (ratio + 1)));
+    m_room->Rescale(ratio);
+    // Drawing the poses for the screen left the head, the view and the
+    // stored pictures as they were.
+    const std::vector<Vektor_3> after = Positions(*View()->Object());
+    ASSERT_EQ(after.size(), shape.size());
+    EXPECT_EQ(std::memcmp(after.data(), shape.data(), shape.size() * sizeof(Vektor_3)), 0);
+    EXPECT_EQ(View()->Camera().RotationY(), turn);
+    EXPECT_EQ(Bytes(*strip.GetThumbnail(1)), stored[0]);
+    EXPECT_EQ(Bytes(*strip.GetThumbnail(2)), stored[1]);
+    // The project is written with the stored pictures as they are.
+    std::vector<uint8_t> file;
+    ASSERT_TRUE(m_head.project.SaveToMemory(file));
+    CFaceProject reread;
+    ASSERT_TRUE(reread.LoadFromMemory(file.data(), file.size()));
+    for (int slot : { 1, 2 }) {
+        const CKXDib& thumbnail = *reread.GetEffectArray().GetThumbnail(slot);
+        EXPECT_EQ(thumbnail.GetWidth(), CKeyframePictures::kWidth);
+        EXPECT_EQ(thumbnail.GetHeight(), CKeyframePictures::kHeight);
+        EXPECT_EQ(Bytes(thumbnail), stored[slot - 1]) << "slot " << slot;
+    }
+}
+
+// The strip's pictures for the screen: the stored one at 1x or without a
+// head; at other ratios the pose drawn at that size, kept while the stored
+// picture and the head stay, drawn again when a new keyframe replaces it.
+TEST_F(ZiruruzRoomTest, StripPicturesFollowTheRatioAndTheStoredPictures)
+{
+    Click(CZiruruzRoom::EffectButtonId(2, 1));
+    Slide(70);
+    Click(CZiruruzRoom::kFilmOut);  // slot 1
+    C3DEffectArray& strip = m_head.project.GetEffectArray();
+    const std::vector<uint8_t> stored = Bytes(*strip.GetThumbnail(1));
+    CStripPictures pictures;
+    const struct {
+        double ratio;
+        int width, height;
+    } cases[] = { { 1.0, 113, 82 }, { 1.25, 141, 103 }, { 1.5, 170, 123 }, { 2.0, 226, 164 }, { 3.0, 339, 246 } };
+    for (const auto& c : cases) {
+        pictures.SetScale(c.ratio);
+        const std::unique_ptr<CKXDib> picture = pictures.Picture(View(), strip, 1);
+        ASSERT_TRUE(picture) << c.ratio;
+        EXPECT_EQ(picture->GetWidth(), c.width) << c.ratio;
+        EXPECT_EQ(picture->GetHeight(), c.height) << c.ratio;
+        if (c.ratio == 1.0) {
+            EXPECT_EQ(Bytes(*picture), stored);
+        }
+        // Without a head only the stored picture can be shown.
+        const std::unique_ptr<CKXDib> without = pictures.Picture(nullptr, strip, 1);
+        ASSERT_TRUE(without);
+        EXPECT_EQ(Bytes(*without), stored) << c.ratio;
+    }
+    EXPECT_EQ(pictures.Picture(View(), strip, 3), nullptr) << "a slot never filled has no picture";
+
+    // A new keyframe in slot 1: its picture is drawn again, the same as a
+    // fresh strip draws it.
+    pictures.SetScale(2.0);
+    const std::vector<uint8_t> first = Bytes(*pictures.Picture(View(), strip, 1));
+    Click(CZiruruzRoom::kScrollLeft);
+    View()->SetRotationY(45);
+    Click(CZiruruzRoom::kFilmOut);
+    ASSERT_NE(Bytes(*strip.GetThumbnail(1)), stored);
+    const std::vector<uint8_t> second = Bytes(*pictures.Picture(View(), strip, 1));
+    EXPECT_NE(second, first);
+    CStripPictures fresh;
+    fresh.SetScale(2.0);
+    EXPECT_EQ(Bytes(*fresh.Picture(View(), strip, 1)), second);
+    // A cleared slot shows what the strip keeps for it.
+    Click(CZiruruzRoom::kScrollLeft);
+    Click(CZiruruzRoom::kFilmDelete);
+    const std::unique_ptr<CKXDib> cleared = pictures.Picture(View(), strip, 1);
+    ASSERT_TRUE(cleared);
+    EXPECT_EQ(Bytes(*cleared), Bytes(*strip.GetThumbnail(1)));
 }

@@ -80,6 +80,7 @@ struct Picture {
 const Picture kPictures[] = {
     { "photos/lps_front_wall_peach.jpg", View::Front },  // a wall close to skin colour
     { "photos/lps_side_wall_rose.jpg", View::Side },     // the same, darker and cooler light on the head
+    { "photos/lps_front_wall_rose.jpg", View::Front },   // that wall within a few levels of the crown's and neck's shade
     { "photos/lps_front_kite.jpg", View::Front },        // sky with clouds and a kite beside the head
     { "photos/lps_side_path.jpg", View::Side },          // a lit path with grass, trees and a bright sky
     { "photos/lps_front_coldripple.jpg", View::Front },  // soft blue waves

@@ -6,8 +6,9 @@
 // front of them, with a soft whoosh (a WAVE file) as sound.
 //
 // vtptool progress-frames: the pictures of the animated progress display,
-// a head that fades in and then turns once, with the manifest fragment that
-// stores them and the display's record "VTProgress".
+// a head that fades in and then turns once, each also drawn at twice the
+// size (NAME@2x), with the manifest fragment that stores them and the
+// display's record "VTProgress".
 
 #include <QFont>
 #include <QGuiApplication>
@@ -164,6 +165,39 @@ bool QImageToDib(const QImage& image, CKXDib& dib)
     return true;
 }
 
+// Entry 0 is blank; 1..6 the head fading in; 7..26 one turn, with the
+// accent ring filling as the work goes on. Drawn on a 96-pixel square at
+// scale pixels per point.
+constexpr int kProgressSide = 96, kProgressIntro = 6, kProgressTurn = 20;
+
+bool ProgressFrame(Head& head, int n, int scale, QImage& picture)
+{
+    constexpr int kSide = kProgressSide;
+    picture = QImage(kSide * scale, kSide * scale, QImage::Format_ARGB32);
+    picture.fill(Qt::transparent);
+    if (n == 0)
+        return true;
+    const bool intro = n <= kProgressIntro;
+    const double turn = intro ? 0 : double(n - kProgressIntro - 1) / kProgressTurn;
+    QImage h;
+    if (!RenderHead("progress-frames", head, float(360.0 * turn), 0, (kSide - 16) * scale, h))
+        return false;
+    QPainter p(&picture);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.scale(scale, scale);
+    p.setPen(QPen(QColor(0x14, 0x1a, 0x24), 4));
+    p.setBrush(QColor(0x27, 0x30, 0x3f));
+    p.setOpacity(intro ? double(n) / kProgressIntro : 1.0);
+    p.drawEllipse(QRectF(3, 3, kSide - 6, kSide - 6));
+    // The head at the picture's own pixels, one for one.
+    p.drawImage(QRectF(8, 8, kSide - 16, kSide - 16), h);
+    if (!intro) {
+        p.setBrush(Qt::NoBrush);
+        p.setPen(QPen(QColor(0x4c, 0xc2, 0xa8), 4, Qt::SolidLine, Qt::RoundCap));
+        p.drawArc(QRectF(3, 3, kSide - 6, kSide - 6), 90 * 16, -int(std::lround(360 * 16 * (turn + 1.0 / kProgressTurn))));
+    }
+    return true;
+}
 } // namespace
 
 int RunClips(const CommandArgs& words)
@@ -247,39 +281,24 @@ int RunProgressFrames(const CommandArgs& words)
     Head head;
     if (!LoadHead("progress-frames", args[0], head))
         return 1;
-    // Entry 0 is blank; 1..6 the head fading in; 7..26 one turn, with the
-    // accent ring filling as the work goes on.
-    constexpr int kSide = 96, kIntro = 6, kTurn = 20;
     std::string manifest = "# The animated progress display's pictures, written by vtptool progress-frames.\n";
     std::string images;
-    for (int n = 0; n <= kIntro + kTurn; ++n) {
-        QImage picture(kSide, kSide, QImage::Format_ARGB32);
-        picture.fill(Qt::transparent);
-        if (n > 0) {
-            const bool intro = n <= kIntro;
-            const double turn = intro ? 0 : double(n - kIntro - 1) / kTurn;
-            QImage h;
-            if (!RenderHead("progress-frames", head, float(360.0 * turn), 0, kSide - 16, h))
-                return 1;
-            QPainter p(&picture);
-            p.setRenderHint(QPainter::Antialiasing);
-            p.setPen(QPen(QColor(0x14, 0x1a, 0x24), 4));
-            p.setBrush(QColor(0x27, 0x30, 0x3f));
-            p.setOpacity(intro ? double(n) / kIntro : 1.0);
-            p.drawEllipse(QRectF(3, 3, kSide - 6, kSide - 6));
-            p.drawImage(8, 8, h);
-            if (!intro) {
-                p.setBrush(Qt::NoBrush);
-                p.setPen(QPen(QColor(0x4c, 0xc2, 0xa8), 4, Qt::SolidLine, Qt::RoundCap));
-                p.drawArc(QRectF(3, 3, kSide - 6, kSide - 6), 90 * 16, -int(std::lround(360 * 16 * (turn + 1.0 / kTurn))));
-            }
-        }
+    for (int n = 0; n <= kProgressIntro + kProgressTurn; ++n) {
         const std::string name = "VTProgressFrame" + std::to_string(n);
-        if (!picture.save(QString::fromStdString(args[1] + "/" + name + ".png"))) {
-            std::fprintf(stderr, "vtptool progress-frames: %s cannot be written\n", args[1].c_str());
-            return 1;
+        // Each also at twice the size (NAME@2x), for screens of twice the pixels.
+        for (int scale : { 1, 2 }) {
+            QImage picture;
+            if (!ProgressFrame(head, n, scale, picture))
+                return 1;
+            const std::string file = name + (scale == 1 ? "" : "@2x");
+            if (!picture.save(QString::fromStdString(args[1] + "/" + file + ".png"))) {
+                std::fprintf(stderr, "vtptool progress-frames: %s cannot be written\n", args[1].c_str());
+                return 1;
+            }
+            // The large ones deflated: half the size of LZSS, and read only
+            // while the display turns.
+            manifest += "dib " + file + (scale == 1 ? " lzss" : " gzip") + " file=" + file + ".png\n";
         }
-        manifest += "dib " + name + " lzss file=" + name + ".png\n";
         images += (n ? "," : "") + name;
     }
     manifest += "wnd VTProgress lzw2 rect=352,252,96,96 images=" + images + " sounds=WAV_PROGRESS,WAV_END\n";

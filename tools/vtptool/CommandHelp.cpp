@@ -141,7 +141,8 @@ const std::vector<CommandHelp> s_help = {
       "Write the room transition clips (three sizes, every pair of rooms).", "", "clips sample.vtp whoosh.wav clips",
       kResult },
     { "progress-frames", "PROJECT.vtp FOLDER",
-      "Render the progress display's turning-head pictures and their manifest.", "",
+      "Render the progress display's turning-head pictures (each also at twice the size, NAME@2x) and their "
+      "manifest.", "",
       "progress-frames sample.vtp frames", kResult },
     { "skin-demo", "CONTAINER RECORD OUT.png",
       "Compose a small skinned room (RECORD and its Label, Button1-3, Caption, Slider, Progress records) into a "
