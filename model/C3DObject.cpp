@@ -2,15 +2,20 @@
 #include "model/C3DObject.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <vector>
 
 #include "math/MathObject.h"
 #include "model/ShareSeamNormals.h"
+#include "model/SmoothFaceNormals.h"
 
 namespace {
 
 constexpr double kDeg = 0.017453292519943295;
+// Passes of smoothing the vertex normals take: enough to even out ripples
+// a few rows long, too few to round off the nose.
+constexpr int kSmoothingPasses = 4;
 
 // What an effect needs beyond the position itself: the stored bounding box
 // and the few whole-mesh figures some effects are built on.
@@ -323,14 +328,29 @@ void C3DObject::ComputeNormals()
     ComputeFaceNormals();
     const MathObject& math = TheMath();
     const size_t vertices = m_model.GetSize();
+    std::vector<Vektor_3> positions, normals;
+    positions.reserve(vertices);
+    for (const Original_Vertex& v : m_model)
+        positions.push_back(v.position);
+
+    // The corners take the triangles' normals smoothed over the surface's
+    // ripples; the triangles keep their own.
+    std::vector<std::array<uint32_t, 3>> corners;
+    corners.reserve(m_triangles.GetSize());
+    normals.reserve(m_triangles.GetSize());
     for (const Triangle& t : m_triangles) {
         if (t.index < 0 || size_t(t.index) >= m_indices.GetSize())
             continue;
         const Triangle_Index& ti = m_indices[size_t(t.index)];
-        for (uint16_t corner : { ti.a, ti.b, ti.c }) {
+        corners.push_back({ ti.a, ti.b, ti.c });
+        normals.push_back(t.normal);
+    }
+    SmoothFaceNormals(positions, corners, normals, kSmoothingPasses);
+    for (size_t f = 0; f < corners.size(); ++f) {
+        for (uint32_t corner : corners[f]) {
             if (corner >= vertices)
                 continue;
-            math.Add3(m_model[corner].normal, t.normal);
+            math.Add3(m_model[corner].normal, normals[f]);
             ++m_model[corner].count;
         }
     }
@@ -340,13 +360,9 @@ void C3DObject::ComputeNormals()
         math.Scale3(1.0f / float(v.count + 1), v.normal);
         math.Normalize3(v.normal);
     }
-    std::vector<Vektor_3> positions, normals;
-    positions.reserve(vertices);
-    normals.reserve(vertices);
-    for (const Original_Vertex& v : m_model) {
-        positions.push_back(v.position);
+    normals.clear();
+    for (const Original_Vertex& v : m_model)
         normals.push_back(v.normal);
-    }
     ShareSeamNormals(positions, normals);
     for (size_t i = 0; i < vertices; ++i)
         if (m_model[i].count != 0)

@@ -38,8 +38,9 @@ public:
     // Moves the centre of the bounding box to the origin; once only.
     void Center();
     void ComputeFaceNormals();
-    // Adds the face normals into the vertex normals (they accumulate over
-    // repeated runs) and normalises them.
+    // Adds the face normals, smoothed over the surface's ripples (creases
+    // kept), into the vertex normals (they accumulate over repeated runs)
+    // and normalises them. The triangles keep their own normals.
     void ComputeNormals();
 
     // Fills the morph deltas for effect 0..19; other numbers keep them.

@@ -21,14 +21,13 @@ size_t Root(std::vector<size_t>& parent, size_t i)
 
 } // namespace
 
-void ShareSeamNormals(const std::vector<Vektor_3>& positions, std::vector<Vektor_3>& normals)
+std::vector<size_t> SamePositionGroups(const std::vector<Vektor_3>& positions)
 {
-    constexpr double kSeamDegrees = 30;
     const size_t count = positions.size();
-    if (normals.size() != count || count < 2)
-        return;
-    const float least = float(std::cos(kSeamDegrees * 3.14159265358979 / 180));
-
+    std::vector<size_t> parent(count);
+    std::iota(parent.begin(), parent.end(), size_t(0));
+    if (count < 2)
+        return parent;
     // The two sides of a seam are worked out apart (a ring closed at 0 and
     // at a full turn), so "one position" is one within a millionth of the
     // mesh's size.
@@ -41,9 +40,8 @@ void ShareSeamNormals(const std::vector<Vektor_3>& positions, std::vector<Vektor
     const float size = std::max({ hi[0] - lo[0], hi[1] - lo[1], hi[2] - lo[2] });
     const float near = size * 1e-6f;
 
-    std::vector<size_t> order(count), parent(count);
+    std::vector<size_t> order(count);
     std::iota(order.begin(), order.end(), size_t(0));
-    std::iota(parent.begin(), parent.end(), size_t(0));
     std::sort(order.begin(), order.end(), [&](size_t a, size_t b) { return positions[a].x < positions[b].x; });
     for (size_t i = 0; i < count; ++i) {
         const Vektor_3& p = positions[order[i]];
@@ -54,11 +52,25 @@ void ShareSeamNormals(const std::vector<Vektor_3>& positions, std::vector<Vektor
         }
     }
 
+    // Halving leaves a path's start one step short of its root.
+    for (size_t i = 0; i < count; ++i)
+        parent[i] = Root(parent, i);
+    return parent;
+}
+
+void ShareSeamNormals(const std::vector<Vektor_3>& positions, std::vector<Vektor_3>& normals)
+{
+    constexpr double kSeamDegrees = 30;
+    const size_t count = positions.size();
+    if (normals.size() != count || count < 2)
+        return;
+    const float least = float(std::cos(kSeamDegrees * 3.14159265358979 / 180));
+
+    const std::vector<size_t> parent = SamePositionGroups(positions);
+
     // The corners of each group of more than one, together.
     std::vector<size_t> byGroup(count);
     std::iota(byGroup.begin(), byGroup.end(), size_t(0));
-    for (size_t i = 0; i < count; ++i)
-        Root(parent, i);
     std::sort(byGroup.begin(), byGroup.end(), [&](size_t a, size_t b) { return parent[a] < parent[b]; });
     std::vector<Vektor_3> shared;
     for (size_t first = 0; first < count;) {

@@ -2,6 +2,7 @@
 #pragma once
 // Smooth shading across texture seams.
 
+#include <cstddef>
 #include <vector>
 
 #include "base/VertexRecords.h"
@@ -13,4 +14,8 @@
 // within 30 degrees of each other take the mean of those normals; a
 // sharper crease keeps its edge. positions and normals run in step; a
 // normals list of another length is left alone.
+// For each position the index of one position standing for all those at
+// the same place (within a millionth of the mesh's size).
+std::vector<size_t> SamePositionGroups(const std::vector<Vektor_3>& positions);
+
 void ShareSeamNormals(const std::vector<Vektor_3>& positions, std::vector<Vektor_3>& normals);

@@ -310,9 +310,12 @@ TEST(C3DObject, SeamCornersShareTheirNormalAndCreasesKeepTheirs)
         EXPECT_NEAR(n.x, 0, 1e-4);
         EXPECT_NEAR(std::fabs(n.y), 1, 1e-4);
     }
-    // The far corners keep their own triangle's normal, and so does the
-    // crease's corner.
-    EXPECT_NEAR(std::fabs(v[2].normal.x), std::sin(0.17453293f), 1e-4);
+    // The two triangles meet gently, so the far corners take their smoothed
+    // normal too; the crease's corner keeps its own triangle's.
+    for (size_t i : { size_t(2), size_t(5) }) {
+        EXPECT_NEAR(v[i].normal.x, 0, 1e-4);
+        EXPECT_NEAR(std::fabs(v[i].normal.y), 1, 1e-3);
+    }
     EXPECT_NEAR(std::fabs(v[6].normal.z), 1, 1e-4);
 }
 
