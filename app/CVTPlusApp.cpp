@@ -459,6 +459,9 @@ void CVTPlusApp::FinishStart()
     // What the start's reading threads freed goes back to the system (their
     // allocations came from heaps of their own, which keep freed memory).
     malloc_trim(0);
+    // The start has unpacked what it shows; the container's packed pages
+    // are read again from the file cache when another room needs them.
+    m_mainWnd->File()->ReleasePages();
     SetWindowIcon();
     // The clips are looked at before the first one would play.
     m_mainWnd->SetTransitionCheck([this] { return CheckClips(); });

@@ -97,6 +97,13 @@ int CXRFile::Open(const std::string& path)
     return rc;
 }
 
+void CXRFile::ReleasePages()
+{
+    std::lock_guard<std::mutex> guard(m_lock);
+    if (m_open && m_view)
+        ::madvise(const_cast<uint8_t*>(m_view), m_viewSize, MADV_DONTNEED);
+}
+
 // The last 4 bytes give the inventory's length L; the marker sits right
 // before the inventory. Every entry must lie in the data before the marker.
 int CXRFile::ReadInventory()

@@ -62,6 +62,9 @@ public:
     int Open(const std::string& path);
     void Close();
     bool IsOpen() const;
+    // Lets go of the container's pages this process has read: they stay in
+    // the system's file cache and are read in again when next needed.
+    void ReleasePages();
 
     // Unpacks and reads an entry of kind 2 or 3; result is set only on success.
     int LoadObject(std::string_view name, Item& result);

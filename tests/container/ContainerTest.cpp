@@ -261,6 +261,17 @@ TEST_F(ContainerTest, ReadAheadGivesTheSameAnswersAsReadingThen)
     EXPECT_EQ(m_file.LoadObjectOf<CWndInfo>("HRSelectButton", wnd), CXRFile::NotOpen);
 }
 
+TEST_F(ContainerTest, ReleasedPagesAreReadAgain)
+{
+    std::string before, after;
+    ASSERT_EQ(m_file.LoadText("IDS_LZW", before), CXRFile::Ok);
+    m_file.ReleasePages();
+    ASSERT_EQ(m_file.LoadText("IDS_LZW", after), CXRFile::Ok);
+    EXPECT_EQ(after, before);
+    m_file.Close();
+    m_file.ReleasePages(); // closed: nothing to let go of
+}
+
 TEST(Container, DamagedFilesAreRefusedAndLeaveItClosed)
 {
     const Bytes base = SampleContainer();
