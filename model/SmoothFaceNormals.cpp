@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 #include "model/ShareSeamNormals.h"
 
@@ -65,11 +66,17 @@ void SmoothFaceNormals(const std::vector<Vektor_3>& positions, const std::vector
         if (usable(f))
             for (uint32_t c : corners[f])
                 atPosition[fill[group[c]]++] = f;
-    std::vector<std::vector<size_t>> around(faces);
+    // One flat list (not a list per triangle: ten thousand small blocks
+    // would stay with the heap after the work is done).
+    std::vector<size_t> aroundStart(faces + 1, 0);
+    std::vector<uint32_t> around;
+    around.reserve(faces * 12);
+    std::vector<uint32_t> list;
     for (size_t f = 0; f < faces; ++f) {
+        aroundStart[f] = around.size();
         if (!usable(f))
             continue;
-        std::vector<size_t>& list = around[f];
+        list.clear();
         for (uint32_t c : corners[f]) {
             const size_t g = group[c];
             for (size_t k = start[g]; k < start[g + 1]; ++k) {
@@ -78,17 +85,19 @@ void SmoothFaceNormals(const std::vector<Vektor_3>& positions, const std::vector
                     continue;
                 const bool thin = area[f] <= sliver || area[other] <= sliver;
                 if (thin || Dot(normals[f], normals[other]) >= least)
-                    list.push_back(other);
+                    list.push_back(uint32_t(other));
             }
         }
         std::sort(list.begin(), list.end());
         list.erase(std::unique(list.begin(), list.end()), list.end());
+        around.insert(around.end(), list.begin(), list.end());
     }
+    aroundStart[faces] = around.size();
 
     std::vector<Vektor_3> next(normals);
     for (int pass = 0; pass < passes; ++pass) {
         for (size_t f = 0; f < faces; ++f) {
-            if (!usable(f) || around[f].empty())
+            if (!usable(f) || aroundStart[f] == aroundStart[f + 1])
                 continue;
             double sum[3] = { 0, 0, 0 };
             auto add = [&](size_t g) {
@@ -99,8 +108,8 @@ void SmoothFaceNormals(const std::vector<Vektor_3>& positions, const std::vector
                 sum[2] += area[g] * normals[g].z;
             };
             add(f);
-            for (size_t g : around[f])
-                add(g);
+            for (size_t k = aroundStart[f]; k < aroundStart[f + 1]; ++k)
+                add(around[k]);
             const double length = std::sqrt(sum[0] * sum[0] + sum[1] * sum[1] + sum[2] * sum[2]);
             if (length > 0 && std::isfinite(length))
                 next[f] = { float(sum[0] / length), float(sum[1] / length), float(sum[2] / length) };
