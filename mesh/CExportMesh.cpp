@@ -2,10 +2,12 @@
 #include "mesh/CExportMesh.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "model/C3DObject.h"
 #include "model/ShareSeamNormals.h"
+#include "model/SmoothFaceNormals.h"
 
 bool CExportMesh::Build(const C3DObject* object)
 {
@@ -56,21 +58,36 @@ bool CExportMesh::Build(const C3DObject* object)
         }
     }
 
-    // Area-weighted face normals summed at the corners, in double so that
-    // the tiny triangles of a metre-sized head do not lose their direction.
-    std::vector<double> sum(vertices * 3, 0.0);
-    for (size_t t = 0; t < m_indices.size(); t += 3) {
-        const float* a = &m_positions[size_t(m_indices[t]) * 3];
-        const float* b = &m_positions[size_t(m_indices[t + 1]) * 3];
-        const float* c = &m_positions[size_t(m_indices[t + 2]) * 3];
+    // Each triangle's normal, smoothed over the shell's row ripples as the
+    // program's own shading does, then weighted by the triangle's area at
+    // its corners; in double so that the tiny triangles of a metre-sized
+    // head do not lose their direction.
+    const size_t triangles = m_indices.size() / 3;
+    std::vector<Vektor_3> positions(vertices), faceNormals(triangles);
+    std::vector<std::array<uint32_t, 3>> corners(triangles);
+    std::vector<double> area(triangles, 0.0);
+    for (size_t i = 0; i < vertices; ++i)
+        positions[i] = { m_positions[i * 3], m_positions[i * 3 + 1], m_positions[i * 3 + 2] };
+    for (size_t f = 0; f < triangles; ++f) {
+        corners[f] = { m_indices[f * 3], m_indices[f * 3 + 1], m_indices[f * 3 + 2] };
+        const float* a = &m_positions[size_t(corners[f][0]) * 3];
+        const float* b = &m_positions[size_t(corners[f][1]) * 3];
+        const float* c = &m_positions[size_t(corners[f][2]) * 3];
         const double u[3] = { double(b[0]) - a[0], double(b[1]) - a[1], double(b[2]) - a[2] };
         const double v[3] = { double(c[0]) - a[0], double(c[1]) - a[1], double(c[2]) - a[2] };
         const double n[3] = { u[1] * v[2] - u[2] * v[1], u[2] * v[0] - u[0] * v[2], u[0] * v[1] - u[1] * v[0] };
-        for (int k = 0; k < 3; ++k) {
-            double* s = &sum[size_t(m_indices[t + size_t(k)]) * 3];
-            s[0] += n[0];
-            s[1] += n[1];
-            s[2] += n[2];
+        area[f] = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
+        faceNormals[f] = area[f] > 0 ? Vektor_3 { float(n[0] / area[f]), float(n[1] / area[f]), float(n[2] / area[f]) }
+                                     : Vektor_3 { 0, 0, 0 };
+    }
+    SmoothFaceNormals(positions, corners, faceNormals, kShellSmoothingPasses);
+    std::vector<double> sum(vertices * 3, 0.0);
+    for (size_t f = 0; f < triangles; ++f) {
+        for (uint32_t corner : corners[f]) {
+            double* s = &sum[size_t(corner) * 3];
+            s[0] += area[f] * faceNormals[f].x;
+            s[1] += area[f] * faceNormals[f].y;
+            s[2] += area[f] * faceNormals[f].z;
         }
     }
     m_normals.resize(vertices * 3);
@@ -84,11 +101,9 @@ bool CExportMesh::Build(const C3DObject* object)
         for (int k = 0; k < 3; ++k)
             m_normals[i * 3 + size_t(k)] = float(n[k]);
     }
-    std::vector<Vektor_3> positions(vertices), normals(vertices);
-    for (size_t i = 0; i < vertices; ++i) {
-        positions[i] = { m_positions[i * 3], m_positions[i * 3 + 1], m_positions[i * 3 + 2] };
+    std::vector<Vektor_3> normals(vertices);
+    for (size_t i = 0; i < vertices; ++i)
         normals[i] = { m_normals[i * 3], m_normals[i * 3 + 1], m_normals[i * 3 + 2] };
-    }
     ShareSeamNormals(positions, normals);
     for (size_t i = 0; i < vertices; ++i) {
         m_normals[i * 3] = normals[i].x;

@@ -15,7 +15,6 @@ namespace {
 constexpr double kDeg = 0.017453292519943295;
 // Passes of smoothing the vertex normals take: enough to even out ripples
 // a few rows long, too few to round off the nose.
-constexpr int kSmoothingPasses = 4;
 
 // What an effect needs beyond the position itself: the stored bounding box
 // and the few whole-mesh figures some effects are built on.
@@ -345,7 +344,7 @@ void C3DObject::ComputeNormals()
         corners.push_back({ ti.a, ti.b, ti.c });
         normals.push_back(t.normal);
     }
-    SmoothFaceNormals(positions, corners, normals, kSmoothingPasses);
+    SmoothFaceNormals(positions, corners, normals, kShellSmoothingPasses);
     for (size_t f = 0; f < corners.size(); ++f) {
         for (uint32_t corner : corners[f]) {
             if (corner >= vertices)

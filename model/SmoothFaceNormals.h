@@ -21,5 +21,7 @@
 // little) joins all its neighbours and counts for nothing in their means.
 // corners index positions; triangles with a corner out of range, and
 // normals lists of another length than corners, are left alone.
+// The passes the head's own shading takes; exports take the same.
+constexpr int kShellSmoothingPasses = 4;
 void SmoothFaceNormals(const std::vector<Vektor_3>& positions, const std::vector<std::array<uint32_t, 3>>& corners,
     std::vector<Vektor_3>& normals, int passes);

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Vertex normals over a surface whose rows ripple: the ripples even out,
-// real shape and real edges stay.
+// real shape and real edges stay; the exports shade as the program does.
 
 #include <gtest/gtest.h>
 
@@ -8,6 +8,7 @@
 #include <cmath>
 #include <vector>
 
+#include "mesh/CExportMesh.h"
 #include "model/C3DObject.h"
 
 namespace {
@@ -113,4 +114,27 @@ TEST(SmoothNormals, AWallStandingSquareKeepsItsEdge)
         EXPECT_NEAR(std::fabs(v.normal.x), 1, 1e-3) << "at row " << v.position.y;
     }
     EXPECT_EQ(walls, kRows + 1);
+}
+
+TEST(SmoothNormals, ExportsEvenOutTheRipplesToo)
+{
+    const Sheet ripple { 0.22f, 4, false, false };
+    C3DObject o;
+    Build(o, ripple);
+    CExportMesh mesh;
+    ASSERT_TRUE(mesh.Build(&o));
+    // The export scales the sheet's rows to the head's height.
+    const float unit = CExportMesh::kHeadHeight / float(kRows);
+    const std::vector<float>& p = mesh.Positions();
+    const std::vector<float>& n = mesh.Normals();
+    float low = 1, high = -1;
+    for (size_t i = 0; i < mesh.VertexCount(); ++i) {
+        const int row = int(std::lround(p[i * 3 + 1] / unit)), column = int(std::lround(p[i * 3] / unit));
+        if (row < 8 || row > kRows - 8 || column < 2 || column > kColumns - 2)
+            continue;
+        const float height = n[i * 3 + 2] < 0 ? -n[i * 3 + 1] : n[i * 3 + 1];
+        low = std::min(low, height);
+        high = std::max(high, height);
+    }
+    EXPECT_LT(high - low, 0.1f);
 }
