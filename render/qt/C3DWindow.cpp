@@ -152,7 +152,7 @@ void C3DWindow::SetObject(C3DObject* object)
 {
     m_object = object;
     if (m_object) {
-        m_object->ComputeNormals();
+        m_object->ComputeNormalsUnlessPrepared();
         C3DPipeline::Run(*m_object, m_camera, m_lights);
     }
     update();
