@@ -88,14 +88,23 @@ void CTButton::SetState(int state)
     if (state == m_state)
         return;
     m_state = state;
-    std::unique_ptr<CKXDib> picture = LoadStatePicture(state);
+    std::unique_ptr<CKXDib> picture = m_previous && m_previousState == state ? std::move(m_previous)
+                                                                            : LoadStatePicture(state);
     if (!picture)
         return;
     if (state == m_base + kHover)
         m_hoverTimer.start();
     else
         m_hoverTimer.stop();
+    // The picture left is kept: a button turned off and on again (as the
+    // rooms do while a project opens), or hovered and left, shows it again
+    // without reading it anew.
+    if (m_picture) {
+        m_previous = std::move(m_picture);
+        m_previousState = m_pictureState;
+    }
     m_picture = std::move(picture);
+    m_pictureState = state;
 }
 
 void CTButton::Rescale(double scale)
@@ -103,8 +112,11 @@ void CTButton::Rescale(double scale)
     m_scale = scale;
     if (!m_pInfo)
         return;
-    if (std::unique_ptr<CKXDib> picture = LoadStatePicture(m_state))
+    m_previous.reset();
+    if (std::unique_ptr<CKXDib> picture = LoadStatePicture(m_state)) {
         m_picture = std::move(picture);
+        m_pictureState = m_state;
+    }
 }
 
 void CTButton::UpdateWindow(bool redraw)

@@ -124,6 +124,9 @@ protected:
     std::unique_ptr<CWndInfo> m_pInfo;
     std::string m_recordName;
     std::unique_ptr<CKXDib> m_picture;
+    int m_pictureState = -1;  // the state m_picture was read for
+    std::unique_ptr<CKXDib> m_previous;  // the picture shown before it
+    int m_previousState = -1;
     double m_scale = 1.0;  // device pixels per logical pixel of the pictures
     int m_state = -1;
     int m_set = 0;
