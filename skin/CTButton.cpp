@@ -28,6 +28,9 @@ CTButton::CTButton()
     setFocusPolicy(Qt::TabFocus);
     m_hoverTimer.setInterval(kHoverMs);
     connect(&m_hoverTimer, &QTimer::timeout, this, [this] { OnHoverTimer(); });
+    m_forgetPrevious.setSingleShot(true);
+    m_forgetPrevious.setInterval(0);
+    connect(&m_forgetPrevious, &QTimer::timeout, this, [this] { m_previous.reset(); });
 }
 
 CTButton::~CTButton() = default;
@@ -96,12 +99,13 @@ void CTButton::SetState(int state)
         m_hoverTimer.start();
     else
         m_hoverTimer.stop();
-    // The picture left is kept: a button turned off and on again (as the
-    // rooms do while a project opens), or hovered and left, shows it again
-    // without reading it anew.
+    // The picture left is kept until the event loop's next turn: a button
+    // turned off and on again meanwhile (as the rooms do while a project
+    // opens) shows it again without reading it anew.
     if (m_picture) {
         m_previous = std::move(m_picture);
         m_previousState = m_pictureState;
+        m_forgetPrevious.start();
     }
     m_picture = std::move(picture);
     m_pictureState = state;

@@ -6,6 +6,8 @@
 
 #include <cstdlib>
 
+#include <QCoreApplication>
+
 #include "skin/CTButton.h"
 #include "skin/CTRootWnd.h"
 #include "skin/CTStatic.h"
@@ -98,7 +100,8 @@ TEST_F(Controls, FivePicturesMakeTwoSetsAndTheSecondGreysItsNormalPicture)
 }
 
 // Turned off and on again (as a room does while a project opens), a button
-// shows the picture it had without reading it again; a new scale reads anew.
+// shows the picture it had without reading it again; a new scale, or the
+// event loop's next turn, reads anew.
 TEST_F(Controls, AStateLeftAndTakenAgainShowsThePictureReadBefore)
 {
     CTButton button;
@@ -120,11 +123,18 @@ TEST_F(Controls, AStateLeftAndTakenAgainShowsThePictureReadBefore)
     EXPECT_EQ(Shown(button), kYellow);
     // Another state in between: the one before it is read again.
     button.setEnabled(true);
+    EXPECT_EQ(picture(), normal);
     button.SetState(2);
     EXPECT_EQ(Shown(button), kBlue);
     button.SetState(3);
     EXPECT_EQ(Shown(button), kYellow);
     button.SetState(0);
+    EXPECT_EQ(Shown(button), kRed);
+
+    // Only until the event loop's next turn: an idle button holds one picture.
+    button.setEnabled(false);
+    QCoreApplication::processEvents();
+    button.setEnabled(true);
     EXPECT_EQ(Shown(button), kRed);
 
     // The disabled picture at 1x is the one kept when the scale changes.
