@@ -15,6 +15,9 @@ namespace {
 
 constexpr int kColumns = 64;
 constexpr int kShellTriangles = 2 * kColumns;
+// How often the normals the photos' shares follow are evened over their
+// neighbours (each pass reaches one ring and one column further).
+constexpr int kNormalPasses = 4;
 
 struct Vec3 {
     double x = 0, y = 0, z = 0;
@@ -128,6 +131,39 @@ void SmoothGrazing(CKXDib& texture, const std::vector<float>& grazing, int reach
     }
 }
 
+// The grid's normals made unit long, then evened over their neighbours
+// (weights 1 2 1 along the rings, which wrap, and across them) `passes`
+// times. The photos' shares follow them. The sums of the triangles' normals
+// are as long as the triangles are large, and the rings' spacing and shape
+// change from the face to the jaw and the neck: a texel's normal taken
+// between two such sums leaned toward the longer, and the shares bent at
+// every ring, a faint line across the cheek where the two photos differ.
+void SmoothNormals(std::vector<Vec3>& normals, int rings, int passes)
+{
+    for (Vec3& n : normals) {
+        const double length = std::sqrt(n.x * n.x + n.y * n.y + n.z * n.z);
+        if (length > 0)
+            n.x /= length, n.y /= length, n.z /= length;
+    }
+    std::vector<Vec3> along(normals.size());
+    auto at = [](std::vector<Vec3>& grid, int g, int c) -> Vec3& {
+        return grid[size_t(g) * kColumns + size_t((c + kColumns) % kColumns)];
+    };
+    for (int pass = 0; pass < passes; ++pass) {
+        for (int g = 0; g < rings; ++g)
+            for (int c = 0; c < kColumns; ++c) {
+                const Vec3 &a = at(normals, g, c - 1), &b = at(normals, g, c), &d = at(normals, g, c + 1);
+                at(along, g, c) = { a.x + 2 * b.x + d.x, a.y + 2 * b.y + d.y, a.z + 2 * b.z + d.z };
+            }
+        for (int g = 0; g < rings; ++g)
+            for (int c = 0; c < kColumns; ++c) {
+                const Vec3 &a = at(along, std::max(g - 1, 0), c), &b = at(along, g, c);
+                const Vec3& d = at(along, std::min(g + 1, rings - 1), c);
+                at(normals, g, c) = { (a.x + 2 * b.x + d.x) / 16, (a.y + 2 * b.y + d.y) / 16, (a.z + 2 * b.z + d.z) / 16 };
+            }
+    }
+}
+
 } // namespace
 
 float CTextureBake::FrontWeight(float nx, float nz)
@@ -159,8 +195,8 @@ bool CTextureBake::Paint(const CFaceDescription& description, const CKXDib& fron
         return GridCorner { r + (upper[odd][k][c] ? 0 : 1), n / 4 * 2 + index[odd][k][c] };
     };
 
-    // Smooth normals at the grid's corners (area-weighted face normals),
-    // so the blend does not change from one triangle to the next.
+    // Normals at the grid's corners (area-weighted face normals), so the
+    // blend does not change from one triangle to the next.
     std::vector<Vec3> normals(size_t(rows + 1) * kColumns);
     for (int r = 0; r < rows; ++r) {
         const CFaceDescription::Row* row = description.GetRow(r);
@@ -193,6 +229,7 @@ bool CTextureBake::Paint(const CFaceDescription& description, const CKXDib& fron
         }
     }
     const double sign = outward < 0 ? -1 : 1;
+    SmoothNormals(normals, rows + 1, kNormalPasses);
 
     const CBitmapProcessor bp;
     std::vector<float> grazing(size_t(size) * size_t(size), 0.0f);
