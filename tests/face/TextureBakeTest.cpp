@@ -121,3 +121,48 @@ TEST(TextureBake, TheCheeksGoOverFromOnePhotoToTheOtherWithoutALineAtAnyRing)
     // large), 2.9 levels.
     EXPECT_LT(worst, 1.5) << worst;
 }
+
+TEST(TextureBake, TheBalancedPhotosAgreeWhereOneHandsOverToTheOther)
+{
+    // The front photo in warm light, the profile in cool light, and down
+    // the middle of the face a dark beard that only the front photo sees
+    // squarely: over the whole heads the two mean colours differ by far
+    // more than the light.
+    CKXDib front = facetest::LoadPng("head/lps_front.png"), side = facetest::LoadPng("head/lps_profile_left.png");
+    Flatten(front, facetest::Quad(210, 150, 120));
+    Flatten(side, facetest::Quad(180, 150, 140));
+    for (int y = 0; y < front.GetHeight(); ++y) {
+        int left = front.GetWidth(), right = -1;
+        for (int x = 0; x < front.GetWidth(); ++x)
+            if (!CFaceBitmapProcessor::IsMask(facetest::At(front, x, y)))
+                left = std::min(left, x), right = std::max(right, x);
+        const int middle = (left + right) / 2, reach = (right - left) / 8;
+        for (int x = middle - reach; x <= middle + reach && right >= 0; ++x)
+            facetest::Put(front, x, y, facetest::Quad(60, 50, 40));
+    }
+    CNoseHint nose;
+    CEarHint first, second;
+    ASSERT_TRUE(facetest::ReadHandHints(nose, first, second));
+    CHeadBuild::Input input = HandHintedInput(front, side, nose, first, second);
+    input.adjustIllumination = true;
+    CKXDib texture;
+    ASSERT_EQ(CHeadBuild().PaintTexture(input, 1024, texture), CHeadBuild::kOk);
+
+    // Along each texel row of the cheeks (brow to chin), from where the
+    // front photo hands over to the side photo's cells (18-26 and 37-45):
+    // how far each channel strays, the largest less the smallest, on the
+    // worst row.
+    int worst = 0;
+    for (int y = 424; y < 724; ++y)
+        for (const int from : { 18, 37 })
+            for (const int shift : { 16, 8, 0 }) {
+                int low = 255, high = 0;
+                for (int x = from * 16; x < (from + 9) * 16; ++x) {
+                    const int level = int((facetest::At(texture, x, y) >> shift) & 0xff);
+                    low = std::min(low, level), high = std::max(high, level);
+                }
+                worst = std::max(worst, high - low);
+            }
+    // Evened over the whole heads alone: 31 levels.
+    EXPECT_LE(worst, 8) << worst;
+}
