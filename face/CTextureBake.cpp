@@ -291,7 +291,8 @@ bool CTextureBake::Paint(const CFaceDescription& description, const CKXDib& fron
             out.wf = 1;
     };
     auto shellRow = [&](int i) -> const CFaceDescription::Row* {
-        const CFaceDescription::Row* row = description.GetRow(std::clamp(int((float(i) + 0.5f) * float(rows) / float(size)), 0, rows - 1));
+        const int r = std::clamp(int((float(i) + 0.5f) * float(rows) / float(size)), 0, rows - 1);
+        const CFaceDescription::Row* row = description.GetRow(r);
         return row && row->size() >= size_t(kShellTriangles) ? row : nullptr;
     };
 
@@ -312,7 +313,7 @@ bool CTextureBake::Paint(const CFaceDescription& description, const CKXDib& fron
                     f[0] += k * l.f.r, f[1] += k * l.f.g, f[2] += k * l.f.b;
                     s[0] += k * l.s.r, s[1] += k * l.s.g, s[2] += k * l.s.b;
                 }
-            CPhotoBalance::EvenGains(f, s, frontGain, sideGain);
+        CPhotoBalance::EvenGains(f, s, frontGain, sideGain);
     }
 
     const CBitmapProcessor bp;
