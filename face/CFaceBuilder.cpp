@@ -722,8 +722,31 @@ void CFaceBuilder::BuildObject(CFaceDescription* description, C3DObject* object,
             }
         }
     }
+    // The nose takes the place of the shell cells it covers: in the object
+    // their triangles shrink to a point (the description keeps them).
+    std::vector<std::pair<CFaceTriangle*, CFaceTriangle>> hidden;
+    for (int r = std::max(m_noseCells.ringFirst, 0); r < m_noseCells.ringLast && r < rows; ++r) {
+        CFaceDescription::Row* row = description->GetRow(r);
+        int index[4][3];
+        bool upper[4][3];
+        BandCorners(r % 2 != 0, 0, 1, 2, 0, 1, 2, index, upper);
+        for (size_t n = 0; row && n < row->size() && n < size_t(kShellTriangles); ++n) {
+            CFaceTriangle& t = (*row)[n];
+            const int k = int(n % 4), first = int(n / 4) * 2;
+            bool covered = true;
+            for (int c = 0; c < 3; ++c)
+                covered = covered && m_noseCells.Covers(upper[k][c] ? r : r + 1, first + index[k][c]);
+            if (!covered)
+                continue;
+            hidden.emplace_back(&t, t);
+            for (CVertex& c : t.corners)
+                c.x = t.corners[0].x, c.y = t.corners[0].y, c.z = t.corners[0].z;
+        }
+    }
     object->Clear();
     description->BuildMesh(*object, progress);
+    for (const auto& [t, kept] : hidden)
+        *t = kept;
     object->ComputeNormals();
     Report(progress, 95);
 }
@@ -743,10 +766,16 @@ int CFaceBuilder::AddFeatures(CFaceDescription* description)
     const PhotoFrame frame { m_frontHeight, m_sideHeight, m_frontCentre, m_sideCentre, m_ratio };
     CHeadOutline sideOutline;
     CFaceDescription nose;
+    m_noseCells = {};
     if (m_nose
         && CNoseBuilder(*description, frame, sideOutline.Make(*m_side, true) ? &sideOutline : nullptr, m_front->GetWidth())
-               .Build(*m_nose, nose))
-        description->MergeFace(nose);
+               .Build(*m_nose, nose, m_noseCells)) {
+        // Stitched already: its edge runs through the shell's own corners
+        // (a merge would move its extreme corners onto other ones).
+        for (const CFaceTriangle& t : *nose.GetRow(0))
+            description->AddFaceTriangle(description->RowCount() / 2, CFaceTriangle::kMergedTag, t.corners[0],
+                t.corners[1], t.corners[2]);
+    }
     CHeadOutline frontOutline;
     const CHeadOutline* outline = (m_firstEar || m_secondEar) && frontOutline.Make(*m_front, true) ? &frontOutline : nullptr;
     const CEarBuilder ears(*description, frame, outline);

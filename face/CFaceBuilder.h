@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "face/CHeadSection.h"
+#include "face/CNoseBuilder.h"
 #include "face/CTexturePlacement.h"
 #include "face/SilhouetteProfile.h"
 #include "model/CVertex.h"
@@ -161,6 +162,8 @@ protected:
     CKXDib* m_side = nullptr;
     CKXDib* m_third = nullptr;
     CNoseHint* m_nose = nullptr;
+    // The shell cells the nose covers, hidden when the object is built.
+    CNoseBuilder::Cells m_noseCells;
     CEarHint* m_firstEar = nullptr;
     CEarHint* m_secondEar = nullptr;
     float m_ratio = 0;
