@@ -698,6 +698,9 @@ void CFaceBuilder::BuildObject(CFaceDescription* description, C3DObject* object,
             BandCorners(r % 2 != 0, 0, 1, 2, 0, 1, 2, index, upper);
             for (size_t n = 0; n < row->size(); ++n) {
                 CFaceTriangle& t = (*row)[n];
+                // The nose's corners point into the shell's layout already.
+                if (n >= kShellTriangles && r == rows / 2 && n < kShellTriangles + m_noseTriangles)
+                    continue;
                 if (n >= kShellTriangles) {
                     for (CVertex& c : t.corners) {
                         // Where the corner lies in both photos, as a shell
@@ -767,9 +770,11 @@ int CFaceBuilder::AddFeatures(CFaceDescription* description)
     CHeadOutline sideOutline;
     CFaceDescription nose;
     m_noseCells = {};
+    m_noseTriangles = 0;
     if (m_nose
-        && CNoseBuilder(*description, frame, sideOutline.Make(*m_side, true) ? &sideOutline : nullptr, m_front->GetWidth())
+        && CNoseBuilder(*description, frame, sideOutline.Make(*m_side, true) ? &sideOutline : nullptr)
                .Build(*m_nose, nose, m_noseCells)) {
+        m_noseTriangles = nose.GetRow(0)->size();
         // Stitched already: its edge runs through the shell's own corners
         // (a merge would move its extreme corners onto other ones).
         for (const CFaceTriangle& t : *nose.GetRow(0))

@@ -160,12 +160,10 @@ private:
 
 } // namespace
 
-CNoseBuilder::CNoseBuilder(const CFaceDescription& shell, const PhotoFrame& frame, const CHeadOutline* profile,
-    int frontWidth)
+CNoseBuilder::CNoseBuilder(const CFaceDescription& shell, const PhotoFrame& frame, const CHeadOutline* profile)
     : m_shell(shell)
     , m_frame(frame)
     , m_profile(profile)
-    , m_frontWidth(frontWidth)
 {
 }
 
@@ -309,7 +307,12 @@ bool CNoseBuilder::Build(const CNoseHint& hint, CFaceDescription& nose, Cells& c
                 rj += w >= 0.5f ? 1 : 0, w = 0;
             if (edge && u > 0)
                 ci += u >= 0.5f ? 1 : 0, u = 0;
-            mesh[size_t(j) * stride + size_t(i)] = grid.Smooth(ringTop + rj, columnFirst + ci, u, w);
+            // Texture coordinates where the shell's layout puts this point
+            // of its cell (the texel painted from the photos there).
+            CVertex& p = mesh[size_t(j) * stride + size_t(i)];
+            p = grid.Smooth(ringTop + rj, columnFirst + ci, u, w);
+            p.u = (float(columnFirst + ci) + u) / float(CFaceBuilder::kRingPoints);
+            p.v = 1 - (float(ringTop + rj) + w) / float(m_shell.RowCount());
             onEdge[size_t(j) * stride + size_t(i)] = side || edge;
         }
     // A point of every row on the ridge, so the nose's outline in profile
@@ -337,6 +340,7 @@ bool CNoseBuilder::Build(const CNoseHint& hint, CFaceDescription& nose, Cells& c
             const float t = b.x > a.x ? std::clamp((to - a.x) / (b.x - a.x), 0.0f, 1.0f) : 0;
             row[i].x = to;
             row[i].z = a.z + t * (b.z - a.z);
+            row[i].u = a.u + t * (b.u - a.u);
         }
     }
     // Along the middle the nose stands as far out as the profile shows,
@@ -354,16 +358,12 @@ bool CNoseBuilder::Build(const CNoseHint& hint, CFaceDescription& nose, Cells& c
             * Smooth((y - bottom) / (kLipFade * length));
     }
     const float tipHeight = *std::max_element(middle.begin(), middle.end());
-    const float width = float(m_frontWidth);
     for (int j = 0; j <= down; ++j)
         for (int i = 0; i <= across; ++i) {
             CVertex& p = mesh[size_t(j) * stride + size_t(i)];
             if (!onEdge[size_t(j) * stride + size_t(i)])
                 p.z += relief(p.x, p.y, middle[size_t(j)], tipHeight);
-            CVertex out(p.x, p.y, p.z, 0, 1, 0, 0, 0, 0);
-            out.u = p.z >= 0 ? (0.38f * p.x + float(int(width) / 2)) / width : 0;
-            out.v = p.y / float(m_frame.frontHeight);
-            p = out;
+            p = CVertex(p.x, p.y, p.z, 0, 1, 0, 0, p.u, p.v);
         }
 
     // Turned as the shell's triangles are (seen from the front).

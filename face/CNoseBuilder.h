@@ -33,12 +33,13 @@ public:
     };
 
     // shell: the head built so far (its rings are the first
-    // CFaceBuilder::kShellTriangles triangles of every row); profile: the side photo's head, or null; frontWidth:
-    // the front photo's width (the nose's texture columns).
-    CNoseBuilder(const CFaceDescription& shell, const PhotoFrame& frame, const CHeadOutline* profile, int frontWidth);
+    // CFaceBuilder::kShellTriangles triangles of every row); profile: the
+    // side photo's head, or null.
+    CNoseBuilder(const CFaceDescription& shell, const PhotoFrame& frame, const CHeadOutline* profile);
 
     // Adds the nose of the hint to row 0 of nose and sets covered to the
-    // shell cells it takes the place of. False when the hint does not give
+    // shell cells it takes the place of. Its corners' texture coordinates
+    // are final: where the shell's layout puts each point of its cell. False when the hint does not give
     // five points, its top does not lie above its bottom, or the shell has
     // no rings around it.
     bool Build(const CNoseHint& hint, CFaceDescription& nose, Cells& covered) const;
@@ -58,5 +59,4 @@ private:
     const CFaceDescription& m_shell;
     PhotoFrame m_frame;
     const CHeadOutline* m_profile;
-    int m_frontWidth;
 };
