@@ -728,24 +728,7 @@ void CFaceBuilder::BuildObject(CFaceDescription* description, C3DObject* object,
     // The nose takes the place of the shell cells it covers: in the object
     // their triangles shrink to a point (the description keeps them).
     std::vector<std::pair<CFaceTriangle*, CFaceTriangle>> hidden;
-    for (int r = std::max(m_noseCells.ringFirst, 0); r < m_noseCells.ringLast && r < rows; ++r) {
-        CFaceDescription::Row* row = description->GetRow(r);
-        int index[4][3];
-        bool upper[4][3];
-        BandCorners(r % 2 != 0, 0, 1, 2, 0, 1, 2, index, upper);
-        for (size_t n = 0; row && n < row->size() && n < size_t(kShellTriangles); ++n) {
-            CFaceTriangle& t = (*row)[n];
-            const int k = int(n % 4), first = int(n / 4) * 2;
-            bool covered = true;
-            for (int c = 0; c < 3; ++c)
-                covered = covered && m_noseCells.Covers(upper[k][c] ? r : r + 1, first + index[k][c]);
-            if (!covered)
-                continue;
-            hidden.emplace_back(&t, t);
-            for (CVertex& c : t.corners)
-                c.x = t.corners[0].x, c.y = t.corners[0].y, c.z = t.corners[0].z;
-        }
-    }
+    m_noseCells.Hide(*description, hidden);
     object->Clear();
     description->BuildMesh(*object, progress);
     for (const auto& [t, kept] : hidden)

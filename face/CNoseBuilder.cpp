@@ -158,6 +158,70 @@ private:
     bool m_complete = false;
 };
 
+// Moves the inner point of a row of across + 1 points (x growing) nearest
+// to x onto x, its neighbours within a cell each way part of the way; each
+// takes the depth and texture column found along the row between the
+// points where it lands.
+void PointOnto(CVertex* row, int across, float x)
+{
+    int nearest = 1;
+    for (int i = 1; i < across; ++i)
+        if (std::fabs(row[i].x - x) < std::fabs(row[nearest].x - x))
+            nearest = i;
+    const float shift = x - row[nearest].x;
+    const std::vector<CVertex> before(row, row + across + 1);
+    for (int i = std::max(1, nearest - kPerCell + 1); i <= std::min(across - 1, nearest + kPerCell - 1); ++i) {
+        const float to = row[i].x + shift * (1 - float(std::abs(i - nearest)) / kPerCell);
+        int k = i;
+        while (k > 0 && before[size_t(k)].x > to)
+            --k;
+        while (k + 1 < across && before[size_t(k) + 1].x < to)
+            ++k;
+        const CVertex& a = before[size_t(k)];
+        const CVertex& b = before[size_t(k) + 1];
+        const float t = b.x > a.x ? std::clamp((to - a.x) / (b.x - a.x), 0.0f, 1.0f) : 0;
+        row[i].x = to;
+        row[i].z = a.z + t * (b.z - a.z);
+        row[i].u = a.u + t * (b.u - a.u);
+    }
+}
+
+// Adds the triangles of a grid of points (rows of across + 1, down + 1 of
+// them) to row 0 of nose, turned as sample is seen from the front; those
+// without area (where edge points met on a corner) are left out.
+void AddGrid(const std::vector<CVertex>& mesh, int across, int down, const CFaceTriangle& sample, CFaceDescription& nose)
+{
+    auto turn = [](const CVertex& a, const CVertex& b, const CVertex& c) {
+        return (b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x);
+    };
+    const bool clockwise = turn(sample.corners[0], sample.corners[1], sample.corners[2]) < 0;
+    auto add = [&](const CVertex& a, const CVertex& b, const CVertex& c) {
+        const float t = turn(a, b, c);
+        if (std::fabs(t) < 1e-4f)
+            return;
+        if ((t < 0) == clockwise)
+            nose.AddFaceTriangle(0, CFaceTriangle::kMergedTag, a, b, c);
+        else
+            nose.AddFaceTriangle(0, CFaceTriangle::kMergedTag, a, c, b);
+    };
+    const size_t stride = size_t(across + 1);
+    for (int j = 0; j < down; ++j)
+        for (int i = 0; i < across; ++i) {
+            const CVertex& a = mesh[size_t(j) * stride + size_t(i)];
+            const CVertex& b = mesh[size_t(j) * stride + size_t(i) + 1];
+            const CVertex& c = mesh[size_t(j + 1) * stride + size_t(i)];
+            const CVertex& d = mesh[size_t(j + 1) * stride + size_t(i) + 1];
+            // The diagonals alternate, so the grid leans no way.
+            if ((i + j) % 2 == 0) {
+                add(a, b, d);
+                add(a, d, c);
+            } else {
+                add(a, b, c);
+                add(b, d, c);
+            }
+        }
+}
+
 } // namespace
 
 CNoseBuilder::CNoseBuilder(const CFaceDescription& shell, const PhotoFrame& frame, const CHeadOutline* profile)
@@ -183,6 +247,28 @@ bool CNoseBuilder::ShellFrontZ(const CFaceDescription& shell, float x, float y, 
         }
     }
     return found;
+}
+
+void CNoseBuilder::Cells::Hide(CFaceDescription& description, std::vector<std::pair<CFaceTriangle*, CFaceTriangle>>& kept) const
+{
+    for (int r = std::max(ringFirst, 0); r < ringLast && r < description.RowCount(); ++r) {
+        CFaceDescription::Row* row = description.GetRow(r);
+        int index[4][3];
+        bool upper[4][3];
+        BandCorners(r % 2 != 0, 0, 1, 2, 0, 1, 2, index, upper);
+        for (size_t n = 0; row && n < row->size() && n < size_t(CFaceBuilder::kShellTriangles); ++n) {
+            CFaceTriangle& t = (*row)[n];
+            const int k = int(n % 4), first = int(n / 4) * 2;
+            bool covered = true;
+            for (int c = 0; c < 3; ++c)
+                covered = covered && Covers(upper[k][c] ? r : r + 1, first + index[k][c]);
+            if (!covered)
+                continue;
+            kept.emplace_back(&t, t);
+            for (CVertex& c : t.corners)
+                c.x = t.corners[0].x, c.y = t.corners[0].y, c.z = t.corners[0].z;
+        }
+    }
 }
 
 float CNoseBuilder::Relief(float a)
@@ -316,32 +402,10 @@ bool CNoseBuilder::Build(const CNoseHint& hint, CFaceDescription& nose, Cells& c
             onEdge[size_t(j) * stride + size_t(i)] = side || edge;
         }
     // A point of every row on the ridge, so the nose's outline in profile
-    // is sampled where it stands out furthest: the row's nearest point moves
-    // onto it, its neighbours within a cell each way part of the way (the
-    // depth taken along the row between its points).
+    // is sampled where it stands out furthest.
     for (int j = 1; j < down; ++j) {
         CVertex* row = &mesh[size_t(j) * stride];
-        const float x = middleX(row[across / 2].y);
-        int nearest = 1;
-        for (int i = 1; i < across; ++i)
-            if (std::fabs(row[i].x - x) < std::fabs(row[nearest].x - x))
-                nearest = i;
-        const float shift = x - row[nearest].x;
-        std::vector<CVertex> before(row, row + across + 1);
-        for (int i = std::max(1, nearest - kPerCell + 1); i <= std::min(across - 1, nearest + kPerCell - 1); ++i) {
-            const float to = row[i].x + shift * (1 - float(std::abs(i - nearest)) / kPerCell);
-            int k = i;
-            while (k > 0 && before[size_t(k)].x > to)
-                --k;
-            while (k + 1 < across && before[size_t(k) + 1].x < to)
-                ++k;
-            const CVertex& a = before[size_t(k)];
-            const CVertex& b = before[size_t(k) + 1];
-            const float t = b.x > a.x ? std::clamp((to - a.x) / (b.x - a.x), 0.0f, 1.0f) : 0;
-            row[i].x = to;
-            row[i].z = a.z + t * (b.z - a.z);
-            row[i].u = a.u + t * (b.u - a.u);
-        }
+        PointOnto(row, across, middleX(row[across / 2].y));
     }
     // Along the middle the nose stands as far out as the profile shows,
     // fading into the brow and the lip.
@@ -366,35 +430,6 @@ bool CNoseBuilder::Build(const CNoseHint& hint, CFaceDescription& nose, Cells& c
             p = CVertex(p.x, p.y, p.z, 0, 1, 0, 0, p.u, p.v);
         }
 
-    // Turned as the shell's triangles are (seen from the front).
-    auto turn = [](const CVertex& a, const CVertex& b, const CVertex& c) {
-        return (b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x);
-    };
-    const CFaceTriangle& sample = (*m_shell.GetRow(ringTop))[size_t(2 * front)];
-    const bool clockwise = turn(sample.corners[0], sample.corners[1], sample.corners[2]) < 0;
-    auto add = [&](const CVertex& a, const CVertex& b, const CVertex& c) {
-        const float t = turn(a, b, c);
-        if (std::fabs(t) < 1e-4f)
-            return;
-        if ((t < 0) == clockwise)
-            nose.AddFaceTriangle(0, CFaceTriangle::kMergedTag, a, b, c);
-        else
-            nose.AddFaceTriangle(0, CFaceTriangle::kMergedTag, a, c, b);
-    };
-    for (int j = 0; j < down; ++j)
-        for (int i = 0; i < across; ++i) {
-            const CVertex& a = mesh[size_t(j) * stride + size_t(i)];
-            const CVertex& b = mesh[size_t(j) * stride + size_t(i) + 1];
-            const CVertex& c = mesh[size_t(j + 1) * stride + size_t(i)];
-            const CVertex& d = mesh[size_t(j + 1) * stride + size_t(i) + 1];
-            // The diagonals alternate, so the grid leans no way.
-            if ((i + j) % 2 == 0) {
-                add(a, b, d);
-                add(a, d, c);
-            } else {
-                add(a, b, c);
-                add(b, d, c);
-            }
-        }
+    AddGrid(mesh, across, down, (*m_shell.GetRow(ringTop))[size_t(2 * front)], nose);
     return true;
 }

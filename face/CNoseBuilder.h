@@ -13,7 +13,11 @@
 // cells it covers (BuildObject hides them) and meets the brow, cheeks and
 // lip without an edge, a gap or a change of shading.
 
+#include <utility>
+#include <vector>
+
 #include "face/PhotoFrame.h"
+#include "model/CFaceTriangle.h"
 
 class CFaceDescription;
 class CHeadOutline;
@@ -30,6 +34,9 @@ public:
         {
             return ring >= ringFirst && ring <= ringLast && column >= columnFirst && column <= columnLast;
         }
+        // Shrinks the shell triangles of description these cells hold to
+        // a point, adding each as it was to kept (to be put back).
+        void Hide(CFaceDescription& description, std::vector<std::pair<CFaceTriangle*, CFaceTriangle>>& kept) const;
     };
 
     // shell: the head built so far (its rings are the first
