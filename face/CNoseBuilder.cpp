@@ -18,19 +18,18 @@ namespace {
 // Grid points per shell cell, across and down.
 constexpr int kPerCell = 5;
 constexpr int kPerRow = 3;
-// Passes evening out the shell's ripple under the nose.
-constexpr int kEvenPasses = 4;
 // The base's half width on the face against the wings' as the front photo
-// shows them: a wing's outer groove fades into the cheek a little beyond.
-constexpr float kBaseWidth = 1.25f;
+// shows them: the relief turns from falling to levelling out (the groove
+// round a wing, the edge the photo shows) about two thirds of the way out.
+constexpr float kBaseWidth = 1.5f;
 // The width at the brow, as a share of the width across the wings.
 constexpr float kBridgeWidth = 0.45f;
 // Where the wings begin to swell, as a share of the way from the brow to
-// the wings; there the dorsum narrows into the tip, kTipWidth of the base
-// across, and the wings rise to kWingHeight of the tip's height.
+// the wings: from there they rise beside the middle to kWingHeight of the
+// tip's height, and keep the nose's sides full down to the lip, where the
+// middle (the column between the nostrils) comes down to the lip first.
 constexpr float kWingsBegin = 0.6f;
-constexpr float kTipWidth = 0.5f;
-constexpr float kWingHeight = 0.35f;
+constexpr float kWingHeight = 0.4f;
 // The shares of the nose's length over which it fades into the brow and
 // into the lip.
 constexpr float kBrowFade = 0.12f;
@@ -102,23 +101,6 @@ public:
 
     bool Complete() const { return m_complete; }
 
-    // Evens out the depth of the corners strictly inside the rings and
-    // columns given, down each column (the rings ripple slightly one to the
-    // next, which the shell's smoothed shading hides and a finer surface
-    // through them would show).
-    void EvenDepthInside(int ringFirst, int ringLast, int columnFirst, int columnLast, int passes)
-    {
-        for (int pass = 0; pass < passes; ++pass)
-            for (int c = columnFirst + 1; c < columnLast; ++c) {
-                float above = At(ringFirst, c).z;
-                for (int r = ringFirst + 1; r < ringLast; ++r) {
-                    CVertex& p = m_rings[size_t(r)][size_t(c)];
-                    const float here = p.z;
-                    p.z = 0.25f * (above + 2 * here + At(r + 1, c).z);
-                    above = here;
-                }
-            }
-    }
     int Rings() const { return int(m_rings.size()); }
     const CVertex& At(int ring, int column) const
     {
@@ -294,7 +276,7 @@ bool CNoseBuilder::Build(const CNoseHint& hint, CFaceDescription& nose, Cells& c
             (float(m_frame.sideCentre) - p.z) * m_frame.ratio, 0, 0, 0, 0, 0, 0);
     }
     const float top = v[0].y, bottom = v[2].y, length = top - bottom;
-    RingGrid grid(m_shell);
+    const RingGrid grid(m_shell);
     if (!(length >= 2) || !grid.Complete())
         return false;
     const float tip = std::clamp(v[4].y, bottom + 0.1f * length, top - 0.1f * length);
@@ -324,23 +306,21 @@ bool CNoseBuilder::Build(const CNoseHint& hint, CFaceDescription& nose, Cells& c
             return z0 + (z1 - z0) * (at - float(row));
         return has0 ? z0 : has1 ? z1 : fallback;
     };
-    // The relief at (x, y), middle the nose's height there: across, a
-    // rounded dorsum from the brow, which below kWingsBegin narrows into the
-    // tip between the two wings.
+    // The relief at (x, y), middle the nose's height there: across, the
+    // middle's rounded from the ridge into the cheeks, and beside it, lower
+    // down, the wings.
     auto relief = [&](float x, float y, float middle, float tipHeight) {
         if (y >= top || y <= bottom)
             return 0.0f;
         const float share = y >= wings ? kBridgeWidth + (1 - kBridgeWidth) * Smooth((top - y) / (top - wings)) : 1;
         const float centre = middleX(y);
         const float a = (x - centre) / (kBaseWidth * share * (x < centre ? halfLeft : halfRight));
-        const float down = Smooth((wingsBegin - y) / (wingsBegin - wings));
-        const float tipShare = 1 - (1 - kTipWidth) * down;
-        const float wing = down * Smooth((y - bottom) / (wings - bottom));
-        return SoftMax(middle * Relief(a / tipShare), kWingHeight * tipHeight * wing * Relief(a));
+        const float wing = Smooth((wingsBegin - y) / (wingsBegin - wings)) * Smooth((y - bottom) / (wings - bottom));
+        return SoftMax(middle * Relief(a), kWingHeight * tipHeight * wing * Relief(a) * Smooth(2 * std::fabs(a)));
     };
 
-    // The shell cells under the relief, with one more all round so the
-    // grid's edge lies on the face.
+    // The shell cells under the relief (it fades to nothing at their edge,
+    // which lies on the face).
     const float left = std::min({ v[0].x, v[4].x, v[2].x }) - kBaseWidth * halfLeft;
     const float right = std::max({ v[0].x, v[4].x, v[2].x }) + kBaseWidth * halfRight;
     const int front = CFaceBuilder::kRingPoints / 2;
@@ -354,7 +334,7 @@ bool CNoseBuilder::Build(const CNoseHint& hint, CFaceDescription& nose, Cells& c
     }
     if (ringTop < 1 || ringBottom < 0 || ringBottom + 1 >= grid.Rings())
         return false;
-    --ringTop;
+    // A ring more below, where the nose's underside turns into the lip.
     ++ringBottom;
     // The columns: the front's, toward whichever side x grows.
     const int step = grid.At(ringTop, front + 1).x > grid.At(ringTop, front).x ? 1 : -1;
@@ -365,7 +345,7 @@ bool CNoseBuilder::Build(const CNoseHint& hint, CFaceDescription& nose, Cells& c
             for (int r = ringTop; r <= ringBottom; ++r)
                 all = all && (dir * step > 0 ? grid.At(r, c).x >= x : grid.At(r, c).x <= x);
             if (all)
-                return c + dir;
+                return c;
         }
         return -1;
     };
@@ -374,7 +354,6 @@ bool CNoseBuilder::Build(const CNoseHint& hint, CFaceDescription& nose, Cells& c
         return false;
     const int columnFirst = std::min(toLeft, toRight), columnEnd = std::max(toLeft, toRight);
     covered = Cells { ringTop, ringBottom, columnFirst, columnEnd };
-    grid.EvenDepthInside(ringTop, ringBottom, columnFirst, columnEnd, kEvenPasses);
 
     // The grid: a point per kPerCell of a cell across and kPerRow down; on
     // the edge only the shell's corners (points between them move onto the
