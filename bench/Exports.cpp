@@ -124,26 +124,20 @@ void BM_VrmlText(benchmark::State& state)
     state.counters["text_bytes"] = double(TheScene().text.size());
 }
 
-void BM_VrmlZlib9(benchmark::State& state)
+// The world's text packed into a gzip file by each engine at a level:
+// libdeflate (what the export uses) and zlib, at 6 (the export's) and 9.
+void BM_VrmlGzip(benchmark::State& state)
 {
     if (!Ready(state))
         return;
-    const std::string out = (TheScene().dir / "zlib.wrl").string();
-    CZipPacker packer;
+    const auto engine = state.range(0) ? CZipPacker::Engine::Zlib : CZipPacker::Engine::Fastest;
+    const int level = int(state.range(1));
+    const std::string out = (TheScene().dir / "packed.wrl").string();
+    const CZipPacker packer(engine);
     for (auto _ : state)
-        packer.CompressToFile(TheScene().text.data(), TheScene().text.size(), out, 9);
+        packer.CompressToFile(TheScene().text.data(), TheScene().text.size(), out, level);
     state.counters["gzip_bytes"] = double(fs::file_size(out));
-}
-
-void BM_VrmlZlib6(benchmark::State& state)
-{
-    if (!Ready(state))
-        return;
-    const std::string out = (TheScene().dir / "zlib6.wrl").string();
-    CZipPacker packer;
-    for (auto _ : state)
-        packer.CompressToFile(TheScene().text.data(), TheScene().text.size(), out, 6);
-    state.counters["gzip_bytes"] = double(fs::file_size(out));
+    state.SetLabel(std::string(state.range(0) ? "zlib" : "libdeflate") + " level " + std::to_string(level));
 }
 
 void BM_ProjectLoad(benchmark::State& state)
@@ -231,8 +225,7 @@ void BM_VtptoolExportGltf(benchmark::State& state)
 } // namespace
 
 BENCHMARK(BM_VrmlText)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_VrmlZlib9)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
-BENCHMARK(BM_VrmlZlib6)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+BENCHMARK(BM_VrmlGzip)->ArgsProduct({ { 0, 1 }, { 6, 9 } })->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 BENCHMARK(BM_ProjectLoad)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_VtptoolInfo)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 BENCHMARK(BM_VrmlGzipTool)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);

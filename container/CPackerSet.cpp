@@ -34,8 +34,8 @@ std::optional<std::vector<uint8_t>> CPackerSet::Pack(unsigned packer, const void
         out = CLzssEncoder().Pack(data, length);
     else if (packer <= kLzwLast)
         out = CLzwEncoder(packer - kLzwFirst).Pack(data, length);
-    else if (packer <= kGzipLast)
-        return CZipPacker().CompressToMemory(data, length, 9);
+    else if (packer <= kGzipLast) // zlib at 9 packs the containers' pictures a little tighter
+        return CZipPacker(CZipPacker::Engine::Zlib).CompressToMemory(data, length, 9);
     else
         return std::nullopt;
     if (out.empty())

@@ -3,8 +3,12 @@
 
 #include <algorithm>
 #include <cstring>
+#include <cerrno>
+#include <cstdio>
+#include <libdeflate.h>
 #include <zlib.h>
 
+#include "container/CDeflateLibrary.h"
 #include "container/PackerLimits.h"
 
 namespace {
@@ -111,6 +115,68 @@ std::optional<size_t> Inflate(const uint8_t* in, size_t length, size_t pos, std:
     return after;
 }
 
+// Worst case of a raw deflate stream of length bytes: zlib's bound, which
+// also covers libdeflate's (stored blocks of at most 65535 bytes, 5 bytes
+// each, and a little for the end).
+size_t DeflateBound(size_t length)
+{
+    return length + length / 65535 * 5 + 5 + 64;
+}
+
+// Raw deflate of in at level into out (room bytes): by libdeflate when the
+// engine is the fastest and it can be loaded, by zlib otherwise. The number of bytes written, or nothing when
+// they do not fit.
+std::optional<size_t> Deflate(CZipPacker::Engine engine, const uint8_t* in, size_t length, int level, uint8_t* out,
+    size_t room)
+{
+    if (engine == CZipPacker::Engine::Fastest && CDeflateLibrary::Load()) {
+        libdeflate_compressor* compressor = libdeflate_alloc_compressor(level);
+        if (!compressor)
+            return std::nullopt;
+        const size_t packed = libdeflate_deflate_compress(compressor, in, length, out, room);
+        libdeflate_free_compressor(compressor);
+        if (packed == 0)
+            return std::nullopt;
+        return packed;
+    }
+    z_stream zs {};
+    if (deflateInit2(&zs, level, Z_DEFLATED, -kWindowBits, kMemLevel, Z_DEFAULT_STRATEGY) != Z_OK)
+        return std::nullopt;
+    size_t fed = 0, used = 0;
+    int rc = Z_OK;
+    while (rc != Z_STREAM_END) {
+        const size_t piece = std::min(CZipPacker::kChunk, length - fed);
+        zs.next_in = const_cast<Bytef*>(in + fed);
+        zs.avail_in = uInt(piece);
+        const bool last = fed + piece == length;
+        zs.next_out = out + used;
+        zs.avail_out = uInt(std::min<size_t>(room - used, UINT32_MAX));
+        const uInt before = zs.avail_out;
+        rc = deflate(&zs, last ? Z_FINISH : Z_NO_FLUSH);
+        fed += piece - zs.avail_in;
+        used += before - zs.avail_out;
+        if (rc == Z_STREAM_ERROR || (used == room && rc != Z_STREAM_END)) {
+            deflateEnd(&zs);
+            return std::nullopt;
+        }
+    }
+    deflateEnd(&zs);
+    return used;
+}
+
+// The member's trailer: the CRC-32 and the length of the input.
+void AppendTrailer(const uint8_t* in, size_t length, uint8_t* at)
+{
+    uLong crc = crc32(0L, Z_NULL, 0);
+    for (size_t done = 0; done < length;) {
+        const size_t n = std::min<size_t>(length - done, UINT32_MAX);
+        crc = crc32(crc, in + done, uInt(n));
+        done += n;
+    }
+    PackerLimits::AppendLE32(at, uint32_t(crc));
+    PackerLimits::AppendLE32(at + 4, uint32_t(length));
+}
+
 } // namespace
 
 std::optional<std::vector<uint8_t>> CZipPacker::Unpack(const void* block, size_t length) const
@@ -169,50 +235,41 @@ std::optional<std::vector<uint8_t>> CZipPacker::CompressToMemory(const void* dat
     std::memcpy(out.data(), header, sizeof header);
     std::memcpy(out.data() + sizeof header, comment.c_str(), comment.size() + 1);
 
-    z_stream zs {};
-    if (deflateInit2(&zs, level, Z_DEFLATED, -kWindowBits, kMemLevel, Z_DEFAULT_STRATEGY) != Z_OK)
-        return std::nullopt;
     const auto* in = static_cast<const uint8_t*>(data);
-    size_t fed = 0;
-    size_t used = headerSize;
     const size_t limit = out.size() - 8; // room for the trailer
-    int rc = Z_OK;
-    while (rc != Z_STREAM_END) {
-        const size_t piece = std::min(kChunk, length - fed);
-        zs.next_in = const_cast<Bytef*>(in + fed);
-        zs.avail_in = uInt(piece);
-        const bool last = fed + piece == length;
-        zs.next_out = out.data() + used;
-        zs.avail_out = uInt(limit - used);
-        rc = deflate(&zs, last ? Z_FINISH : Z_NO_FLUSH);
-        fed += piece - zs.avail_in;
-        used = limit - zs.avail_out;
-        if (rc == Z_STREAM_ERROR || (zs.avail_out == 0 && rc != Z_STREAM_END)) {
-            deflateEnd(&zs); // the member does not fit
-            return std::nullopt;
-        }
-    }
-    deflateEnd(&zs);
-    PackerLimits::AppendLE32(out.data() + used, uint32_t(crc32(crc32(0L, Z_NULL, 0), in, uInt(length))));
-    PackerLimits::AppendLE32(out.data() + used + 4, uint32_t(length));
+    const std::optional<size_t> packed = Deflate(m_engine, in, length, level, out.data() + headerSize, limit - headerSize);
+    if (!packed)
+        return std::nullopt; // the member does not fit
+    const size_t used = headerSize + *packed;
+    AppendTrailer(in, length, out.data() + used);
     out.resize(used + 8);
     return out;
 }
 
-bool CZipPacker::CompressToFile(const void* data, size_t length, const std::string& path, int level)
+bool CZipPacker::CompressToFile(const void* data, size_t length, const std::string& path, int level) const
 {
-    if (level < 0 || level > 9 || (!data && length))
+    if (level < 0 || level > 9 || length > UINT32_MAX || (!data && length))
         return false;
-    m_mode[2] = char('0' + level);
-    gzFile file = gzopen(path.c_str(), m_mode.c_str());
+    // The whole member is made in memory and written at once: deflating a
+    // block in one call is much faster than feeding a stream.
+    const uint8_t header[10] = { kMagic1, kMagic2, kDeflate, 0, 0, 0, 0, 0, 0, kSystemByte };
+    const size_t room = DeflateBound(length);
+    std::vector<uint8_t> out(sizeof header + room + 8);
+    std::memcpy(out.data(), header, sizeof header);
+    const auto* in = static_cast<const uint8_t*>(data);
+    const std::optional<size_t> packed = Deflate(m_engine, in, length, level, out.data() + sizeof header, room);
+    if (!packed) {
+        errno = ENOMEM;
+        return false;
+    }
+    const size_t used = sizeof header + *packed;
+    AppendTrailer(in, length, out.data() + used);
+
+    std::FILE* file = std::fopen(path.c_str(), "wb");
     if (!file)
         return false;
-    const auto* in = static_cast<const uint8_t*>(data);
-    bool ok = true;
-    for (size_t done = 0; done < length && ok;) {
-        const size_t piece = std::min(kChunk, length - done);
-        ok = gzwrite(file, in + done, unsigned(piece)) == int(piece);
-        done += piece;
-    }
-    return gzclose(file) == Z_OK && ok;
+    const bool written = std::fwrite(out.data(), 1, used + 8, file) == used + 8;
+    const bool flushed = std::fflush(file) == 0;
+    const bool closed = std::fclose(file) == 0;
+    return written && flushed && closed;
 }

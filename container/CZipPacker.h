@@ -1,10 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// gzip packer (packer numbers 6 to 15) on zlib's raw deflate and inflate.
+// gzip packer (packer numbers 6 to 15): raw deflate by libdeflate (zlib
+// when libdeflate is missing), inflate by zlib.
 //
 // In memory it writes one gzip member whose comment holds the unpacked
 // length in decimal, which the unpacker uses to size its output; to a file
-// it writes a plain gzip file through zlib's gzip file writer.
+// it writes a plain gzip file of one member without a comment.
 
 #include <cstddef>
 #include <cstdint>
@@ -14,6 +15,12 @@
 
 class CZipPacker {
 public:
+    // Which library deflates: the fastest at hand (libdeflate, zlib when
+    // it is missing), or zlib always.
+    enum class Engine { Fastest, Zlib };
+
+    explicit CZipPacker(Engine engine = Engine::Fastest) : m_engine(engine) {}
+
     static constexpr size_t kChunk = 16384;
     static constexpr size_t kMaxComment = 80;
 
@@ -30,10 +37,10 @@ public:
     std::optional<std::vector<uint8_t>> CompressToMemory(const void* data, size_t length, int level) const;
 
     // A gzip file at level 0..9. False on a file that cannot be created, a
-    // short write or a failing close (a partly written file remains).
-    bool CompressToFile(const void* data, size_t length, const std::string& path, int level);
+    // short write or a failing close (a partly written file remains), with
+    // errno telling why.
+    bool CompressToFile(const void* data, size_t length, const std::string& path, int level) const;
 
 private:
-    // Mode for gzopen; its third character becomes the level digit.
-    std::string m_mode = "wb6 ";
+    Engine m_engine;
 };

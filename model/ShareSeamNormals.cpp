@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <numeric>
 
 namespace {
@@ -40,15 +41,24 @@ std::vector<size_t> SamePositionGroups(const std::vector<Vektor_3>& positions)
     const float size = std::max({ hi[0] - lo[0], hi[1] - lo[1], hi[2] - lo[2] });
     const float near = size * 1e-6f;
 
-    std::vector<size_t> order(count);
-    std::iota(order.begin(), order.end(), size_t(0));
-    std::sort(order.begin(), order.end(), [&](size_t a, size_t b) { return positions[a].x < positions[b].x; });
+    // Sorted along x with each position beside its index, so the scan for
+    // near ones reads one array in order.
+    struct Entry {
+        Vektor_3 p;
+        uint32_t index;
+    };
+    std::vector<Entry> order(count);
+    for (size_t i = 0; i < count; ++i)
+        order[i] = { positions[i], uint32_t(i) };
+    std::sort(order.begin(), order.end(), [](const Entry& a, const Entry& b) {
+        return a.p.x < b.p.x || (a.p.x == b.p.x && a.index < b.index);
+    });
     for (size_t i = 0; i < count; ++i) {
-        const Vektor_3& p = positions[order[i]];
-        for (size_t j = i + 1; j < count && positions[order[j]].x - p.x <= near; ++j) {
-            const Vektor_3& q = positions[order[j]];
+        const Vektor_3& p = order[i].p;
+        for (size_t j = i + 1; j < count && order[j].p.x - p.x <= near; ++j) {
+            const Vektor_3& q = order[j].p;
             if (std::fabs(q.y - p.y) <= near && std::fabs(q.z - p.z) <= near)
-                parent[Root(parent, order[j])] = Root(parent, order[i]);
+                parent[Root(parent, order[j].index)] = Root(parent, order[i].index);
         }
     }
 

@@ -2,6 +2,7 @@
 #include "model/SmoothFaceNormals.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 
@@ -71,45 +72,52 @@ void SmoothFaceNormals(const std::vector<Vektor_3>& positions, const std::vector
     std::vector<size_t> aroundStart(faces + 1, 0);
     std::vector<uint32_t> around;
     around.reserve(faces * 12);
-    std::vector<uint32_t> list;
+    // A triangle met again through another corner is taken once: seen
+    // holds the triangle whose list last took it. Each list is sorted so
+    // the sums below add in the same order whatever the corners' order.
+    std::vector<uint32_t> seen(faces, UINT32_MAX);
     for (size_t f = 0; f < faces; ++f) {
         aroundStart[f] = around.size();
         if (!usable(f))
             continue;
-        list.clear();
+        seen[f] = uint32_t(f);
         for (uint32_t c : corners[f]) {
             const size_t g = group[c];
             for (size_t k = start[g]; k < start[g + 1]; ++k) {
                 const size_t other = atPosition[k];
-                if (other == f)
+                if (seen[other] == f)
                     continue;
+                seen[other] = uint32_t(f);
                 const bool thin = area[f] <= sliver || area[other] <= sliver;
                 if (thin || Dot(normals[f], normals[other]) >= least)
-                    list.push_back(uint32_t(other));
+                    around.push_back(uint32_t(other));
             }
         }
-        std::sort(list.begin(), list.end());
-        list.erase(std::unique(list.begin(), list.end()), list.end());
-        around.insert(around.end(), list.begin(), list.end());
+        std::sort(around.begin() + std::ptrdiff_t(aroundStart[f]), around.end());
     }
     aroundStart[faces] = around.size();
 
+    // Each pass sets a triangle's normal to the area-weighted mean of its
+    // own and its neighbours'; the weighted normals are worked out once a pass.
     std::vector<Vektor_3> next(normals);
+    std::vector<std::array<double, 3>> weighted(faces);
     for (int pass = 0; pass < passes; ++pass) {
+        for (size_t f = 0; f < faces; ++f) {
+            // No area also stands for a normal that is not a number.
+            const double a = area[f];
+            weighted[f] = a > 0 ? std::array<double, 3> { a * normals[f].x, a * normals[f].y, a * normals[f].z }
+                                : std::array<double, 3> { 0, 0, 0 };
+        }
         for (size_t f = 0; f < faces; ++f) {
             if (!usable(f) || aroundStart[f] == aroundStart[f + 1])
                 continue;
-            double sum[3] = { 0, 0, 0 };
-            auto add = [&](size_t g) {
-                if (area[g] <= 0)
-                    return;
-                sum[0] += area[g] * normals[g].x;
-                sum[1] += area[g] * normals[g].y;
-                sum[2] += area[g] * normals[g].z;
-            };
-            add(f);
-            for (size_t k = aroundStart[f]; k < aroundStart[f + 1]; ++k)
-                add(around[k]);
+            double sum[3] = { weighted[f][0], weighted[f][1], weighted[f][2] };
+            for (size_t k = aroundStart[f]; k < aroundStart[f + 1]; ++k) {
+                const std::array<double, 3>& w = weighted[around[k]];
+                sum[0] += w[0];
+                sum[1] += w[1];
+                sum[2] += w[2];
+            }
             const double length = std::sqrt(sum[0] * sum[0] + sum[1] * sum[1] + sum[2] * sum[2]);
             if (length > 0 && std::isfinite(length))
                 next[f] = { float(sum[0] / length), float(sum[1] / length), float(sum[2] / length) };

@@ -3,6 +3,7 @@
 // awkward corners of each format, hand-made streams that pin the formats
 // down independently of our encoders, and damaged input.
 
+#include <cerrno>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -380,21 +381,48 @@ TEST(Gzip, DamagedMembersFail)
     EXPECT_TRUE(*out == text);
 }
 
-TEST(Gzip, CompressToFilePassesGzipTest)
+// Both engines write members that gzip itself and our unpacker read back,
+// at every level, into memory and into a file; text and bytes that do not
+// shrink (those fit a file, which has the room, but not the memory member).
+TEST(Gzip, EveryEngineAndLevelRoundTrips)
 {
     const std::string path = std::string(VT_TEST_SCRATCH_DIR) + "/packer_file.wrl.gz";
-    const Bytes text = Text(70000);
-    CZipPacker zip;
-    ASSERT_TRUE(zip.CompressToFile(text.data(), text.size(), path, 9));
-    EXPECT_EQ(std::system(("gzip -t '" + path + "'").c_str()), 0);
-    std::ifstream in(path, std::ios::binary);
-    Bytes file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    ASSERT_GE(file.size(), 10u);
-    EXPECT_EQ(Bytes(file.begin(), file.begin() + 4), (Bytes { 0x1F, 0x8B, 8, 0 }));
-    auto out = zip.Unpack(file.data(), file.size());
-    ASSERT_TRUE(out);
-    EXPECT_TRUE(*out == text);
-    EXPECT_FALSE(zip.CompressToFile(text.data(), text.size(), std::string(VT_TEST_SCRATCH_DIR) + "/no/such/dir/x.gz", 9));
+    const struct {
+        const char* name;
+        Bytes bytes;
+        bool shrinks;
+    } inputs[] = { { "text", Text(70000), true }, { "random", RandomBytes(70000, 9), false }, { "empty", {}, false } };
+    for (CZipPacker::Engine engine : { CZipPacker::Engine::Fastest, CZipPacker::Engine::Zlib }) {
+        const CZipPacker zip(engine);
+        for (const auto& input : inputs) {
+            for (int level = 0; level <= 9; ++level) {
+                SCOPED_TRACE(std::string(engine == CZipPacker::Engine::Zlib ? "zlib" : "fastest") + ", " + input.name
+                             + ", level " + std::to_string(level));
+                auto packed = zip.CompressToMemory(input.bytes.data(), input.bytes.size(), level);
+                if (input.shrinks && level > 0) {
+                    ASSERT_TRUE(packed);
+                    auto out = zip.Unpack(packed->data(), packed->size());
+                    ASSERT_TRUE(out);
+                    EXPECT_TRUE(*out == input.bytes);
+                }
+
+                ASSERT_TRUE(zip.CompressToFile(input.bytes.data(), input.bytes.size(), path, level));
+                EXPECT_EQ(std::system(("gzip -t '" + path + "'").c_str()), 0);
+                std::ifstream in(path, std::ios::binary);
+                Bytes file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+                ASSERT_GE(file.size(), 18u);
+                // A plain member: no flags, no time, system byte as the memory form's.
+                EXPECT_EQ(Bytes(file.begin(), file.begin() + 10), (Bytes { 0x1F, 0x8B, 8, 0, 0, 0, 0, 0, 0, 0x0B }));
+                auto out = zip.Unpack(file.data(), file.size());
+                ASSERT_TRUE(out);
+                EXPECT_TRUE(*out == input.bytes);
+            }
+        }
+        errno = 0;
+        EXPECT_FALSE(zip.CompressToFile(inputs[0].bytes.data(), inputs[0].bytes.size(),
+                                        std::string(VT_TEST_SCRATCH_DIR) + "/no/such/dir/x.gz", 9));
+        EXPECT_EQ(errno, ENOENT);
+    }
 }
 
 TEST(Packers, TruncatedStreamsNeverSucceedWithWrongBytes)
