@@ -1,13 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// Builds the nose from its hint as a small mesh of its own, to be merged
-// into the head's face description.
+// Builds the nose from its hint as a small mesh of its own, to be added to
+// the head's face description.
 //
 // The nose is a relief on the face: a fine grid over the shell's cells
 // around it, every point standing off the face by the nose's height there.
 // Along the middle that height is what the side photo's profile shows;
 // across, a rounded dorsum with sides falling into the cheeks, and lower
-// down a rounded tip between two lower wings. The relief fades to nothing
+// down the wings swelling beside the tip. The relief fades to nothing
 // with the slope of the face before the grid's edge, and the edge runs
 // through the shell's own corners, so the nose takes the place of the
 // cells it covers (BuildObject hides them) and meets the brow, cheeks and
@@ -46,9 +46,9 @@ public:
 
     // Adds the nose of the hint to row 0 of nose and sets covered to the
     // shell cells it takes the place of. Its corners' texture coordinates
-    // are final: where the shell's layout puts each point of its cell. False when the hint does not give
-    // five points, its top does not lie above its bottom, or the shell has
-    // no rings around it.
+    // are final: where the shell's layout puts each point of its cell.
+    // False when the hint does not give five points, its top does not lie
+    // above its bottom, or the shell has no rings around it.
     bool Build(const CNoseHint& hint, CFaceDescription& nose, Cells& covered) const;
 
     // The depth of the shell's front surface at (x, y) (mesh units), seen
