@@ -647,7 +647,7 @@ int CFaceBuilder::BuildTexture(CFaceDescription* description, CKXDib* texture, C
     }
 
     Report(progress, 45);
-    if (!CTextureBake::Paint(*description, *m_front, *m_side, *texture, Remembered(), progress))
+    if (!CTextureBake::Paint(*description, *m_front, *m_side, *texture, Remembered(), progress, m_adjustIllumination))
         return 0;
     Report(progress, 65);
 

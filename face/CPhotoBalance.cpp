@@ -62,12 +62,18 @@ bool CPhotoBalance::MatchColours(CKXDib& front, CKXDib& side)
     if (!HeadMean(front, f) || !HeadMean(side, s))
         return false;
     std::array<double, 3> frontGain {}, sideGain {};
-    for (size_t c = 0; c < 3; ++c) {
-        const double target = (f[c] + s[c]) / 2;
-        frontGain[c] = f[c] > 0 ? std::clamp(target / f[c], 1 / kMaxGain, kMaxGain) : 1.0;
-        sideGain[c] = s[c] > 0 ? std::clamp(target / s[c], 1 / kMaxGain, kMaxGain) : 1.0;
-    }
+    EvenGains(f, s, frontGain, sideGain);
     Scale(front, frontGain);
     Scale(side, sideGain);
     return true;
+}
+
+void CPhotoBalance::EvenGains(const std::array<double, 3>& front, const std::array<double, 3>& side,
+    std::array<double, 3>& frontGain, std::array<double, 3>& sideGain)
+{
+    for (size_t c = 0; c < 3; ++c) {
+        const double target = (front[c] + side[c]) / 2;
+        frontGain[c] = front[c] > 0 ? std::clamp(target / front[c], 1 / kMaxGain, kMaxGain) : 1.0;
+        sideGain[c] = side[c] > 0 ? std::clamp(target / side[c], 1 / kMaxGain, kMaxGain) : 1.0;
+    }
 }

@@ -6,6 +6,8 @@
 // the mean of the two heads' colours. Without it the texture shows where
 // one photo ends and the other begins.
 
+#include <array>
+
 class CKXDib;
 
 class CPhotoBalance {
@@ -15,4 +17,9 @@ public:
 
     // False (nothing changes) when a photo is not 32-bit or shows no head.
     static bool MatchColours(CKXDib& front, CKXDib& side);
+    // The factors per channel (red, green, blue) that bring the two mean
+    // colours to their mean, each within kMaxGain either way; 1 for a
+    // channel whose mean is 0.
+    static void EvenGains(const std::array<double, 3>& front, const std::array<double, 3>& side,
+        std::array<double, 3>& frontGain, std::array<double, 3>& sideGain);
 };

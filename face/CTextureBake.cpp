@@ -2,10 +2,12 @@
 #include "face/CTextureBake.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <vector>
 
 #include "face/BandCorners.h"
+#include "face/CPhotoBalance.h"
 #include "base/CProgressSink.h"
 #include "image/CBitmapProcessor.h"
 #include "image/CKXDib.h"
@@ -15,6 +17,9 @@ namespace {
 
 constexpr int kColumns = 64;
 constexpr int kShellTriangles = 2 * kColumns;
+// How often the normals the photos' shares follow are evened over their
+// neighbours (each pass reaches one ring and one column further).
+constexpr int kNormalPasses = 4;
 
 struct Vec3 {
     double x = 0, y = 0, z = 0;
@@ -128,6 +133,39 @@ void SmoothGrazing(CKXDib& texture, const std::vector<float>& grazing, int reach
     }
 }
 
+// The grid's normals made unit long, then evened over their neighbours
+// (weights 1 2 1 along the rings, which wrap, and across them) `passes`
+// times. The photos' shares follow them. The sums of the triangles' normals
+// are as long as the triangles are large, and the rings' spacing and shape
+// change from the face to the jaw and the neck: a texel's normal taken
+// between two such sums leaned toward the longer, and the shares bent at
+// every ring, a faint line across the cheek where the two photos differ.
+void SmoothNormals(std::vector<Vec3>& normals, int rings, int passes)
+{
+    for (Vec3& n : normals) {
+        const double length = std::sqrt(n.x * n.x + n.y * n.y + n.z * n.z);
+        if (length > 0)
+            n.x /= length, n.y /= length, n.z /= length;
+    }
+    std::vector<Vec3> along(normals.size());
+    auto at = [](std::vector<Vec3>& grid, int g, int c) -> Vec3& {
+        return grid[size_t(g) * kColumns + size_t((c + kColumns) % kColumns)];
+    };
+    for (int pass = 0; pass < passes; ++pass) {
+        for (int g = 0; g < rings; ++g)
+            for (int c = 0; c < kColumns; ++c) {
+                const Vec3 &a = at(normals, g, c - 1), &b = at(normals, g, c), &d = at(normals, g, c + 1);
+                at(along, g, c) = { a.x + 2 * b.x + d.x, a.y + 2 * b.y + d.y, a.z + 2 * b.z + d.z };
+            }
+        for (int g = 0; g < rings; ++g)
+            for (int c = 0; c < kColumns; ++c) {
+                const Vec3 &a = at(along, std::max(g - 1, 0), c), &b = at(along, g, c);
+                const Vec3& d = at(along, std::min(g + 1, rings - 1), c);
+                at(normals, g, c) = { (a.x + 2 * b.x + d.x) / 16, (a.y + 2 * b.y + d.y) / 16, (a.z + 2 * b.z + d.z) / 16 };
+            }
+    }
+}
+
 } // namespace
 
 float CTextureBake::FrontWeight(float nx, float nz)
@@ -138,7 +176,7 @@ float CTextureBake::FrontWeight(float nx, float nz)
 }
 
 bool CTextureBake::Paint(const CFaceDescription& description, const CKXDib& front, const CKXDib& side, CKXDib& texture,
-    uint32_t& fallback, CProgressSink* progress)
+    uint32_t& fallback, CProgressSink* progress, bool balance)
 {
     const int rows = description.RowCount();
     const int size = texture.GetWidth();
@@ -159,8 +197,8 @@ bool CTextureBake::Paint(const CFaceDescription& description, const CKXDib& fron
         return GridCorner { r + (upper[odd][k][c] ? 0 : 1), n / 4 * 2 + index[odd][k][c] };
     };
 
-    // Smooth normals at the grid's corners (area-weighted face normals),
-    // so the blend does not change from one triangle to the next.
+    // Normals at the grid's corners (area-weighted face normals), so the
+    // blend does not change from one triangle to the next.
     std::vector<Vec3> normals(size_t(rows + 1) * kColumns);
     for (int r = 0; r < rows; ++r) {
         const CFaceDescription::Row* row = description.GetRow(r);
@@ -193,81 +231,119 @@ bool CTextureBake::Paint(const CFaceDescription& description, const CKXDib& fron
         }
     }
     const double sign = outward < 0 ? -1 : 1;
+    SmoothNormals(normals, rows + 1, kNormalPasses);
+
+    // Texel (x, i): where its point lies in each photo, the colours there,
+    // which way its surface faces and the front photo's share.
+    struct Look {
+        Colour f, s;
+        Vec3 nrm;
+        float wf = 0;
+        bool flat = false;
+    };
+    auto look = [&](int i, int x, const CFaceDescription::Row& row, Look& out) {
+        const float t = (float(i) + 0.5f) * float(rows) / float(size);
+        const int r = std::clamp(int(t), 0, rows - 1);
+        const float along = std::clamp(t - float(r), 0.0f, 1.0f);
+        const int j = std::min(x / block, kColumns - 1);
+        const float across = (float(x - j * block) + 0.5f) / float(block);
+        // The cell's two triangles; the texel in the one it lies in (or
+        // nearest to, on a shared edge).
+        const int n0 = j / 2 * 4 + (j % 2) * 2;
+        float best = -1e9f, w[3] = { 0, 0, 0 };
+        int chosen = n0;
+        for (int n = n0; n < n0 + 2; ++n) {
+            float px[3], py[3];
+            for (int c = 0; c < 3; ++c) {
+                const GridCorner g = corner(r, n, c);
+                px[c] = float(g.column - j);
+                py[c] = float(g.ring - r);
+            }
+            const float den = (py[1] - py[2]) * (px[0] - px[2]) + (px[2] - px[1]) * (py[0] - py[2]);
+            if (std::fabs(den) < 1e-9f)
+                continue;
+            const float w0 = ((py[1] - py[2]) * (across - px[2]) + (px[2] - px[1]) * (along - py[2])) / den;
+            const float w1 = ((py[2] - py[0]) * (across - px[2]) + (px[0] - px[2]) * (along - py[2])) / den;
+            const float w2 = 1 - w0 - w1;
+            const float worst = std::min({ w0, w1, w2 });
+            if (worst > best) {
+                best = worst, chosen = n;
+                w[0] = w0, w[1] = w1, w[2] = w2;
+            }
+        }
+        const CVertex* tc = row[size_t(chosen)].corners;
+        float fu = 0, fv = 0, su = 0, sv = 0;
+        out.nrm = {};
+        for (int c = 0; c < 3; ++c) {
+            fu += w[c] * tc[c].u, fv += w[c] * tc[c].v;
+            su += w[c] * tc[c].f[1], sv += w[c] * tc[c].f[2];
+            const GridCorner g = corner(r, chosen, c);
+            const Vec3& s = normals[size_t(g.ring) * kColumns + size_t(g.column % kColumns)];
+            out.nrm.x += w[c] * s.x, out.nrm.y += w[c] * s.y, out.nrm.z += w[c] * s.z;
+        }
+        out.f = Sample(front, fu * float(front.GetWidth()), fv * float(front.GetHeight()));
+        out.s = Sample(side, su * float(side.GetWidth()), sv * float(side.GetHeight()));
+        out.flat = std::hypot(out.nrm.x, out.nrm.z) < 1e-9;
+        out.wf = out.flat ? (tc[0].f[0] == 1.0f ? 1.0f : 0.0f) : FrontWeight(float(sign * out.nrm.x), float(sign * out.nrm.z));
+        if (!out.f.valid)
+            out.wf = 0;
+        else if (!out.s.valid)
+            out.wf = 1;
+    };
+    auto shellRow = [&](int i) -> const CFaceDescription::Row* {
+        const int r = std::clamp(int((float(i) + 0.5f) * float(rows) / float(size)), 0, rows - 1);
+        const CFaceDescription::Row* row = description.GetRow(r);
+        return row && row->size() >= size_t(kShellTriangles) ? row : nullptr;
+    };
+
+    // Evening the photos' colours: where both see the surface, each texel
+    // of every fourth row and column counts as much as the two photos share
+    // it.
+    std::array<double, 3> frontGain { 1, 1, 1 }, sideGain { 1, 1, 1 };
+    if (balance) {
+        std::array<double, 3> f {}, s {};
+        for (int i = 0; i < size; i += 4)
+            if (const CFaceDescription::Row* row = shellRow(i))
+                for (int x = 0; x < size; x += 4) {
+                    Look l;
+                    look(i, x, *row, l);
+                    if (!l.f.valid || !l.s.valid || l.flat)
+                        continue;
+                    const double k = double(l.wf * (1 - l.wf));
+                    f[0] += k * l.f.r, f[1] += k * l.f.g, f[2] += k * l.f.b;
+                    s[0] += k * l.s.r, s[1] += k * l.s.g, s[2] += k * l.s.b;
+                }
+        CPhotoBalance::EvenGains(f, s, frontGain, sideGain);
+    }
 
     const CBitmapProcessor bp;
     std::vector<float> grazing(size_t(size) * size_t(size), 0.0f);
     for (int i = 0; i < size; ++i) {
         if (progress && i % 64 == 0)
             progress->SetPos(45 + 20 * i / size);
-        const float t = (float(i) + 0.5f) * float(rows) / float(size);
-        const int r = std::clamp(int(t), 0, rows - 1);
-        const float along = std::clamp(t - float(r), 0.0f, 1.0f);
-        const CFaceDescription::Row* row = description.GetRow(r);
-        const bool shell = row && row->size() >= size_t(kShellTriangles);
+        const CFaceDescription::Row* row = shellRow(i);
         for (int x = 0; x < size; ++x) {
-            const int j = std::min(x / block, kColumns - 1);
             uint32_t colour = fallback;
-            if (shell) {
-                const float across = (float(x - j * block) + 0.5f) / float(block);
-                // The cell's two triangles; the texel in the one it lies in
-                // (or nearest to, on a shared edge).
-                const int n0 = j / 2 * 4 + (j % 2) * 2;
-                float best = -1e9f, w[3] = { 0, 0, 0 };
-                int chosen = n0;
-                for (int n = n0; n < n0 + 2; ++n) {
-                    float px[3], py[3];
-                    for (int c = 0; c < 3; ++c) {
-                        const GridCorner g = corner(r, n, c);
-                        px[c] = float(g.column - j);
-                        py[c] = float(g.ring - r);
-                    }
-                    const float den = (py[1] - py[2]) * (px[0] - px[2]) + (px[2] - px[1]) * (py[0] - py[2]);
-                    if (std::fabs(den) < 1e-9f)
-                        continue;
-                    const float w0 = ((py[1] - py[2]) * (across - px[2]) + (px[2] - px[1]) * (along - py[2])) / den;
-                    const float w1 = ((py[2] - py[0]) * (across - px[2]) + (px[0] - px[2]) * (along - py[2])) / den;
-                    const float w2 = 1 - w0 - w1;
-                    const float worst = std::min({ w0, w1, w2 });
-                    if (worst > best) {
-                        best = worst, chosen = n;
-                        w[0] = w0, w[1] = w1, w[2] = w2;
-                    }
-                }
-                // Where the point lies in each photo, and which way its
-                // surface faces.
-                const CVertex* tc = (*row)[size_t(chosen)].corners;
-                float fu = 0, fv = 0, su = 0, sv = 0;
-                Vec3 nrm;
-                for (int c = 0; c < 3; ++c) {
-                    fu += w[c] * tc[c].u, fv += w[c] * tc[c].v;
-                    su += w[c] * tc[c].f[1], sv += w[c] * tc[c].f[2];
-                    const GridCorner g = corner(r, chosen, c);
-                    const Vec3& s = normals[size_t(g.ring) * kColumns + size_t(g.column % kColumns)];
-                    nrm.x += w[c] * s.x, nrm.y += w[c] * s.y, nrm.z += w[c] * s.z;
-                }
-                const Colour f = Sample(front, fu * float(front.GetWidth()), fv * float(front.GetHeight()));
-                const Colour s = Sample(side, su * float(side.GetWidth()), sv * float(side.GetHeight()));
-                const bool flat = std::hypot(nrm.x, nrm.z) < 1e-9;
-                float wf = flat ? (tc[0].f[0] == 1.0f ? 1.0f : 0.0f) : FrontWeight(float(sign * nrm.x), float(sign * nrm.z));
-                if (!f.valid)
-                    wf = 0;
-                else if (!s.valid)
-                    wf = 1;
-                if (f.valid || s.valid) {
-                    auto mix = [&](float a, float b) {
-                        return uint32_t(std::clamp(int(std::lround(wf * a + (1 - wf) * b)), 0, 255));
-                    };
-                    colour = mix(f.r, s.r) | mix(f.g, s.g) << 8 | mix(f.b, s.b) << 16;
-                    fallback = colour;
-                    if (!flat) {
-                        // How squarely the photos it was read in see the
-                        // point: the front looks along z, the profile
-                        // along x (either side, mirrored).
-                        const double length = std::sqrt(nrm.x * nrm.x + nrm.y * nrm.y + nrm.z * nrm.z);
-                        const float cf = float(std::max(0.0, sign * nrm.z / length));
-                        const float cs = float(std::fabs(nrm.x) / length);
-                        grazing[size_t(i) * size_t(size) + size_t(x)] = Grazing(wf * cf + (1 - wf) * cs);
-                    }
+            Look l;
+            if (row)
+                look(i, x, *row, l);
+            if (l.f.valid || l.s.valid) {
+                const float wf = l.wf;
+                auto mix = [&](float a, double ga, float b, double gb) {
+                    return uint32_t(std::clamp(int(std::lround(wf * a * ga + (1 - wf) * b * gb)), 0, 255));
+                };
+                colour = mix(l.f.r, frontGain[0], l.s.r, sideGain[0]) | mix(l.f.g, frontGain[1], l.s.g, sideGain[1]) << 8
+                         | mix(l.f.b, frontGain[2], l.s.b, sideGain[2]) << 16;
+                fallback = colour;
+                if (!l.flat) {
+                    // How squarely the photos it was read in see the point:
+                    // the front looks along z, the profile along x (either
+                    // side, mirrored).
+                    const Vec3& n = l.nrm;
+                    const double length = std::sqrt(n.x * n.x + n.y * n.y + n.z * n.z);
+                    const float cf = float(std::max(0.0, sign * n.z / length));
+                    const float cs = float(std::fabs(n.x) / length);
+                    grazing[size_t(i) * size_t(size) + size_t(x)] = Grazing(wf * cf + (1 - wf) * cs);
                 }
             }
             bp.SetPixelColor(texture, x, size - 1 - i, 0xff000000 | (colour & 0xffffff));

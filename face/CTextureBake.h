@@ -34,9 +34,12 @@ public:
     // neither photo shows the head; it follows the last texel painted.
     // False for a description without rows or photos that are not 32 bits
     // deep. Progress: positions 45 to 65 (the face builder's texture step)
-    // as the rows are painted.
+    // as the rows are painted. balance: the two photos' colours are evened
+    // where both see the surface (CPhotoBalance::EvenGains over the texels
+    // they share, as much as they share them), so they agree where one
+    // hands over to the other.
     static bool Paint(const CFaceDescription& description, const CKXDib& front, const CKXDib& side, CKXDib& texture,
-        uint32_t& fallback, CProgressSink* progress = nullptr);
+        uint32_t& fallback, CProgressSink* progress = nullptr, bool balance = false);
 
     // The weight of the front photo (0 to 1) for a surface whose normal is
     // (nx, nz) across the head (y left out: the crown and the chin are
