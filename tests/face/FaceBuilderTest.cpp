@@ -23,17 +23,31 @@
 
 namespace {
 
+// The bundled photos and hints for them, handed to a builder in one call.
 struct Inputs {
     CKXDib front = facetest::LoadPng("head/lps_front.png");
     CKXDib side = facetest::LoadPng("head/lps_profile_left.png");
     CNoseHint nose;
     CEarHint firstEar, secondEar;
-    Inputs()
+    bool ready = false;
+
+    // placed: rectangles set by hand on the renders (photo pixels); else the
+    // hints file bundled with the photos.
+    explicit Inputs(bool placed = true)
     {
-        // Placed by hand on the renders (photo pixels).
-        nose.InitFromRects(CRect { 236, 160, 272, 222 }, CRect { 118, 160, 142, 222 });
-        firstEar.InitFromRects(CRect { 156, 160, 178, 226 }, CRect { 232, 160, 268, 226 });
-        secondEar.InitFromRects(CRect { 330, 160, 352, 226 }, CRect { 232, 160, 268, 226 });
+        if (placed) {
+            nose.InitFromRects(CRect { 236, 160, 272, 222 }, CRect { 118, 160, 142, 222 });
+            firstEar.InitFromRects(CRect { 156, 160, 178, 226 }, CRect { 232, 160, 268, 226 });
+            secondEar.InitFromRects(CRect { 330, 160, 352, 226 }, CRect { 232, 160, 268, 226 });
+        }
+        ready = !front.IsEmpty() && !side.IsEmpty() && (placed || facetest::ReadHandHints(nose, firstEar, secondEar));
+    }
+
+    // Both photos and the hints; without the nose hint when withNose is false.
+    void Give(CFaceBuilder& builder, bool withNose = true)
+    {
+        builder.SetImages(&front, &side, nullptr);
+        builder.SetHints(withNose ? &nose : nullptr, &firstEar, &secondEar);
     }
 };
 
@@ -91,10 +105,9 @@ double SilhouetteIoU(const CFaceDescription& d, const CKXDib& photo, bool side, 
 TEST(FaceBuilder, ShellMatchesBothSilhouettes)
 {
     Inputs in;
-    ASSERT_FALSE(in.front.IsEmpty());
+    ASSERT_TRUE(in.ready);
     CFaceBuilder builder;
-    builder.SetImages(&in.front, &in.side, nullptr);
-    builder.SetHints(&in.nose, &in.firstEar, &in.secondEar);
+    in.Give(builder);
     builder.SetShapeType(0);
     CFaceDescription d;
     ASSERT_EQ(1, builder.BuildShell(&d, nullptr));
@@ -163,18 +176,13 @@ TEST(FaceBuilder, UnderTheChinTheJawNarrowsToTheFront)
     // On the bundled photos (the chin's front on row 269 of 512): at the
     // mouth the face is broad in front, fuller than an ellipse; under the
     // chin the cross-section narrows to the front from the jaw's angles.
-    CKXDib front = facetest::LoadPng("head/lps_front.png");
-    CKXDib side = facetest::LoadPng("head/lps_profile_left.png");
-    ASSERT_FALSE(front.IsEmpty());
-    CNoseHint nose;
-    CEarHint first, second;
-    ASSERT_TRUE(facetest::ReadHandHints(nose, first, second));
+    Inputs in(false);
+    ASSERT_TRUE(in.ready);
     CFaceBuilder builder;
-    builder.SetImages(&front, &side, nullptr);
-    builder.SetHints(&nose, &first, &second);
+    in.Give(builder);
     CFaceDescription d;
     ASSERT_EQ(1, builder.BuildShell(&d, nullptr));
-    const float h = float(front.GetHeight());
+    const float h = float(in.front.GetHeight());
     const double mouth = FrontFullness(d, h - 240), underChin = FrontFullness(d, h - 283);
     EXPECT_GT(mouth, 0.8);
     EXPECT_LT(underChin, mouth - 0.05);
@@ -187,23 +195,18 @@ TEST(FaceBuilder, TheVaultIsFullBehindAndNarrowsAtTheTemples)
     // top, the brow, on row 157): a ring on the forehead (row 120) is as full
     // as an ellipse behind and less full in front than the face below;
     // without the nose hint the vault is not known and takes the face's shape.
-    CKXDib front = facetest::LoadPng("head/lps_front.png");
-    CKXDib side = facetest::LoadPng("head/lps_profile_left.png");
-    ASSERT_FALSE(front.IsEmpty());
-    CNoseHint nose;
-    CEarHint first, second;
-    ASSERT_TRUE(facetest::ReadHandHints(nose, first, second));
-    const float h = float(front.GetHeight());
-    auto build = [&](CNoseHint* hint) {
+    Inputs in(false);
+    ASSERT_TRUE(in.ready);
+    const float h = float(in.front.GetHeight());
+    auto build = [&](bool withNose) {
         CFaceBuilder builder;
-        builder.SetImages(&front, &side, nullptr);
-        builder.SetHints(hint, &first, &second);
+        in.Give(builder, withNose);
         CFaceDescription d;
         EXPECT_EQ(1, builder.BuildShell(&d, nullptr));
         return std::pair<double, double> { FrontFullness(d, h - 120), FrontFullness(d, h - 120, false) };
     };
-    const auto [vaultFront, vaultBack] = build(&nose);
-    const auto [faceFront, faceBack] = build(nullptr);
+    const auto [vaultFront, vaultBack] = build(true);
+    const auto [faceFront, faceBack] = build(false);
     EXPECT_NEAR(vaultBack, M_PI / 4, 0.01);
     EXPECT_GT(vaultBack, faceBack + 0.008);
     EXPECT_LT(vaultFront, faceFront - 0.008);
@@ -293,8 +296,7 @@ TEST(FaceBuilder, FeaturesAddNoseAndEarsToTheMiddleRow)
 {
     Inputs in;
     CFaceBuilder builder;
-    builder.SetImages(&in.front, &in.side, nullptr);
-    builder.SetHints(&in.nose, &in.firstEar, &in.secondEar);
+    in.Give(builder);
     CFaceDescription d;
     ASSERT_EQ(1, builder.BuildShell(&d, nullptr));
     ASSERT_EQ(1, builder.AddFeatures(&d));
@@ -343,8 +345,7 @@ TEST(FaceBuilder, TextureBlocksCrownAndRememberedColour)
 {
     Inputs in;
     CFaceBuilder builder;
-    builder.SetImages(&in.front, &in.side, nullptr);
-    builder.SetHints(&in.nose, &in.firstEar, &in.secondEar);
+    in.Give(builder);
     builder.SetAdjustIllumination(false);
     CFaceDescription d;
     ASSERT_EQ(1, builder.BuildShell(&d, nullptr));
@@ -407,8 +408,7 @@ TEST(FaceBuilder, ProgressRisesThroughTheBuild)
 {
     Inputs in;
     CFaceBuilder builder;
-    builder.SetImages(&in.front, &in.side, nullptr);
-    builder.SetHints(&in.nose, &in.firstEar, &in.secondEar);
+    in.Give(builder);
     builder.SetAdjustIllumination(false);
     ProgressRecorder shell, texture, object;
     CFaceDescription d;
