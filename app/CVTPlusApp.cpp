@@ -169,6 +169,19 @@ void CVTPlusApp::SetWindowIcon()
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/app/vtplus.svg")));
 }
 
+void CVTPlusApp::SetLargeBlocksDuringStart(bool starting)
+{
+    // glibc's bounds: blocks up to 32 MiB from the heap, whose top is then
+    // kept rather than given back at each free; 128 KiB for both afterwards
+    // (glibc would raise them by itself once such a block is freed, and a
+    // worker thread's heap then held its pictures long after they were gone).
+    constexpr int kStartBlocks = 32 * 1024 * 1024;
+    constexpr int kStartTrim = 256 * 1024 * 1024;
+    constexpr int kBlocks = 128 * 1024;
+    mallopt(M_MMAP_THRESHOLD, starting ? kStartBlocks : kBlocks);
+    mallopt(M_TRIM_THRESHOLD, starting ? kStartTrim : kBlocks);
+}
+
 CVTPlusApp::CVTPlusApp()
 {
     m_project.New(0);
@@ -456,8 +469,10 @@ int CVTPlusApp::Start(const QStringList& arguments)
 
 void CVTPlusApp::FinishStart()
 {
-    // What the start's reading threads freed goes back to the system (their
-    // allocations came from heaps of their own, which keep freed memory).
+    // What the start freed goes back to the system (the reading threads'
+    // allocations came from heaps of their own, which keep freed memory),
+    // and large blocks are mapped alone from now on.
+    SetLargeBlocksDuringStart(false);
     malloc_trim(0);
     // The start has unpacked what it shows; the container's packed pages
     // are read again from the file cache when another room needs them.

@@ -35,6 +35,12 @@ public:
     // The program's icon for its windows (the start sets it once the head is
     // on screen).
     static void SetWindowIcon();
+    // Where large blocks of memory come from. While the program starts
+    // (starting true) they come from the heap, so a block freed (a picture's
+    // unpacked bytes, a scratch copy, the splash) is used again by the next
+    // one instead of fresh pages being mapped, each of which costs a fault;
+    // afterwards each is mapped alone and given back when freed.
+    static void SetLargeBlocksDuringStart(bool starting);
 
     CVTPlusApp();
     ~CVTPlusApp();

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <utility>
 #include <vector>
 
 #include "math/MathObject.h"
@@ -184,6 +185,7 @@ C3DObject::C3DObject(uint32_t kind)
 
 CAlignedArray<Vektor_3>& C3DObject::EditBasePositions()
 {
+    m_normalsPrepared = false;
     m_indexValid = false;
     return m_base;
 }
@@ -198,6 +200,7 @@ void C3DObject::EnsureIndex()
 
 size_t C3DObject::AddVertex(float x, float y, float z, float u, float v)
 {
+    m_normalsPrepared = false;
     EnsureIndex();
     const Vektor_3 p { x, y, z };
     int64_t found = m_index.Find(m_base.GetData(), p);
@@ -250,6 +253,7 @@ bool C3DObject::AddTriangle(const float c1[5], const float c2[5], const float c3
 
 void C3DObject::Clear()
 {
+    m_normalsPrepared = false;
     m_base.SetSize(0);
     m_world.SetSize(0);
     m_screen.SetSize(0);
@@ -282,6 +286,7 @@ void C3DObject::ComputeBounds()
 
 void C3DObject::Center()
 {
+    m_normalsPrepared = false;
     if (m_centred)
         return;
     ComputeBounds();
@@ -300,6 +305,7 @@ void C3DObject::Center()
 
 void C3DObject::ComputeFaceNormals()
 {
+    m_normalsPrepared = false;
     const MathObject& math = TheMath();
     const size_t vertices = m_model.GetSize();
     for (Triangle& t : m_triangles) {
@@ -368,6 +374,19 @@ void C3DObject::ComputeNormals()
             m_model[i].normal = normals[i];
 }
 
+void C3DObject::PrepareNormals()
+{
+    ComputeNormals();
+    m_normalsPrepared = true;
+}
+
+void C3DObject::ComputeNormalsUnlessPrepared()
+{
+    if (std::exchange(m_normalsPrepared, false))
+        return;
+    ComputeNormals();
+}
+
 void C3DObject::ComputeEffect(int type)
 {
     EffectDeltas(type, m_deltas);
@@ -418,6 +437,7 @@ bool C3DObject::EffectDeltas(int type, CAlignedArray<Vektor_3>& out) const
 
 void C3DObject::ApplyEffectAmount(int percent)
 {
+    m_normalsPrepared = false;
     const float k = float(percent - m_effectAmount) * 0.01f;
     if (percent != 0)
         m_modified = 1;
@@ -434,6 +454,7 @@ void C3DObject::ApplyEffectAmount(int percent)
 
 void C3DObject::ResetMorph()
 {
+    m_normalsPrepared = false;
     const size_t n = std::min(m_base.GetSize(), m_model.GetSize());
     for (size_t i = 0; i < n; ++i)
         m_model[i].position = m_base[i];
@@ -463,6 +484,7 @@ void C3DObject::Store(CArchiveWriter& ar)
 
 void C3DObject::Load(CArchiveReader& ar)
 {
+    m_normalsPrepared = false;
     // The base positions change under the vertex-sharing index.
     m_indexValid = false;
     m_lighting = 1;

@@ -42,6 +42,12 @@ public:
     // kept), into the vertex normals (they accumulate over repeated runs)
     // and normalises them. The triangles keep their own normals.
     void ComputeNormals();
+    // ComputeNormals ahead of the window that shows the head (on the thread
+    // that read it, say): the next ComputeNormalsUnlessPrepared leaves them
+    // as they are, once, unless the mesh changed in between.
+    void PrepareNormals();
+    // ComputeNormals, unless PrepareNormals did it and nothing changed since.
+    void ComputeNormalsUnlessPrepared();
 
     // Fills the morph deltas for effect 0..19; other numbers keep them.
     void ComputeEffect(int type);
@@ -71,11 +77,11 @@ public:
     const CAlignedArray<Vektor_3>& BasePositions() const { return m_base; }
     // Writable access; the vertex-sharing index is rebuilt on the next add.
     CAlignedArray<Vektor_3>& EditBasePositions();
-    CAlignedArray<Original_Vertex>& ModelVertices() { return m_model; }
+    CAlignedArray<Original_Vertex>& ModelVertices() { m_normalsPrepared = false; return m_model; }
     CAlignedArray<World_Vertex>& WorldVertices() { return m_world; }
     CAlignedArray<Screen_Vertex>& ScreenVertices() { return m_screen; }
-    CAlignedArray<Triangle>& Triangles() { return m_triangles; }
-    CAlignedArray<Triangle_Index>& TriangleIndices() { return m_indices; }
+    CAlignedArray<Triangle>& Triangles() { m_normalsPrepared = false; return m_triangles; }
+    CAlignedArray<Triangle_Index>& TriangleIndices() { m_normalsPrepared = false; return m_indices; }
     CAlignedArray<Vektor_3>& MorphDeltas() { return m_deltas; }
     const CAlignedArray<Original_Vertex>& ModelVertices() const { return m_model; }
     const CAlignedArray<Screen_Vertex>& ScreenVertices() const { return m_screen; }
@@ -128,4 +134,5 @@ private:
 
     CVertexIndex m_index;
     bool m_indexValid = true;
+    bool m_normalsPrepared = false;  // by PrepareNormals, for the next show
 };

@@ -4,6 +4,7 @@
 #include <exception>
 #include <utility>
 
+#include "model/C3DObject.h"
 #include "project/CFaceProject.h"
 
 CProjectPreload::CProjectPreload(std::string path)
@@ -13,6 +14,10 @@ CProjectPreload::CProjectPreload(std::string path)
     m_thread = std::thread([this] {
         try {
             m_read = m_project->Load(m_path);
+            // The window showing the head works out its normals first
+            // thing: done here, beside the making of the window.
+            if (m_read && m_project->GetObject())
+                m_project->GetObject()->PrepareNormals();
         } catch (const std::exception&) {
             m_read = false;
         }

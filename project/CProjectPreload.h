@@ -3,7 +3,9 @@
 // A project file read on a thread of its own while the program makes its
 // window: the file named on the command line is wanted the moment the
 // window is up, and reading it (a few megabytes of photos and pictures)
-// then overlaps with making the window instead of following it.
+// then overlaps with making the window instead of following it. The head's
+// normals, which the window works out first thing, are worked out here too
+// (C3DObject::PrepareNormals).
 //
 // Only a read that succeeded is handed over. A file that cannot be read is
 // read again by the caller on its own thread, so that the failure and its

@@ -602,12 +602,12 @@ void CD3DRenderer::SetBackground(const CKXDib* skin)
     BackgroundChanged();
 }
 
-void CD3DRenderer::SetBackgroundPicture(const CKXDib& picture)
+void CD3DRenderer::SetBackgroundPicture(const CKXDib& picture, int sx, int sy)
 {
-    if (!m_context || picture.IsEmpty())
+    if (!m_context || picture.IsEmpty() || sx < 0 || sy < 0)
         return;
-    picture.CopyRect(m_context->background, 0, 0, std::min(picture.GetWidth(), m_context->width),
-                     std::min(picture.GetHeight(), m_context->height), 0, 0);
+    picture.CopyRect(m_context->background, 0, 0, std::min(picture.GetWidth() - sx, m_context->width),
+                     std::min(picture.GetHeight() - sy, m_context->height), sx, sy);
     BackgroundChanged();
 }
 

@@ -55,10 +55,11 @@ public:
     // Makes the context anew at the window's present client size (kept when
     // it has that size); textures and states stay. 1 when there is one.
     int Resize();
-    // The background from a picture of the render size (the part that fits;
-    // its top-left corner at the picture's top-left), for windows whose
-    // skin is not at the render's scale.
-    void SetBackgroundPicture(const CKXDib& picture);
+    // The background from a picture: its part of the render size (or what
+    // of it fits) whose top-left corner is at (sx, sy), top-down; for
+    // windows whose skin is not at the render's scale, or is at the render's
+    // scale while the window's place is in logical pixels.
+    void SetBackgroundPicture(const CKXDib& picture, int sx = 0, int sy = 0);
     // Whether the last EndFrame kept the picture of the frame before.
     bool LastFrameWasKept() const { return m_frameKept; }
     // Size of the larger off-screen target RenderToBitmap made (0 x 0: none).

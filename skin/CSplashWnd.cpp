@@ -6,6 +6,9 @@
 #include <QPainter>
 #include <QScreen>
 
+#include <cstring>
+#include <vector>
+
 #include "image/CKXDib.h"
 #include "image/qt/CDibPainter.h"
 #include "skin/SkinResources.h"
@@ -50,12 +53,28 @@ bool CSplashWnd::ShowSplash(CXRFile* file, const std::string& bitmapName, QWidge
     return true;
 }
 
+// Swaps the rows of a bottom-up picture in place: row 0 in memory becomes
+// its top row.
+static void TurnUpright(CKXDib& picture)
+{
+    const size_t bytes = size_t(picture.GetStride());
+    std::vector<uint8_t> row(bytes);
+    for (int top = 0, bottom = picture.GetHeight() - 1; top < bottom; ++top, --bottom) {
+        std::memcpy(row.data(), picture.GetRow(top), bytes);
+        std::memcpy(picture.GetRow(top), picture.GetRow(bottom), bytes);
+        std::memcpy(picture.GetRow(bottom), row.data(), bytes);
+    }
+}
+
 CSplashWnd::CSplashWnd(std::unique_ptr<CKXDib> picture, QWidget* mainWindow)
     : QWidget(nullptr, Qt::SplashScreen | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
     , m_picture(std::move(picture))
     , m_mainWindow(mainWindow)
 {
-    m_shown = CDibPainter::ToQImage(*m_picture, true);
+    // Turned upright in its own memory and drawn from there: no copy of a
+    // picture that lives only as long as the splash.
+    TurnUpright(*m_picture);
+    m_shown = CDibPainter::Wrap(*m_picture, true);
     m_shown.setDevicePixelRatio(m_picture->GetScale());
     setAttribute(Qt::WA_DeleteOnClose);
     setAttribute(Qt::WA_OpaquePaintEvent);

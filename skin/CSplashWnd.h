@@ -45,8 +45,8 @@ private:
     // Black with the picture centred, drawn by painter in logical pixels.
     void Paint(QPainter& painter) const;
 
-    std::unique_ptr<CKXDib> m_picture;
-    QImage m_shown;  // the picture as Qt draws it, made once
+    std::unique_ptr<CKXDib> m_picture;  // upright (rows top-down)
+    QImage m_shown;  // m_picture's memory as Qt draws it
     QPointer<QWidget> m_mainWindow;
     QTimer m_timer;
 };

@@ -28,6 +28,9 @@ CTButton::CTButton()
     setFocusPolicy(Qt::TabFocus);
     m_hoverTimer.setInterval(kHoverMs);
     connect(&m_hoverTimer, &QTimer::timeout, this, [this] { OnHoverTimer(); });
+    m_forgetPrevious.setSingleShot(true);
+    m_forgetPrevious.setInterval(0);
+    connect(&m_forgetPrevious, &QTimer::timeout, this, [this] { m_previous.reset(); });
 }
 
 CTButton::~CTButton() = default;
@@ -88,14 +91,24 @@ void CTButton::SetState(int state)
     if (state == m_state)
         return;
     m_state = state;
-    std::unique_ptr<CKXDib> picture = LoadStatePicture(state);
+    std::unique_ptr<CKXDib> picture = m_previous && m_previousState == state ? std::move(m_previous)
+                                                                            : LoadStatePicture(state);
     if (!picture)
         return;
     if (state == m_base + kHover)
         m_hoverTimer.start();
     else
         m_hoverTimer.stop();
+    // The picture left is kept until the event loop's next turn: a button
+    // turned off and on again meanwhile (as the rooms do while a project
+    // opens) shows it again without reading it anew.
+    if (m_picture) {
+        m_previous = std::move(m_picture);
+        m_previousState = m_pictureState;
+        m_forgetPrevious.start();
+    }
     m_picture = std::move(picture);
+    m_pictureState = state;
 }
 
 void CTButton::Rescale(double scale)
@@ -103,8 +116,11 @@ void CTButton::Rescale(double scale)
     m_scale = scale;
     if (!m_pInfo)
         return;
-    if (std::unique_ptr<CKXDib> picture = LoadStatePicture(m_state))
+    m_previous.reset();
+    if (std::unique_ptr<CKXDib> picture = LoadStatePicture(m_state)) {
         m_picture = std::move(picture);
+        m_pictureState = m_state;
+    }
 }
 
 void CTButton::UpdateWindow(bool redraw)

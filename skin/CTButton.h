@@ -124,6 +124,10 @@ protected:
     std::unique_ptr<CWndInfo> m_pInfo;
     std::string m_recordName;
     std::unique_ptr<CKXDib> m_picture;
+    int m_pictureState = -1;  // the state m_picture was read for
+    std::unique_ptr<CKXDib> m_previous;  // the picture shown before it
+    int m_previousState = -1;
+    QTimer m_forgetPrevious;  // drops m_previous at the event loop's next turn
     double m_scale = 1.0;  // device pixels per logical pixel of the pictures
     int m_state = -1;
     int m_set = 0;

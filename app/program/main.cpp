@@ -3,7 +3,6 @@
 
 #include <cstdio>
 #include <cstring>
-#include <malloc.h>
 
 #include <QApplication>
 
@@ -43,11 +42,8 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "vtplus: %s\n", CDisplayCheck::Message());
         return 1;
     }
-    // Blocks of 128 KiB and more are mapped alone and given back when freed.
-    // glibc raises that bound once such a block is freed, and then the head's
-    // texture painted on a worker thread left that thread's heap holding its
-    // pictures (some 12 MB) long after they were gone.
-    mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+    // Large blocks from the heap until the start is over (the head painted).
+    CVTPlusApp::SetLargeBlocksDuringStart(true);
     QApplication app(argc, argv);
     CVTPlusApp::SetUpApplication();
     CVTPlusApp vtplus;

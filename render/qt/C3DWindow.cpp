@@ -128,6 +128,11 @@ void C3DWindow::GiveBackground()
     const qreal scale = skinAtRatio ? ratio : 1;
     const int sx = qRound(r.left * scale), sy = qRound(r.top * scale);
     const int sw = qRound(r.Width() * scale), sh = qRound(r.Height() * scale);
+    // The skin's part at the render's size: straight into the renderer.
+    if (sw == w && sh == h && sx >= 0 && sy >= 0 && sx + sw <= m_skin->GetWidth() && sy + sh <= m_skin->GetHeight()) {
+        m_renderer->SetBackgroundPicture(*m_skin, sx, sy);
+        return;
+    }
     CKXDib part;
     if (sw <= 0 || sh <= 0 || !part.Create(sw, sh, 32))
         return;
@@ -152,7 +157,7 @@ void C3DWindow::SetObject(C3DObject* object)
 {
     m_object = object;
     if (m_object) {
-        m_object->ComputeNormals();
+        m_object->ComputeNormalsUnlessPrepared();
         C3DPipeline::Run(*m_object, m_camera, m_lights);
     }
     update();

@@ -61,6 +61,8 @@ public:
     // The keyframe strip playback walks (not owned).
     void SetEffectArray(C3DEffectArray* strip) { m_strip = strip; }
 
+    // The head shown (not owned); its normals are worked out unless they
+    // were prepared for it (C3DObject::PrepareNormals).
     void SetObject(C3DObject* object);
     C3DObject* Object() { return m_object; }
     void SetRotationX(float degrees);

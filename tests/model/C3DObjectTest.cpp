@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <random>
+#include <utility>
 #include <vector>
 
 #include "model/C3DObject.h"
@@ -280,6 +281,73 @@ TEST(C3DObject, NormalsAccumulateOverRuns)
     o.ComputeNormals();
     EXPECT_GT(o.ModelVertices()[2].normal.x, 0.5f);
     EXPECT_GT(o.ModelVertices()[2].normal.z, 0.5f);
+}
+
+// A folded pair of triangles, centred; its vertex normals and counts.
+static void MakeFold(C3DObject& o)
+{
+    const float a[5] = { -1, 0, 0, 0, 0 }, b[5] = { 1, 0, 0, 0, 0 }, c[5] = { 0, 1, 0, 0, 0 }, d[5] = { 0, 0, 1, 0, 0 };
+    o.AddTriangle(a, b, c);
+    o.AddTriangle(b, a, d);
+    o.SetCentred(true);
+}
+
+static std::vector<int> Counts(const C3DObject& o)
+{
+    std::vector<int> counts;
+    for (const Original_Vertex& v : o.ModelVertices())
+        counts.push_back(int(v.count));
+    return counts;
+}
+
+TEST(C3DObject, PreparedNormalsStandForTheNextComputeOnceUnlessTheMeshChanged)
+{
+    C3DObject once, prepared;
+    MakeFold(once);
+    MakeFold(prepared);
+    once.ComputeNormals();
+    prepared.PrepareNormals();
+    prepared.ComputeNormalsUnlessPrepared();
+    EXPECT_EQ(Counts(prepared), Counts(once)) << "worked out once, not twice";
+    for (size_t i = 0; i < once.ModelVertices().GetSize(); ++i) {
+        EXPECT_EQ(prepared.ModelVertices()[i].normal.x, once.ModelVertices()[i].normal.x);
+        EXPECT_EQ(prepared.ModelVertices()[i].normal.y, once.ModelVertices()[i].normal.y);
+        EXPECT_EQ(prepared.ModelVertices()[i].normal.z, once.ModelVertices()[i].normal.z);
+    }
+    // The next show works them out again, as without preparing.
+    once.ComputeNormals();
+    prepared.ComputeNormalsUnlessPrepared();
+    EXPECT_EQ(Counts(prepared), Counts(once));
+
+    // Anything that may move the mesh between preparing and showing makes
+    // the show work them out.
+    const std::pair<const char*, void (*)(C3DObject&)> changes[] = {
+        { "vertex added", [](C3DObject& o) { o.AddVertex(5, 5, 5, 0, 0); } },
+        { "effect applied", [](C3DObject& o) { o.ApplyEffectAmount(10); } },
+        { "morph reset", [](C3DObject& o) { o.ResetMorph(); } },
+        { "base edited", [](C3DObject& o) { o.EditBasePositions(); } },
+        { "vertices written", [](C3DObject& o) { o.ModelVertices(); } },
+        { "triangles written", [](C3DObject& o) { o.Triangles(); } },
+        { "corners written", [](C3DObject& o) { o.TriangleIndices(); } },
+        { "face normals", [](C3DObject& o) { o.ComputeFaceNormals(); } },
+    };
+    for (const auto& [what, change] : changes) {
+        SCOPED_TRACE(what);
+        C3DObject o;
+        MakeFold(o);
+        o.PrepareNormals();
+        const std::vector<int> after = Counts(o);
+        change(o);
+        o.ComputeNormalsUnlessPrepared();
+        EXPECT_GT(o.ModelVertices()[0].count, after[0]);
+    }
+    C3DObject cleared;
+    MakeFold(cleared);
+    cleared.PrepareNormals();
+    cleared.Clear();
+    MakeFold(cleared);
+    cleared.ComputeNormalsUnlessPrepared();
+    EXPECT_EQ(cleared.ModelVertices()[0].count, 2) << "worked out for the new mesh";
 }
 
 TEST(C3DObject, SeamCornersShareTheirNormalAndCreasesKeepTheirs)

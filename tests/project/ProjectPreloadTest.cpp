@@ -31,6 +31,28 @@ TEST(ProjectPreload, HandsTheProjectItReadOverOnceForThatFile)
     EXPECT_EQ(project.GetEffectArray().NextKeyframe(2), 9);
     EXPECT_EQ(project.GetCurveWidth(), 2);
 
+    // The head's normals were worked out on the reading thread, as the
+    // window showing it would have: showing it leaves them as they are.
+    CFaceProject plain;
+    ASSERT_TRUE(plain.Load(path));
+    plain.GetObject()->ComputeNormals();
+    const C3DObject& computed = *plain.GetObject();
+    for (bool shown : { false, true }) {
+        SCOPED_TRACE(shown ? "shown" : "handed over");
+        if (shown)
+            project.GetObject()->ComputeNormalsUnlessPrepared();
+        const C3DObject& read = *project.GetObject();
+        ASSERT_EQ(read.ModelVertices().GetSize(), computed.ModelVertices().GetSize());
+        for (size_t i = 0; i < read.ModelVertices().GetSize(); ++i) {
+            const Original_Vertex& a = read.ModelVertices()[i];
+            const Original_Vertex& b = computed.ModelVertices()[i];
+            EXPECT_EQ(a.count, b.count) << i;
+            EXPECT_EQ(a.normal.x, b.normal.x) << i;
+            EXPECT_EQ(a.normal.y, b.normal.y) << i;
+            EXPECT_EQ(a.normal.z, b.normal.z) << i;
+        }
+    }
+
     CFaceProject again;
     EXPECT_FALSE(preload.Take(path, again)) << "handed over twice";
     EXPECT_TRUE(again.GetPathName().empty());

@@ -6,6 +6,8 @@
 
 #include <cstdlib>
 
+#include <QCoreApplication>
+
 #include "skin/CTButton.h"
 #include "skin/CTRootWnd.h"
 #include "skin/CTStatic.h"
@@ -95,6 +97,55 @@ TEST_F(Controls, FivePicturesMakeTwoSetsAndTheSecondGreysItsNormalPicture)
     EXPECT_EQ(Composed(button.pos()), 0xFF747474u);
     button.setEnabled(true);
     EXPECT_EQ(Shown(button), kBrown);
+}
+
+// Turned off and on again (as a room does while a project opens), a button
+// shows the picture it had without reading it again; a new scale, or the
+// event loop's next turn, reads anew.
+TEST_F(Controls, AStateLeftAndTakenAgainShowsThePictureReadBefore)
+{
+    CTButton button;
+    ASSERT_EQ(button.Create(&file, "Five", CTWnd::kVisible, &room, 7), CTButton::kOk);
+    const auto picture = [&button] {
+        const CKXDib* shown = nullptr;
+        button.GetBitmap(&shown);
+        return shown;
+    };
+    const CKXDib* normal = picture();
+    button.setEnabled(false);
+    const CKXDib* disabled = picture();
+    EXPECT_EQ(Shown(button), kYellow);
+    button.setEnabled(true);
+    EXPECT_EQ(picture(), normal);
+    EXPECT_EQ(Shown(button), kRed);
+    button.setEnabled(false);
+    EXPECT_EQ(picture(), disabled);
+    EXPECT_EQ(Shown(button), kYellow);
+    // Another state in between: the one before it is read again.
+    button.setEnabled(true);
+    EXPECT_EQ(picture(), normal);
+    button.SetState(2);
+    EXPECT_EQ(Shown(button), kBlue);
+    button.SetState(3);
+    EXPECT_EQ(Shown(button), kYellow);
+    button.SetState(0);
+    EXPECT_EQ(Shown(button), kRed);
+
+    // Only until the event loop's next turn: an idle button holds one picture.
+    button.setEnabled(false);
+    QCoreApplication::processEvents();
+    button.setEnabled(true);
+    EXPECT_EQ(Shown(button), kRed);
+
+    // The disabled picture at 1x is the one kept when the scale changes.
+    button.setEnabled(false);
+    button.setEnabled(true);
+    button.Rescale(2.0);
+    ASSERT_NE(picture(), nullptr);
+    EXPECT_EQ(picture()->GetScale(), 2.0);
+    button.setEnabled(false);
+    EXPECT_EQ(picture()->GetScale(), 2.0) << "not the picture read at the old scale";
+    EXPECT_EQ(Shown(button), kYellow);
 }
 
 // A button hidden by the program (a page's control when another page
