@@ -698,6 +698,9 @@ void CFaceBuilder::BuildObject(CFaceDescription* description, C3DObject* object,
             BandCorners(r % 2 != 0, 0, 1, 2, 0, 1, 2, index, upper);
             for (size_t n = 0; n < row->size(); ++n) {
                 CFaceTriangle& t = (*row)[n];
+                // The nose's corners point into the shell's layout already.
+                if (n >= kShellTriangles && r == rows / 2 && n < kShellTriangles + m_noseTriangles)
+                    continue;
                 if (n >= kShellTriangles) {
                     for (CVertex& c : t.corners) {
                         // Where the corner lies in both photos, as a shell
@@ -722,8 +725,14 @@ void CFaceBuilder::BuildObject(CFaceDescription* description, C3DObject* object,
             }
         }
     }
+    // The nose takes the place of the shell cells it covers: in the object
+    // their triangles shrink to a point (the description keeps them).
+    std::vector<std::pair<CFaceTriangle*, CFaceTriangle>> hidden;
+    m_noseCells.Hide(*description, hidden);
     object->Clear();
     description->BuildMesh(*object, progress);
+    for (const auto& [t, kept] : hidden)
+        *t = kept;
     object->ComputeNormals();
     Report(progress, 95);
 }
@@ -743,10 +752,18 @@ int CFaceBuilder::AddFeatures(CFaceDescription* description)
     const PhotoFrame frame { m_frontHeight, m_sideHeight, m_frontCentre, m_sideCentre, m_ratio };
     CHeadOutline sideOutline;
     CFaceDescription nose;
+    m_noseCells = {};
+    m_noseTriangles = 0;
     if (m_nose
-        && CNoseBuilder(*description, frame, sideOutline.Make(*m_side, true) ? &sideOutline : nullptr, m_front->GetWidth())
-               .Build(*m_nose, nose))
-        description->MergeFace(nose);
+        && CNoseBuilder(*description, frame, sideOutline.Make(*m_side, true) ? &sideOutline : nullptr)
+               .Build(*m_nose, nose, m_noseCells)) {
+        m_noseTriangles = nose.GetRow(0)->size();
+        // Stitched already: its edge runs through the shell's own corners
+        // (a merge would move its extreme corners onto other ones).
+        for (const CFaceTriangle& t : *nose.GetRow(0))
+            description->AddFaceTriangle(description->RowCount() / 2, CFaceTriangle::kMergedTag, t.corners[0],
+                t.corners[1], t.corners[2]);
+    }
     CHeadOutline frontOutline;
     const CHeadOutline* outline = (m_firstEar || m_secondEar) && frontOutline.Make(*m_front, true) ? &frontOutline : nullptr;
     const CEarBuilder ears(*description, frame, outline);

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "face/CHeadSection.h"
+#include "face/CNoseBuilder.h"
 #include "face/CTexturePlacement.h"
 #include "face/SilhouetteProfile.h"
 #include "model/CVertex.h"
@@ -71,8 +72,9 @@ public:
     // Fills the object from the description; progress 65 -> 95. After
     // BuildTexture the corners' texture coordinates are set to where the
     // texture shows them first: shell corners by ring column and row
-    // block, nose and ear corners at the texels painted from the photo
-    // pixels they lie on.
+    // block (the nose's too, by where they lie in their cell; the cells
+    // under the nose shrink to a point), ear corners at the texels painted
+    // from the photo pixels they lie on.
     void BuildObject(CFaceDescription* description, C3DObject* object, CProgressSink* progress);
 
     // The colour painted where the photos show mask; it follows the last
@@ -161,6 +163,10 @@ protected:
     CKXDib* m_side = nullptr;
     CKXDib* m_third = nullptr;
     CNoseHint* m_nose = nullptr;
+    // The shell cells the nose covers, hidden when the object is built.
+    CNoseBuilder::Cells m_noseCells;
+    // The nose's triangles, first after the shell's in the middle row.
+    size_t m_noseTriangles = 0;
     CEarHint* m_firstEar = nullptr;
     CEarHint* m_secondEar = nullptr;
     float m_ratio = 0;

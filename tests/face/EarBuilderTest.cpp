@@ -52,13 +52,15 @@ void BuildHead(Head& head, bool placed = false)
     CFaceBuilder builder;
     builder.SetImages(&head.front, &head.side, nullptr);
     builder.SetAdjustIllumination(false);
-    builder.SetHints(&nose, nullptr, nullptr);
+    // The ears' triangles come last; how many, a head with ears alone tells.
+    builder.SetHints(nullptr, &first, &second);
     ASSERT_EQ(1, builder.BuildShell(&head.description, nullptr));
     ASSERT_EQ(1, builder.AddFeatures(&head.description));
-    head.beforeEars = head.description.GetRow(head.description.RowCount() / 2)->size();
+    const size_t ears = head.description.GetRow(head.description.RowCount() / 2)->size() - 128;
     builder.SetHints(&nose, &first, &second);
     ASSERT_EQ(1, builder.BuildShell(&head.description, nullptr));
     ASSERT_EQ(1, builder.AddFeatures(&head.description));
+    head.beforeEars = head.description.GetRow(head.description.RowCount() / 2)->size() - ears;
     ASSERT_EQ(1, builder.BuildTexture(&head.description, &head.texture, nullptr));
     builder.BuildObject(&head.description, &head.object, nullptr);
     head.frontCentre = CFaceBitmapProcessor().FindCenterColumn(head.front);

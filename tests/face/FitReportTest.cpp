@@ -698,7 +698,10 @@ static void HintsMovedByAPixel(int hint)
                 EXPECT_NEAR(now.contourMean, was.contourMean, 0.05);
                 EXPECT_NEAR(now.psnr, was.psnr, 0.3);
             }
-            EXPECT_LE(std::fabs(report.NoseTip() - base.NoseTip()), 1.0);
+            // The tip figure is the hint's distance from the nose, which
+            // follows the side photo's profile: it moves by the hint's own
+            // move at most.
+            EXPECT_LE(std::fabs(report.NoseTip() - base.NoseTip()), std::sqrt(2.0) + 1e-3);
             EXPECT_LE(std::fabs(report.Crown() - base.Crown()), 1.0);
         }
 }

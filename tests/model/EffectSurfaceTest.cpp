@@ -21,9 +21,10 @@ namespace {
 const std::string kSample = VT_BINARY_DIR "/samples/sample.vtp";
 
 // The longest an edge may grow against its rest length. The nose effect
-// draws the tip of the nose out about ten times its edges; a shard torn off
-// the surface (or a cut bridged) is longer.
-constexpr double kLongestStretch = 12;
+// draws the tip of the nose out about thirteen times its edges (the nose's
+// grid is finer than the shell's rings); a shard torn off the surface (or a
+// cut bridged) is longer.
+constexpr double kLongestStretch = 16;
 // The narrowest a ring may become, against its rest radius.
 constexpr double kNarrowestRing = 0.1;
 
