@@ -14,7 +14,11 @@
 
 namespace {
 
-constexpr int kPoints = 20;
+// Points round the outline: eight on each of its five curves, so the
+// lobe's rounded corner has points a pixel or two apart.
+constexpr int kPoints = 40;
+// The outline's curves (CPolyQuadBezierCurve segments).
+constexpr int kCurves = 5;
 
 // The least the rim stands off the head (pixels), so the flap has an edge.
 constexpr float kRimThickness = 1.5f;
@@ -57,6 +61,18 @@ constexpr float kBackSpread = 1.6f;
 // so the ear leaves the head at its front without a step catching the
 // light.
 constexpr float kLean = 1.25f;
+// The lobe's lower outer corner, seen from the front, rounds off with this
+// radius (pixels): over the ear's lowest rows the stand-off falls as a
+// circle's edge does, not along a straight slant. No wider: a free lobe
+// hangs out over the jaw nearly its full width down to its last row, and
+// the front photo's outline shows that.
+constexpr float kLobeRound = 4.0f;
+// How much less a point aboveBottom pixels above the ear's bottom stands off.
+float LobeCut(float aboveBottom)
+{
+    const float d = std::clamp(kLobeRound - aboveBottom, 0.0f, kLobeRound);
+    return kLobeRound - std::sqrt(kLobeRound * kLobeRound - d * d);
+}
 // The ear's thickness (pixels): its back lies this far inside its front.
 constexpr float kThickness = 1.6f;
 
@@ -66,18 +82,18 @@ constexpr float kCrest = 0.94f;
 // front (depth).
 constexpr float kConchaHeight = 0.42f, kConchaDepth = 0.38f;
 
-// How much of the helix an outline point has (0 to 1): points 0 (the
-// front's upper point, where the helix leaves the head), 4 (the top), 8
-// (the back), 12 (the bottom, the lobe), 16 (the front's lower point). The
+// How much of the helix an outline point has (0 to 1), at k along the
+// outline counted in quarter curves: 0 (the front's upper point, where the
+// helix leaves the head), 4 (the top), 8 (the back), 12 (the bottom, the
+// lobe), 16 (the front's lower point). The
 // helix rises from the head at the front, runs over the top and down the
 // back and fades out into the lobe.
-float HelixWeight(int i)
+float HelixWeight(float k)
 {
     auto smooth = [](float t) {
         t = std::clamp(t, 0.0f, 1.0f);
         return t * t * (3 - 2 * t);
     };
-    const float k = float(i);
     return smooth(k / 2.0f) * (1 - smooth((k - 9.0f) / 3.0f));
 }
 // How far outside the ear's outline the skin for its back starts (pixels).
@@ -185,7 +201,7 @@ std::vector<CVertex> CEarBuilder::Outline(const CVertex (&p)[9], bool first) con
     const CPolyQuadBezierCurve curve(control, 10);
     std::vector<CVertex> outline(kPoints);
     for (int i = 0; i < kPoints; ++i) {
-        const CVertex c = curve.Evaluate(i * 0.25);
+        const CVertex c = curve.Evaluate(double(i) * kCurves / kPoints);
         outline[i] = Point(c.x, c.y, c.z);
     }
     // A hint's box is a quadrilateral, the ear in the photo is not: its lobe
@@ -306,7 +322,7 @@ bool CEarBuilder::Build(const CEarHint& hint, bool first, int tag, CFaceDescript
     float meanFull = 0;
     for (int i = 0; i < kPoints; ++i) {
         meanFull += full[i] / kPoints;
-        stand[i] = kAttached + lift(outline[i].y, outline[i].z) * (full[i] - kAttached);
+        stand[i] = std::max(kAttached + lift(outline[i].y, outline[i].z) * (full[i] - kAttached) - LobeCut(outline[i].y - lo[0]), kAttached);
     }
 
     // The outer face: rings from the outline in toward the concha, each at
@@ -324,14 +340,15 @@ bool CEarBuilder::Build(const CEarHint& hint, bool first, int tag, CFaceDescript
         std::vector<CVertex> ring(kPoints + 1);
         std::vector<float> under(kPoints + 1);
         for (int i = 0; i < kPoints; ++i) {
-            const float share = relief.plain + HelixWeight(i) * (relief.helix - relief.plain);
+            const float share = relief.plain + HelixWeight(float(i) * 4 * kCurves / kPoints) * (relief.helix - relief.plain);
             const float y = conchaY + (outline[i].y - conchaY) * relief.t, z = conchaZ + (outline[i].z - conchaZ) * relief.t;
             under[size_t(i)] = relief.t == 1.0f ? head[i] : relief.t == 0.0f && i > 0 ? under[0] : surface(y, z, head[i]);
             // The crest keeps the outline's stand-off, so the front photo
             // still sees every row's full width; rings further in stand as
             // far as their own place on the flap.
-            const float most = relief.t >= kCrest ? stand[i]
-                                                  : kAttached + lift(y, z) * (relief.t * full[i] + (1 - relief.t) * meanFull - kAttached);
+            const float most = relief.t >= kCrest
+                ? stand[i]
+                : std::max(kAttached + lift(y, z) * (relief.t * full[i] + (1 - relief.t) * meanFull - kAttached) - LobeCut(y - lo[0]), kAttached);
             ring[i] = Point(under[size_t(i)] + sign * std::max(share * most, kAttached), y, z);
         }
         ring[kPoints] = ring[0];

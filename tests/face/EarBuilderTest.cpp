@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "FaceTestUtil.h"
+#include "face/CAutoHints.h"
 #include "face/CEarBuilder.h"
 #include "face/CEarHint.h"
 #include "face/CFaceBitmapProcessor.h"
@@ -34,8 +35,9 @@ struct Head {
     int frontCentre = 0;
 };
 
-// The bundled head built with the hand-placed hints.
-void BuildHead(Head& head)
+// The bundled head built with the hand-placed hints, or with the hints
+// placed from the photos alone.
+void BuildHead(Head& head, bool placed = false)
 {
     head.front = facetest::LoadPng("head/lps_front.png");
     head.side = facetest::LoadPng("head/lps_profile_left.png");
@@ -43,7 +45,10 @@ void BuildHead(Head& head)
     ASSERT_FALSE(head.side.IsEmpty());
     CNoseHint nose;
     CEarHint first, second;
-    ASSERT_TRUE(facetest::ReadHandHints(nose, first, second));
+    if (placed)
+        ASSERT_TRUE(CAutoHints().Place(head.front, head.side, nose, first, second));
+    else
+        ASSERT_TRUE(facetest::ReadHandHints(nose, first, second));
     CFaceBuilder builder;
     builder.SetImages(&head.front, &head.side, nullptr);
     builder.SetAdjustIllumination(false);
@@ -97,6 +102,22 @@ int WorstMark(const CKXDib& texture, int from, int to, int top)
             worst = std::max(worst, std::abs(Brightness(bp.GetPixelColor(texture, (x % w + w) % w, y)) - around[around.size() / 2]));
         }
     return worst;
+}
+
+// How far out (signed by side) the triangles reach at height y, seen from
+// the front: the furthest point of any of them cut at y.
+float FrontReach(const std::vector<const CFaceTriangle*>& triangles, float y, int side)
+{
+    float reach = -1e30f;
+    for (const CFaceTriangle* t : triangles)
+        for (int e = 0; e < 3; ++e) {
+            const CVertex& a = t->corners[e];
+            const CVertex& b = t->corners[(e + 1) % 3];
+            if ((a.y - y) * (b.y - y) > 0 || a.y == b.y)
+                continue;
+            reach = std::max(reach, float(side) * (a.x + (y - a.y) / (b.y - a.y) * (b.x - a.x)));
+        }
+    return reach;
 }
 
 } // namespace
@@ -318,4 +339,40 @@ TEST(MarkFilter, EvensOutMarksOnTheBackKeepsGrainAndTheRest)
                 ASSERT_EQ(bp.GetPixelColor(before, x, y) & 0xffffff, now) << x << ", " << y;
             }
         }
+}
+
+// Seen from the front, the lobe's lower outer corner is rounded, not cut
+// off by a straight slant: over its lowest rows the ear comes in toward the
+// head as a circle's edge does, more steeply the nearer the bottom.
+TEST(EarBuilder, BundledLobesRoundOffAtTheBottomFromTheFront)
+{
+    const struct {
+        const char* hints;
+        bool placed;
+    } cases[] = { { "hand-placed hints", false }, { "hints placed from the photos", true } };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.hints);
+        Head head;
+        BuildHead(head, c.placed);
+        const CFaceDescription::Row& middle = *head.description.GetRow(head.description.RowCount() / 2);
+        for (const bool first : { true, false }) {
+            SCOPED_TRACE(first ? "image-left ear" : "image-right ear");
+            const int side = first ? -1 : 1;
+            std::vector<const CFaceTriangle*> ear;
+            float lo = 1e30f;
+            for (size_t k = head.beforeEars; k < middle.size(); ++k)
+                if ((middle[k].corners[0].x < 0) == first) {
+                    ear.push_back(&middle[k]);
+                    for (const CVertex& v : middle[k].corners)
+                        lo = std::min(lo, v.y);
+                }
+            ASSERT_FALSE(ear.empty());
+            // The ear's reach just above its bottom, 1.5 and 3 pixels up.
+            const float bottom = FrontReach(ear, lo + 0.05f, side), mid = FrontReach(ear, lo + 1.55f, side);
+            const float up = FrontReach(ear, lo + 3.05f, side);
+            ASSERT_LT(bottom, up);
+            // A straight slant comes in as far over both spans.
+            EXPECT_GT(mid - bottom, 1.5f * (up - mid)) << "reach " << bottom << ", " << mid << ", " << up;
+        }
+    }
 }

@@ -302,10 +302,10 @@ TEST(FaceBuilder, FeaturesAddNoseAndEarsToTheMiddleRow)
     ASSERT_EQ(1, builder.AddFeatures(&d));
     const CFaceDescription::Row& middle = *d.GetRow(d.RowCount() / 2);
     // 128 shell triangles, then the nose's (a grid over the shell cells it
-    // covers, so as many as the rings there give) and per ear 40 for every
+    // covers, so as many as the rings there give) and per ear 80 for every
     // band between two of its rings: nine bands across the outer face, one
     // round the rim's edge, nine across the back.
-    constexpr size_t kEar = 19 * 40;
+    constexpr size_t kBand = 80, kEar = 19 * kBand;
     ASSERT_GT(middle.size(), 128u + 2 * kEar + 500);
     const size_t kNose = middle.size() - 128 - 2 * kEar;
     for (size_t i = 128; i < middle.size(); ++i)
@@ -314,7 +314,7 @@ TEST(FaceBuilder, FeaturesAddNoseAndEarsToTheMiddleRow)
     // its last band, the second and third of every four triangles having
     // two corners on the middle point.
     for (size_t ear : { 128 + kNose, 128 + kNose + kEar })
-        for (size_t k = 320; k < 360; ++k) {
+        for (size_t k = 8 * kBand; k < 9 * kBand; ++k) {
             const CVertex* c = middle[ear + k].corners;
             int onCentre = 0;
             for (int n = 0; n < 3; ++n)
@@ -326,9 +326,9 @@ TEST(FaceBuilder, FeaturesAddNoseAndEarsToTheMiddleRow)
     // Round the rim's edge the ear's back leads toward the head: +x for the
     // image-left ear, -x for the other (whose bands are wound the other way
     // round).
-    for (int k = 0; k < 40; k += 4) {
-        const CFaceTriangle& a = middle[128 + kNose + 360 + k];
-        const CFaceTriangle& b = middle[128 + kNose + kEar + 360 + k];
+    for (size_t k = 0; k < kBand; k += 4) {
+        const CFaceTriangle& a = middle[128 + kNose + 9 * kBand + k];
+        const CFaceTriangle& b = middle[128 + kNose + kEar + 9 * kBand + k];
         EXPECT_GT(a.corners[2].x, a.corners[0].x);
         EXPECT_LT(b.corners[1].x, b.corners[0].x);
     }
