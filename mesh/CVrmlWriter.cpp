@@ -21,9 +21,10 @@
 
 namespace {
 
-// zlib's default level: within 1 % of the smallest file level 9 makes from a
-// head's world (203 against 201 KB) at a sixth of its time (35 against 200 ms).
-constexpr int kGzipLevel = 6;
+// libdeflate's level 4: the sample's world in 266 KB against 254 KB at zlib's
+// level 9 and 258 KB at its level 6, in a quarter of the time zlib's level 6
+// takes (10 against 45 ms), so the export costs under twice a project load.
+constexpr int kGzipLevel = 4;
 
 constexpr const char* kHeader = "#VRML V2.0 utf8 Vultora\r\n\r\n";
 
