@@ -100,8 +100,10 @@ int CXRFile::Open(const std::string& path)
 void CXRFile::ReleasePages()
 {
     std::lock_guard<std::mutex> guard(m_lock);
-    if (m_open && m_view)
+    if (m_open && m_view) {
         ::madvise(const_cast<uint8_t*>(m_view), m_viewSize, MADV_DONTNEED);
+        m_released = true;
+    }
 }
 
 // The last 4 bytes give the inventory's length L; the marker sits right
@@ -189,7 +191,20 @@ int CXRFile::LoadObject(std::string_view name, Item& result)
         return rc;
     if (entry->m_kind != CXRInvEntry::kObject && entry->m_kind != CXRInvEntry::kText)
         return WrongKind;
-    return ReadEntry(m_packers, m_classes, *entry, m_view + entry->m_offset, result);
+    const int rc = ReadEntry(m_packers, m_classes, *entry, m_view + entry->m_offset, result);
+    if (m_released) {
+        // The file cache may hold the container in 2 MB pieces, and a read
+        // of a few bytes then maps the whole piece: after the start, each
+        // read lets go of the pieces it touched.
+        constexpr uintptr_t kPiece = uintptr_t(2) << 20;
+        const uintptr_t begin = reinterpret_cast<uintptr_t>(m_view + entry->m_offset) & ~(kPiece - 1);
+        const uintptr_t end = std::min(reinterpret_cast<uintptr_t>(m_view + entry->m_offset + entry->m_size + kPiece - 1) & ~(kPiece - 1),
+                                       reinterpret_cast<uintptr_t>(m_view + m_viewSize));
+        const uintptr_t first = std::max(begin, reinterpret_cast<uintptr_t>(m_view));
+        if (end > first)
+            ::madvise(reinterpret_cast<void*>(first & ~uintptr_t(4095)), end - (first & ~uintptr_t(4095)), MADV_DONTNEED);
+    }
+    return rc;
 }
 
 void CXRFile::ReadAhead(std::vector<std::string> names)

@@ -63,7 +63,8 @@ public:
     void Close();
     bool IsOpen() const;
     // Lets go of the container's pages this process has read: they stay in
-    // the system's file cache and are read in again when next needed.
+    // the system's file cache and are read in again when next needed. From
+    // then on each LoadObject lets go of the pages it read.
     void ReleasePages();
 
     // Unpacks and reads an entry of kind 2 or 3; result is set only on success.
@@ -125,6 +126,7 @@ private:
     int m_fd = -1;
     const uint8_t* m_view = nullptr;
     size_t m_viewSize = 0;
+    bool m_released = false;
     mutable std::mutex m_lock;
     CClassRegistry m_classes;
     MissListener m_onMiss;

@@ -4,6 +4,7 @@
 // holds.
 
 #include <gtest/gtest.h>
+#include <cctype>
 
 #include <atomic>
 #include <fstream>
@@ -261,13 +262,32 @@ TEST_F(ContainerTest, ReadAheadGivesTheSameAnswersAsReadingThen)
     EXPECT_EQ(m_file.LoadObjectOf<CWndInfo>("HRSelectButton", wnd), CXRFile::NotOpen);
 }
 
+// The resident kilobytes of this process's mapping of path (-1 when it has none).
+static long ResidentKilobytesOf(const std::string& path)
+{
+    std::ifstream smaps("/proc/self/smaps");
+    std::string line;
+    bool inside = false;
+    while (std::getline(smaps, line)) {
+        if (line.find('-') < line.find(' ') && line.find(' ') != std::string::npos && std::isxdigit(uint8_t(line[0])))
+            inside = line.size() >= path.size() && line.compare(line.size() - path.size(), path.size(), path) == 0;
+        else if (inside && line.rfind("Rss:", 0) == 0)
+            return std::stol(line.substr(4));
+    }
+    return -1;
+}
+
 TEST_F(ContainerTest, ReleasedPagesAreReadAgain)
 {
     std::string before, after;
     ASSERT_EQ(m_file.LoadText("IDS_LZW", before), CXRFile::Ok);
+    EXPECT_GT(ResidentKilobytesOf(m_path), 0);
     m_file.ReleasePages();
+    EXPECT_EQ(ResidentKilobytesOf(m_path), 0);
+    // Read again after the release, and let go of again once read.
     ASSERT_EQ(m_file.LoadText("IDS_LZW", after), CXRFile::Ok);
     EXPECT_EQ(after, before);
+    EXPECT_EQ(ResidentKilobytesOf(m_path), 0);
     m_file.Close();
     m_file.ReleasePages(); // closed: nothing to let go of
 }
