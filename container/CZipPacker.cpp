@@ -115,14 +115,6 @@ std::optional<size_t> Inflate(const uint8_t* in, size_t length, size_t pos, std:
     return after;
 }
 
-// Worst case of a raw deflate stream of length bytes: zlib's bound, which
-// also covers libdeflate's (stored blocks of at most 65535 bytes, 5 bytes
-// each, and a little for the end).
-size_t DeflateBound(size_t length)
-{
-    return length + length / 65535 * 5 + 5 + 64;
-}
-
 // Raw deflate of in at level into out (room bytes): by libdeflate when the
 // engine is the fastest and it can be loaded, by zlib otherwise. The number of bytes written, or nothing when
 // they do not fit.
@@ -253,7 +245,7 @@ bool CZipPacker::CompressToFile(const void* data, size_t length, const std::stri
     // The whole member is made in memory and written at once: deflating a
     // block in one call is much faster than feeding a stream.
     const uint8_t header[10] = { kMagic1, kMagic2, kDeflate, 0, 0, 0, 0, 0, 0, kSystemByte };
-    const size_t room = DeflateBound(length);
+    const size_t room = compressBound(uLong(length)); // covers libdeflate's raw stream too
     std::vector<uint8_t> out(sizeof header + room + 8);
     std::memcpy(out.data(), header, sizeof header);
     const auto* in = static_cast<const uint8_t*>(data);
