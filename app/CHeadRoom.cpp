@@ -17,7 +17,7 @@
 #include "app/CHintDlg.h"
 #include "app/CRecentFiles.h"
 #include "app/CWaitCursor.h"
-#include "app/CVTMainWnd.h"
+#include "app/CRoomHost.h"
 #include "app/CZiruruzValues.h"
 #include "container/CXRFile.h"
 #include "face/CHeadBuild.h"
@@ -565,7 +565,7 @@ void CHeadRoom::LoadPhoto(bool side)
 
 QStringList CHeadRoom::RecentPaths() const
 {
-    CRecentFiles* recent = m_context.mainWnd ? m_context.mainWnd->RecentFiles() : nullptr;
+    CRecentFiles* recent = m_context.host ? m_context.host->RecentFiles() : nullptr;
     QStringList paths = recent ? recent->Files() : QStringList();
     if (paths.isEmpty() && m_context.settings && !m_context.settings->current.projectPath.isEmpty())
         paths << m_context.settings->current.projectPath;
@@ -760,7 +760,7 @@ void CHeadRoom::OpenProjectFile()
         return;
     memory.Remember(CFileMemory::kProject, answer.path);
     if (LoadProject(answer.path)) {
-        if (CRecentFiles* recent = m_context.mainWnd ? m_context.mainWnd->RecentFiles() : nullptr)
+        if (CRecentFiles* recent = m_context.host ? m_context.host->RecentFiles() : nullptr)
             recent->Add(answer.path);
     }
     AfterOpen();
@@ -776,7 +776,7 @@ void CHeadRoom::OpenRecent(int index)
         return;
     // Only a project that opened goes to the top of the list.
     if (LoadProject(path)) {
-        if (CRecentFiles* recent = m_context.mainWnd ? m_context.mainWnd->RecentFiles() : nullptr)
+        if (CRecentFiles* recent = m_context.host ? m_context.host->RecentFiles() : nullptr)
             recent->Add(path);
     }
     AfterOpen();

@@ -10,7 +10,7 @@
 #include "app/CFileMemory.h"
 #include "app/CRecentFiles.h"
 #include "app/CStatusLine.h"
-#include "app/CVTMainWnd.h"
+#include "app/CRoomHost.h"
 #include "app/FileDialogStart.h"
 #include "base/ErrorCodes.h"
 #include "project/CFaceProject.h"
@@ -146,7 +146,7 @@ bool CProjectFiles::SaveAs()
         path += QStringLiteral(".vtp");
     if (!SaveTo(path))
         return false;
-    if (CRecentFiles* recent = m_context.mainWnd ? m_context.mainWnd->RecentFiles() : nullptr)
+    if (CRecentFiles* recent = m_context.host ? m_context.host->RecentFiles() : nullptr)
         recent->Add(path);
     return true;
 }
@@ -182,7 +182,7 @@ bool CProjectFiles::SaveTo(const QString& path)
         return false;
     }
     CFileMemory(m_context.settings).Remember(CFileMemory::kProject, path);
-    if (m_context.mainWnd)
-        m_context.mainWnd->Status()->ShowSaved(path);
+    if (m_context.host)
+        m_context.host->Status()->ShowSaved(path);
     return true;
 }

@@ -9,12 +9,13 @@ class C3DWindow;
 class CAppSettings;
 class CFaceProject;
 class CProjectPreload;
-class CVTMainWnd;
+class CRoomHost;
 class CViewTexture;
 class CXRFile;
 
 struct CRoomContext {
-    CVTMainWnd* mainWnd = nullptr;
+    // The window the room lives in (the main window).
+    CRoomHost* host = nullptr;
     CXRFile* file = nullptr;
     // The shared 3D window; the Head and Ziruruz rooms place it, the
     // Service room gets none.

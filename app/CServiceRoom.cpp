@@ -12,7 +12,6 @@
 
 #include "app/CAppSettings.h"
 #include "app/CMailPrefDlg.h"
-#include "app/CVTMainWnd.h"
 #include "container/CXRFile.h"
 #include "image/CKXDib.h"
 #include "image/qt/CDibPainter.h"

@@ -50,7 +50,7 @@ CVTMainWnd::CVTMainWnd(std::unique_ptr<CXRFile> file, CFaceProject* project, CAp
     // Keys reach the window through its controls; Tab passes it by, so the
     // focus always rests on a control that shows its ring.
     setFocusPolicy(Qt::ClickFocus);
-    m_context.mainWnd = this;
+    m_context.host = this;
     m_context.file = m_file.get();
     m_context.project = project;
     m_context.settings = settings;
@@ -331,6 +331,11 @@ bool CVTMainWnd::OpenDocument(const QString& commandLine)
         m_recent->Add(QFileInfo(path).absoluteFilePath());
     emit DocumentOpened(path);
     return true;
+}
+
+void CVTMainWnd::RequestRoom(const std::string& roomName)
+{
+    QCoreApplication::postEvent(this, new CTSwitchRoomEvent(roomName));
 }
 
 void CVTMainWnd::Minimize()

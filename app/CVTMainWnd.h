@@ -15,6 +15,7 @@
 #include <string>
 
 #include "app/CRoomContext.h"
+#include "app/CRoomHost.h"
 #include "skin/CTRootWnd.h"
 
 class C3DWindow;
@@ -25,7 +26,7 @@ struct CRoomKind;
 class CVTRoom;
 class CXRFile;
 
-class CVTMainWnd : public CTRootWnd {
+class CVTMainWnd : public CTRootWnd, public CRoomHost {
     Q_OBJECT
 public:
     static constexpr int kWidth = 800;
@@ -49,7 +50,7 @@ public:
 
     CVTRoom* Room() const { return m_room.get(); }
     // The line in the bottom strip that says what was just done.
-    CStatusLine* Status() const { return m_status.get(); }
+    CStatusLine* Status() const override { return m_status.get(); }
     // The project keys of every room: Ctrl+S, Ctrl+Shift+S, Ctrl+O, Ctrl+N
     // and Ctrl+Q (which asks, as closing does).
     enum class ProjectCommand { kSave, kSaveAs, kOpen, kNew, kQuit };
@@ -61,7 +62,7 @@ public:
     CViewTexture* ViewTexture() const { return m_viewTexture.get(); }
     CXRFile* File() const { return m_file.get(); }
     char RoomCode() const { return m_code; }
-    CRecentFiles* RecentFiles() const { return m_recent; }
+    CRecentFiles* RecentFiles() const override { return m_recent; }
     void SetRecentFiles(CRecentFiles* recent) { m_recent = recent; }
     // The project file named at start-up, read already or being read: the
     // Head room takes it from there instead of reading it again.
@@ -92,9 +93,12 @@ public:
     // empty when clips are off.
     QString TransitionClipPath(char from, char to) const;
 
-    void Minimize();
+    void Minimize() override;
     // F1: the current room's help overlay.
-    void ShowHelpOverlay();
+    void ShowHelpOverlay() override;
+    // Posts the switch, so it runs once the present event is done.
+    void RequestRoom(const std::string& roomName) override;
+    void CloseWindow() override { close(); }
     // Ctrl+U: recompose the whole room.
     void RecomposeRoom();
     // Centres the window on its screen; true when the screen holds it.

@@ -9,7 +9,7 @@
 
 #include "app/CProjectFiles.h"
 #include "app/CAppSettings.h"
-#include "app/CVTMainWnd.h"
+#include "app/CRoomHost.h"
 #include "render/qt/CViewTexture.h"
 #include "image/CKXDib.h"
 #include "image/qt/CDibPainter.h"
@@ -20,7 +20,6 @@
 #include "skin/CAccessibleName.h"
 #include "skin/CTAbout.h"
 #include "skin/CTButton.h"
-#include "skin/CTSwitchRoomEvent.h"
 #include "skin/CUiPrompts.h"
 #include "skin/SkinResources.h"
 
@@ -262,8 +261,8 @@ void CVTRoom::PaintViewTexture()
 
 void CVTRoom::ShowHelp()
 {
-    if (m_context.mainWnd)
-        m_context.mainWnd->ShowHelpOverlay();
+    if (m_context.host)
+        m_context.host->ShowHelpOverlay();
 }
 
 void CVTRoom::ShowAbout()
@@ -274,8 +273,8 @@ void CVTRoom::ShowAbout()
 
 void CVTRoom::RequestSwitch(const std::string& roomName)
 {
-    if (m_context.mainWnd)
-        QCoreApplication::postEvent(m_context.mainWnd, new CTSwitchRoomEvent(roomName));
+    if (m_context.host)
+        m_context.host->RequestRoom(roomName);
 }
 
 void CVTRoom::OnTCommand(int id, int /*code*/, QWidget* /*control*/)
@@ -285,12 +284,12 @@ void CVTRoom::OnTCommand(int id, int /*code*/, QWidget* /*control*/)
     case kToHead: RequestSwitch("HeadRoom"); break;
     case kToService: RequestSwitch("ServiceRoom"); break;
     case kMinimize:
-        if (m_context.mainWnd)
-            m_context.mainWnd->Minimize();
+        if (m_context.host)
+            m_context.host->Minimize();
         break;
     case kClose:
-        if (m_context.mainWnd)
-            m_context.mainWnd->close();
+        if (m_context.host)
+            m_context.host->CloseWindow();
         break;
     default: break;
     }
