@@ -16,6 +16,9 @@ class QWidget;
 
 class CMailDispatch {
 public:
+    // Whether sending by e-mail can work: the mail route always exists (the
+    // program's own dialog when the desktop's mail program is not chosen).
+    static bool Available() { return true; }
     // 1 when a mail was sent or handed over, else 0.
     static int SendPictureByMail(QWidget* parent, CXRFile* file, const CKXDib& picture, const QString& subject,
                                  const QString& displayName, int quality);

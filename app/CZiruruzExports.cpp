@@ -11,13 +11,12 @@
 #include "app/CAppSettings.h"
 #include "app/CFileMemory.h"
 #include "app/CMailDispatch.h"
+#include "app/CRoomHost.h"
 #include "app/CPreviewPrompts.h"
 #include "app/CProjectFiles.h"
 #include "app/CStatusLine.h"
-#include "app/CVTMainWnd.h"
 #include "app/CVideoSectionSettings.h"
 #include "app/CWaitCursor.h"
-#include "app/CZiruruzRoom.h"
 #include "container/CXRFile.h"
 #include "video/CVideoWriter.h"
 #include "mesh/CVrmlWriter.h"
@@ -34,7 +33,6 @@
 #include "render/qt/C3DWindow.h"
 #include "skin/SkinResources.h"
 #include "skin/CKXMenu.h"
-#include "skin/CTSlider.h"
 #include "skin/CTVTProgress.h"
 #include "skin/CUiPrompts.h"
 
@@ -97,21 +95,21 @@ void ShowCode(QWidget* parent, int code, const QString& detail = {})
 bool CZiruruzExports::OnCommand(int id)
 {
     switch (id) {
-    case CZiruruzRoom::kSaveImage: SaveImage(); return true;
-    case CZiruruzRoom::kWriteVideo: WriteVideo(); return true;
-    case CZiruruzRoom::kSaveVrml: SaveVrml(); return true;
-    case CZiruruzRoom::kPrint: Print(); return true;
-    case CZiruruzRoom::kSaveProject: SaveProject(false); return true;
-    case CZiruruzRoom::kSaveProjectAs: SaveProject(true); return true;
-    case CZiruruzRoom::kMailImage: MailImage(); return true;
-    case CZiruruzRoom::kMailVrml: MailVrml(); return true;
+    case kSaveImage: SaveImage(); return true;
+    case kWriteVideo: WriteVideo(); return true;
+    case kSaveVrml: SaveVrml(); return true;
+    case kPrint: Print(); return true;
+    case kSaveProject: SaveProject(false); return true;
+    case kSaveProjectAs: SaveProject(true); return true;
+    case kMailImage: MailImage(); return true;
+    case kMailVrml: MailVrml(); return true;
     default: return false;
     }
 }
 
 void CZiruruzExports::FillFileMenu(CKXMenu& menu) const
 {
-    const CRoomContext& c = m_room.Context();
+    const CRoomContext& c = m_context;
     CXRFile* file = c.file;
     const bool modified = c.project && c.project->IsModified();
     const bool named = c.project && !c.project->GetPathName().empty();
@@ -121,27 +119,27 @@ void CZiruruzExports::FillFileMenu(CKXMenu& menu) const
         menu.AppendTextEntry(enabled ? 0 : CKXMenuEntry::kGrayed, id,
                              (LoadSkinText(file, key, fallback) + QString::fromLatin1(keys)).toStdString());
     };
-    add("IDR_SAVESENDPRINT_SAVE_IMAGE", "Save picture...", CZiruruzRoom::kSaveImage, object);
-    add("IDR_SAVESENDPRINT_WRITE_VIDEO", "Save video...", CZiruruzRoom::kWriteVideo, frames >= 2);
-    add("IDR_MENU_SAVE_VRML", "Save VRML world...", CZiruruzRoom::kSaveVrml, true);
+    add("IDR_SAVESENDPRINT_SAVE_IMAGE", "Save picture...", kSaveImage, object);
+    add("IDR_SAVESENDPRINT_WRITE_VIDEO", "Save video...", kWriteVideo, frames >= 2);
+    add("IDR_MENU_SAVE_VRML", "Save VRML world...", kSaveVrml, true);
     menu.AppendTextEntry(CKXMenuEntry::kSeparator, 0, {});
-    add("IDR_SAVE_PROJECT", "Save project", CZiruruzRoom::kSaveProject, modified, "\tCtrl+S");
-    add("IDR_SAVEAS_PROJECT", "Save project as...", CZiruruzRoom::kSaveProjectAs, named || modified, "\tCtrl+Shift+S");
+    add("IDR_SAVE_PROJECT", "Save project", kSaveProject, modified, "\tCtrl+S");
+    add("IDR_SAVEAS_PROJECT", "Save project as...", kSaveProjectAs, named || modified, "\tCtrl+Shift+S");
 }
 
 void CZiruruzExports::FillMailMenu(CKXMenu& menu) const
 {
-    const CRoomContext& c = m_room.Context();
-    const bool on = c.view3D && c.view3D->Object() && CZiruruzRoom::MailAvailable();
-    for (auto [key, fallback, id] : { std::tuple { "IDR_SENDMAIL_JPG", "Send picture by e-mail...", int(CZiruruzRoom::kMailImage) },
-                                      std::tuple { "IDR_SENDMAIL_VRML", "Send VRML world by e-mail...", int(CZiruruzRoom::kMailVrml) } }) {
+    const CRoomContext& c = m_context;
+    const bool on = c.view3D && c.view3D->Object() && CMailDispatch::Available();
+    for (auto [key, fallback, id] : { std::tuple { "IDR_SENDMAIL_JPG", "Send picture by e-mail...", int(kMailImage) },
+                                      std::tuple { "IDR_SENDMAIL_VRML", "Send VRML world by e-mail...", int(kMailVrml) } }) {
         menu.AppendTextEntry(on ? 0 : CKXMenuEntry::kGrayed, id, LoadSkinText(c.file, key, fallback).toStdString());
     }
 }
 
 void CZiruruzExports::SaveImage()
 {
-    const CRoomContext& c = m_room.Context();
+    const CRoomContext& c = m_context;
     C3DWindow* view = c.view3D;
     if (!view || !view->Object())
         return;
@@ -202,23 +200,23 @@ void CZiruruzExports::SaveImage()
 
 void CZiruruzExports::TellSaved(const QString& path) const
 {
-    if (CVTMainWnd* window = m_room.Context().mainWnd)
-        window->Status()->ShowSaved(path);
+    if (CRoomHost* host = m_context.host)
+        host->Status()->ShowSaved(path);
 }
 
 void CZiruruzExports::Tell(const char* key, const char* fallback, const QString& argument) const
 {
-    const CRoomContext& c = m_room.Context();
-    if (!c.mainWnd)
+    const CRoomContext& c = m_context;
+    if (!c.host)
         return;
     QString words = LoadSkinText(c.file, key, fallback);
     words.replace(QStringLiteral("%1"), argument);
-    c.mainWnd->Status()->Show(words);
+    c.host->Status()->Show(words);
 }
 
 void CZiruruzExports::WriteVideo()
 {
-    const CRoomContext& c = m_room.Context();
+    const CRoomContext& c = m_context;
     C3DWindow* view = c.view3D;
     if (!view || !c.project || c.project->GetEffectArray().CountKeyframes() < 2)
         return;
@@ -242,8 +240,9 @@ void CZiruruzExports::WriteVideo()
         path += QStringLiteral(".avi");
     memory.Remember(CFileMemory::kVideo, path);
     view->update();
-    m_room.StoreSliderAsObjectAmount();
-    CTVTProgress* display = m_room.Progress();
+    if (m_hooks.storeStrength)
+        m_hooks.storeStrength();
+    CTVTProgress* display = Progress();
     if (display) {
         display->SetPos(0, false, nullptr, true);
         display->show();
@@ -252,15 +251,17 @@ void CZiruruzExports::WriteVideo()
     int result = CVideoWriter::kNoStream;
     {
         CWaitCursor wait;
-        m_room.EnableControls(false);
+        if (m_hooks.enableControls)
+            m_hooks.enableControls(false);
         m_cancel = false;
         EscapeWatch escape(m_cancel);
         RoomProgress progress(display);
-        C3DWindowScene scene(*view, m_room.FpsSlider() ? m_room.FpsSlider()->GetPos() : 0);
+        C3DWindowScene scene(*view, m_hooks.framesPerSecond ? m_hooks.framesPerSecond() : 0);
         const CVideoSettings settings = c.settings ? c.settings->video.export_ : CVideoSettings();
         result = CVideoWriter::WriteVideo(path.toStdString(), c.project->GetEffectArray(), &scene, settings, &progress,
                                           &m_cancel);
-        m_room.EnableControls(view->HasGeometry());
+        if (m_hooks.enableControls)
+            m_hooks.enableControls(view->HasGeometry());
     }
     if (display) {
         display->Close();
@@ -274,12 +275,13 @@ void CZiruruzExports::WriteVideo()
         TellSaved(path);
     if (result == CVideoWriter::kWritten && preview)
         preview->ShowVideo(&m_room, c.file, path, c.settings);
-    m_room.ShowLastKeyframe();
+    if (m_hooks.showLastKeyframe)
+        m_hooks.showLastKeyframe();
 }
 
 void CZiruruzExports::SaveVrml()
 {
-    const CRoomContext& c = m_room.Context();
+    const CRoomContext& c = m_context;
     CFileChoice choice;
     choice.purpose = QStringLiteral("SaveVRML");
     choice.caption = DialogTitle(LoadSkinText(c.file, "IDR_MENU_SAVE_VRML", "Save VRML world..."));
@@ -299,7 +301,7 @@ void CZiruruzExports::SaveVrml()
         return;
     view->update();
     CWaitCursor wait;
-    CTVTProgress* display = m_room.Progress();
+    CTVTProgress* display = Progress();
     if (display) {
         display->SetPos(0, false, nullptr, true);
         display->show();
@@ -319,7 +321,7 @@ void CZiruruzExports::SaveVrml()
 
 void CZiruruzExports::Print()
 {
-    const CRoomContext& c = m_room.Context();
+    const CRoomContext& c = m_context;
     C3DWindow* view = c.view3D;
     if (!view)
         return;
@@ -349,7 +351,7 @@ void CZiruruzExports::Print()
 
 void CZiruruzExports::SaveProject(bool askName)
 {
-    CProjectFiles files(m_room.Context(), &m_room, m_room.Progress());
+    CProjectFiles files(m_context, &m_room, Progress());
     if (askName)
         files.SaveAs();
     else
@@ -362,7 +364,7 @@ static const QString kMailSubject = QStringLiteral("Message from Vultora");
 
 void CZiruruzExports::MailImage()
 {
-    const CRoomContext& c = m_room.Context();
+    const CRoomContext& c = m_context;
     C3DWindow* view = c.view3D;
     if (!view || !view->Object())
         return;
@@ -383,7 +385,7 @@ void CZiruruzExports::MailImage()
 
 void CZiruruzExports::MailVrml()
 {
-    const CRoomContext& c = m_room.Context();
+    const CRoomContext& c = m_context;
     C3DWindow* view = c.view3D;
     if (!view || !view->Object())
         return;

@@ -9,6 +9,7 @@
 #include "app/CCameraControls.h"
 #include "app/CKeyframePictures.h"
 #include "app/CZiruruzValues.h"
+#include "app/CMailDispatch.h"
 #include "app/CZiruruzExports.h"
 #include "container/CXRFile.h"
 #include "image/CKXDib.h"
@@ -56,13 +57,6 @@ bool CZiruruzRoom::DecodeEffectId(int id, int& button, int& set)
         return false;
     button = offset / 5 + 1;
     set = offset % 5 + 1;
-    return true;
-}
-
-bool CZiruruzRoom::MailAvailable()
-{
-    // The mail route always exists: the program's own dialog when the
-    // desktop's mail program is not chosen.
     return true;
 }
 
@@ -206,7 +200,13 @@ bool CZiruruzRoom::CreateControls()
     UpdateScrollLimits();
     UpdatePlayEnable();
     CCameraControls::ApplyToView(m_context.view3D);
-    m_exports = std::make_unique<CZiruruzExports>(*this);
+    CZiruruzExports::RoomHooks hooks;
+    hooks.progress = [this] { return m_progress.get(); };
+    hooks.storeStrength = [this] { StoreSliderAsObjectAmount(); };
+    hooks.enableControls = [this](bool on) { EnableControls(on); };
+    hooks.framesPerSecond = [this] { return m_fpsSlider ? m_fpsSlider->GetPos() : 0; };
+    hooks.showLastKeyframe = [this] { ShowLastKeyframe(); };
+    m_exports = std::make_unique<CZiruruzExports>(m_context, *this, std::move(hooks));
     return true;
 }
 
@@ -339,7 +339,7 @@ void CZiruruzRoom::EnableControls(bool on)
     for (int id : { int(kFilmIn), int(kFilmOut), int(kFilmDelete), int(kScrollLeft), int(kScrollRight),
                     int(kFile), int(kPrint), int(kReset) })
         Enable(Control(id), on);
-    Enable(Control(kMail), on && MailAvailable());
+    Enable(Control(kMail), on && CMailDispatch::Available());
     if (on)
         UpdateScrollLimits();
 }

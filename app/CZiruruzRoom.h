@@ -16,6 +16,7 @@
 
 #include "app/CStripPictures.h"
 #include "app/CVTRoom.h"
+#include "app/CZiruruzExports.h"
 #include "skin/CToolTipWnd.h"
 
 class CCameraControls;
@@ -25,7 +26,6 @@ class CTSlider;
 class CTStatic;
 class CTToggleButton;
 class CTVTProgress;
-class CZiruruzExports;
 
 class CZiruruzRoom : public CVTRoom {
     Q_OBJECT
@@ -33,15 +33,17 @@ public:
     enum Id : int {
         kEffectBase = 40100,
         kSet1 = 40020, kSet2 = 40021, kSet3 = 40022,
-        kPrint = 40003, kMail = 40004, kFile = 40005,
+        kPrint = CZiruruzExports::kPrint, kMail = 40004, kFile = 40005,
         kPlay = 40050, kFilmIn = 40052, kFilmOut = 40053, kFilmDelete = 40054,
         kScrollLeft = 40055, kScrollRight = 40056,
         kFpsSlider = 40057, kEffectSlider = 40058,
         kPreviewLeft = 40060, kPreviewRight = 40061, kPreviewMiddle = 40062, kSlotNumber = 40063,
         kReset = 989, kProgress = 2500, kAbout = 1054, kHelp = 1046,
         // Menu commands.
-        kSaveVrml = 32770, kSaveImage = 32771, kWriteVideo = 32772,
-        kSaveProject = 1010, kSaveProjectAs = 1056, kMailImage = 32780, kMailVrml = 32781,
+        kSaveVrml = CZiruruzExports::kSaveVrml, kSaveImage = CZiruruzExports::kSaveImage,
+        kWriteVideo = CZiruruzExports::kWriteVideo, kSaveProject = CZiruruzExports::kSaveProject,
+        kSaveProjectAs = CZiruruzExports::kSaveProjectAs, kMailImage = CZiruruzExports::kMailImage,
+        kMailVrml = CZiruruzExports::kMailVrml,
     };
 
     explicit CZiruruzRoom(const CRoomContext& context);
@@ -86,8 +88,6 @@ public:
     void ShowLastKeyframe();
     // The effect slider's value stored as the object's effect amount.
     void StoreSliderAsObjectAmount();
-    // Whether sending by e-mail can work (the mail route is present).
-    static bool MailAvailable();
 
 protected:
     void OnViewCameraMoved() override;
