@@ -4,11 +4,9 @@
 // compiled into the program (resources/icons): drawn by Qt at the screen's
 // pixel ratio, with a drawing of their own for the disabled state. A file
 // dialog gets them on its toolbar and in its lists instead of the desktop
-// style's coloured pictures.
+// style's coloured pictures (CFileIcons dresses it).
 
 #include <QIcon>
-
-class QFileDialog;
 
 class CDialogIcons {
 public:
@@ -21,6 +19,4 @@ public:
     static QIcon Icon(const char* name);
     // The resource path of an icon's drawing, for style sheets.
     static QString Path(const char* name, bool disabled = false);
-    // The toolbar's buttons and the icons of places, folders and files.
-    static void Dress(QFileDialog& dialog);
 };

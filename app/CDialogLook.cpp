@@ -2,7 +2,7 @@
 #include "app/CDialogLook.h"
 
 #include "app/CDialogFrame.h"
-#include "app/CDialogIcons.h"
+#include "app/CFileIcons.h"
 
 #include <QAbstractButton>
 #include <QDialogButtonBox>
@@ -89,7 +89,7 @@ QToolTip { color: #e8edf4; background: #27303f; border: 1px solid #4cc2a8; borde
 static void Dress(QWidget* dialog)
 {
     if (auto* files = qobject_cast<QFileDialog*>(dialog))
-        CDialogIcons::Dress(*files);
+        CFileIcons::Dress(*files);
     for (QDialogButtonBox* box : dialog->findChildren<QDialogButtonBox*>())
         for (QAbstractButton* button : box->buttons())
             button->setIcon(QIcon());

@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QToolButton>
 
 #include "app/CDialogIcons.h"
 
@@ -15,6 +16,27 @@ static bool IsPicture(const QString& suffix)
         if (suffix.compare(QLatin1String(picture), Qt::CaseInsensitive) == 0)
             return true;
     return false;
+}
+
+void CFileIcons::Dress(QFileDialog& dialog)
+{
+    // The toolbar of Qt's own file dialog, by its buttons' names.
+    static constexpr struct {
+        const char* button;
+        const char* icon;
+    } kToolbar[] = {
+        { "backButton", "back" },          { "forwardButton", "forward" },     { "toParentButton", "parent" },
+        { "newFolderButton", "new-folder" }, { "listModeButton", "list-mode" }, { "detailModeButton", "detail-mode" },
+    };
+    for (const auto& entry : kToolbar) {
+        if (auto* button = dialog.findChild<QToolButton*>(QLatin1String(entry.button))) {
+            button->setIcon(CDialogIcons::Icon(entry.icon));
+            button->setIconSize(QSize(CDialogIcons::kIconSize, CDialogIcons::kIconSize));
+        }
+    }
+    // Folders, files and places; the provider lives as long as the dialog's
+    // file model, which was made before it and goes before it.
+    AttachTo(dialog);
 }
 
 CFileIcons* CFileIcons::AttachTo(QFileDialog& dialog)

@@ -12,6 +12,8 @@ class QFileDialog;
 class CFileIcons : public QObject, public QFileIconProvider {
     Q_OBJECT
 public:
+    // The toolbar's buttons and the icons of places, folders and files.
+    static void Dress(QFileDialog& dialog);
     // Gives dialog a provider of its own, owned by it.
     static CFileIcons* AttachTo(QFileDialog& dialog);
 
