@@ -149,13 +149,13 @@ CTGetImageDialog::CTGetImageDialog(Mode mode, Sources sources, QWidget* parent)
     connect(Control(IdRemoveBackground), &QAbstractButton::clicked, this, [this] { RemoveBackground(false); });
     connect(Control(IdFlip), &QAbstractButton::clicked, this, [this] {
         m_edit.Flip();
-        Edited();
+        PhotoChanged();
     });
     connect(Control(IdZRotate), &QAbstractButton::clicked, this, [this] { Rotate(false); });
     connect(Control(IdYRotate), &QAbstractButton::clicked, this, [this] { Rotate(true); });
     connect(Control(IdReset), &QAbstractButton::clicked, this, [this] {
         m_edit.Reset();
-        Edited();
+        PhotoChanged();
     });
     connect(m_view, &CPhotoView::Edited, this, [this] { UpdateTools(); });
     connect(group, &QButtonGroup::idClicked, this, &CTGetImageDialog::ToolChosen);
@@ -266,10 +266,10 @@ void CTGetImageDialog::RemoveBackground(bool automatic)
     else
         m_status->setText(tr("No head found where a portrait has it. Remove the background with the magic wand or "
                              "the brush."));
-    Edited();
+    PhotoChanged();
 }
 
-void CTGetImageDialog::Edited()
+void CTGetImageDialog::PhotoChanged()
 {
     m_view->Refresh();
     UpdateTools();
@@ -286,7 +286,7 @@ void CTGetImageDialog::keyPressEvent(QKeyEvent* event)
     const bool redo = event->matches(QKeySequence::Redo)
                       || (event->key() == Qt::Key_Z && event->modifiers() == (Qt::ControlModifier | Qt::ShiftModifier));
     if (redo ? m_edit.Redo() : undo && m_edit.Undo()) {
-        Edited();
+        PhotoChanged();
         return;
     }
     if (undo || redo)
@@ -345,5 +345,5 @@ void CTGetImageDialog::Rotate(bool warp)
         m_edit.Warp(dialog.Angle());
     else
         m_edit.Tilt(dialog.Angle());
-    Edited();
+    PhotoChanged();
 }

@@ -74,7 +74,7 @@ private:
     void Rotate(bool warp);
     void ToolChosen(int id);
     void RemoveBackground(bool automatic);
-    void Edited();
+    void PhotoChanged();
     void UpdateTools();
 
     Mode m_mode;
