@@ -34,8 +34,9 @@ CAddressBookDlg::CAddressBookDlg(QWidget* parent, CXRFile* file, bool several)
     m_list.setColumnCount(3);
     m_list.setRootIsDecorated(false);
     m_list.setSelectionMode(several ? QAbstractItemView::ExtendedSelection : QAbstractItemView::SingleSelection);
-    m_list.setHeaderLabels({ Text("IDS_ADDRESS_BOOK_EMAIL", "E-mail"), Text("IDS_ADDRESS_BOOK_FIRST", "First name"),
-                             Text("IDS_ADDRESS_BOOK_LAST", "Last name") });
+    m_list.setHeaderLabels({ CMailDialogLook::Text(File(), "IDS_ADDRESS_BOOK_EMAIL", "E-mail"),
+                             CMailDialogLook::Text(File(), "IDS_ADDRESS_BOOK_FIRST", "First name"),
+                             CMailDialogLook::Text(File(), "IDS_ADDRESS_BOOK_LAST", "Last name") });
     m_list.header()->setSectionsClickable(true);
     m_list.header()->setSortIndicatorShown(true);
     connect(m_list.header(), &QHeaderView::sectionClicked, this, [this](int column) { SortBy(column); });
@@ -61,11 +62,6 @@ QString CAddressBookDlg::BookPath()
     if (!dir.endsWith(QLatin1Char('/')))
         dir += QLatin1Char('/');
     return dir + QString::fromLatin1(CAddressBook::FileName);
-}
-
-QString CAddressBookDlg::Text(const char* key, const char* fallback) const
-{
-    return CMailDialogLook::Text(File(), key, fallback);
 }
 
 void CAddressBookDlg::Fill()
@@ -180,7 +176,7 @@ void CAddressBookDlg::OnInitDialog()
     auto add = [this](std::unique_ptr<QWidget> w, QRect r) {
         return CMailDialogLook::Adopt(this, m_decor, std::move(w), r);
     };
-    if (auto title = CMailDialogLook::Title(this, File(), Text("IDS_ADDRESS_BOOK_TITLE", "Address book")))
+    if (auto title = CMailDialogLook::Title(this, File(), CMailDialogLook::Text(File(), "IDS_ADDRESS_BOOK_TITLE", "Address book")))
         m_decor.push_back(std::move(title));
     m_list.setParent(this);
     m_list.setGeometry(20, 40, kWidth - 40, 250);
@@ -188,12 +184,12 @@ void CAddressBookDlg::OnInitDialog()
     m_list.setColumnWidth(0, profile.GetProfileInt(kSection, QStringLiteral("Column1"), 190));
     m_list.setColumnWidth(1, profile.GetProfileInt(kSection, QStringLiteral("Column2"), 120));
     m_list.show();
-    add(std::make_unique<QLabel>(Text("IDS_ABOOK_CURRENT", "To:")), QRect(20, 298, 40, 24));
+    add(std::make_unique<QLabel>(CMailDialogLook::Text(File(), "IDS_ABOOK_CURRENT", "To:")), QRect(20, 298, 40, 24));
     m_current.setParent(this);
     m_current.setGeometry(60, 298, kWidth - 80, 24);
     m_current.show();
     auto button = [&](const char* key, const char* fallback, int x, auto action) {
-        auto b = std::make_unique<QPushButton>(Text(key, fallback));
+        auto b = std::make_unique<QPushButton>(CMailDialogLook::Text(File(), key, fallback));
         connect(b.get(), &QPushButton::clicked, this, action);
         return add(std::move(b), QRect(x, kHeight - 46, 84, 28));
     };

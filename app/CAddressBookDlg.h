@@ -47,7 +47,6 @@ private:
     void Fill();
     void UpdateCurrent();
     std::vector<size_t> SelectedIndices() const;
-    QString Text(const char* key, const char* fallback) const;
     CAddressBook m_book;
     bool m_several;
     int m_sortColumn = 0;
