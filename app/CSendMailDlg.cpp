@@ -10,6 +10,7 @@
 #include "app/CMailPrefDlg.h"
 #include "base/CErrorLog.h"
 #include "mail/CSMTP.h"
+#include "mail/CSMTPProgressRelay.h"
 #include "mail/CSendOutcome.h"
 #include "mail/qt/CSMTPProfile.h"
 #include "mail/qt/CSecretStore.h"
@@ -167,6 +168,7 @@ int CSendMailDlg::Send()
     m_progress.show();
     SetStatus("IDS_SEND_MAIL_DLG_SENDING");
     QApplication::setOverrideCursor(Qt::WaitCursor);
+    CSMTPProgressRelay relay([this](int percent) { ShowProgress(percent); });
     CSMTP smtp;
     int result = CSMTP::ResultNoSocket;
     if (smtp.Startup()) {
@@ -174,7 +176,7 @@ int CSendMailDlg::Send()
         smtp.SetServer(m_account.server.toStdString());
         smtp.SetPort(m_account.port);
         smtp.SetOptions(options);
-        smtp.SetNotifyWindow(this);
+        smtp.SetNotifyWindow(&relay);
         const std::string cc = CSendOutcome::NormaliseCc(m_cc.text().toStdString());
         const std::string body = m_body.toPlainText().toStdString();
         result = smtp.Send(m_to.text().trimmed().toStdString(), m_subject.text().toStdString(), body, cc,
@@ -195,7 +197,7 @@ int CSendMailDlg::Send()
     return result;
 }
 
-void CSendMailDlg::OnSMTPProgress(int percent)
+void CSendMailDlg::ShowProgress(int percent)
 {
     m_progress.setValue(percent);
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);

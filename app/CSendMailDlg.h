@@ -13,12 +13,11 @@
 #include <memory>
 #include <vector>
 
-#include "mail/CSMTPNotify.h"
 #include "mail/MailAttachment.h"
 #include "mail/qt/CMailAccount.h"
 #include "skin/CTDialog.h"
 
-class CSendMailDlg : public CTDialog, public CSMTPNotify {
+class CSendMailDlg : public CTDialog {
     Q_OBJECT
 public:
     enum : int { kSent = 1, kCancel = 2 };
@@ -42,8 +41,6 @@ public:
     QString Status() const { return m_status.text(); }
     const CMailAccount& Account() const { return m_account; }
 
-    void OnSMTPProgress(int percent) override;
-
 protected:
     void OnInitDialog() override;
     // The mail settings dialog; true when it ended with OK (the account is
@@ -55,6 +52,8 @@ protected:
 private:
     QString Text(const char* key) const;
     void SetStatus(const char* key);
+    // The mail's progress while it is sent (0..100).
+    void ShowProgress(int percent);
     bool FetchPassword(std::string& password);
     CMailAccount m_account;
     MailAttachment m_attachment;
