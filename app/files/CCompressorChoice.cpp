@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "app/CCompressorChoice.h"
+#include "app/files/CCompressorChoice.h"
 
 #include <cctype>
 #include <cstring>

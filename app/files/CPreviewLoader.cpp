@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "app/CPreviewLoader.h"
+#include "app/files/CPreviewLoader.h"
 
 #include <QImageReader>
 #include <QPointer>

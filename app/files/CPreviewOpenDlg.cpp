@@ -1,15 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "app/CPreviewOpenDlg.h"
+#include "app/files/CPreviewOpenDlg.h"
 
 #include <QCheckBox>
 #include <QFileInfo>
 #include <QLabel>
 #include <QVBoxLayout>
 
-#include "app/CDialogLook.h"
-#include "app/FileDialogStart.h"
-#include "app/CPreviewLoader.h"
-#include "app/CPreviewPanel.h"
+#include "app/look/CDialogLook.h"
+#include "app/files/FileDialogStart.h"
+#include "app/files/CPreviewLoader.h"
+#include "app/files/CPreviewPanel.h"
 #include "container/CXRFile.h"
 #include "image/CKXDib.h"
 #include "image/qt/CDibPainter.h"

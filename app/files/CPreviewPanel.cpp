@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "app/CPreviewPanel.h"
+#include "app/files/CPreviewPanel.h"
 
 #include <QFileDialog>
 #include <QGridLayout>
 #include <QPainter>
 
-#include "app/CDialogLook.h"
+#include "app/look/CDialogLook.h"
 #include "image/FitRect.h"
 
 CPreviewPanel::CPreviewPanel(const QSize& size, QWidget* parent)

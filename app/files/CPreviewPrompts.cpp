@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "app/CPreviewPrompts.h"
+#include "app/files/CPreviewPrompts.h"
 
 #include <algorithm>
 
-#include "app/CPreviewOpenDlg.h"
-#include "app/CPreviewSaveDlg.h"
-#include "app/CSaveVideoDlg.h"
-#include "app/CVideoPreviewDlg.h"
+#include "app/files/CPreviewOpenDlg.h"
+#include "app/files/CPreviewSaveDlg.h"
+#include "app/files/CSaveVideoDlg.h"
+#include "app/files/CVideoPreviewDlg.h"
 
 CPreviewPrompts::CPreviewPrompts(std::unique_ptr<CUiPrompts> inner, CXRFile* file)
     : m_inner(std::move(inner))

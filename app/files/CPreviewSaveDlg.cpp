@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "app/CPreviewSaveDlg.h"
+#include "app/files/CPreviewSaveDlg.h"
 
 #include <QComboBox>
 #include <algorithm>
@@ -7,10 +7,10 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
-#include "app/CDialogLook.h"
-#include "app/FileDialogStart.h"
-#include "app/CPreviewPanel.h"
-#include "app/CResolutionTable.h"
+#include "app/look/CDialogLook.h"
+#include "app/files/FileDialogStart.h"
+#include "app/files/CPreviewPanel.h"
+#include "app/files/CResolutionTable.h"
 #include "platform/CProfile.h"
 
 static const QString kCurrent = QStringLiteral("Current");

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "app/CResolutionTable.h"
+#include "app/files/CResolutionTable.h"
 
 #include <cstdlib>
 #include <iterator>

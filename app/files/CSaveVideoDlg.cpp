@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "app/CSaveVideoDlg.h"
+#include "app/files/CSaveVideoDlg.h"
 
 #include <QComboBox>
 #include <QFileInfo>
@@ -11,10 +11,10 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 
-#include "app/CDialogLook.h"
-#include "app/FileDialogStart.h"
-#include "app/CPreviewPanel.h"
-#include "app/CResolutionTable.h"
+#include "app/look/CDialogLook.h"
+#include "app/files/FileDialogStart.h"
+#include "app/files/CPreviewPanel.h"
+#include "app/files/CResolutionTable.h"
 #include "video/qt/CVideoProfile.h"
 #include "platform/CProfile.h"
 

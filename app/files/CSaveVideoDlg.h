@@ -7,7 +7,7 @@
 #include <QFileDialog>
 #include <vector>
 
-#include "app/CCompressorChoice.h"
+#include "app/files/CCompressorChoice.h"
 #include "skin/CUiPrompts.h"
 
 class QComboBox;

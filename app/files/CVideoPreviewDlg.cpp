@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "app/CVideoPreviewDlg.h"
+#include "app/files/CVideoPreviewDlg.h"
 
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -9,8 +9,8 @@
 #include <QStyle>
 #include <QToolButton>
 
-#include "app/CAppSettings.h"
-#include "app/CDialogLook.h"
+#include "app/settings/CAppSettings.h"
+#include "app/look/CDialogLook.h"
 #include "container/CXRFile.h"
 #include "media/qt/CDSVideoPlayer.h"
 #include "platform/CProfile.h"

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "app/FileDialogStart.h"
+#include "app/files/FileDialogStart.h"
 
 #include <QDir>
 #include <QFileDialog>

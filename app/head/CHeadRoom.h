@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "app/CTGetImageDialog.h"
-#include "app/CVTRoom.h"
+#include "app/photos/CTGetImageDialog.h"
+#include "app/room/CVTRoom.h"
 #include "image/qt/CScanHelper.h"
 #include "skin/CToolTipWnd.h"
 

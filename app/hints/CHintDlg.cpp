@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "app/CHintDlg.h"
-#include "app/CDialogTips.h"
+#include "app/hints/CHintDlg.h"
+#include "app/look/CDialogTips.h"
 
 #include <QDialog>
 #include <QKeyEvent>
@@ -11,7 +11,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/CHintView.h"
+#include "app/hints/CHintView.h"
 #include "container/CXRFile.h"
 #include "face/CAutoHints.h"
 #include "face/CFaceBitmapProcessor.h"

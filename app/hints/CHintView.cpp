@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "app/CHintView.h"
+#include "app/hints/CHintView.h"
 
 #include <QMouseEvent>
 #include <QPainter>

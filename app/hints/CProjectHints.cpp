@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "app/CProjectHints.h"
+#include "app/hints/CProjectHints.h"
 
-#include "app/CHintDlg.h"
+#include "app/hints/CHintDlg.h"
 #include "image/CKXDib.h"
 #include "project/CFaceProject.h"
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "app/CDialogIcons.h"
+#include "app/look/CDialogIcons.h"
 
 #include <QFile>
 

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "app/CDialogLook.h"
+#include "app/look/CDialogLook.h"
 
-#include "app/CDialogFrame.h"
-#include "app/CFileIcons.h"
+#include "app/look/CDialogFrame.h"
+#include "app/look/CFileIcons.h"
 
 #include <QAbstractButton>
 #include <QDialogButtonBox>

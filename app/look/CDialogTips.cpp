@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "app/CDialogTips.h"
+#include "app/look/CDialogTips.h"
 
 #include <QWidget>
 

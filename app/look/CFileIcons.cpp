@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "app/CFileIcons.h"
+#include "app/look/CFileIcons.h"
 
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QToolButton>
 
-#include "app/CDialogIcons.h"
+#include "app/look/CDialogIcons.h"
 
 // The suffixes shown with the picture icon: what the picture dialogs open.
 static bool IsPicture(const QString& suffix)

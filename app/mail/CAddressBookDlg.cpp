@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "app/CAddressBookDlg.h"
+#include "app/mail/CAddressBookDlg.h"
 
 #include <QDir>
 #include <QHeaderView>
 #include <QPushButton>
 
-#include "app/CAddressEntryDlg.h"
-#include "app/CMailDialogLook.h"
+#include "app/mail/CAddressEntryDlg.h"
+#include "app/mail/CMailDialogLook.h"
 #include "skin/CTStatic.h"
 #include "platform/CProfile.h"
 #include "skin/CUiPrompts.h"

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "app/CAddressEntryDlg.h"
+#include "app/mail/CAddressEntryDlg.h"
 
 #include <QLabel>
 #include <QPushButton>
 
-#include "app/CMailDialogLook.h"
+#include "app/mail/CMailDialogLook.h"
 #include "skin/CTStatic.h"
 #include "mail/CAddressBook.h"
 #include "skin/CUiPrompts.h"

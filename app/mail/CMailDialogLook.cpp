@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "app/CMailDialogLook.h"
+#include "app/mail/CMailDialogLook.h"
 
 #include <QWidget>
 

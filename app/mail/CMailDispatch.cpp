@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "app/CMailDispatch.h"
+#include "app/mail/CMailDispatch.h"
 
 #include <QBuffer>
 #include <QImage>
 
-#include "app/CSendMailDlg.h"
+#include "app/mail/CSendMailDlg.h"
 #include "base/CErrorLog.h"
 #include "image/qt/CDibPainter.h"
 #include "mail/CDesktopMail.h"

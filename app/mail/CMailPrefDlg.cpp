@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "app/CMailPrefDlg.h"
+#include "app/mail/CMailPrefDlg.h"
 
 #include <QPushButton>
 
-#include "app/CMailDialogLook.h"
+#include "app/mail/CMailDialogLook.h"
 #include "skin/CTStatic.h"
 #include "mail/qt/CSecretStore.h"
 #include "platform/CProfile.h"

@@ -1,13 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "app/CSendMailDlg.h"
+#include "app/mail/CSendMailDlg.h"
 
 #include <QApplication>
 #include <QPushButton>
 
-#include "app/CAddressBookDlg.h"
-#include "app/CMailDialogLook.h"
+#include "app/mail/CAddressBookDlg.h"
+#include "app/mail/CMailDialogLook.h"
 #include "skin/CTStatic.h"
-#include "app/CMailPrefDlg.h"
+#include "app/mail/CMailPrefDlg.h"
 #include "base/CErrorLog.h"
 #include "mail/CSMTP.h"
 #include "mail/CSMTPProgressRelay.h"

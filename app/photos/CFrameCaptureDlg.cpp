@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "app/CFrameCaptureDlg.h"
+#include "app/photos/CFrameCaptureDlg.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -7,7 +7,7 @@
 #include <QShowEvent>
 #include <QVBoxLayout>
 
-#include "app/CDialogLook.h"
+#include "app/look/CDialogLook.h"
 #include "image/qt/CDibPainter.h"
 #include "skin/CUiPrompts.h"
 

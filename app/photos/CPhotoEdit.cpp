@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "app/CPhotoEdit.h"
+#include "app/photos/CPhotoEdit.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 
-#include "app/CPhotoFit.h"
+#include "app/photos/CPhotoFit.h"
 #include "face/CFaceBitmapProcessor.h"
 
 static CRect Clip(const CRect& r, int w, int h)

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "app/CPhotoFit.h"
+#include "app/photos/CPhotoFit.h"
 
 #include "face/CFaceBitmapProcessor.h"
 #include "image/CKXDib.h"

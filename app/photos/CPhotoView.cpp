@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "app/CPhotoView.h"
+#include "app/photos/CPhotoView.h"
 
 #include <QMouseEvent>
 #include <QPainter>
 
-#include "app/CPhotoEdit.h"
+#include "app/photos/CPhotoEdit.h"
 #include "image/FitRect.h"
 #include "image/qt/CDibPainter.h"
 

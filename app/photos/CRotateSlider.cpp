@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "app/CRotateSlider.h"
+#include "app/photos/CRotateSlider.h"
 
 double CRotateSlider::Angle(Mode mode, int position)
 {

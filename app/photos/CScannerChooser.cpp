@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "app/CScannerChooser.h"
+#include "app/photos/CScannerChooser.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -7,7 +7,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "app/CDialogLook.h"
+#include "app/look/CDialogLook.h"
 #include "image/qt/CBitmapLoader.h"
 #include "platform/CProfile.h"
 

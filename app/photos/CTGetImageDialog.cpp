@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "app/CTGetImageDialog.h"
+#include "app/photos/CTGetImageDialog.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -11,11 +11,11 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "app/CDialogLook.h"
-#include "app/CFrameCaptureDlg.h"
-#include "app/CPhotoView.h"
-#include "app/CScannerChooser.h"
-#include "app/CTRotateDialog.h"
+#include "app/look/CDialogLook.h"
+#include "app/photos/CFrameCaptureDlg.h"
+#include "app/photos/CPhotoView.h"
+#include "app/photos/CScannerChooser.h"
+#include "app/photos/CTRotateDialog.h"
 #include "image/qt/CBitmapLoader.h"
 #include "platform/CProfile.h"
 #include "skin/CUiPrompts.h"

@@ -13,7 +13,7 @@
 #include <QHash>
 #include <memory>
 
-#include "app/CPhotoEdit.h"
+#include "app/photos/CPhotoEdit.h"
 #include "image/qt/CScanHelper.h"
 #include "media/CCaptureSource.h"
 

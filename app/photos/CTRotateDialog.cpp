@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "app/CTRotateDialog.h"
+#include "app/photos/CTRotateDialog.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -8,7 +8,7 @@
 #include <QSlider>
 #include <QVBoxLayout>
 
-#include "app/CDialogLook.h"
+#include "app/look/CDialogLook.h"
 #include "face/CFaceBitmapProcessor.h"
 #include "image/FitRect.h"
 #include "image/qt/CDibPainter.h"

@@ -8,7 +8,7 @@
 #include <QDialog>
 #include <QImage>
 
-#include "app/CRotateSlider.h"
+#include "app/photos/CRotateSlider.h"
 #include "image/CKXDib.h"
 
 class QLabel;

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "app/CCameraControls.h"
+#include "app/room/CCameraControls.h"
 
 #include <cmath>
 
-#include "app/CCameraState.h"
+#include "app/room/CCameraState.h"
 #include "render/qt/C3DWindow.h"
 #include "skin/CTWnd.h"
 #include "skin/CTXYSlider.h"

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "app/CKeyframePictures.h"
+#include "app/room/CKeyframePictures.h"
 
 #include <vector>
 

@@ -1,17 +1,17 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "app/CProjectFiles.h"
+#include "app/room/CProjectFiles.h"
 
 #include <QFile>
 #include <QFileInfo>
 
 #include <exception>
 
-#include "app/CControlProgress.h"
-#include "app/CFileMemory.h"
-#include "app/CRecentFiles.h"
-#include "app/CStatusLine.h"
-#include "app/CRoomHost.h"
-#include "app/FileDialogStart.h"
+#include "app/room/CControlProgress.h"
+#include "app/settings/CFileMemory.h"
+#include "app/settings/CRecentFiles.h"
+#include "app/room/CStatusLine.h"
+#include "app/room/CRoomHost.h"
+#include "app/files/FileDialogStart.h"
 #include "base/ErrorCodes.h"
 #include "project/CFaceProject.h"
 #include "render/qt/C3DWindow.h"

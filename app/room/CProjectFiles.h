@@ -8,7 +8,7 @@
 
 #include <QString>
 
-#include "app/CRoomContext.h"
+#include "app/room/CRoomContext.h"
 
 class CTVTProgress;
 class QWidget;

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "app/CRoomAccessible.h"
+#include "app/room/CRoomAccessible.h"
 
 #include <string>
 
-#include "app/CRoomTabAccessible.h"
-#include "app/CVTRoom.h"
+#include "app/room/CRoomTabAccessible.h"
+#include "app/room/CVTRoom.h"
 #include "container/CWndInfo.h"
 #include "container/CXRFile.h"
 #include "skin/CTWnd.h"

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "app/CRoomTabAccessible.h"
+#include "app/room/CRoomTabAccessible.h"
 
 #include <QWidget>
 
-#include "app/CVTRoom.h"
+#include "app/room/CVTRoom.h"
 
 CRoomTabAccessible::CRoomTabAccessible(CVTRoom* room, QAccessibleInterface* parent, QString name, QRect place)
     : m_room(room)

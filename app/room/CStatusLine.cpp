@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "app/CStatusLine.h"
+#include "app/room/CStatusLine.h"
 
 #include <QDesktopServices>
 #include <QDir>

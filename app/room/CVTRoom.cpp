@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "app/CVTRoom.h"
+#include "app/room/CVTRoom.h"
 
 #include <QAccessible>
 #include <QCoreApplication>
@@ -7,9 +7,9 @@
 #include <QPainter>
 #include <QtDebug>
 
-#include "app/CProjectFiles.h"
-#include "app/CAppSettings.h"
-#include "app/CRoomHost.h"
+#include "app/room/CProjectFiles.h"
+#include "app/settings/CAppSettings.h"
+#include "app/room/CRoomHost.h"
 #include "render/qt/CViewTexture.h"
 #include "image/CKXDib.h"
 #include "image/qt/CDibPainter.h"

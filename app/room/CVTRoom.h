@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "app/CRoomContext.h"
+#include "app/room/CRoomContext.h"
 #include "skin/CTBackWnd.h"
 
 class CTVTProgress;

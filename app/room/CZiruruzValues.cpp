@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "app/CZiruruzValues.h"
+#include "app/room/CZiruruzValues.h"
 
 #include <algorithm>
 #include <cstdlib>

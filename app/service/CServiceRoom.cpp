@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "app/CServiceRoom.h"
+#include "app/service/CServiceRoom.h"
 
 #include <QAccessible>
 
@@ -10,8 +10,8 @@
 #include <QPolygonF>
 #include <QStandardPaths>
 
-#include "app/CAppSettings.h"
-#include "app/CMailPrefDlg.h"
+#include "app/settings/CAppSettings.h"
+#include "app/mail/CMailPrefDlg.h"
 #include "container/CXRFile.h"
 #include "image/CKXDib.h"
 #include "image/qt/CDibPainter.h"

@@ -10,7 +10,7 @@
 #include <memory>
 #include <vector>
 
-#include "app/CVTRoom.h"
+#include "app/room/CVTRoom.h"
 
 class CMailPrefDlg;
 class CTButton;

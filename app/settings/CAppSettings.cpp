@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "app/CAppSettings.h"
+#include "app/settings/CAppSettings.h"
 
 #include "platform/CProfile.h"
 

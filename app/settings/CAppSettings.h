@@ -7,11 +7,11 @@
 // values read at start-up. The only place the program's profile is read
 // and written.
 
-#include "app/CCurrentSettings.h"
-#include "app/CD3DSettings.h"
-#include "app/CGuiSettings.h"
-#include "app/CMailSettings.h"
-#include "app/CVideoSectionSettings.h"
+#include "app/settings/CCurrentSettings.h"
+#include "app/settings/CD3DSettings.h"
+#include "app/settings/CGuiSettings.h"
+#include "app/settings/CMailSettings.h"
+#include "app/settings/CVideoSectionSettings.h"
 
 class CProfile;
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "app/CCurrentSettings.h"
+#include "app/settings/CCurrentSettings.h"
 
 #include "platform/CProfile.h"
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "app/CD3DSettings.h"
+#include "app/settings/CD3DSettings.h"
 
 #include "platform/CProfile.h"
 

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "app/CFileMemory.h"
+#include "app/settings/CFileMemory.h"
 
 #include <QDir>
 #include <QFileInfo>
 
-#include "app/CAppSettings.h"
+#include "app/settings/CAppSettings.h"
 #include "platform/CProfile.h"
 #include "project/CFaceProject.h"
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "app/CGuiSettings.h"
+#include "app/settings/CGuiSettings.h"
 
 #include "platform/CProfile.h"
 

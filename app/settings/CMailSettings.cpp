@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "app/CMailSettings.h"
+#include "app/settings/CMailSettings.h"
 
 #include "platform/CProfile.h"
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "app/CRecentFiles.h"
+#include "app/settings/CRecentFiles.h"
 
 #include "platform/CProfile.h"
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "app/CVideoSectionSettings.h"
+#include "app/settings/CVideoSectionSettings.h"
 
 #include "video/qt/CVideoProfile.h"
 #include "platform/CProfile.h"

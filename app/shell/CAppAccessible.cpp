@@ -1,15 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "app/CAppAccessible.h"
+#include "app/shell/CAppAccessible.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>
 
-#include "app/CHintView.h"
-#include "app/CPhotoView.h"
-#include "app/CRoomAccessible.h"
-#include "app/CStatusLine.h"
-#include "app/CVTMainWnd.h"
-#include "app/CVTRoom.h"
+#include "app/hints/CHintView.h"
+#include "app/photos/CPhotoView.h"
+#include "app/room/CRoomAccessible.h"
+#include "app/room/CStatusLine.h"
+#include "app/shell/CVTMainWnd.h"
+#include "app/room/CVTRoom.h"
 #include "render/qt/C3DWindow.h"
 #include "skin/CSkinAccessible.h"
 

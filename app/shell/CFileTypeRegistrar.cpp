@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "app/CFileTypeRegistrar.h"
+#include "app/shell/CFileTypeRegistrar.h"
 
 #include <QDir>
 #include <QFile>

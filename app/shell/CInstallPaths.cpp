@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "app/CInstallPaths.h"
+#include "app/shell/CInstallPaths.h"
 
 #include <QDir>
 #include <QFileInfo>
 
-#include "app/CFileTypeRegistrar.h"
+#include "app/shell/CFileTypeRegistrar.h"
 #include "container/CXRFile.h"
 
 static QString InstalledDataDir(const QString& programDir)

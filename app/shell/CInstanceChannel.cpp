@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "app/CInstanceChannel.h"
+#include "app/shell/CInstanceChannel.h"
 
 #include <QByteArray>
 #include <QElapsedTimer>

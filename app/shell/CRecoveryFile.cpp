@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "app/CRecoveryFile.h"
+#include "app/shell/CRecoveryFile.h"
 
 #include <QDir>
 #include <QFile>

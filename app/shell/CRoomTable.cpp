@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "app/CRoomTable.h"
+#include "app/shell/CRoomTable.h"
 
 #include <QString>
 
-#include "app/CHeadRoom.h"
-#include "app/CServiceRoom.h"
-#include "app/CZiruruzRoom.h"
+#include "app/head/CHeadRoom.h"
+#include "app/service/CServiceRoom.h"
+#include "app/ziruruz/CZiruruzRoom.h"
 
 template <class Room>
 static std::unique_ptr<CVTRoom> Make(const CRoomContext& context)

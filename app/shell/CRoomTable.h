@@ -9,7 +9,7 @@
 #include <memory>
 #include <string>
 
-#include "app/CRoomContext.h"
+#include "app/room/CRoomContext.h"
 
 class CVTRoom;
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "app/CStartupChecks.h"
+#include "app/shell/CStartupChecks.h"
 
 #include <fstream>
 #include <sstream>

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "app/CVTMainWnd.h"
+#include "app/shell/CVTMainWnd.h"
 
 #include <utility>
 
@@ -14,13 +14,13 @@
 #include <QWindow>
 #include <QtDebug>
 
-#include "app/CAppSettings.h"
-#include "app/CProjectFiles.h"
-#include "app/CStatusLine.h"
-#include "app/CRecentFiles.h"
-#include "app/CInstallPaths.h"
-#include "app/CRoomTable.h"
-#include "app/CVTRoom.h"
+#include "app/settings/CAppSettings.h"
+#include "app/room/CProjectFiles.h"
+#include "app/room/CStatusLine.h"
+#include "app/settings/CRecentFiles.h"
+#include "app/shell/CInstallPaths.h"
+#include "app/shell/CRoomTable.h"
+#include "app/room/CVTRoom.h"
 #include "render/qt/CViewTexture.h"
 #include "container/CXRFile.h"
 #include "media/qt/CDSVideoPlayer.h"

@@ -14,8 +14,8 @@
 #include <memory>
 #include <string>
 
-#include "app/CRoomContext.h"
-#include "app/CRoomHost.h"
+#include "app/room/CRoomContext.h"
+#include "app/room/CRoomHost.h"
 #include "skin/CTRootWnd.h"
 
 class C3DWindow;

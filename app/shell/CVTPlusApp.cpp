@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "app/CVTPlusApp.h"
+#include "app/shell/CVTPlusApp.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -21,18 +21,18 @@
 #include <QScreen>
 #include <QtDebug>
 
-#include "app/CAppAccessible.h"
-#include "app/CDialogLook.h"
-#include "app/CHeadRoom.h"
-#include "app/CFileTypeRegistrar.h"
-#include "app/CInstanceChannel.h"
-#include "app/CRecoveryFile.h"
-#include "app/CRoomTable.h"
-#include "app/CStartupChecks.h"
-#include "app/CVTMainWnd.h"
-#include "app/CVTRoom.h"
+#include "app/shell/CAppAccessible.h"
+#include "app/look/CDialogLook.h"
+#include "app/head/CHeadRoom.h"
+#include "app/shell/CFileTypeRegistrar.h"
+#include "app/shell/CInstanceChannel.h"
+#include "app/shell/CRecoveryFile.h"
+#include "app/shell/CRoomTable.h"
+#include "app/shell/CStartupChecks.h"
+#include "app/shell/CVTMainWnd.h"
+#include "app/room/CVTRoom.h"
 #include "render/qt/C3DWindow.h"
-#include "app/CInstallPaths.h"
+#include "app/shell/CInstallPaths.h"
 #include "container/CWndInfo.h"
 #include "container/CXRFile.h"
 #include "media/qt/CClipDecoder.h"
@@ -40,7 +40,7 @@
 #include "platform/CInstanceLock.h"
 #include "platform/CProfile.h"
 #include "project/CProjectPreload.h"
-#include "app/CPreviewPrompts.h"
+#include "app/files/CPreviewPrompts.h"
 #include "skin/CPlainPrompts.h"
 #include "skin/CSkinPrompts.h"
 #include "skin/CSplashWnd.h"

@@ -9,8 +9,8 @@
 
 #include <memory>
 
-#include "app/CAppSettings.h"
-#include "app/CRecentFiles.h"
+#include "app/settings/CAppSettings.h"
+#include "app/settings/CRecentFiles.h"
 #include "project/CFaceProject.h"
 
 class CInstanceChannel;

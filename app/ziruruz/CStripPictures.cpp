@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "app/CStripPictures.h"
+#include "app/ziruruz/CStripPictures.h"
 
 #include <cmath>
 #include <functional>
 #include <string_view>
 
-#include "app/CKeyframePictures.h"
+#include "app/room/CKeyframePictures.h"
 #include "image/CKXDib.h"
 #include "render/qt/C3DWindow.h"
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "app/CZiruruzExports.h"
+#include "app/ziruruz/CZiruruzExports.h"
 
 #include <QApplication>
 #include <QDir>
@@ -7,16 +7,16 @@
 #include <QKeyEvent>
 #include <QPrinter>
 
-#include "app/FileDialogStart.h"
-#include "app/CAppSettings.h"
-#include "app/CFileMemory.h"
-#include "app/CMailDispatch.h"
-#include "app/CRoomHost.h"
-#include "app/CPreviewPrompts.h"
-#include "app/CProjectFiles.h"
-#include "app/CStatusLine.h"
-#include "app/CVideoSectionSettings.h"
-#include "app/CWaitCursor.h"
+#include "app/files/FileDialogStart.h"
+#include "app/settings/CAppSettings.h"
+#include "app/settings/CFileMemory.h"
+#include "app/mail/CMailDispatch.h"
+#include "app/room/CRoomHost.h"
+#include "app/files/CPreviewPrompts.h"
+#include "app/room/CProjectFiles.h"
+#include "app/room/CStatusLine.h"
+#include "app/settings/CVideoSectionSettings.h"
+#include "app/look/CWaitCursor.h"
 #include "container/CXRFile.h"
 #include "video/CVideoWriter.h"
 #include "mesh/CVrmlWriter.h"

@@ -10,7 +10,7 @@
 #include <atomic>
 #include <functional>
 
-#include "app/CRoomContext.h"
+#include "app/room/CRoomContext.h"
 
 class CKXMenu;
 class CTVTProgress;

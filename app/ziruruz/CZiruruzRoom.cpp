@@ -1,16 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "app/CZiruruzRoom.h"
+#include "app/ziruruz/CZiruruzRoom.h"
 
 #include <QAccessible>
 #include <QCursor>
 #include <QKeyEvent>
 
-#include "app/CAppSettings.h"
-#include "app/CCameraControls.h"
-#include "app/CKeyframePictures.h"
-#include "app/CZiruruzValues.h"
-#include "app/CMailDispatch.h"
-#include "app/CZiruruzExports.h"
+#include "app/settings/CAppSettings.h"
+#include "app/room/CCameraControls.h"
+#include "app/room/CKeyframePictures.h"
+#include "app/room/CZiruruzValues.h"
+#include "app/mail/CMailDispatch.h"
+#include "app/ziruruz/CZiruruzExports.h"
 #include "container/CXRFile.h"
 #include "image/CKXDib.h"
 #include "project/C3DEffectArray.h"

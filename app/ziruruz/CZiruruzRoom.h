@@ -14,9 +14,9 @@
 #include <memory>
 #include <vector>
 
-#include "app/CStripPictures.h"
-#include "app/CVTRoom.h"
-#include "app/CZiruruzExports.h"
+#include "app/ziruruz/CStripPictures.h"
+#include "app/room/CVTRoom.h"
+#include "app/ziruruz/CZiruruzExports.h"
 #include "skin/CToolTipWnd.h"
 
 class CCameraControls;
