@@ -14,7 +14,6 @@
 #include "app/hints/CHintView.h"
 #include "container/CXRFile.h"
 #include "face/CAutoHints.h"
-#include "face/CFaceBitmapProcessor.h"
 #include "image/CKXDib.h"
 #include "image/qt/CDibPainter.h"
 #include "skin/CAccessibleName.h"
@@ -24,18 +23,6 @@
 #include "skin/CTStatic.h"
 #include "skin/CTToggleButton.h"
 #include "skin/SkinResources.h"
-
-// Everything an edit can change, for undo and redo.
-struct CHintDlg::Snapshot {
-    CNoseHint nose;
-    CEarHint leftEar, rightEar;
-    CHairHint frontHair, sideHair;
-    std::unique_ptr<CKXDib> frontMask, sideMask;
-    bool frontPainted = false, sidePainted = false;
-    int frontTop = -1, frontBottom = -1, sideTop = -1, sideBottom = -1;
-    double helpLine = 0;
-    int curveWidth = 0;
-};
 
 static constexpr int kAllPages = -1;
 static constexpr int kSliderWidth = 15;
@@ -79,12 +66,6 @@ static void DrawBevel(CKXDib& background, const QRect& view)
     painter.drawLine(r.topRight(), r.bottomRight());
 }
 
-static bool UsablePhoto(const CKXDib* photo)
-{
-    // Band sliders need a top and a bottom half with room to move.
-    return photo && !photo->IsEmpty() && photo->GetWidth() > 0 && photo->GetHeight() >= 4;
-}
-
 CHintDlg::CHintDlg() = default;
 
 CHintDlg::~CHintDlg()
@@ -102,10 +83,10 @@ void CHintDlg::SetPhotos(const CKXDib* front, const CKXDib* side)
 
 void CHintDlg::SetBands(int frontTop, int frontBottom, int sideTop, int sideBottom)
 {
-    m_frontTop = frontTop;
-    m_frontBottom = frontBottom;
-    m_sideTop = sideTop;
-    m_sideBottom = sideBottom;
+    m_edits.frontTop = frontTop;
+    m_edits.frontBottom = frontBottom;
+    m_edits.sideTop = sideTop;
+    m_edits.sideBottom = sideBottom;
 }
 
 QString CHintDlg::Text(const char* key) const
@@ -259,7 +240,7 @@ void CHintDlg::CreateControls()
         view->SetContainer(m_pFile);
         CAccessibleName::Set(view.get(), m_pFile, side ? "TIP_SIDE_VIEW" : "TIP_FRONT_VIEW");
         view->SetPhoto(side ? m_side : m_front, side != 0);
-        view->SetHints(&m_nose, &m_leftEar, &m_rightEar, side ? &m_sideHair : &m_frontHair);
+        view->SetHints(&m_edits.nose, &m_edits.leftEar, &m_edits.rightEar, side ? &m_edits.sideHair : &m_edits.frontHair);
         view->SetEditStartHook([this] { PushUndo(); });
         if (m_background)
             DrawBevel(*m_background, view->geometry());
@@ -322,49 +303,31 @@ void CHintDlg::CreateControls()
 
 void CHintDlg::SetUpSliders()
 {
-    CFaceBitmapProcessor processor;
+    m_edits.StartBands(m_front, m_side);
     for (int side = 0; side < 2; ++side) {
         const CKXDib* photo = side ? m_side : m_front;
         auto* top = static_cast<CTSlider*>(Control(side ? kSideTop : kFrontTop));
         auto* bottom = static_cast<CTSlider*>(Control(side ? kSideBottom : kFrontBottom));
-        int& bandTop = side ? m_sideTop : m_frontTop;
-        int& bandBottom = side ? m_sideBottom : m_frontBottom;
-        if (!UsablePhoto(photo)) {
+        if (!CHintEdits::UsablePhoto(photo)) {
             if (top)
                 top->setEnabled(false);
             if (bottom)
                 bottom->setEnabled(false);
             continue;
         }
-        const int h = photo->GetHeight();
-        const int topMax = side ? h / 2 : h / 2 - 1;
-        const int bottomMin = topMax;
-        const int bottomMax = h - 1;
-        // The head's top is a starting value only: a band the user set stays.
-        if (bandTop < 0) {
-            const int headTop = processor.FindHeadTop(*photo);
-            if (headTop - 1 >= 0)
-                bandTop = headTop - 1;
-        }
-        bandTop = std::clamp(bandTop, 0, topMax);
-        if (bandBottom <= bottomMin || bandBottom > bottomMax)
-            bandBottom = bottomMax;
+        const CHintEdits::BandLimits limits = CHintEdits::Limits(*photo, side != 0);
         if (top) {
-            top->SetRange(0, topMax);
-            top->SetPos(bandTop, false);
+            top->SetRange(0, limits.topMax);
+            top->SetPos(side ? m_edits.sideTop : m_edits.frontTop, false);
         }
         if (bottom) {
-            bottom->SetRange(bottomMin, bottomMax);
-            bottom->SetPos(bandBottom, false);
+            bottom->SetRange(limits.bottomMin, limits.bottomMax);
+            bottom->SetPos(side ? m_edits.sideBottom : m_edits.frontBottom, false);
         }
     }
-    // A help line never placed starts in the middle, where it can be seen.
-    if (m_helpLine <= 0)
-        m_helpLine = 500;
-    m_helpLine = std::clamp(m_helpLine, 0.0, 1000.0);
     if (auto* help = static_cast<CTSlider*>(Control(kHelpLine))) {
         help->SetRange(0, 1000);
-        help->SetPos(int(m_helpLine), false);
+        help->SetPos(int(m_edits.helpLine), false);
     }
     SyncViews();
     UpdateHelpRows();
@@ -374,7 +337,7 @@ void CHintDlg::SyncViews()
 {
     for (int side = 0; side < 2; ++side)
         if (CHintView* view = View(side != 0))
-            view->SetBand(side ? m_sideTop : m_frontTop, side ? m_sideBottom : m_frontBottom);
+            view->SetBand(side ? m_edits.sideTop : m_edits.frontTop, side ? m_edits.sideBottom : m_edits.frontBottom);
 }
 
 void CHintDlg::UpdateHelpRows()
@@ -384,7 +347,7 @@ void CHintDlg::UpdateHelpRows()
         CHintView* view = View(side != 0);
         if (!view || !photo || photo->IsEmpty())
             continue;
-        view->SetHelpLine(m_page == 0, MulDiv(int(m_helpLine), photo->GetHeight(), 1000));
+        view->SetHelpLine(m_page == 0, MulDiv(int(m_edits.helpLine), photo->GetHeight(), 1000));
     }
 }
 
@@ -394,10 +357,10 @@ void CHintDlg::UpdateFrontHelpRow()
 {
     CHintView* front = View(false);
     CHintView* side = View(true);
-    if (!front || !side || side->HelpLineRow() < 0 || m_sideBottom == m_sideTop)
+    if (!front || !side || side->HelpLineRow() < 0 || m_edits.sideBottom == m_edits.sideTop)
         return;
-    const int row = m_frontTop
-        + MulDiv(side->HelpLineRow() - m_sideTop, m_frontBottom - m_frontTop, m_sideBottom - m_sideTop);
+    const int row = m_edits.frontTop
+        + MulDiv(side->HelpLineRow() - m_edits.sideTop, m_edits.frontBottom - m_edits.frontTop, m_edits.sideBottom - m_edits.sideTop);
     front->SetHelpLine(m_page == 0, row);
 }
 
@@ -465,7 +428,7 @@ void CHintDlg::SyncToggles()
     const struct {
         int id;
         const CHint& hint;
-    } toggles[] = { { kNoseButton, m_nose }, { kLeftEarButton, m_leftEar }, { kRightEarButton, m_rightEar } };
+    } toggles[] = { { kNoseButton, m_edits.nose }, { kLeftEarButton, m_edits.leftEar }, { kRightEarButton, m_edits.rightEar } };
     for (const auto& t : toggles) {
         auto* button = static_cast<CTButton*>(Control(t.id));
         if (!button)
@@ -478,37 +441,11 @@ void CHintDlg::SyncToggles()
     const int curveIds[3] = { kMediumCurve, kThinCurve, kFatCurve };
     for (int width = 0; width < 3; ++width)
         if (auto* button = static_cast<CTButton*>(Control(curveIds[width]))) {
-            if (width == m_curveWidth)
+            if (width == m_edits.curveWidth)
                 button->Lock(button->Base() + CTButton::kPressed, true);
             else
                 button->Unlock(true);
         }
-}
-
-void CHintDlg::DefaultOutline(int id)
-{
-    const int w = m_front->GetWidth(), h = m_front->GetHeight();
-    const CKXDib* sidePhoto = (m_side && !m_side->IsEmpty()) ? m_side : m_front;
-    const int ws = sidePhoto->GetWidth(), hs = sidePhoto->GetHeight();
-    const auto rect = [](int left, int top, int width, int height) {
-        return CRect { left, top, left + width, top + height };
-    };
-    if (id == kNoseButton) {
-        m_nose.InitFromRects(rect(w / 2 - w / 12, h / 2 - h / 12, w / 6, h / 6),
-                             rect(ws / 8, hs / 2 - hs / 12, ws / 6, hs / 6));
-        return;
-    }
-    const CRect side = rect(ws / 2, hs / 2 - hs / 12, ws / 6, hs / 4);
-    if (id == kRightEarButton) {
-        m_rightEar.InitFromRects(rect(w / 8, h / 2 - h / 12, w / 6, h / 6), side);
-        if (m_leftEar.IsSet())
-            m_rightEar.CopySideOutline(m_leftEar);
-    } else {
-        // Mirrors the right ear, so the outline lies inside the photo.
-        m_leftEar.InitFromRects(rect(w - w / 8 - w / 6, h / 2 - h / 12, w / 6, h / 6), side);
-        if (m_rightEar.IsSet())
-            m_leftEar.CopySideOutline(m_rightEar);
-    }
 }
 
 void CHintDlg::PlaceHints()
@@ -524,10 +461,10 @@ void CHintDlg::PlaceHints()
         return;
     }
     PushUndo();
-    m_nose.Copy(nose);
-    m_leftEar.Copy(left);
-    m_rightEar.Copy(right);
-    for (CHint* hint : { static_cast<CHint*>(&m_nose), static_cast<CHint*>(&m_leftEar), static_cast<CHint*>(&m_rightEar) })
+    m_edits.nose.Copy(nose);
+    m_edits.leftEar.Copy(left);
+    m_edits.rightEar.Copy(right);
+    for (CHint* hint : { static_cast<CHint*>(&m_edits.nose), static_cast<CHint*>(&m_edits.leftEar), static_cast<CHint*>(&m_edits.rightEar) })
         hint->SetModified(1);
     SetHelpText("FINE_TUNE_DIALOG_NOSEHINT");
     SyncToggles();
@@ -538,29 +475,16 @@ void CHintDlg::PlaceHints()
 
 void CHintDlg::ToggleHint(int id)
 {
-    CHint& hint = id == kNoseButton ? static_cast<CHint&>(m_nose)
-        : id == kLeftEarButton      ? static_cast<CHint&>(m_leftEar)
-                                    : static_cast<CHint&>(m_rightEar);
-    CHint& backup = id == kNoseButton ? static_cast<CHint&>(m_noseBackup)
-        : id == kLeftEarButton        ? static_cast<CHint&>(m_leftEarBackup)
-                                      : static_cast<CHint&>(m_rightEarBackup);
-    if (hint.IsSet()) {
-        PushUndo();
-        backup.Copy(hint);
-        hint.Clear();
-    } else {
-        const bool frontOk = m_front && !m_front->IsEmpty() && m_front->GetWidth() > 0;
-        if (!frontOk) {
-            SyncToggles();
-            return;
-        }
-        PushUndo();
-        if (backup.IsSet())
-            hint.Copy(backup);
-        else
-            DefaultOutline(id);
-        hint.SetModified(1);
+    const CHintEdits::Outline which = id == kNoseButton ? CHintEdits::Outline::kNose
+        : id == kLeftEarButton                          ? CHintEdits::Outline::kLeftEar
+                                                        : CHintEdits::Outline::kRightEar;
+    // Switching on needs a front photo to place the outline in.
+    if (!m_edits.Hint(which).IsSet() && !(m_front && !m_front->IsEmpty() && m_front->GetWidth() > 0)) {
+        SyncToggles();
+        return;
     }
+    PushUndo();
+    m_edits.Toggle(which, *m_front, m_side);
     SyncToggles();
     for (int side = 0; side < 2; ++side)
         if (CHintView* view = View(side != 0))
@@ -571,26 +495,22 @@ void CHintDlg::SliderChanged(int id, int value)
 {
     switch (id) {
     case kFrontTop:
-        m_frontTop = value;
+        m_edits.frontTop = value;
         UpdateFrontHelpRow();
         break;
-    case kFrontBottom: m_frontBottom = value; break;
+    case kFrontBottom: m_edits.frontBottom = value; break;
     case kSideTop:
-        m_sideTop = value;
+        m_edits.sideTop = value;
         UpdateFrontHelpRow();
         break;
-    case kSideBottom: {
-        const int old = m_sideBottom;
-        if (value > 0 && old > 0)
-            m_helpLine = std::clamp(m_helpLine * old / value, 0.0, 1000.0);
+    case kSideBottom:
+        m_edits.SetSideBottom(value);
         if (auto* help = static_cast<CTSlider*>(Control(kHelpLine)))
-            help->SetPos(int(m_helpLine), true);
-        m_sideBottom = value;
+            help->SetPos(int(m_edits.helpLine), true);
         UpdateHelpRows();
         break;
-    }
     case kHelpLine:
-        m_helpLine = value + (m_helpLine - std::floor(m_helpLine));
+        m_edits.helpLine = value + (m_edits.helpLine - std::floor(m_edits.helpLine));
         UpdateHelpRows();
         break;
     default: return;
@@ -623,7 +543,7 @@ void CHintDlg::OnTCommand(int id, int, QWidget*)
     case kMediumCurve:
     case kFatCurve:
         PushUndo();
-        m_curveWidth = id == kThinCurve ? 1 : id == kMediumCurve ? 0 : 2;
+        m_edits.curveWidth = id == kThinCurve ? 1 : id == kMediumCurve ? 0 : 2;
         SyncToggles();
         break;
     case kNoseButton:
@@ -678,88 +598,59 @@ void CHintDlg::RedrawAll()
     Redraw();
 }
 
-std::unique_ptr<CHintDlg::Snapshot> CHintDlg::Take() const
+CHintEdits::Masks CHintDlg::TakeMasks() const
 {
-    auto s = std::make_unique<Snapshot>();
-    s->nose.Copy(m_nose);
-    s->leftEar.Copy(m_leftEar);
-    s->rightEar.Copy(m_rightEar);
-    s->frontHair.Copy(m_frontHair);
-    s->sideHair.Copy(m_sideHair);
+    CHintEdits::Masks masks;
     if (m_frontView) {
-        s->frontMask = m_frontView->CopyMask();
-        s->frontPainted = m_frontView->IsMaskPainted();
+        masks.front = m_frontView->CopyMask();
+        masks.frontPainted = m_frontView->IsMaskPainted();
     }
     if (m_sideView) {
-        s->sideMask = m_sideView->CopyMask();
-        s->sidePainted = m_sideView->IsMaskPainted();
+        masks.side = m_sideView->CopyMask();
+        masks.sidePainted = m_sideView->IsMaskPainted();
     }
-    s->frontTop = m_frontTop;
-    s->frontBottom = m_frontBottom;
-    s->sideTop = m_sideTop;
-    s->sideBottom = m_sideBottom;
-    s->helpLine = m_helpLine;
-    s->curveWidth = m_curveWidth;
-    return s;
+    return masks;
 }
 
-void CHintDlg::Restore(const Snapshot& s)
+void CHintDlg::ShowRestored(CHintEdits::Masks& masks)
 {
-    m_nose.Copy(s.nose);
-    m_leftEar.Copy(s.leftEar);
-    m_rightEar.Copy(s.rightEar);
-    m_frontHair.Copy(s.frontHair);
-    m_sideHair.Copy(s.sideHair);
     if (m_frontView)
-        m_frontView->RestoreMask(s.frontMask.get(), s.frontPainted);
+        m_frontView->RestoreMask(masks.front.get(), masks.frontPainted);
     if (m_sideView)
-        m_sideView->RestoreMask(s.sideMask.get(), s.sidePainted);
-    m_frontTop = s.frontTop;
-    m_frontBottom = s.frontBottom;
-    m_sideTop = s.sideTop;
-    m_sideBottom = s.sideBottom;
-    m_helpLine = s.helpLine;
-    m_curveWidth = s.curveWidth;
+        m_sideView->RestoreMask(masks.side.get(), masks.sidePainted);
     const struct {
         int id;
         int value;
-    } sliders[] = { { kFrontTop, m_frontTop }, { kFrontBottom, m_frontBottom }, { kSideTop, m_sideTop },
-                    { kSideBottom, m_sideBottom }, { kHelpLine, int(m_helpLine) } };
-    for (const auto& s2 : sliders)
-        if (auto* slider = static_cast<CTSlider*>(Control(s2.id)))
-            slider->SetPos(s2.value, true);
+    } sliders[] = { { kFrontTop, m_edits.frontTop }, { kFrontBottom, m_edits.frontBottom }, { kSideTop, m_edits.sideTop },
+                    { kSideBottom, m_edits.sideBottom }, { kHelpLine, int(m_edits.helpLine) } };
+    for (const auto& s : sliders)
+        if (auto* slider = static_cast<CTSlider*>(Control(s.id)))
+            slider->SetPos(s.value, true);
     SyncToggles();
     SyncViews();
     UpdateHelpRows();
-    m_lastCoalesce = 0;
 }
 
 void CHintDlg::PushUndo(int coalesce)
 {
-    if (coalesce != 0 && coalesce == m_lastCoalesce && !m_undo.empty())
-        return;
-    m_lastCoalesce = coalesce;
-    m_undo.push_back(Take());
-    m_redo.clear();
+    m_edits.Push([this] { return TakeMasks(); }, coalesce);
 }
 
 bool CHintDlg::Undo()
 {
-    if (m_undo.empty())
+    CHintEdits::Masks masks = TakeMasks();
+    if (!m_edits.Undo(masks))
         return false;
-    m_redo.push_back(Take());
-    Restore(*m_undo.back());
-    m_undo.pop_back();
+    ShowRestored(masks);
     return true;
 }
 
 bool CHintDlg::Redo()
 {
-    if (m_redo.empty())
+    CHintEdits::Masks masks = TakeMasks();
+    if (!m_edits.Redo(masks))
         return false;
-    m_undo.push_back(Take());
-    Restore(*m_redo.back());
-    m_redo.pop_back();
+    ShowRestored(masks);
     return true;
 }
 

@@ -16,9 +16,7 @@
 #include <memory>
 #include <vector>
 
-#include "face/CEarHint.h"
-#include "face/CHairHint.h"
-#include "face/CNoseHint.h"
+#include "app/hints/CHintEdits.h"
 #include "skin/CTBackWnd.h"
 
 class CHintView;
@@ -51,13 +49,13 @@ public:
     // The inputs, before the face is made. The photos stay the caller's.
     void SetPhotos(const CKXDib* front, const CKXDib* side);
     void SetBands(int frontTop, int frontBottom, int sideTop, int sideBottom);
-    void SetHelpLine(double position) { m_helpLine = position; }
-    void SetCurveWidth(int width) { m_curveWidth = width; }
-    CNoseHint& Nose() { return m_nose; }
-    CEarHint& LeftEar() { return m_leftEar; }
-    CEarHint& RightEar() { return m_rightEar; }
-    CHairHint& FrontHair() { return m_frontHair; }
-    CHairHint& SideHair() { return m_sideHair; }
+    void SetHelpLine(double position) { m_edits.helpLine = position; }
+    void SetCurveWidth(int width) { m_edits.curveWidth = width; }
+    CNoseHint& Nose() { return m_edits.nose; }
+    CEarHint& LeftEar() { return m_edits.leftEar; }
+    CEarHint& RightEar() { return m_edits.rightEar; }
+    CHairHint& FrontHair() { return m_edits.frontHair; }
+    CHairHint& SideHair() { return m_edits.sideHair; }
 
     // Makes the face and its controls as a child of parent; false when it
     // cannot be made.
@@ -65,19 +63,19 @@ public:
     // Modal: 1 for OK, 2 for cancel.
     int Run(CXRFile* file, QWidget* parent);
 
-    int FrontTop() const { return m_frontTop; }
-    int FrontBottom() const { return m_frontBottom; }
-    int SideTop() const { return m_sideTop; }
-    int SideBottom() const { return m_sideBottom; }
-    double HelpLine() const { return m_helpLine; }
-    int CurveWidth() const { return m_curveWidth; }
+    int FrontTop() const { return m_edits.frontTop; }
+    int FrontBottom() const { return m_edits.frontBottom; }
+    int SideTop() const { return m_edits.sideTop; }
+    int SideBottom() const { return m_edits.sideBottom; }
+    double HelpLine() const { return m_edits.helpLine; }
+    int CurveWidth() const { return m_edits.curveWidth; }
     int Page() const { return m_page; }
     int Result() const { return m_result; }
 
     void SetPage(int page);
     bool Undo();
     bool Redo();
-    bool CanUndo() const { return !m_undo.empty(); }
+    bool CanUndo() const { return m_edits.CanUndo(); }
 
     CHintView* View(bool side) const { return side ? m_sideView.get() : m_frontView.get(); }
     // The control of that id (a button, slider or label), or null.
@@ -95,14 +93,12 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    struct Snapshot;
     bool MakeBackground(CXRFile* file, QWidget* parent);
     void CreateControls();
     void SetUpSliders();
     void ShowPage(int page, bool show);
     void UpdateNavigation();
     void ToggleHint(int id);
-    void DefaultOutline(int id);
     // The nose and both ears placed from the photos' outlines (one undo step).
     void PlaceHints();
     void SliderChanged(int id, int value);
@@ -115,8 +111,10 @@ private:
     void SyncViews();
     // Undo steps: coalesce names the source so a slider's drag is one step.
     void PushUndo(int coalesce = 0);
-    std::unique_ptr<Snapshot> Take() const;
-    void Restore(const Snapshot& snapshot);
+    // The views' hair masks, as an undo step keeps them.
+    CHintEdits::Masks TakeMasks() const;
+    // After an undo or redo: the views, sliders and switches show the edits.
+    void ShowRestored(CHintEdits::Masks& masks);
     CTButton* MakeButton(const char* record, int id, int page, bool toggle = false);
     CTStatic* MakeSign(const char* record, int id, int page);
     CTSlider* MakeSlider(const char* record, int id);
@@ -124,15 +122,7 @@ private:
 
     const CKXDib* m_front = nullptr;
     const CKXDib* m_side = nullptr;
-    CNoseHint m_nose;
-    CEarHint m_leftEar, m_rightEar;
-    CHairHint m_frontHair, m_sideHair;
-    // What a hint switched off held, for switching it on again.
-    CNoseHint m_noseBackup;
-    CEarHint m_leftEarBackup, m_rightEarBackup;
-    int m_frontTop = -1, m_frontBottom = -1, m_sideTop = -1, m_sideBottom = -1;
-    double m_helpLine = 0;
-    int m_curveWidth = 0;
+    CHintEdits m_edits;
     int m_page = 0;
     int m_result = 2;
 
@@ -142,7 +132,4 @@ private:
     // Which page each control belongs to (-1: all pages).
     std::vector<std::pair<QWidget*, int>> m_pages;
     int m_offsetY = 0;
-
-    std::vector<std::unique_ptr<Snapshot>> m_undo, m_redo;
-    int m_lastCoalesce = 0;
 };
