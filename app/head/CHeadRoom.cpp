@@ -8,7 +8,6 @@
 #include "app/files/FileDialogStart.h"
 #include "app/settings/CAppSettings.h"
 #include "app/room/CCameraControls.h"
-#include "app/room/CCameraState.h"
 #include "app/room/CControlProgress.h"
 #include "app/settings/CFileMemory.h"
 #include "app/room/CKeyframePictures.h"
@@ -61,6 +60,7 @@ static constexpr Tip kTips[] = {
 
 CHeadRoom::CHeadRoom(const CRoomContext& context)
     : CVTRoom(context)
+    , m_camera(std::make_unique<CCameraControls>())
 {
     CZiruruzValues::Shared().InitialiseOnce();
     m_lockTimer.setSingleShot(true);
@@ -90,6 +90,14 @@ CTButton* CHeadRoom::MakeButton(const char* record, int id)
 
 QWidget* CHeadRoom::Control(int id) const
 {
+    if (m_camera) {
+        switch (id) {
+        case kCameraRotate: return m_camera->Rotate();
+        case kCameraDistance: return m_camera->Distance();
+        case kCameraMove: return m_camera->Move();
+        default: break;
+        }
+    }
     for (const auto& control : m_controls) {
         if (auto* button = qobject_cast<CTButton*>(control.get()); button && button->ControlId() == id)
             return button;
@@ -162,31 +170,8 @@ bool CHeadRoom::CreateControls()
     }
     RefreshPhotoViews();
 
-    struct XY {
-        const char* record;
-        int id, xMin, xMax, yMin, yMax;
-        double scale;
-    };
-    const XY xy[] = { { "CameraRotate", kCameraRotate, -7200000, 7200000, -7200000, 7200000, 10 },
-                      { "CameraDistance", kCameraDistance, 0, 0, 500, 5000, 1 },
-                      { "CameraMove", kCameraMove, -300, 300, -300, 300, 10 } };
-    for (const XY& c : xy) {
-        auto slider = std::make_unique<CTXYSlider>();
-        if (slider->Create(m_context.file, c.record, CTWnd::kVisible, this, c.id) != CTButton::kOk)
-            continue;
-        // A zero-width range is refused: one value, kept at 0.
-        if (c.xMin == c.xMax) {
-            slider->SetRangeXY(c.xMin, c.xMin + 1, c.yMin, c.yMax);
-            slider->SetScale(0, c.scale);
-        } else {
-            slider->SetRangeXY(c.xMin, c.xMax, c.yMin, c.yMax);
-            slider->SetScale(c.scale, c.scale);
-        }
-        m_controls.push_back(std::move(slider));
-    }
-    CCameraControls::SetKeySteps(Find<CTXYSlider>(kCameraRotate), Find<CTXYSlider>(kCameraDistance),
-                                 Find<CTXYSlider>(kCameraMove));
-    ShowCameraValues();
+    if (!m_camera->Create(m_context.file, this, ""))
+        qWarning("Resource missing: camera controls");
     RefreshEnabling();
     MakeButton("HRAbout", kAbout);
     MakeButton("HelpButton", kHelp);
@@ -221,7 +206,9 @@ bool CHeadRoom::CreateControls()
                 m_toolTip.AddTool(control, text.toStdString(), 3500, 1000, level);
         }
     }
-    ApplyCamera();
+    CCameraControls::ApplyZoomed(m_context.view3D);
+    if (m_context.view3D)
+        m_context.view3D->update();
 
     if (!g_helpShown && m_context.settings && m_context.settings->gui.showHelpHelpDlg) {
         g_helpShown = true;
@@ -267,9 +254,11 @@ void CHeadRoom::RefreshEnabling()
             id = button->ControlId();
         if (id == kConvert || id == kOpenHints)
             control->setEnabled(photos);
-        else if (id == kReset || id == kCameraRotate || id == kCameraDistance || id == kCameraMove)
+        else if (id == kReset)
             control->setEnabled(geometry);
     }
+    if (m_camera)
+        m_camera->SetEnabled(geometry);
     if (m_faceProgress)
         m_faceProgress->SetPos(geometry ? 100 : 0, true, nullptr, true);
 }
@@ -291,50 +280,16 @@ void CHeadRoom::RefreshPhotoViews()
     }
 }
 
-void CHeadRoom::ApplyCamera()
-{
-    C3DWindow* view = m_context.view3D;
-    if (!view)
-        return;
-    const CCameraState& camera = CCameraState::Shared();
-    view->SetRotationX(float(camera.rotationX));
-    view->SetRotationY(float(camera.rotationY));
-    view->SetPositionY(float(camera.panY));
-    view->SetPositionX(float(camera.panX));
-    view->Zoom(float(camera.distance));
-    view->update();
-}
-
-void CHeadRoom::ShowCameraValues()
-{
-    // The zoom control's y is the distance: dragging it up brings the head nearer.
-    const CCameraState& camera = CCameraState::Shared();
-    if (auto* rotate = Find<CTXYSlider>(kCameraRotate)) {
-        rotate->SetX(camera.rotationY);
-        rotate->SetY(camera.rotationX);
-    }
-    if (auto* distance = Find<CTXYSlider>(kCameraDistance)) {
-        distance->SetX(0);
-        distance->SetY(camera.distance);
-    }
-    if (auto* move = Find<CTXYSlider>(kCameraMove)) {
-        move->SetX(camera.panX);
-        move->SetY(-camera.panY);
-    }
-}
-
 void CHeadRoom::ResetCamera()
 {
-    CCameraState::Shared().Reset();
-    ShowCameraValues();
-    ApplyCamera();
+    m_camera->Reset(m_context.view3D);
+    if (m_context.view3D)
+        m_context.view3D->update();
 }
 
 void CHeadRoom::OnViewCameraMoved()
 {
-    if (m_context.view3D)
-        CCameraControls::ReadView(*m_context.view3D);
-    ShowCameraValues();
+    m_camera->TakeFromView(m_context.view3D);
 }
 
 void CHeadRoom::OnViewResetAsked()
@@ -344,35 +299,7 @@ void CHeadRoom::OnViewResetAsked()
 
 int CHeadRoom::OnTXYChanged(int, QWidget* control)
 {
-    auto* slider = qobject_cast<CTXYSlider*>(control);
-    C3DWindow* view = m_context.view3D;
-    if (!slider)
-        return 0;
-    CCameraState& camera = CCameraState::Shared();
-    switch (slider->ControlId()) {
-    case kCameraRotate:
-        camera.rotationX = slider->GetY();
-        camera.rotationY = slider->GetX();
-        if (view) {
-            view->SetRotationX(float(camera.rotationX));
-            view->SetRotationY(float(camera.rotationY));
-        }
-        break;
-    case kCameraMove:
-        camera.panX = slider->GetX();
-        camera.panY = -slider->GetY();
-        if (view)
-            view->SetPosition(float(camera.panX), float(camera.panY), float(camera.distance));
-        break;
-    case kCameraDistance:
-        camera.distance = slider->GetY();
-        if (view)
-            view->SetPosition(float(camera.panX), float(camera.panY), float(camera.distance));
-        break;
-    default: return 0;
-    }
-    if (view)
-        view->update();
+    m_camera->OnXYChanged(control, m_context.view3D);
     return 0;
 }
 

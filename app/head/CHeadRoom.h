@@ -16,6 +16,7 @@
 #include "image/qt/CScanHelper.h"
 #include "skin/CToolTipWnd.h"
 
+class CCameraControls;
 class CHintDlg;
 class CTButton;
 class CTProgress;
@@ -101,9 +102,6 @@ private:
     void OpenRecent(int index);
     bool ExtensionAccepted(const QString& path);
     void ResetCamera();
-    void ApplyCamera();
-    // Sets the three camera controls from the shared camera values.
-    void ShowCameraValues();
     void RefreshPhotoViews();
     void AfterOpen();
     // The animated display while a project is read or written.
@@ -115,6 +113,7 @@ private:
     template <class T> T* Find(int id) const { return static_cast<T*>(Control(id)); }
 
     std::vector<std::unique_ptr<QWidget>> m_controls;
+    std::unique_ptr<CCameraControls> m_camera;
     CTVTProgress* m_vtProgress = nullptr;
     bool m_loading = false; // a project is being read
     CTProgress* m_faceProgress = nullptr;

@@ -2,6 +2,7 @@
 #include "app/room/CCameraControls.h"
 
 #include <cmath>
+#include <string>
 
 #include "app/room/CCameraState.h"
 #include "render/qt/C3DWindow.h"
@@ -19,22 +20,27 @@ static std::unique_ptr<CTXYSlider> MakeControl(CXRFile* file, QWidget* room, con
     return control;
 }
 
-bool CCameraControls::Create(CXRFile* file, QWidget* room)
+bool CCameraControls::Create(CXRFile* file, QWidget* room, const char* recordPrefix)
 {
-    m_rotate = MakeControl(file, room, "LRCameraRotate", kRotateId);
-    m_distance = MakeControl(file, room, "LRCameraDistance", kDistanceId);
-    m_move = MakeControl(file, room, "LRCameraMove", kMoveId);
-    if (!m_rotate || !m_distance || !m_move)
-        return false;
-    m_rotate->SetRangeXY(-7200000, 7200000, -7200000, 7200000);
-    m_rotate->SetScale(10, 10);
-    m_distance->SetRangeXY(0, 0, 500, 5000);
-    m_distance->SetScale(1, 1);
-    m_move->SetRangeXY(-300, 300, -300, 300);
-    m_move->SetScale(10, 10);
+    const std::string prefix = recordPrefix;
+    m_rotate = MakeControl(file, room, (prefix + "CameraRotate").c_str(), kRotateId);
+    m_distance = MakeControl(file, room, (prefix + "CameraDistance").c_str(), kDistanceId);
+    m_move = MakeControl(file, room, (prefix + "CameraMove").c_str(), kMoveId);
+    if (m_rotate) {
+        m_rotate->SetRangeXY(-7200000, 7200000, -7200000, 7200000);
+        m_rotate->SetScale(10, 10);
+    }
+    if (m_distance) {
+        m_distance->SetRangeXY(0, 0, 500, 5000);
+        m_distance->SetScale(1, 1);
+    }
+    if (m_move) {
+        m_move->SetRangeXY(-300, 300, -300, 300);
+        m_move->SetScale(10, 10);
+    }
     SetKeySteps(m_rotate.get(), m_distance.get(), m_move.get());
     ShowValues();
-    return true;
+    return m_rotate && m_distance && m_move;
 }
 
 void CCameraControls::ShowValues()
@@ -115,6 +121,11 @@ void CCameraControls::Reset(C3DWindow* view)
 {
     CCameraState::Shared().Reset();
     ShowValues();
+    ApplyZoomed(view);
+}
+
+void CCameraControls::ApplyZoomed(C3DWindow* view)
+{
     if (!view)
         return;
     const CCameraState& c = CCameraState::Shared();

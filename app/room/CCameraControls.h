@@ -23,9 +23,11 @@ public:
     CCameraControls();
     ~CCameraControls();
 
-    // Makes the three controls as children of room from their records, with
-    // their ranges, scales and the shared values. False when one is missing.
-    bool Create(CXRFile* file, QWidget* room);
+    // Makes the three controls as children of room from their records
+    // (prefix + "CameraRotate", ...: the Ziruruz room's are "LR..."), with
+    // their ranges, scales and the shared values. False when one is missing;
+    // those present are made all the same.
+    bool Create(CXRFile* file, QWidget* room, const char* recordPrefix);
     // A WM_T_XYCHANGED from control: stores the new values, hands them to
     // the view and repaints it. False when control is none of the three.
     bool OnXYChanged(QWidget* control, C3DWindow* view);
@@ -33,6 +35,9 @@ public:
     void ShowValues();
     // Hands the shared values to the view: rotations, then the position.
     static void ApplyToView(C3DWindow* view);
+    // The same, with the distance as the camera's distance from the head
+    // (rotation x, rotation y, pan y, pan x, zoom); the view is not repainted.
+    static void ApplyZoomed(C3DWindow* view);
     // Reads the values back from the view's camera and shows them.
     void TakeFromView(C3DWindow* view);
     // Reads the view's camera into the shared values (rounded), nothing else.
