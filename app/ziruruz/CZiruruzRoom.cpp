@@ -31,14 +31,6 @@
 
 static constexpr int kButtons = 10;
 static constexpr int kFpsDefault = 50;
-// The film strip's labels: left, right, middle preview, slot number.
-static const QRect kPreviewPlaces[4] = {
-    QRect(620, 510, 28, 21), QRect(725, 510, 29, 21), QRect(660, 491, 50, 42), QRect(684, 545, 19, 12)
-};
-static const int kPreviewIds[4] = { CZiruruzRoom::kPreviewLeft, CZiruruzRoom::kPreviewRight,
-                                    CZiruruzRoom::kPreviewMiddle, CZiruruzRoom::kSlotNumber };
-static const char* const kPreviewTips[4] = { "TIP_LEFT_PREVIEW", "TIP_RIGHT_PREVIEW", "TIP_MID_PREVIEW",
-                                             "TIP_PREVIEW_NO" };
 static const std::vector<QPoint> kFpsCurve = { { 561, 425 }, { 562, 454 }, { 563, 472 }, { 541, 507 } };
 static const std::vector<QPoint> kEffectCurve = { { 147, 456 }, { 208, 471 }, { 250, 447 }, { 258, 443 } };
 
@@ -146,7 +138,7 @@ bool CZiruruzRoom::CreateControls()
     m_effectSlider->SetControlPoints(kEffectCurve);
     m_effectSlider->SetLayout(CTSlider::kHorizontalCurve, QMargins());
     m_effectSlider->SetRange(0, 100);
-    if (!m_camera->Create(m_pFile, this)) {
+    if (!m_camera->Create(m_pFile, this, "LR")) {
         qWarning("Resource missing: camera controls");
         return false;
     }
@@ -217,25 +209,7 @@ bool CZiruruzRoom::CreateFilmStrip()
     AddButton("FilmImageDelete", kFilmDelete);
     AddButton("FilmScrollLeft", kScrollLeft);
     AddButton("FilmScrollRight", kScrollRight);
-    for (int i = 0; i < 4; ++i) {
-        auto label = std::make_unique<CTStatic>();
-        if (label->Create(m_pFile, "EmptyStatic", CTWnd::kVisible | CTWnd::kNotify, this, kPreviewIds[i])
-            != CTWnd::kOk) {
-            qWarning("Resource missing: EmptyStatic");
-            return false;
-        }
-        label->setGeometry(kPreviewPlaces[i]);
-        m_previews[i] = std::move(label);
-    }
-    // The middle picture is the strip's one Tab stop and takes its keys.
-    for (int i : { 0, 1, 3 }) {
-        m_previews[i]->setFocusPolicy(Qt::NoFocus);
-        m_previews[i]->setProperty("accessibleRole", int(QAccessible::Graphic));
-    }
-    m_previews[2]->setProperty("accessibleRole", int(QAccessible::List));
-    CAccessibleName::Set(m_previews[2].get(), m_pFile, "ACC_FILM_STRIP");
-    m_previews[2]->installEventFilter(this);
-    return true;
+    return m_strip.Create(m_pFile, this, this);
 }
 
 // Tooltips: the text of the key at the chosen level (1 the name, 2 a
@@ -246,7 +220,7 @@ void CZiruruzRoom::SetTip(QWidget* control, const char* key)
         return;
     // Screen readers say the key's few words whatever the tip level; the
     // strip's middle picture is named for the whole strip.
-    if (control != m_previews[2].get())
+    if (control != m_strip.Middle())
         CAccessibleName::Set(control, m_pFile, key);
     const int level = m_context.settings ? m_context.settings->current.toolTipLevel : 1;
     if (level <= 0)
@@ -283,7 +257,7 @@ void CZiruruzRoom::SetTips()
     for (const auto& [id, key] : kTips)
         SetTip(Control(id), key);
     for (int i = 0; i < 4; ++i)
-        SetTip(m_previews[i].get(), kPreviewTips[i]);
+        SetTip(m_strip.Picture(i), CFilmStripView::TipKey(i));
 }
 
 QWidget* CZiruruzRoom::Control(int id) const
@@ -297,9 +271,8 @@ QWidget* CZiruruzRoom::Control(int id) const
     for (const auto& b : m_buttons)
         if (b->ControlId() == id)
             return b.get();
-    for (const auto& label : m_previews)
-        if (label && label->ControlId() == id)
-            return label.get();
+    if (QWidget* picture = m_strip.Control(id))
+        return picture;
     if (m_effectSlider && id == kEffectSlider)
         return m_effectSlider.get();
     if (m_fpsSlider && id == kFpsSlider)
@@ -359,45 +332,20 @@ void CZiruruzRoom::UpdatePlayEnable()
         m_play->setEnabled(m_context.project && m_context.project->GetEffectArray().CountKeyframes() > 1);
 }
 
-// An empty slot shows no picture, so the strip's art shows; the others are
-// drawn at the screen's pixels.
-void CZiruruzRoom::ShowStripPictures(int slot, bool redraw)
-{
-    CFaceProject* project = m_context.project;
-    m_stripPictures.SetScale(SkinScale());
-    const auto picture = [&](int at) -> std::unique_ptr<CKXDib> {
-        if (!project || at < 1 || at > CZiruruzValues::kSlots)
-            return nullptr;
-        return m_stripPictures.Picture(m_context.view3D, project->GetEffectArray(), at);
-    };
-    m_previews[2]->SetImage(picture(slot), true, redraw);
-    m_previews[0]->SetImage(picture(slot - 1), true, redraw);
-    m_previews[1]->SetImage(picture(slot + 1), true, redraw);
-}
-
 void CZiruruzRoom::Rescale(double scale)
 {
     CVTRoom::Rescale(scale);
     // The root recomposes the room afterwards.
     const int slot = CZiruruzValues::Shared().slot;
-    if (m_previews[0] && slot >= 1 && slot <= CZiruruzValues::kSlots)
-        ShowStripPictures(slot, false);
+    if (m_strip.IsMade() && slot >= 1 && slot <= CZiruruzValues::kSlots)
+        m_strip.ShowPictures(slot, false, m_context.view3D, m_context.project, SkinScale());
 }
 
 void CZiruruzRoom::ShowStripSlot(int slot)
 {
-    if (slot < 1 || slot > CZiruruzValues::kSlots || !m_previews[0])
+    if (slot < 1 || slot > CZiruruzValues::kSlots || !m_strip.IsMade())
         return;
-    CFaceProject* project = m_context.project;
-    ShowStripPictures(slot, true);
-    for (int i = 0; i < 3; ++i)
-        m_previews[i]->setGeometry(kPreviewPlaces[i]);
-    m_previews[3]->SetImage(LoadSkinBitmap(m_pFile, "LRCounter" + std::to_string(slot), SkinScale()), true, true);
-    m_previews[3]->setGeometry(kPreviewPlaces[3]);
-    // What a screen reader says of the strip: the slot and whether it holds a keyframe.
-    const bool filled = project && project->GetEffectArray().IsFilled(slot);
-    const QString words = LoadSkinText(m_pFile, filled ? "ACC_SLOT_FILLED" : "ACC_SLOT", "%1");
-    m_previews[2]->setProperty("accessibleValue", words.arg(slot));
+    m_strip.ShowSlot(slot, m_context.view3D, m_context.project, SkinScale());
     Redraw();
 }
 
@@ -406,7 +354,7 @@ void CZiruruzRoom::ShowStripSlot(int slot)
 // view into it, Delete clears it.
 bool CZiruruzRoom::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() != QEvent::KeyPress || watched != m_previews[2].get())
+    if (event->type() != QEvent::KeyPress || watched != m_strip.Middle())
         return CVTRoom::eventFilter(watched, event);
     const auto* key = static_cast<QKeyEvent*>(event);
     if (key->modifiers() & ~Qt::KeypadModifier)
@@ -531,7 +479,7 @@ void CZiruruzRoom::StoreKeyframe()
     C3DEffectArray& strip = project->GetEffectArray();
     strip.Capture(values.slot, view->Object(), &view->Camera(), &view->Lights());
     CKeyframePictures::DrawCurrent(*view, strip, values.slot);
-    m_stripPictures.TakeCurrent(*view, strip, values.slot);
+    m_strip.Pictures().TakeCurrent(*view, strip, values.slot);
     project->SetModified(1);
     ScrollRight();
     UpdatePlayEnable();

@@ -14,7 +14,7 @@
 #include <memory>
 #include <vector>
 
-#include "app/ziruruz/CStripPictures.h"
+#include "app/ziruruz/CFilmStripView.h"
 #include "app/room/CVTRoom.h"
 #include "app/ziruruz/CZiruruzExports.h"
 #include "skin/CToolTipWnd.h"
@@ -37,7 +37,8 @@ public:
         kPlay = 40050, kFilmIn = 40052, kFilmOut = 40053, kFilmDelete = 40054,
         kScrollLeft = 40055, kScrollRight = 40056,
         kFpsSlider = 40057, kEffectSlider = 40058,
-        kPreviewLeft = 40060, kPreviewRight = 40061, kPreviewMiddle = 40062, kSlotNumber = 40063,
+        kPreviewLeft = CFilmStripView::kLeft, kPreviewRight = CFilmStripView::kRight,
+        kPreviewMiddle = CFilmStripView::kMiddle, kSlotNumber = CFilmStripView::kNumber,
         kReset = 989, kProgress = 2500, kAbout = 1054, kHelp = 1046,
         // Menu commands.
         kSaveVrml = CZiruruzExports::kSaveVrml, kSaveImage = CZiruruzExports::kSaveImage,
@@ -103,7 +104,6 @@ protected:
 private:
     CTButton* AddButton(const char* record, int id, std::unique_ptr<CTButton> button = nullptr);
     bool CreateFilmStrip();
-    void ShowStripPictures(int slot, bool redraw);
     void SetTips();
     void SetTip(QWidget* control, const char* key);
 
@@ -134,8 +134,7 @@ private:
     std::unique_ptr<CTSlider> m_effectSlider;
     std::unique_ptr<CTSlider> m_fpsSlider;
     std::unique_ptr<CCameraControls> m_camera;
-    std::unique_ptr<CTStatic> m_previews[4];  // left, right, middle, number
-    CStripPictures m_stripPictures;
+    CFilmStripView m_strip;
     std::unique_ptr<CTVTProgress> m_progress;
     std::unique_ptr<CZiruruzExports> m_exports;
     CTToggleButton* m_play = nullptr;
