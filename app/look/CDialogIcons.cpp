@@ -13,7 +13,7 @@ QIcon CDialogIcons::Icon(const char* name)
     const QString normal = Path(name);
     if (!QFile::exists(normal))
         return {};
-    QIcon icon(normal);
-    icon.addFile(Path(name, true), {}, QIcon::Disabled);
-    return icon;
+    QIcon drawn(normal);
+    drawn.addFile(Path(name, true), {}, QIcon::Disabled);
+    return drawn;
 }
