@@ -19,6 +19,7 @@
 #include <unistd.h>
 
 #include "base/CFileFailure.h"
+#include "base/CInputGuard.h"
 #include "base/ErrorCodes.h"
 
 namespace fs = std::filesystem;
@@ -63,6 +64,15 @@ int CheckPlace(const std::string& path, const std::string& target, const std::st
         return CFileFailure::Record(ERR_FILE_NOTFOUND, path, "the folder " + folder + " does not exist");
     if (!S_ISDIR(st.st_mode))
         return CFileFailure::Record(ERR_FILE_NOTFOUND, path, folder + " is not a folder");
+    // Refused before anything is written: of a set of files, the one with
+    // the longest name would otherwise fail only at its rename.
+    const long limit = ::pathconf(folder.c_str(), _PC_NAME_MAX);
+    const size_t longest = limit > 0 ? size_t(limit) : size_t(NAME_MAX);
+    const size_t slash = target.rfind('/');
+    const size_t length = target.size() - (slash == std::string::npos ? 0 : slash + 1);
+    if (length > longest)
+        return CFileFailure::Record(ERR_FILE_NAME, path, "the name is " + std::to_string(length)
+                                        + " bytes long; the folder takes names of up to " + std::to_string(longest));
     if (::stat(target.c_str(), &st) == 0) {
         if (!S_ISREG(st.st_mode))
             return CFileFailure::Record(ERR_FILE_WRITE, path, S_ISDIR(st.st_mode) ? "a folder, not a file" : "not a regular file");
@@ -172,6 +182,8 @@ int CFileTarget::Open()
     if (m_name.empty() || m_name == "." || m_name == "..")
         return CFileFailure::Record(ERR_FILE_NAME, m_path, "no file name");
     if (const int result = CheckPlace(m_path, m_target, m_folder, m_flags))
+        return result;
+    if (const int result = CInputGuard::Check(m_path))
         return result;
     RemoveStale(m_folder);
 

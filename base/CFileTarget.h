@@ -11,9 +11,11 @@
 // A new file gets the permissions the umask gives; a replaced file keeps
 // its mode and, where we may, its group. A target the user made read-only
 // is refused with ERR_WRITE_PROTECT unless kReplaceReadOnly is given; a
-// missing folder answers ERR_FILE_NOTFOUND. Results are error codes
-// (base/ErrorCodes.h), 0 for success; each failure is recorded with its
-// file and the system's reason (base/CFileFailure.h).
+// missing folder answers ERR_FILE_NOTFOUND; a name longer than the folder
+// takes, or a target that is one of the inputs read under a CInputGuard,
+// answers ERR_FILE_NAME. Results are error codes (base/ErrorCodes.h), 0
+// for success; each failure is recorded with its file and the system's
+// reason (base/CFileFailure.h).
 //
 // Several files that belong together go through CFileSet.
 

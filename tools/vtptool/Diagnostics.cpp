@@ -12,6 +12,7 @@
 #include <new>
 
 #include "base/CFileFailure.h"
+#include "base/CInputGuard.h"
 #include "base/ErrorCodes.h"
 
 namespace {
@@ -49,6 +50,9 @@ int Diagnostics::Run(const Command& command, const CommandArgs& args)
     // report, not a signal to die of.
     std::signal(SIGPIPE, SIG_IGN);
     int result = 0;
+    // Whatever a command reads, no command writes over it (but where it
+    // says it means to).
+    const CInputGuard inputsKept;
     try {
         CFileFailure::Clear();
         result = command.run(args);
