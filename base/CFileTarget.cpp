@@ -170,6 +170,7 @@ CFileTarget::CFileTarget(std::string path, int flags)
 CFileTarget::~CFileTarget()
 {
     Discard();
+    ReleasePrevious();
 }
 
 int CFileTarget::Open()
@@ -283,8 +284,48 @@ int CFileTarget::Commit()
     ::close(m_fd);
     m_fd = -1;
     m_temporaryName.clear();
+    m_committed = true;
     SyncDirectory(m_folder);
     return 0;
+}
+
+int CFileTarget::KeepPrevious()
+{
+    ReleasePrevious();
+    struct stat st {};
+    if (::lstat(m_target.c_str(), &st) != 0)
+        return 0;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const std::string candidate = m_folder + "/" + HiddenName(m_folder, m_name);
+        if (::link(m_target.c_str(), candidate.c_str()) == 0) {
+            m_previous = candidate;
+            return 0;
+        }
+        if (errno != EEXIST)
+            return WriteFailure(m_path, errno);
+    }
+    return CFileFailure::Record(ERR_WRITE_PROTECT, m_path, "no free temporary name in " + m_folder);
+}
+
+void CFileTarget::RestorePrevious()
+{
+    if (!m_previous.empty()) {
+        // Onto the same file (not yet replaced) the rename does nothing;
+        // ReleasePrevious removes the second name then.
+        ::rename(m_previous.c_str(), m_target.c_str());
+    } else if (m_committed) {
+        ::unlink(m_target.c_str());
+    }
+    m_committed = false;
+    ReleasePrevious();
+    SyncDirectory(m_folder);
+}
+
+void CFileTarget::ReleasePrevious()
+{
+    if (!m_previous.empty())
+        ::unlink(m_previous.c_str());
+    m_previous.clear();
 }
 
 void CFileTarget::Discard()

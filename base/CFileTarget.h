@@ -50,8 +50,18 @@ public:
     // Gives the temporary up (the target stays as it was).
     void Discard();
     const std::string& Path() const { return m_path; }
-    // The folder the file is put in (valid after Open).
+    // The folder the file is put in and the file there, links followed
+    // (valid after Open).
     const std::string& Folder() const { return m_folder; }
+    const std::string& Target() const { return m_target; }
+
+    // For a set of files (CFileSet): the file now at the target, if any,
+    // is kept under a hidden name of ours until ReleasePrevious;
+    // RestorePrevious puts it back, or removes what Commit put where there
+    // was nothing.
+    int KeepPrevious();
+    void RestorePrevious();
+    void ReleasePrevious();
 
     // The checks made before a long write: a missing folder, a read-only
     // target, a folder that takes no new file (ERR_WRITE_PROTECT), or
@@ -75,4 +85,6 @@ private:
     int m_keepMode = -1;      // the replaced file's mode
     bool m_unnamed = false;   // O_TMPFILE: nothing on disk until Commit
     bool m_finished = false;
+    bool m_committed = false;
+    std::string m_previous;   // where KeepPrevious kept the earlier file
 };
