@@ -274,7 +274,7 @@ TEST_F(Contract, AFullStandardOutputIsAFailure)
             line += " '" + w + "'";
         const int status = ::system((line + " >/dev/full 2>/dev/null").c_str());
         ASSERT_TRUE(WIFEXITED(status));
-        EXPECT_EQ(WEXITSTATUS(status), 12);
+        EXPECT_EQ(WEXITSTATUS(status), 10) << "a full disk, as for a file";
     }
 }
 
