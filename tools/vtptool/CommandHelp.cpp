@@ -25,9 +25,12 @@ const char* const kShapeOptions =
 
 // The statuses every command shares: the result code of what failed.
 const char* const kResult = "any other status is the result code of what failed, the same in every command: 3 the input "
-                            "cannot be used (a project without a head), 10 the disk is full, 13 an input is too large, "
-                            "15 an input cannot be opened (missing, a folder, a pipe), 17 an input is damaged or of "
-                            "another kind, 18 the output is one of the inputs, 19 the output is read-only";
+                            "cannot be used (a project without a head), 9 not enough memory, 10 the disk is full "
+                            "(also behind standard output), 12 an output could not be written for another reason "
+                            "(said), 13 an input is too large, 14 the output's folder does not exist, 15 an input "
+                            "cannot be opened (missing, a folder, a pipe), 17 an input is damaged or of another kind "
+                            "(a vertex far outside any head too), 18 the output is one of the inputs or a name the "
+                            "folder cannot take, 19 the output is read-only";
 const char* const kCompanionResult = "18 also when a file beside the output exists and --force was not given; any other "
                                      "status is the result code of what failed, as for every command (vtptool --help)";
 
