@@ -14,6 +14,7 @@
 
 #include <QImage>
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <cstring>
@@ -29,6 +30,7 @@
 #include "face/CFaceBitmapProcessor.h"
 #include "face/CFaceBuilder.h"
 #include "face/CHeadBuild.h"
+#include "face/CHeadFrame.h"
 #include "face/CHairHint.h"
 #include "face/CNoseHint.h"
 #include "face/CPhotoCheck.h"
@@ -51,6 +53,12 @@
 #include "tools/vtptool/TerminalProgress.h"
 
 namespace {
+
+// The longest side a photo is looked at for its head, and the rows a
+// framed photo keeps (the project stores them; a 1024-texel texture paints
+// from them at one photo pixel a texel).
+constexpr int kLargestSide = 2048;
+constexpr int kFramedRows = 1024;
 
 // Points per hint name; 0, or the result after a message for an
 // unreadable file or line.
@@ -144,12 +152,19 @@ int BuildHead(CommandLine& line, const std::string& frontPath, const std::string
     if (const int result = ReadImage(command, "reading the side photo failed", sidePath, *side, kLenient))
         return result;
     // Photos taken against anything but the mask colour get their
-    // background removed as the photo dialog does it.
+    // background removed as the photo dialog does it, on a copy of at most
+    // kLargestSide pixels a side (a phone's 12 megapixels hold four times
+    // what the head's texture can use).
+    bool removed = false;
     for (int i = 0; i < 2; ++i) {
         CKXDib* photo = i == 0 ? front : side;
         const std::string& path = i == 0 ? frontPath : sidePath;
         if (CBackgroundRemover::HasMaskedBackground(*photo))
             continue;
+        if (const int longer = std::max(photo->GetWidth(), photo->GetHeight()); longer > kLargestSide)
+            CBitmapProcessor().Resample(*photo, photo->GetWidth() * kLargestSide / longer,
+                                        photo->GetHeight() * kLargestSide / longer);
+        removed = true;
         const auto view = i == 0 ? CBackgroundRemover::View::Front : CBackgroundRemover::View::Side;
         if (!CBackgroundRemover().Remove(*photo, view)) {
             std::fprintf(stderr, "vtptool %s: no head found: %s: %sno head stands out from the background where a "
@@ -160,6 +175,31 @@ int BuildHead(CommandLine& line, const std::string& frontPath, const std::string
         // Said with -q too, as warnings are: the photo was changed.
         std::fprintf(stderr, "vtptool %s: %s has no background in the mask colour: the background was removed "
                          "automatically (vtptool mask shows the result)\n", command, path.c_str());
+    }
+    // A phone's photos are cut to head and shoulders, the side brought to
+    // the front's scale and height (a photo masked by hand and no larger
+    // than the project keeps is built as it is framed); the hints read
+    // from a file move with the photos.
+    if (removed || std::max(front->GetHeight(), side->GetHeight()) > kFramedRows) {
+        CHeadFrame::Pair pair;
+        if (!CHeadFrame::FramePair(*front, *side, kFramedRows, &pair)) {
+            std::fprintf(stderr, "vtptool %s: no head found: %s: no head and neck stand out in both photos: take "
+                         "them again with the whole head and the shoulders in the picture\n", command,
+                         CHeadFrame::Find(*front).Found() ? sidePath.c_str() : frontPath.c_str());
+            return ERR_WRONG_ARGUMENT;
+        }
+        for (auto& [name, list] : hints)
+            for (int i = 0; list && i < list->GetSize(); ++i) {
+                CVertex& p = (*list)[i];
+                p.x = float((p.x - pair.front.left) * pair.frontScale);
+                p.y = float((p.y - pair.front.top) * pair.frontScale);
+                p.z = float((p.z - pair.side.left) * pair.sideScale);
+                p.sideY = float((p.sideY - pair.side.top) * pair.sideScale);
+            }
+        if (!quiet)
+            std::printf("framed head and shoulders: front %d,%d %dx%d, side %d,%d %dx%d, both %d rows\n",
+                        pair.front.left, pair.front.top, pair.front.Width(), pair.front.Height(), pair.side.left,
+                        pair.side.top, pair.side.Width(), pair.side.Height(), front->GetHeight());
     }
     // Wrong photos are said as the program says them; a profile facing
     // right is stored mirrored, so the hints are placed on the face.
