@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Head and shoulders framed alike in every photo, and the side brought to
-// the front's scale and height (CHeadFrame).
+// Head and shoulders framed alike in every photo, the side brought to the
+// front's scale and height (CHeadFrame), and which way a profile taken as a
+// phone takes it looks (CPhotoCheck; the photo's credit in
+// tests/data/SOURCES.md).
 
 #include <gtest/gtest.h>
 
@@ -9,6 +11,7 @@
 
 #include "FaceTestUtil.h"
 #include "face/CHeadFrame.h"
+#include "face/CPhotoCheck.h"
 #include "image/CBitmapProcessor.h"
 
 namespace {
@@ -119,4 +122,16 @@ TEST(HeadFrame, BringsTheSideToTheFrontsScaleAndHeight)
     CKXDib f2 = front.Photo();
     EXPECT_FALSE(CHeadFrame::FramePair(f2, empty, 300));
     EXPECT_EQ(f2.GetHeight(), front.height);
+}
+
+TEST(PhotoCheck, TellsAPhoneProfileAt77DegreesFromItsFaceAndNeverMirrorsIt)
+{
+    const CKXDib left = facetest::LoadPng("head/phone_profile_77.png");
+    ASSERT_FALSE(left.IsEmpty());
+    EXPECT_GT(CPhotoCheck::Measure(left).face, CPhotoCheck::kFaceBends);
+    EXPECT_EQ(CPhotoCheck::Classify(left), CPhotoCheck::kFacingLeft);
+    CKXDib right;
+    right.CopyFrom(left);
+    CBitmapProcessor().Mirror(right);
+    EXPECT_EQ(CPhotoCheck::Classify(right), CPhotoCheck::kFacingRight);
 }

@@ -204,6 +204,15 @@ int BuildHead(CommandLine& line, const std::string& frontPath, const std::string
     // Wrong photos are said as the program says them; a profile facing
     // right is stored mirrored, so the hints are placed on the face.
     const CPhotoCheck::Verdict verdict = CPhotoCheck::Check(*front, *side);
+    // A profile whose face does not say which way it looks is not guessed:
+    // mirrored the wrong way it builds a head facing backwards.
+    if (verdict.front == CPhotoCheck::kFront && verdict.side == CPhotoCheck::kUnknown
+        && CPhotoCheck::Measure(*side).asymmetry >= 0) {
+        std::fprintf(stderr, "vtptool %s: the side photo cannot be used: %s: which way the face looks cannot be told "
+                     "from its outline; take it again in profile, the nose, the lips and the chin against a plain "
+                     "background, or mask it yourself facing left\n", command, sidePath.c_str());
+        return ERR_WRONG_ARGUMENT;
+    }
     if (!verdict.Fine()) {
         std::string warning = CPhotoCheck::Warning(verdict);
         warning[0] = char(std::tolower(static_cast<unsigned char>(warning[0])));
