@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Head and shoulders framed alike in every photo, the side brought to the
-// front's scale and height (CHeadFrame), and which way a profile taken as a
-// phone takes it looks (CPhotoCheck; the photo's credit in
-// tests/data/SOURCES.md).
+// Head and shoulders framed alike in every photo (CHeadFrame), background
+// left on a profile's crown taken off (CCrownTrim), and which way a
+// profile taken as a phone takes it looks (CPhotoCheck; the photo's credit
+// in tests/data/SOURCES.md).
 
 #include <gtest/gtest.h>
 
@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "FaceTestUtil.h"
+#include "face/CCrownTrim.h"
 #include "face/CHeadFrame.h"
 #include "face/CPhotoCheck.h"
 #include "image/CBitmapProcessor.h"
@@ -122,6 +123,25 @@ TEST(HeadFrame, BringsTheSideToTheFrontsScaleAndHeight)
     CKXDib f2 = front.Photo();
     EXPECT_FALSE(CHeadFrame::FramePair(f2, empty, 300));
     EXPECT_EQ(f2.GetHeight(), front.height);
+}
+
+TEST(CrownTrim, TakesBackgroundOffAProfilesCrownAndLeavesAPlainHead)
+{
+    Person head;
+    head.head = 150, head.headHeight = 140, head.shoulders = 170;
+    // A plain round head keeps its crown within 2 % of its height.
+    std::vector<uint8_t> plain = head.Mask();
+    EXPECT_LE(CCrownTrim::Trim(plain, head.width, head.height), head.crown + 0.02 * head.headHeight);
+    for (const auto& [w, h] : { std::pair { 60.0, 40.0 }, { 120.0, 60.0 } }) {
+        SCOPED_TRACE(w);
+        Person tufted = head;
+        tufted.tuftWidth = w, tufted.tuftHeight = h;
+        std::vector<uint8_t> mask = tufted.Mask();
+        EXPECT_GT(CCrownTrim::Trim(mask, head.width, head.height), 0);
+        const CHeadFrame::Head found = CHeadFrame::Find(mask, head.width, head.height, true);
+        ASSERT_TRUE(found.Found());
+        EXPECT_NEAR(found.crown, head.crown, 0.06 * head.headHeight);
+    }
 }
 
 TEST(PhotoCheck, TellsAPhoneProfileAt77DegreesFromItsFaceAndNeverMirrorsIt)
