@@ -144,6 +144,13 @@ CRect CHeadFrame::Frame(const Head& head, int width, int height)
     return FrameRows(head, head.Height(), width, height, kAbove, kBelow);
 }
 
+bool CHeadFrame::IsFramed(const CKXDib& masked, bool profile)
+{
+    const Head head = Find(masked, profile);
+    return head.Found()
+        && Frame(head, masked.GetWidth(), masked.GetHeight()).Height() >= kFramedShare * masked.GetHeight();
+}
+
 bool CHeadFrame::FramePair(CKXDib& front, CKXDib& side, int maxHeight, Pair* done)
 {
     const Head f = Find(front), s = Find(side, true);

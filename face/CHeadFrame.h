@@ -31,9 +31,9 @@ public:
         int Height() const { return neck - crown; }
     };
     // Above the crown and below it, in crown-to-neck heights: the sample's
-    // photos have the crown 0.19 of it below the top and the bust's bottom
-    // 1.67 of it below the crown.
-    static constexpr double kAbove = 0.19, kBelow = 1.67;
+    // front photo has the crown 0.21 of it below the top and the bust's
+    // bottom 1.85 of it below the crown.
+    static constexpr double kAbove = 0.2, kBelow = 1.85;
     // A profile's neck lies this much further below its crown than a
     // front view's, in the front's crown-to-neck heights (the jaw hides its
     // upper part from the side): what FramePair brings to one height.
@@ -50,6 +50,12 @@ public:
     // above the crown to kBelow below it, as wide as it is high about the
     // head's middle, clipped to the photo. Empty for a head not found.
     static CRect Frame(const Head& head, int width, int height);
+
+    // Whether a masked photo shows head and shoulders already: its crop
+    // keeps at least kFramedShare of its rows (a tight crop, the sample's
+    // photos).
+    static constexpr double kFramedShare = 0.85;
+    static bool IsFramed(const CKXDib& masked, bool profile = false);
 
     // What FramePair did: each photo's crop in its own pixels, and the
     // factor each was scaled by.

@@ -177,10 +177,11 @@ int BuildHead(CommandLine& line, const std::string& frontPath, const std::string
                          "automatically (vtptool mask shows the result)\n", command, path.c_str());
     }
     // A phone's photos are cut to head and shoulders, the side brought to
-    // the front's scale and height (a photo masked by hand and no larger
-    // than the project keeps is built as it is framed); the hints read
-    // from a file move with the photos.
-    if (removed || std::max(front->GetHeight(), side->GetHeight()) > kFramedRows) {
+    // the front's scale and height (photos masked by hand, or showing head
+    // and shoulders already, no larger than the project keeps, are built
+    // as they are framed); the hints read from a file move with the photos.
+    const bool framed = CHeadFrame::IsFramed(*front) && CHeadFrame::IsFramed(*side, true);
+    if ((removed && !framed) || std::max(front->GetHeight(), side->GetHeight()) > kFramedRows) {
         CHeadFrame::Pair pair;
         if (!CHeadFrame::FramePair(*front, *side, kFramedRows, &pair)) {
             std::fprintf(stderr, "vtptool %s: no head found: %s: no head and neck stand out in both photos: take "
