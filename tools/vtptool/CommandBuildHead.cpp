@@ -55,10 +55,12 @@
 namespace {
 
 // The longest side a photo is looked at for its head, and the rows a
-// framed photo keeps (the project stores them; a 1024-texel texture paints
-// from them at one photo pixel a texel).
+// framed photo keeps: as many as the sample's photos have, which the 3D
+// view and the contact sheet frame the head for (larger photos showed a
+// close-up of the mouth), and the project stores (a 12-megapixel pair's
+// project is 4 MB instead of 99).
 constexpr int kLargestSide = 2048;
-constexpr int kFramedRows = 1024;
+constexpr int kFramedRows = 512;
 
 // Points per hint name; 0, or the result after a message for an
 // unreadable file or line.
