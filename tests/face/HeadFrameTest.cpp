@@ -154,4 +154,20 @@ TEST(PhotoCheck, TellsAPhoneProfileAt77DegreesFromItsFaceAndNeverMirrorsIt)
     right.CopyFrom(left);
     CBitmapProcessor().Mirror(right);
     EXPECT_EQ(CPhotoCheck::Classify(right), CPhotoCheck::kFacingRight);
+    // The neck and the bust drawn forward under the face (a head tilted
+    // back, a collar standing up at the front): the neck no longer lies
+    // behind the skull, but the face still looks left.
+    CKXDib forward;
+    forward.CopyFrom(left);
+    const CHeadFrame::Head head = CHeadFrame::Find(left, true);
+    ASSERT_TRUE(head.Found());
+    const int shift = left.GetWidth() / 4;
+    for (int y = head.crown + 3 * head.Height() / 4; y < left.GetHeight(); ++y) {
+        uint32_t* row = CBitmapProcessor::Row32(forward, y);
+        const uint32_t* from = CBitmapProcessor::Row32(left, y);
+        for (int x = 0; x < left.GetWidth(); ++x)
+            row[x] = x + shift < left.GetWidth() ? from[x + shift] : CBitmapProcessor::kMaskQuad;
+    }
+    EXPECT_LT(CPhotoCheck::Measure(forward).drift, 0);
+    EXPECT_EQ(CPhotoCheck::Classify(forward), CPhotoCheck::kFacingLeft);
 }
