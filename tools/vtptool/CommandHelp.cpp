@@ -181,7 +181,7 @@ const std::vector<CommandHelp> s_help = {
       "every command (vtptool --help)" },
     { "mask", "PHOTO OUT.png [--side] [-q]",
       "Write the photo with everything but the head (neck and shoulders as far as they show) in the mask colour, "
-      "as the photo dialog's Remove background does; the head's box and the proposed frame go to standard output. "
+      "as the photo dialog's Remove background does; the head's box and the head-and-shoulders crop vtptool build makes go to standard output. "
       "A photo whose background is already the mask colour is written as it is.",
       "--side\tthe photo shows the head from the side\n"
       "-q, --quiet\tno line on standard output\n",
