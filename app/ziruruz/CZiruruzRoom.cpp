@@ -29,7 +29,7 @@
 #include "container/CWndInfo.h"
 #include "skin/SkinResources.h"
 
-static constexpr int kButtons = 10;
+static constexpr int kButtons = CEffectButtons::kButtons;
 static constexpr int kFpsDefault = 50;
 static const std::vector<QPoint> kFpsCurve = { { 561, 425 }, { 562, 454 }, { 563, 472 }, { 541, 507 } };
 static const std::vector<QPoint> kEffectCurve = { { 147, 456 }, { 208, 471 }, { 250, 447 }, { 258, 443 } };
@@ -41,16 +41,6 @@ CZiruruzRoom::CZiruruzRoom(const CRoomContext& context)
 }
 
 CZiruruzRoom::~CZiruruzRoom() = default;
-
-bool CZiruruzRoom::DecodeEffectId(int id, int& button, int& set)
-{
-    const int offset = id - kEffectBase;
-    if (offset < 0 || offset >= 5 * kButtons || offset % 5 > 2)
-        return false;
-    button = offset / 5 + 1;
-    set = offset % 5 + 1;
-    return true;
-}
 
 bool CZiruruzRoom::HasGeometry() const
 {
@@ -85,42 +75,8 @@ bool CZiruruzRoom::CreateControls()
         return true;
     }
 
-    // The effect buttons: one radio group, the pictures of the current set.
-    for (int k = 1; k <= kButtons; ++k) {
-        auto button = std::make_unique<CTButton>();
-        const std::string record = "LREffect" + std::to_string(k);
-        if (button->Create(m_pFile, record, CTWnd::kVisible, this, EffectButtonId(k, 1), true) != CTButton::kOk) {
-            qWarning("Resource missing: %s", record.c_str());
-            return false;
-        }
-        m_effects.push_back(std::move(button));
-    }
-    for (auto& a : m_effects)
-        for (auto& b : m_effects)
-            if (a != b)
-                a->AddToGroup(b.get(), false);
-    for (auto& button : m_effects)
-        button->SelectSet(values.effectSet - 1, false);
-
-    static const char* const kSetRecords[3] = { "Set1Button", "Set2button", "Set3Button" };
-    for (int s = 0; s < 3; ++s) {
-        auto button = std::make_unique<CTButton>();
-        if (button->Create(m_pFile, kSetRecords[s], CTWnd::kVisible, this, kSet1 + s) != CTButton::kOk) {
-            qWarning("Resource missing: %s", kSetRecords[s]);
-            return false;
-        }
-        m_sets.push_back(std::move(button));
-    }
-    for (auto& a : m_sets)
-        for (auto& b : m_sets)
-            if (a != b)
-                a->AddToGroup(b.get(), false);
-    CTButton* setButton = m_sets[size_t(values.effectSet - 1)].get();
-    setButton->Lock(setButton->Base() + CTButton::kPressed, false);
-    if (CZiruruzValues::SetOfEffect(values.effect) == values.effectSet) {
-        CTButton* held = EffectButton((values.effect - 1) % 10 + 1);
-        held->Lock(held->Base() + CTButton::kPressed, false);
-    }
+    if (!m_effects.Create(m_pFile, this, values))
+        return false;
 
     AddButton("MinimizeButton", kMinimize);
     AddButton("CloseButton", kClose);
@@ -177,11 +133,7 @@ bool CZiruruzRoom::CreateControls()
     CAccessibleName::Set(m_progress.get(), m_pFile, "ACC_PROGRESS");
     // Tab goes as the eye does: the effect sets and effects, their strength,
     // the camera, the film strip and playback, the exports, then the frame.
-    std::vector<QWidget*> order;
-    for (const auto& button : m_sets)
-        order.push_back(button.get());
-    for (const auto& button : m_effects)
-        order.push_back(button.get());
+    std::vector<QWidget*> order = m_effects.TabOrder();
     order.push_back(m_effectSlider.get());
     for (int id : { int(CCameraControls::kRotateId), int(CCameraControls::kDistanceId), int(CCameraControls::kMoveId),
                     int(kReset), int(kPreviewMiddle), int(kFilmIn), int(kFilmOut), int(kFilmDelete), int(kScrollLeft),
@@ -242,8 +194,8 @@ void CZiruruzRoom::SetTips()
         const std::string key = "TIP_EFFECT_" + std::to_string(k) + "_BUTTON" + kSetSuffix[set - 1];
         SetTip(EffectButton(k), key.c_str());
     }
-    for (int s = 0; s < int(m_sets.size()); ++s)
-        SetTip(m_sets[size_t(s)].get(), ("TIP_EFFECTSET_" + std::to_string(s + 1)).c_str());
+    for (int s = 1; s <= 3; ++s)
+        SetTip(m_effects.SetButton(s), ("TIP_EFFECTSET_" + std::to_string(s)).c_str());
     static const std::pair<int, const char*> kTips[] = {
         { kFile, "TIP_LRFILE_BUTTON" }, { kPrint, "TIP_PRINT_BUTTON" }, { kMail, "TIP_EMAIL_BUTTON" },
         { kEffectSlider, "TIP_EFFECT_SLIDER" }, { kFpsSlider, "TIP_FPS_SLIDER" }, { kPlay, "TIP_PLAY_BUTTON" },
@@ -262,12 +214,8 @@ void CZiruruzRoom::SetTips()
 
 QWidget* CZiruruzRoom::Control(int id) const
 {
-    for (const auto& b : m_effects)
-        if (b->ControlId() == id)
-            return b.get();
-    for (const auto& b : m_sets)
-        if (b->ControlId() == id)
-            return b.get();
+    if (QWidget* button = m_effects.Control(id))
+        return button;
     for (const auto& b : m_buttons)
         if (b->ControlId() == id)
             return b.get();
@@ -289,9 +237,7 @@ QWidget* CZiruruzRoom::Control(int id) const
 
 CTButton* CZiruruzRoom::EffectButton(int button) const
 {
-    if (button < 1 || button > int(m_effects.size()))
-        return nullptr;
-    return m_effects[size_t(button - 1)].get();
+    return m_effects.Button(button);
 }
 
 static void Enable(QWidget* control, bool on)
@@ -302,10 +248,7 @@ static void Enable(QWidget* control, bool on)
 
 void CZiruruzRoom::EnableControls(bool on)
 {
-    for (auto& b : m_effects)
-        b->setEnabled(on);
-    for (auto& b : m_sets)
-        b->setEnabled(on);
+    m_effects.SetEnabled(on);
     Enable(m_effectSlider.get(), on);
     Enable(m_fpsSlider.get(), on);
     m_camera->SetEnabled(on);
@@ -399,20 +342,7 @@ void CZiruruzRoom::ChooseSet(int set)
 {
     CZiruruzValues& values = CZiruruzValues::Shared();
     setUpdatesEnabled(false);
-    if (CTButton* held = EffectButton((values.effect - 1) % 10 + 1))
-        held->Unlock(true);
-    values.effectSet = set;
-    for (auto& b : m_effects)
-        b->SelectSet(set - 1, true);
-    if (CZiruruzValues::SetOfEffect(values.effect) == set) {
-        CTButton* held = EffectButton((values.effect - 1) % 10 + 1);
-        held->Lock(held->Base() + CTButton::kPressed, true);
-    }
-    CTButton* setButton = m_sets[size_t(set - 1)].get();
-    for (auto& b : m_sets)
-        if (b.get() != setButton)
-            b->Unlock(true);
-    setButton->Lock(setButton->Base() + CTButton::kPressed, true);
+    m_effects.ChooseSet(set, values);
     SetTips();
     setUpdatesEnabled(true);
 }
@@ -600,9 +530,7 @@ void CZiruruzRoom::Reset()
     const int slot = values.slot;
     values.ResetEffects();
     values.slot = slot;
-    for (auto& b : m_effects)
-        b->Unlock(true);
-    EffectButton(1)->Lock(EffectButton(1)->Base() + CTButton::kPressed, true);
+    m_effects.HoldFirst();
     m_effectSlider->SetPos(0, true);
     ShowStripSlot(values.slot);
     UpdateScrollLimits();

@@ -4,18 +4,15 @@
 // ten light presets (ten buttons in three sets), posed with the camera
 // controls, stored as keyframes in the sixteen slots of the film strip,
 // played, and exported (picture, video, VRML world, print) by the room's
-// commands (CZiruruzExports).
-//
-// Effect button k (1..10) of set s (1..3) has the command id
-// 40100 + 5 (k - 1) + (s - 1) and stands for effect (s - 1) * 10 + k:
-// shape effect type k - 1 in set 1, 10 + k - 1 in set 2, light preset
-// k - 1 in set 3.
+// commands (CZiruruzExports). The effect buttons and their ids are
+// CEffectButtons'.
 
 #include <memory>
 #include <vector>
 
 #include "app/ziruruz/CFilmStripView.h"
 #include "app/room/CVTRoom.h"
+#include "app/ziruruz/CEffectButtons.h"
 #include "app/ziruruz/CZiruruzExports.h"
 #include "skin/CToolTipWnd.h"
 
@@ -31,8 +28,8 @@ class CZiruruzRoom : public CVTRoom {
     Q_OBJECT
 public:
     enum Id : int {
-        kEffectBase = 40100,
-        kSet1 = 40020, kSet2 = 40021, kSet3 = 40022,
+        kEffectBase = CEffectButtons::kEffectBase,
+        kSet1 = CEffectButtons::kSet1, kSet2 = CEffectButtons::kSet2, kSet3 = CEffectButtons::kSet3,
         kPrint = CZiruruzExports::kPrint, kMail = 40004, kFile = 40005,
         kPlay = 40050, kFilmIn = 40052, kFilmOut = 40053, kFilmDelete = 40054,
         kScrollLeft = 40055, kScrollRight = 40056,
@@ -55,9 +52,9 @@ public:
     bool Shows3DWindow() const override { return true; }
 
     // The command id of effect button k (1..10) in set (1..3).
-    static int EffectButtonId(int button, int set) { return kEffectBase + 5 * (button - 1) + (set - 1); }
+    static int EffectButtonId(int button, int set) { return CEffectButtons::ButtonId(button, set); }
     // The button and set of an effect button's id; false for other ids.
-    static bool DecodeEffectId(int id, int& button, int& set);
+    static bool DecodeEffectId(int id, int& button, int& set) { return CEffectButtons::DecodeId(id, button, set); }
     // The effect number of button k in set s.
     static int EffectNumber(int button, int set) { return (set - 1) * 10 + button; }
 
@@ -128,8 +125,7 @@ private:
     void ShowMailMenu();
     bool HasGeometry() const;
 
-    std::vector<std::unique_ptr<CTButton>> m_effects;  // buttons 1..10
-    std::vector<std::unique_ptr<CTButton>> m_sets;     // sets 1..3
+    CEffectButtons m_effects;
     std::vector<std::unique_ptr<CTButton>> m_buttons;  // the rest
     std::unique_ptr<CTSlider> m_effectSlider;
     std::unique_ptr<CTSlider> m_fpsSlider;
