@@ -21,6 +21,7 @@
 #include "image/CKXDib.h"
 #include "image/CMemObj.h"
 #include "model/C3DObject.h"
+#include "project/CPoseReader.h"
 #include "base/CArchiveReader.h"
 #include "base/CFileFailure.h"
 #include "base/CInputFile.h"
@@ -215,6 +216,24 @@ std::unique_ptr<C3DObject> CFaceProject::ReplaceObject(std::unique_ptr<C3DObject
     std::swap(m_object, object);
     m_modified = 1;
     return object;
+}
+
+std::unique_ptr<C3DObject> CFaceProject::TakeBuiltHead(std::unique_ptr<C3DObject> head, CKXDib& texture)
+{
+    if (!head)
+        return nullptr;
+    std::unique_ptr<C3DObject> old = ReplaceObject(std::move(head));
+    if (CKXDib* own = GetTexture()) {
+        std::swap(*own, texture);
+        own->SetModified(1);
+    }
+    C3DEffectArray& strip = GetEffectArray();
+    if (old && strip.CountKeyframes() > 0)
+        CPoseReader::CarryStrip(strip, *old, *GetObject());
+    else
+        strip.ClearAll();
+    strip.SetModified(true);
+    return old;
 }
 
 void CFaceProject::Swap(CFaceProject& other)

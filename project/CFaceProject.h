@@ -80,6 +80,11 @@ public:
     // marks the project modified; returns the old mesh, which a window
     // may still show until it is given the new one.
     std::unique_ptr<C3DObject> ReplaceObject(std::unique_ptr<C3DObject> object);
+    // Takes a head just built from the photos: its mesh and texture (swapped
+    // with texture) replace the project's, and the keyframes are carried to
+    // it (all cleared when there was no head before). Returns the old mesh,
+    // as ReplaceObject does; null, and nothing changed, for no head.
+    std::unique_ptr<C3DObject> TakeBuiltHead(std::unique_ptr<C3DObject> head, CKXDib& texture);
     // Exchanges everything with the other project (parts, path, bands,
     // flags), so a project can be read aside and taken over once whole.
     void Swap(CFaceProject& other);

@@ -398,22 +398,12 @@ void CHeadRoom::Build()
         C3DWindow* view = m_context.view3D;
         if (view)
             view->Stop();
-        std::unique_ptr<C3DObject> old = project->ReplaceObject(std::move(object));
-        if (CKXDib* projectTexture = project->GetTexture()) {
-            std::swap(*projectTexture, texture);
-            projectTexture->SetModified(1);
-        }
-        C3DEffectArray& strip = project->GetEffectArray();
-        if (old && strip.CountKeyframes() > 0)
-            CPoseReader::CarryStrip(strip, *old, *project->GetObject());
-        else
-            strip.ClearAll();
-        strip.SetModified(true);
+        std::unique_ptr<C3DObject> old = project->TakeBuiltHead(std::move(object), texture);
         CZiruruzValues::Shared().ResetEffects();
         if (view) {
             view->SetObject(project->GetObject());
             view->SetTexture(*project->GetTexture());
-            CKeyframePictures::RedrawAll(*view, strip);
+            CKeyframePictures::RedrawAll(*view, project->GetEffectArray());
             view->update();
         }
         PaintViewTexture();
@@ -652,43 +642,21 @@ void CHeadRoom::NewProject()
         m_context.view3D->SetLightType(0, 0);
 }
 
-bool CHeadRoom::ExtensionAccepted(const QString& path)
-{
-    QString filter = Text("ProjectInputFilter");
-    if (filter.isEmpty())
-        filter = QStringLiteral("*.vtp");
-    if (path.size() >= 4 && filter.contains(path.right(4).toLower()))
-        return true;
-    CUiPrompts::Error(this, QString::fromLatin1(ErrorCodeName(ERR_FILE_NAME)), path);
-    return false;
-}
-
-// The project filters of the container, as the file dialogs take them.
-static QStringList FiltersOf(const QString& filter)
-{
-    QStringList out = FileFilters(filter);
-    if (out.isEmpty())
-        out << QStringLiteral("Projects (*.vtp)");
-    return out;
-}
-
 void CHeadRoom::OpenProjectFile()
 {
     if (!MayDropChanges())
         return;
-    CFileChoice choice;
-    choice.purpose = QStringLiteral("OpenProject");
-    choice.caption = DialogTitle(Text("IDR_LOAD_PROJECT"));
-    choice.filters = FiltersOf(Text("ProjectInputFilter"));
-    CFileMemory memory(m_context.settings);
-    choice.directory = memory.Folder(CFileMemory::kProject);
-    const CFileAnswer answer = CUiPrompts::Current().OpenFile(this, choice);
-    if (answer.path.isEmpty() || !ExtensionAccepted(answer.path))
-        return;
-    memory.Remember(CFileMemory::kProject, answer.path);
-    if (LoadProject(answer.path)) {
+    const QString path = CProjectFiles(m_context, this).AskOpenPath();
+    if (!path.isEmpty())
+        OpenListed(path);
+}
+
+void CHeadRoom::OpenListed(const QString& path)
+{
+    // Only a project that opened goes to the top of the list.
+    if (LoadProject(path)) {
         if (CRecentFiles* recent = m_context.host ? m_context.host->RecentFiles() : nullptr)
-            recent->Add(answer.path);
+            recent->Add(path);
     }
     AfterOpen();
 }
@@ -701,11 +669,6 @@ void CHeadRoom::OpenRecent(int index)
     const QString path = paths[index];
     if (!MayDropChanges())
         return;
-    // Only a project that opened goes to the top of the list.
-    if (LoadProject(path)) {
-        if (CRecentFiles* recent = m_context.host ? m_context.host->RecentFiles() : nullptr)
-            recent->Add(path);
-    }
-    AfterOpen();
+    OpenListed(path);
 }
 

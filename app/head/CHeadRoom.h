@@ -100,7 +100,8 @@ private:
     void NewProject();
     void OpenProjectFile();
     void OpenRecent(int index);
-    bool ExtensionAccepted(const QString& path);
+    // Opens path and puts it at the top of the recent projects when it opened.
+    void OpenListed(const QString& path);
     void ResetCamera();
     void RefreshPhotoViews();
     void AfterOpen();

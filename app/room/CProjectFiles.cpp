@@ -123,6 +123,31 @@ bool CProjectFiles::Save()
     return SaveTo(QString::fromStdString(project->GetPathName()));
 }
 
+QString CProjectFiles::AskOpenPath()
+{
+    QString filter = Text("ProjectInputFilter", "");
+    CFileChoice choice;
+    choice.purpose = QStringLiteral("OpenProject");
+    choice.caption = DialogTitle(Text("IDR_LOAD_PROJECT", ""));
+    choice.filters = FileFilters(filter);
+    if (choice.filters.isEmpty())
+        choice.filters << QStringLiteral("Projects (*.vtp)");
+    CFileMemory memory(m_context.settings);
+    choice.directory = memory.Folder(CFileMemory::kProject);
+    const QString path = CUiPrompts::Current().OpenFile(m_parent, choice).path;
+    if (path.isEmpty())
+        return {};
+    // The name must end as the container's project filter says.
+    if (filter.isEmpty())
+        filter = QStringLiteral("*.vtp");
+    if (path.size() < 4 || !filter.contains(path.right(4).toLower())) {
+        CUiPrompts::Error(m_parent, QString::fromLatin1(ErrorCodeName(ERR_FILE_NAME)), path);
+        return {};
+    }
+    memory.Remember(CFileMemory::kProject, path);
+    return path;
+}
+
 bool CProjectFiles::SaveAs()
 {
     CFaceProject* project = m_context.project;

@@ -26,6 +26,11 @@ public:
     // cancelled: the project stays open as it is.
     bool MayDropChanges(Leaving why);
 
+    // Asks which project to open, in the projects' folder, and remembers
+    // the folder; empty when the user cancelled or named a file that is not
+    // a project (said in a message).
+    QString AskOpenPath();
+
     // Under the project's name; asks for a name when it has none.
     bool Save();
     bool SaveAs();
