@@ -13,7 +13,6 @@
 
 #include "app/hints/CHintView.h"
 #include "container/CXRFile.h"
-#include "face/CAutoHints.h"
 #include "image/CKXDib.h"
 #include "image/qt/CDibPainter.h"
 #include "skin/CAccessibleName.h"
@@ -357,11 +356,10 @@ void CHintDlg::UpdateFrontHelpRow()
 {
     CHintView* front = View(false);
     CHintView* side = View(true);
-    if (!front || !side || side->HelpLineRow() < 0 || m_edits.sideBottom == m_edits.sideTop)
+    if (!front || !side || side->HelpLineRow() < 0)
         return;
-    const int row = m_edits.frontTop
-        + MulDiv(side->HelpLineRow() - m_edits.sideTop, m_edits.frontBottom - m_edits.frontTop, m_edits.sideBottom - m_edits.sideTop);
-    front->SetHelpLine(m_page == 0, row);
+    if (const std::optional<int> row = m_edits.FrontHelpRow(side->HelpLineRow()))
+        front->SetHelpLine(m_page == 0, *row);
 }
 
 void CHintDlg::SetHelpText(const char* key)
@@ -452,22 +450,17 @@ void CHintDlg::PlaceHints()
 {
     if (!m_front || !m_side || m_front->IsEmpty() || m_side->IsEmpty())
         return;
-    CNoseHint nose;
-    CEarHint left, right;
-    // The placement's first ear is the one on the photo's left: the
-    // person's right ear, where this dialog's default outline puts it.
-    if (!CAutoHints().Place(*m_front, *m_side, nose, right, left)) {
+    if (!m_edits.Place(*m_front, *m_side, [this] { PushUndo(); })) {
         SetHelpText("FINE_TUNE_DIALOG_PLACE_FAILED");
         return;
     }
-    PushUndo();
-    m_edits.nose.Copy(nose);
-    m_edits.leftEar.Copy(left);
-    m_edits.rightEar.Copy(right);
-    for (CHint* hint : { static_cast<CHint*>(&m_edits.nose), static_cast<CHint*>(&m_edits.leftEar), static_cast<CHint*>(&m_edits.rightEar) })
-        hint->SetModified(1);
     SetHelpText("FINE_TUNE_DIALOG_NOSEHINT");
     SyncToggles();
+    InvalidateViews();
+}
+
+void CHintDlg::InvalidateViews()
+{
     for (int side = 0; side < 2; ++side)
         if (CHintView* view = View(side != 0))
             view->Invalidate();
@@ -486,9 +479,7 @@ void CHintDlg::ToggleHint(int id)
     PushUndo();
     m_edits.Toggle(which, *m_front, m_side);
     SyncToggles();
-    for (int side = 0; side < 2; ++side)
-        if (CHintView* view = View(side != 0))
-            view->Invalidate();
+    InvalidateViews();
 }
 
 void CHintDlg::SliderChanged(int id, int value)

@@ -101,6 +101,7 @@ private:
     void ToggleHint(int id);
     // The nose and both ears placed from the photos' outlines (one undo step).
     void PlaceHints();
+    void InvalidateViews();
     void SliderChanged(int id, int value);
     void UpdateHelpRows();
     void UpdateFrontHelpRow();

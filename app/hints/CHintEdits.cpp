@@ -3,7 +3,9 @@
 
 #include <algorithm>
 
+#include "face/CAutoHints.h"
 #include "face/CFaceBitmapProcessor.h"
+#include "face/MulDiv.h"
 #include "image/CKXDib.h"
 
 // Everything an edit can change.
@@ -120,6 +122,31 @@ void CHintEdits::SetSideBottom(int value)
     if (value > 0 && old > 0)
         helpLine = std::clamp(helpLine * old / value, 0.0, 1000.0);
     sideBottom = value;
+}
+
+std::optional<int> CHintEdits::FrontHelpRow(int sideRow) const
+{
+    if (sideBottom == sideTop)
+        return std::nullopt;
+    return frontTop + MulDiv(sideRow - sideTop, frontBottom - frontTop, sideBottom - sideTop);
+}
+
+bool CHintEdits::Place(const CKXDib& front, const CKXDib& side, const std::function<void()>& before)
+{
+    CNoseHint placedNose;
+    CEarHint left, right;
+    // The placement's first ear is the one on the photo's left: the
+    // person's right ear, where the default outline puts it.
+    if (!CAutoHints().Place(front, side, placedNose, right, left))
+        return false;
+    if (before)
+        before();
+    nose.Copy(placedNose);
+    leftEar.Copy(left);
+    rightEar.Copy(right);
+    for (CHint* hint : { static_cast<CHint*>(&nose), static_cast<CHint*>(&leftEar), static_cast<CHint*>(&rightEar) })
+        hint->SetModified(1);
+    return true;
 }
 
 std::unique_ptr<CHintEdits::Step> CHintEdits::Take(Masks masks) const

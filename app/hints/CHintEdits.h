@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "face/CEarHint.h"
@@ -57,6 +58,14 @@ public:
     void StartBands(const CKXDib* front, const CKXDib* side);
     // A new bottom of the side band; the help line keeps its place on the head.
     void SetSideBottom(int value);
+    // The front row where the side's help line, at sideRow, crosses the same
+    // place of the head: the side's share of its band carried over to the
+    // front band. None when the side band is empty.
+    std::optional<int> FrontHelpRow(int sideRow) const;
+    // The nose and both ears placed from the photos' outlines, before()
+    // run first (the undo step); false, nothing changed, when they cannot
+    // be found.
+    bool Place(const CKXDib& front, const CKXDib& side, const std::function<void()>& before);
 
     // Keeps the present values, with the views' masks (asked only when a
     // step is kept), as an undo step. coalesce names the source of a run of
