@@ -7,6 +7,7 @@
 
 #include "app/room/CZiruruzValues.h"
 #include "skin/CTButton.h"
+#include "skin/CTWnd.h"
 
 CEffectButtons::CEffectButtons() = default;
 CEffectButtons::~CEffectButtons() = default;
