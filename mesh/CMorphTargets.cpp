@@ -141,6 +141,36 @@ static std::vector<double> NonNegativeLeastSquares(const std::vector<double>& gr
     return x;
 }
 
+// Area-weighted vertex normals without the smoothing of the exported
+// normals: the turn an effect gives the normals is the difference of two
+// of these (the row ripples the smoothing hides are in both and cancel),
+// at a twentieth of the smoothing's cost.
+static std::vector<float> PlainNormals(const std::vector<float>& points, const std::vector<uint32_t>& indices)
+{
+    std::vector<double> sum(points.size(), 0.0);
+    for (size_t f = 0; f + 2 < indices.size(); f += 3) {
+        const float* a = &points[size_t(indices[f]) * 3];
+        const float* b = &points[size_t(indices[f + 1]) * 3];
+        const float* c = &points[size_t(indices[f + 2]) * 3];
+        const double u[3] = { double(b[0]) - a[0], double(b[1]) - a[1], double(b[2]) - a[2] };
+        const double v[3] = { double(c[0]) - a[0], double(c[1]) - a[1], double(c[2]) - a[2] };
+        const double n[3] = { u[1] * v[2] - u[2] * v[1], u[2] * v[0] - u[0] * v[2], u[0] * v[1] - u[1] * v[0] };
+        for (size_t k = 0; k < 3; ++k) {
+            for (size_t corner = 0; corner < 3; ++corner)
+                sum[size_t(indices[f + corner]) * 3 + k] += n[k];
+        }
+    }
+    std::vector<float> normals(points.size(), 0.0f);
+    for (size_t i = 0; i + 2 < sum.size(); i += 3) {
+        const double length = std::sqrt(sum[i] * sum[i] + sum[i + 1] * sum[i + 1] + sum[i + 2] * sum[i + 2]);
+        if (length > 0) {
+            for (size_t k = 0; k < 3; ++k)
+                normals[i + k] = float(sum[i + k] / length);
+        }
+    }
+    return normals;
+}
+
 bool CMorphTargets::Build(const C3DObject& object, const CExportMesh& mesh)
 {
     *this = CMorphTargets {};
@@ -149,6 +179,7 @@ bool CMorphTargets::Build(const C3DObject& object, const CExportMesh& mesh)
         return false;
     m_mesh = &mesh;
     m_object = &object;
+    m_plainNormals = PlainNormals(mesh.Positions(), mesh.Indices());
     const double scale = mesh.Scale();
     const size_t effects = size_t(C3DObject::kEffectCount);
     CAlignedArray<Vektor_3> deltas;
@@ -197,9 +228,8 @@ void CMorphTargets::FinishTarget(Target& target, const std::vector<float>& baseP
         anyMoved = anyMoved || target.positions[i] != 0.0f;
     }
     if (anyMoved) {
-        std::vector<float> turned;
-        CExportMesh::ComputeNormals(moved, indices, turned);
-        const std::vector<float>& normals = m_mesh->Normals();
+        std::vector<float> turned = PlainNormals(moved, indices);
+        const std::vector<float>& normals = m_plainNormals;
         float largest = 0;
         for (size_t i = 0; i < turned.size(); ++i) {
             turned[i] -= normals[i];

@@ -56,5 +56,6 @@ private:
     // The effects' deltas in object units, for the fit, and their Gram matrix.
     std::vector<std::vector<double>> m_effectDeltas;
     std::vector<double> m_gram;
+    std::vector<float> m_plainNormals;
     std::vector<std::vector<float>> m_weights;
 };
