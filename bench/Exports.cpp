@@ -8,6 +8,10 @@
 //   process and as vtptool info (the goal: an export within twice a load).
 //   glTF: the PNG of the texture alone, the whole file in memory, the
 //   export to a file, and vtptool export-gltf.
+//   Animated: the glTF with the twenty effects as morph targets and four
+//   keyframes as its animation, in memory and as vtptool export-gltf
+//   --animation (the goal: within twice the plain glTF's time), and the VRML
+//   world that plays them; the files' sizes are the counters.
 // The goal: formatting adds less than half the compression time on top.
 
 #include <benchmark/benchmark.h>
@@ -24,6 +28,7 @@
 #include <unistd.h>
 
 #include "container/CZipPacker.h"
+#include "mesh/CExportAnimation.h"
 #include "mesh/CExportTexture.h"
 #include "mesh/CGltfWriter.h"
 #include "mesh/CMemFile.h"
@@ -31,6 +36,7 @@
 #include "image/CKXDib.h"
 #include "image/qt/CDibPainter.h"
 #include "model/C3DObject.h"
+#include "project/C3DEffectArray.h"
 #include "project/CFaceProject.h"
 #include "math/C3DCamera.h"
 #include "math/C3DLights.h"
@@ -47,6 +53,7 @@ struct Scene {
     CKXDib prepared;  // the texture at 256 x 256 as the world carries it
     std::string text;  // the world's text
     std::string projectFile;
+    CExportAnimation animation;
     bool ok = false;
 
     Scene()
@@ -72,6 +79,25 @@ struct Scene {
             return;
         text.assign(reinterpret_cast<const char*>(file.GetBuffer()), file.GetLength());
         std::ofstream((dir / "world.txt").string(), std::ios::binary) << text;
+        // Four keyframes as the sample project has them: the head as it is,
+        // turned, with an effect at 60 %, with a second effect stacked.
+        C3DObject& object = *project.GetObject();
+        C3DEffectArray& strip = project.GetEffectArray();
+        strip.Capture(1, &object, &camera, &lights);
+        camera.SetRotationY(-40);
+        strip.Capture(2, &object, &camera, &lights);
+        object.ComputeEffect(4);
+        object.ApplyEffectAmount(60);
+        camera.SetRotationY(35);
+        strip.Capture(3, &object, &camera, &lights);
+        object.ComputeEffect(9);
+        object.SetEffectAmountValue(0);
+        object.ApplyEffectAmount(100);
+        camera.SetRotationX(-20);
+        strip.Capture(4, &object, &camera, &lights);
+        object.ResetMorph();
+        for (int slot = strip.FirstKeyframe(); slot > 0; slot = strip.NextKeyframe(slot))
+            animation.poses.push_back({ slot, strip.GetVertexSet(slot), strip.GetCameraSet(slot) });
         projectFile = (dir / "head.vtp").string();
         texture.SetModified(1);
         ok = project.Save(projectFile);
@@ -222,6 +248,38 @@ void BM_VtptoolExportGltf(benchmark::State& state)
     Run(state, "'" + Vtptool() + "' export-gltf '" + TheScene().projectFile + "' '" + (TheScene().dir / "tool.glb").string() + "'");
 }
 
+void BM_GltfAnimatedInMemory(benchmark::State& state)
+{
+    if (!Ready(state))
+        return;
+    CGltfWriter::Motion motion;
+    motion.morphs = true;
+    motion.animation = &TheScene().animation;
+    std::vector<uint8_t> glb;
+    for (auto _ : state)
+        CGltfWriter::Write(TheScene().project.GetObject(), TheScene().project.GetTexture(), glb, motion);
+    state.counters["glb_bytes"] = double(glb.size());
+}
+
+void BM_VtptoolExportGltfAnimated(benchmark::State& state)
+{
+    if (!Ready(state))
+        return;
+    Run(state, "'" + Vtptool() + "' export-gltf '" + TheScene().projectFile + "' '"
+                   + (TheScene().dir / "tool-animated.glb").string() + "' --animation");
+}
+
+void BM_VrmlAnimatedExport(benchmark::State& state)
+{
+    if (!Ready(state))
+        return;
+    const std::string out = (TheScene().dir / "animated.wrl").string();
+    for (auto _ : state)
+        CVrmlWriter::ExportToFile(out, TheScene().project.GetObject(), TheScene().project.GetTexture(), nullptr,
+                                  &TheScene().animation);
+    state.counters["wrl_bytes"] = double(fs::file_size(out));
+}
+
 } // namespace
 
 BENCHMARK(BM_VrmlText)->Unit(benchmark::kMillisecond);
@@ -235,3 +293,6 @@ BENCHMARK(BM_GltfPng)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GltfInMemory)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GltfExport)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_VtptoolExportGltf)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_GltfAnimatedInMemory)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_VtptoolExportGltfAnimated)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_VrmlAnimatedExport)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);

@@ -21,8 +21,14 @@ public:
     static constexpr float kHeadHeight = 0.25f;
 
     // False when the object is missing, has no triangle to export, or a
-    // triangle names a vertex the object does not hold.
-    bool Build(const C3DObject* object);
+    // triangle names a vertex the object does not hold. With fromBase the
+    // unmorphed positions are taken instead of the current ones.
+    bool Build(const C3DObject* object, bool fromBase = false);
+
+    // Unit normals, x, y, z per vertex, of the triangles indices names over
+    // positions (x, y, z per vertex), shaded as Build shades the mesh.
+    static void ComputeNormals(const std::vector<float>& positions, const std::vector<uint32_t>& indices,
+                               std::vector<float>& normals);
 
     size_t VertexCount() const { return m_positions.size() / 3; }
     size_t TriangleCount() const { return m_indices.size() / 3; }
@@ -33,6 +39,8 @@ public:
     // The smallest and largest position on each axis.
     const float* Min() const { return m_min; }
     const float* Max() const { return m_max; }
+    // Metres per unit of the object.
+    float Scale() const { return m_scale; }
 
 private:
     std::vector<float> m_positions;
@@ -41,4 +49,5 @@ private:
     std::vector<uint32_t> m_indices;
     float m_min[3] = { 0, 0, 0 };
     float m_max[3] = { 0, 0, 0 };
+    float m_scale = 1.0f;
 };

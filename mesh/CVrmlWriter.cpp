@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <charconv>
 #include <cstring>
 #include <new>
@@ -12,6 +13,7 @@
 #include "container/CZipPacker.h"
 #include "base/CFileFailure.h"
 #include "base/CFileTarget.h"
+#include "mesh/CExportAnimation.h"
 #include "mesh/CExportTexture.h"
 #include "mesh/CMemFile.h"
 #include "image/CKXDib.h"
@@ -45,6 +47,10 @@ constexpr const char* kViewpoint = "Viewpoint { position 0 0 1500 \r\n\tfieldOfV
 constexpr const char* kBodyStart =
     "Anchor { children\r\nShape\r\n{\r\n\tgeometry\r\n\tIndexedFaceSet\r\n\t\r\n{\r\n\t\tcoordIndex [\r\n";
 constexpr const char* kCoordStart = "\t\t]\r\n\t\tcoord Coordinate { point [\r\n";
+// The animated world names its coordinates, which the interpolator moves.
+constexpr const char* kNamedCoordStart = "\t\t]\r\n\t\tcoord DEF HeadShape Coordinate { point [\r\n";
+constexpr const char* kMotionRoutes = "ROUTE Clock.fraction_changed TO Motion.set_fraction\r\n"
+                                      "ROUTE Motion.value_changed TO HeadShape.set_point\r\n";
 constexpr const char* kTexCoordStart =
     "\t\t\t]\r\n\t\t}\r\n\t\ttexCoord TextureCoordinate\r\n\t\t{\r\n\t\t\tpoint [\r\n";
 constexpr const char* kGeometryEnd = "\t\t\t]\r\n\t\t}\r\n\t}\r\n";
@@ -116,6 +122,52 @@ bool MeshIsConsistent(const C3DObject& object)
     return true;
 }
 
+// Where pose n of the loop puts vertex i (the loop's end is its start); a
+// pose of fewer vertices leaves the rest as the object has them.
+const Vektor_3& PosePoint(const C3DObject& object, const CExportAnimation& animation, size_t n, size_t i)
+{
+    const CAlignedArray<Vektor_3>* set = animation.poses[n % animation.poses.size()].vertices;
+    return set && i < set->GetSize() ? (*set)[i] : object.ModelVertices()[i].position;
+}
+
+void WritePoint(LineBuilder& line, CMemFile& file, const Vektor_3& p)
+{
+    line.Text("\t\t\t");
+    line.Fixed(p.x);
+    line.Text(" ");
+    line.Fixed(p.y);
+    line.Text(" ");
+    line.Fixed(p.z);
+    line.Text(",\r\n");
+    if (line.Full())
+        line.Flush(file);
+}
+
+// The clock, one loop through every keyframe, and the interpolator with a
+// key at each keyframe and the first keyframe again at the end.
+void WriteMotion(LineBuilder& line, CMemFile& file, const C3DObject& object, const CExportAnimation& animation)
+{
+    const size_t poses = animation.poses.size();
+    const size_t vertices = object.ModelVertices().GetSize();
+    char number[64];
+    std::snprintf(number, sizeof number, "%g", animation.Loop());
+    file.Write("\r\nDEF Clock TimeSensor { cycleInterval ");
+    file.Write(number);
+    file.Write(" loop TRUE }\r\nDEF Motion CoordinateInterpolator {\r\n\tkey [");
+    for (size_t n = 0; n <= poses; ++n) {
+        std::snprintf(number, sizeof number, "%s%g", n ? ", " : " ", double(n) / double(poses));
+        file.Write(number);
+    }
+    file.Write(" ]\r\n\tkeyValue [\r\n");
+    for (size_t n = 0; n <= poses; ++n) {
+        for (size_t i = 0; i < vertices; ++i)
+            WritePoint(line, file, PosePoint(object, animation, n, i));
+    }
+    line.Flush(file);
+    file.Write("\t]\r\n}\r\n");
+    file.Write(kMotionRoutes);
+}
+
 void SetProgress(CProgressSink* progress, int pos)
 {
     if (progress)
@@ -130,8 +182,11 @@ void EndProgress(CProgressSink* progress)
 
 } // namespace
 
-bool CVrmlWriter::WriteVrml(CMemFile& file, const C3DObject* object, const CKXDib* texture, CProgressSink* progress)
+bool CVrmlWriter::WriteVrml(CMemFile& file, const C3DObject* object, const CKXDib* texture, CProgressSink* progress,
+                            const CExportAnimation* animation)
 {
+    if (animation && animation->poses.empty())
+        animation = nullptr;
     CExportTexture pixels;
     if (!object || !MeshIsConsistent(*object) || !pixels.Set(texture))
         return false;
@@ -140,7 +195,8 @@ bool CVrmlWriter::WriteVrml(CMemFile& file, const C3DObject* object, const CKXDi
     const size_t vertices = object->ModelVertices().GetSize();
     const size_t texCoords = object->ScreenVertices().GetSize();
     // Roughly what the text will take, so the file grows once or twice.
-    file.Reserve(1024 + triangles * 24 + vertices * 36 + texCoords * 24 + size_t(width) * size_t(height) * 9);
+    const size_t keys = animation ? animation->poses.size() + 1 : 0;
+    file.Reserve(1024 + triangles * 24 + vertices * 36 * (1 + keys) + texCoords * 24 + size_t(width) * size_t(height) * 9);
 
     file.Write(kHeader);
     SetProgress(progress, 40);
@@ -163,18 +219,9 @@ bool CVrmlWriter::WriteVrml(CMemFile& file, const C3DObject* object, const CKXDi
             line.Flush(file);
     }
     line.Flush(file);
-    file.Write(kCoordStart);
-    for (const Original_Vertex& v : object->ModelVertices()) {
-        line.Text("\t\t\t");
-        line.Fixed(v.position.x);
-        line.Text(" ");
-        line.Fixed(v.position.y);
-        line.Text(" ");
-        line.Fixed(v.position.z);
-        line.Text(",\r\n");
-        if (line.Full())
-            line.Flush(file);
-    }
+    file.Write(animation ? kNamedCoordStart : kCoordStart);
+    for (size_t i = 0; i < vertices; ++i)
+        WritePoint(line, file, animation ? PosePoint(*object, *animation, 0, i) : object->ModelVertices()[i].position);
     line.Flush(file);
     file.Write(kTexCoordStart);
     for (const Screen_Vertex& v : object->ScreenVertices()) {
@@ -201,6 +248,8 @@ bool CVrmlWriter::WriteVrml(CMemFile& file, const C3DObject* object, const CKXDi
         WriteImageRow(line, file, pixels.Row(row), width);
     file.Write(kImageEnd);
     file.Write(kAnchorTail);
+    if (animation)
+        WriteMotion(line, file, *object, *animation);
     SetProgress(progress, 90);
     return true;
 }
@@ -213,7 +262,7 @@ bool CVrmlWriter::PrepareTexture(const CKXDib* texture, CKXDib& prepared)
 }
 
 int CVrmlWriter::ExportToFile(const std::string& path, const C3DObject* object, const CKXDib* texture,
-                              CProgressSink* progress)
+                              CProgressSink* progress, const CExportAnimation* animation)
 {
     if (!object)
         return ERR_WRONG_ARGUMENT;
@@ -225,7 +274,7 @@ int CVrmlWriter::ExportToFile(const std::string& path, const C3DObject* object, 
     CKXDib prepared;
     CMemFile text;
     try {
-        if (!PrepareTexture(texture, prepared) || !WriteVrml(text, object, &prepared, progress)) {
+        if (!PrepareTexture(texture, prepared) || !WriteVrml(text, object, &prepared, progress, animation)) {
             EndProgress(progress);
             return ERR_WRONG_ARGUMENT;
         }
@@ -249,12 +298,13 @@ int CVrmlWriter::ExportToFile(const std::string& path, const C3DObject* object, 
     return status;
 }
 
-bool CVrmlWriter::ExportToMemory(const C3DObject* object, const CKXDib* texture, std::vector<uint8_t>& packed)
+bool CVrmlWriter::ExportToMemory(const C3DObject* object, const CKXDib* texture, std::vector<uint8_t>& packed,
+                                 const CExportAnimation* animation)
 {
     CKXDib prepared;
     CMemFile text;
     try {
-        if (!PrepareTexture(texture, prepared) || !WriteVrml(text, object, &prepared))
+        if (!PrepareTexture(texture, prepared) || !WriteVrml(text, object, &prepared, nullptr, animation))
             return false;
         std::optional<std::vector<uint8_t>> result = CZipPacker().CompressToMemory(text.GetBuffer(), text.GetLength(), kGzipLevel);
         if (!result)

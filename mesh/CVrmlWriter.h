@@ -18,6 +18,7 @@ class C3DObject;
 class CKXDib;
 class CMemFile;
 class CProgressSink;
+struct CExportAnimation;
 
 class CVrmlWriter {
 public:
@@ -32,7 +33,7 @@ public:
     // missing or empty, or when a triangle names a vertex that neither list
     // holds (the world would point past its coordinates).
     static bool WriteVrml(CMemFile& file, const C3DObject* object, const CKXDib* texture,
-                          CProgressSink* progress = nullptr);
+                          CProgressSink* progress = nullptr, const CExportAnimation* animation = nullptr);
 
     // A copy of the texture at the same depth, resized to 256 x 256 with the
     // nearest-neighbour resize. False for a missing or empty texture.
@@ -45,10 +46,11 @@ public:
     // written beside the target and renamed over it (ERR_FILE_WRITE when
     // that fails). 0 on success; the progress ends at 100 and is hidden.
     static int ExportToFile(const std::string& path, const C3DObject* object, const CKXDib* texture,
-                            CProgressSink* progress = nullptr);
+                            CProgressSink* progress = nullptr, const CExportAnimation* animation = nullptr);
 
     // The world for a mail attachment: one in-memory gzip member at level 9
     // with the unpacked length recorded. False when WriteVrml refuses or the
     // compression fails.
-    static bool ExportToMemory(const C3DObject* object, const CKXDib* texture, std::vector<uint8_t>& packed);
+    static bool ExportToMemory(const C3DObject* object, const CKXDib* texture, std::vector<uint8_t>& packed,
+                               const CExportAnimation* animation = nullptr);
 };

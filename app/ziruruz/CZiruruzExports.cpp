@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/ziruruz/CZiruruzExports.h"
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -19,6 +21,8 @@
 #include "app/look/CWaitCursor.h"
 #include "container/CXRFile.h"
 #include "video/CVideoWriter.h"
+#include "mesh/CExportAnimation.h"
+#include "mesh/CGltfWriter.h"
 #include "mesh/CVrmlWriter.h"
 #include "video/qt/C3DWindowScene.h"
 #include "image/CKXDib.h"
@@ -98,6 +102,7 @@ bool CZiruruzExports::OnCommand(int id)
     case kSaveImage: SaveImage(); return true;
     case kWriteVideo: WriteVideo(); return true;
     case kSaveVrml: SaveVrml(); return true;
+    case kSaveAnimatedModel: SaveVrml(true); return true;
     case kPrint: Print(); return true;
     case kSaveProject: SaveProject(false); return true;
     case kSaveProjectAs: SaveProject(true); return true;
@@ -122,6 +127,7 @@ void CZiruruzExports::FillFileMenu(CKXMenu& menu) const
     add("IDR_SAVESENDPRINT_SAVE_IMAGE", "Save picture...", kSaveImage, object);
     add("IDR_SAVESENDPRINT_WRITE_VIDEO", "Save video...", kWriteVideo, frames >= 2);
     add("IDR_MENU_SAVE_VRML", "Save VRML world...", kSaveVrml, true);
+    add("IDR_MENU_SAVE_ANIMATED_MODEL", "3D model with animation...", kSaveAnimatedModel, object && frames >= 1);
     menu.AppendTextEntry(CKXMenuEntry::kSeparator, 0, {});
     add("IDR_SAVE_PROJECT", "Save project", kSaveProject, modified, "\tCtrl+S");
     add("IDR_SAVEAS_PROJECT", "Save project as...", kSaveProjectAs, named || modified, "\tCtrl+Shift+S");
@@ -279,22 +285,26 @@ void CZiruruzExports::WriteVideo()
         m_hooks.showLastKeyframe();
 }
 
-void CZiruruzExports::SaveVrml()
+void CZiruruzExports::SaveVrml(bool animated)
 {
     const CRoomContext& c = m_context;
     CFileChoice choice;
     choice.purpose = QStringLiteral("SaveVRML");
-    choice.caption = DialogTitle(LoadSkinText(c.file, "IDR_MENU_SAVE_VRML", "Save VRML world..."));
+    choice.caption = animated
+        ? DialogTitle(LoadSkinText(c.file, "IDR_MENU_SAVE_ANIMATED_MODEL", "3D model with animation..."))
+        : DialogTitle(LoadSkinText(c.file, "IDR_MENU_SAVE_VRML", "Save VRML world..."));
     choice.filters = QStringList { QStringLiteral("VRML97 worlds, compressed (*.wrl.gz *.wrz *.wrl)") };
+    if (animated)
+        choice.filters.prepend(QStringLiteral("glTF 2.0 binary, effects as shape keys (*.glb)"));
     CFileMemory memory(c.settings);
     choice.directory = memory.Folder(CFileMemory::kWorld);
-    choice.fileName = CFileMemory::ProposedName(c.project, QStringLiteral(".wrl.gz"));
+    choice.fileName = CFileMemory::ProposedName(c.project, QString::fromLatin1(animated ? ".glb" : ".wrl.gz"));
     const CFileAnswer answer = CUiPrompts::Current().SaveFile(&m_room, choice);
     if (answer.path.isEmpty())
         return;
     QString path = answer.path;
     if (QFileInfo(path).suffix().isEmpty())
-        path += QStringLiteral(".wrl");
+        path += QString::fromLatin1(animated ? ".glb" : ".wrl");
     memory.Remember(CFileMemory::kWorld, path);
     C3DWindow* view = c.view3D;
     if (!view || !view->Object())
@@ -307,8 +317,26 @@ void CZiruruzExports::SaveVrml()
         display->show();
     }
     RoomProgress progress(display);
-    const int code = CVrmlWriter::ExportToFile(path.toStdString(), view->Object(),
-                                               c.project ? c.project->GetTexture() : nullptr, &progress);
+    // The keyframes at the speed the room plays them.
+    CExportAnimation animation;
+    if (animated && c.project) {
+        const C3DEffectArray& strip = c.project->GetEffectArray();
+        for (int slot = strip.FirstKeyframe(); slot > 0; slot = strip.NextKeyframe(slot))
+            animation.poses.push_back({ slot, strip.GetVertexSet(slot), strip.GetCameraSet(slot) });
+        if (m_hooks.framesPerSecond)
+            animation.steps = std::max(1, m_hooks.framesPerSecond());
+    }
+    const CKXDib* texture = c.project ? c.project->GetTexture() : nullptr;
+    int code;
+    if (animated && path.endsWith(QStringLiteral(".glb"), Qt::CaseInsensitive)) {
+        CGltfWriter::Motion motion;
+        motion.morphs = true;
+        motion.animation = &animation;
+        code = CGltfWriter::ExportToFile(path.toStdString(), view->Object(), texture, motion);
+    } else {
+        code = CVrmlWriter::ExportToFile(path.toStdString(), view->Object(), texture, &progress,
+                                         animated ? &animation : nullptr);
+    }
     if (display)
         display->hide();
     if (code == ERR_WRONG_ARGUMENT)

@@ -21,7 +21,7 @@ public:
     // The commands, as the room's file, print and e-mail menus send them.
     enum Command : int {
         kPrint = 40003,
-        kSaveVrml = 32770, kSaveImage = 32771, kWriteVideo = 32772,
+        kSaveVrml = 32770, kSaveImage = 32771, kWriteVideo = 32772, kSaveAnimatedModel = 32773,
         kSaveProject = 1010, kSaveProjectAs = 1056, kMailImage = 32780, kMailVrml = 32781,
     };
 
@@ -57,7 +57,9 @@ public:
 
     void SaveImage();
     void WriteVideo();
-    void SaveVrml();
+    // The still world, or (animated) the keyframes as a glTF binary with
+    // the effects as morph targets or as a VRML world that plays them.
+    void SaveVrml(bool animated = false);
     void MailImage();
     void MailVrml();
     void Print();

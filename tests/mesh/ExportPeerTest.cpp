@@ -197,6 +197,41 @@ TEST_F(ExportPeers, GltfPassesTheValidatorWithoutWarnings)
     }
 }
 
+// The animated exports of a project with three keyframes (the head, an
+// effect at 60 %, another at full strength): the validator and tovrmlx3d
+// take them without a word.
+TEST_F(ExportPeers, AnimatedExportsPassTheirReaders)
+{
+    ASSERT_TRUE(std::filesystem::exists(s_project)) << "no project file to export";
+    const std::string posed = Scratch("posed-" + std::to_string(::getpid()) + ".vtp");
+    ASSERT_EQ(Vtptool("keyframe " + Quote(s_project) + " " + Quote(posed) + " 1").status, 0);
+    ASSERT_EQ(Vtptool("keyframe " + Quote(posed) + " " + Quote(posed) + " 2 --effect egg --amount 60").status, 0);
+    ASSERT_EQ(Vtptool("keyframe " + Quote(posed) + " " + Quote(posed) + " 3 --effect nose --rotate 0 30").status, 0);
+    const std::string glb = Scratch("animated.glb"), world = Scratch("animated.wrl");
+    ASSERT_EQ(Vtptool("export-gltf " + Quote(posed) + " " + Quote(glb) + " --animation --steps 10").status, 0);
+    ASSERT_EQ(Vtptool("export-vrml " + Quote(posed) + " " + Quote(world) + " --animate").status, 0);
+    const std::string text = ReadGzip(world);
+    EXPECT_NE(text.find("DEF Motion CoordinateInterpolator"), std::string::npos);
+
+    if (!Installed("tovrmlx3d"))
+        VT_MISSING_TOOL("tovrmlx3d is missing (Debian package view3dscene)");
+    const ShellRun parsed = Shell("tovrmlx3d " + Quote(world));
+    EXPECT_EQ(parsed.status, 0);
+    EXPECT_EQ(parsed.err, "");
+    EXPECT_NE(parsed.out.find("ROUTE Motion.value_changed TO HeadShape.set_point"), std::string::npos);
+
+    if (!Installed("node") || !std::filesystem::exists(ValidatorDir() + "/node_modules/gltf-validator"))
+        VT_MISSING_TOOL("node or the glTF validator is missing");
+    const ShellRun run = Shell("node " + Quote(ValidatorDir() + "/validate.js") + " " + Quote(glb));
+    const QJsonObject report = QJsonDocument::fromJson(QByteArray::fromStdString(run.out)).object();
+    const QJsonObject issues = report["issues"].toObject();
+    ASSERT_FALSE(issues.isEmpty()) << run.out << run.err;
+    EXPECT_EQ(issues["numErrors"].toInt(-1), 0) << run.out;
+    EXPECT_EQ(issues["numWarnings"].toInt(-1), 0) << run.out;
+    EXPECT_EQ(report["info"].toObject()["animationCount"].toInt(), 1);
+    EXPECT_EQ(run.status, 0);
+}
+
 TEST_F(ExportPeers, ObjLoadsWithItsMaterialAndTexture)
 {
     ASSERT_TRUE(std::filesystem::exists(s_project)) << "no project file to export";
@@ -216,6 +251,11 @@ TEST_F(ExportPeers, ObjLoadsWithItsMaterialAndTexture)
 TEST_F(ExportPeers, ExitCodesAreTheErrorCodes)
 {
     const std::string missing = Scratch("no such folder") + "/head.wrl";
+    // A project without keyframes.
+    const std::string head = std::string(VT_TEST_DATA_DIR) + "/head/";
+    const std::string plain = Scratch("plain-" + std::to_string(::getpid()) + ".vtp");
+    ASSERT_EQ(Vtptool("import-glb " + Quote(head + "LeePerrySmith.glb") + " " + Quote(head + "Map-COL.jpg") + " "
+                      + Quote(plain) + " --texture-size 256").status, 0);
     struct Case {
         const char* name;
         std::string arguments;
@@ -229,6 +269,10 @@ TEST_F(ExportPeers, ExitCodesAreTheErrorCodes)
         // Refused by its extension before any work, as a usage error.
         { "not an OBJ name", "export-obj " + Quote(s_project) + " " + Quote(Scratch("head.txt")), 64 },
         { "empty keyframe", "export-vrml " + Quote(s_project) + " " + Quote(Scratch("k.wrl")) + " --keyframe 16", 3 },
+        // The moving forms start from the unmorphed head.
+        { "morphs with an effect", "export-gltf " + Quote(s_project) + " " + Quote(Scratch("m.glb")) + " --morphs --effect egg", 64 },
+        { "steps without animation", "export-gltf " + Quote(s_project) + " " + Quote(Scratch("m.glb")) + " --steps 5", 64 },
+        { "animation without keyframes", "export-gltf " + Quote(plain) + " " + Quote(Scratch("a.glb")) + " --animation", 4 },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

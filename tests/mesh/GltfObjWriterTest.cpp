@@ -11,13 +11,16 @@
 #include <QJsonObject>
 
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "mesh/CExportAnimation.h"
 #include "mesh/CExportMesh.h"
+#include "mesh/CMorphTargets.h"
 #include "mesh/CGltfWriter.h"
 #include "mesh/CObjWriter.h"
 #include "base/ErrorCodes.h"
@@ -48,6 +51,38 @@ Glb Split(const std::vector<uint8_t>& glb)
     out.json = QJsonDocument::fromJson(QByteArray(reinterpret_cast<const char*>(&glb[20]), int(jsonLength))).object();
     const size_t bin = 20 + jsonLength;
     out.bin.assign(glb.begin() + long(bin + 8), glb.begin() + long(bin + 8 + U32(glb, bin)));
+    return out;
+}
+
+// An accessor's floats as a reader sees them: from its buffer view, zeros
+// without one, then the sparse values put in.
+std::vector<float> Floats(const Glb& glb, int index)
+{
+    const QJsonObject accessor = glb.json["accessors"].toArray()[index].toObject();
+    const QJsonArray views = glb.json["bufferViews"].toArray();
+    const int width = accessor["type"].toString() == "VEC3" ? 3 : accessor["type"].toString() == "VEC4" ? 4 : 1;
+    std::vector<float> out(size_t(accessor["count"].toInt()) * size_t(width), 0.0f);
+    const auto bytes = [&](int view) { return &glb.bin[size_t(views[view].toObject()["byteOffset"].toInt())]; };
+    if (accessor.contains("bufferView"))
+        std::memcpy(out.data(), bytes(accessor["bufferView"].toInt()), out.size() * 4);
+    if (accessor.contains("sparse")) {
+        const QJsonObject sparse = accessor["sparse"].toObject();
+        const QJsonObject indices = sparse["indices"].toObject();
+        const uint8_t* at = bytes(indices["bufferView"].toInt());
+        const float* values = reinterpret_cast<const float*>(bytes(sparse["values"].toObject()["bufferView"].toInt()));
+        for (int n = 0; n < sparse["count"].toInt(); ++n) {
+            uint32_t i = 0;
+            if (indices["componentType"].toInt() == 5123) {
+                uint16_t narrow;
+                std::memcpy(&narrow, at + n * 2, 2);
+                i = narrow;
+            } else {
+                std::memcpy(&i, at + n * 4, 4);
+            }
+            for (int k = 0; k < width; ++k)
+                out[i * size_t(width) + size_t(k)] = values[n * width + k];
+        }
+    }
     return out;
 }
 
@@ -253,4 +288,118 @@ TEST(ObjWriter, WritesMeshMaterialAndTextureBesideEachOther)
     }
     EXPECT_EQ(CObjWriter::ExportToFile(Scratch("mesh.txt"), object.get(), &texture), ERR_WRONG_ARGUMENT);
     EXPECT_EQ(CObjWriter::ExportToFile(Scratch("gone") + "/x.obj", object.get(), &texture), ERR_FILE_NOTFOUND);
+}
+
+// The head scan with four keyframes: as it is, an effect at 60 %, two
+// effects stacked, and a pose no effect makes (a vertex pulled out).
+TEST(GltfWriter, MorphTargetsAndTheirWeightsRebuildEveryKeyframe)
+{
+    GlbMesh::Mesh scan;
+    ASSERT_EQ(GlbMesh::Read(std::string(VT_TEST_DATA_DIR) + "/head/LeePerrySmith.glb", scan), "");
+    C3DObject object;
+    GlbMesh::Fill(scan, object);
+    object.ComputeNormals();
+    const CAlignedArray<Vektor_3>& base = object.BasePositions();
+    const size_t vertices = base.GetSize();
+    const auto pose = [&](std::initializer_list<std::pair<int, float>> effects) {
+        CAlignedArray<Vektor_3> out;
+        out.SetSize(vertices);
+        for (size_t i = 0; i < vertices; ++i)
+            out[i] = base[i];
+        for (const auto& [effect, amount] : effects) {
+            CAlignedArray<Vektor_3> d;
+            object.EffectDeltas(effect, d);
+            for (size_t i = 0; i < vertices; ++i)
+                out[i] = { out[i].x + amount * d[i].x, out[i].y + amount * d[i].y, out[i].z + amount * d[i].z };
+        }
+        return out;
+    };
+    const CAlignedArray<Vektor_3> plain = pose({}), egg = pose({ { 4, 0.6f } }), stacked = pose({ { 10, 1.0f }, { 1, 0.3f } });
+    CAlignedArray<Vektor_3> pulled = pose({});
+    pulled[100].z += 20;
+    CAlignedArray<Vektor_3> camera, turned;
+    camera.SetSize(2);
+    camera[0] = { 0, 0, 2600 };
+    camera[1] = { 0, 0, 0 };
+    turned.SetSize(2);
+    turned[0] = { 0, 0, 2600 };
+    turned[1] = { 0, 90, 0 };
+    CExportAnimation animation;
+    animation.steps = 2;
+    animation.poses = { { 2, &plain, &camera }, { 5, &egg, &turned }, { 9, &stacked, &camera }, { 12, &pulled, &camera } };
+
+    CGltfWriter::Motion motion;
+    motion.animation = &animation;
+    std::vector<uint8_t> bytes;
+    const CKXDib texture = FourColours();
+    ASSERT_TRUE(CGltfWriter::Write(&object, &texture, bytes, motion));
+    const Glb glb = Split(bytes);
+    const QJsonObject mesh = glb.json["meshes"].toArray()[0].toObject();
+    const QJsonObject primitive = mesh["primitives"].toArray()[0].toObject();
+    const QJsonArray targets = primitive["targets"].toArray();
+
+    // The effects by name, then the pose they cannot make; all at rest.
+    std::vector<std::string> names;
+    for (const QJsonValue& name : mesh["extras"].toObject()["targetNames"].toArray())
+        names.push_back(name.toString().toStdString());
+    std::vector<std::string> expected = CMorphTargets::EffectNames();
+    expected.push_back("keyframe 12");
+    EXPECT_EQ(names, expected);
+    ASSERT_EQ(targets.size(), 21);
+    for (const QJsonValue& w : mesh["weights"].toArray())
+        EXPECT_EQ(w.toDouble(), 0.0);
+    EXPECT_TRUE(QJsonDocument(glb.json["asset"].toObject()).toJson().contains("light presets are not exported"));
+
+    // The keyframes 0.1 s apart (two 50 ms steps), the first again at the end.
+    const QJsonObject animationJson = glb.json["animations"].toArray()[0].toObject();
+    const QJsonArray samplers = animationJson["samplers"].toArray();
+    ASSERT_EQ(samplers.size(), 3);
+    EXPECT_EQ(samplers[0].toObject()["interpolation"].toString(), "LINEAR");
+    const std::vector<float> times = Floats(glb, samplers[0].toObject()["input"].toInt());
+    ASSERT_EQ(times.size(), 5u);
+    for (size_t k = 0; k < times.size(); ++k)
+        EXPECT_NEAR(times[k], 0.1 * double(k), 1e-6);
+    const std::vector<float> weights = Floats(glb, samplers[0].toObject()["output"].toInt());
+    ASSERT_EQ(weights.size(), 5u * 21u);
+
+    // Each keyframe rebuilt from the base and the weighted targets, in metres.
+    const std::vector<float> positions = Floats(glb, primitive["attributes"].toObject()["POSITION"].toInt());
+    std::vector<std::vector<float>> deltas;
+    bool someSparse = false;
+    for (const QJsonValue& target : targets) {
+        const int index = target.toObject()["POSITION"].toInt();
+        someSparse = someSparse || glb.json["accessors"].toArray()[index].toObject().contains("sparse");
+        deltas.push_back(Floats(glb, index));
+    }
+    EXPECT_TRUE(someSparse);
+    const float scale = positions[1] / base[0].y;
+    const CAlignedArray<Vektor_3>* poses[] = { &plain, &egg, &stacked, &pulled, &plain };
+    for (size_t key = 0; key < 5; ++key) {
+        SCOPED_TRACE("key " + std::to_string(key));
+        double worst = 0;
+        for (size_t i = 0; i < vertices; ++i) {
+            const float want[3] = { (*poses[key])[i].x, (*poses[key])[i].y, (*poses[key])[i].z };
+            for (size_t k = 0; k < 3; ++k) {
+                double at = positions[i * 3 + k];
+                for (size_t t = 0; t < 21; ++t)
+                    at += double(weights[key * 21 + t]) * deltas[t][i * 3 + k];
+                worst = std::max(worst, std::fabs(at - double(want[k]) * scale));
+            }
+        }
+        EXPECT_LT(worst, 2e-5);
+    }
+    EXPECT_NEAR(weights[1 * 21 + 4], 0.6, 1e-4);
+    EXPECT_NEAR(weights[2 * 21 + 10], 1.0, 1e-4);
+    EXPECT_NEAR(weights[2 * 21 + 1], 0.3, 1e-4);
+    EXPECT_EQ(weights[3 * 21 + 20], 1.0f);
+    EXPECT_EQ(weights[2 * 21 + 20], 0.0f);
+
+    // The camera at every step: a quarter turn about y at the second
+    // keyframe moves it from +z to -x of the head.
+    const std::vector<float> ticks = Floats(glb, samplers[1].toObject()["input"].toInt());
+    EXPECT_EQ(ticks.size(), 4u * 2u + 1u);
+    const std::vector<float> moves = Floats(glb, samplers[1].toObject()["output"].toInt());
+    EXPECT_NEAR(moves[2], 2600 * scale, 1e-4);
+    EXPECT_NEAR(moves[2 * 3 + 0], -2600 * scale, 1e-4);
+    EXPECT_NEAR(moves[2 * 3 + 2], 0, 1e-4);
 }

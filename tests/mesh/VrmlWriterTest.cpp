@@ -17,6 +17,7 @@
 
 #include "container/CZipPacker.h"
 #include "base/CFileTarget.h"
+#include "mesh/CExportAnimation.h"
 #include "mesh/CMemFile.h"
 #include "mesh/CVrmlWriter.h"
 #include "image/CBitmapProcessor.h"
@@ -309,4 +310,63 @@ TEST(ExportTarget, ChecksWritabilityThenFreeSpace)
     EXPECT_EQ(CFileTarget::Check(path, ULLONG_MAX - 1), ERR_INSUFFICIENT_DISKSPACE);
     EXPECT_EQ(CFileTarget::Check(Scratch("missing") + "/x.wrl", ULLONG_MAX - 1), ERR_FILE_NOTFOUND);
     EXPECT_FALSE(std::filesystem::exists(path));
+}
+
+TEST(VrmlWriter, AnimatedWorldPlaysThePosesInALoop)
+{
+    const auto object = OneTriangle();
+    const CKXDib texture = FourColours();
+    // The second pose holds two vertices only: the third stays where the
+    // object has it.
+    CAlignedArray<Vektor_3> first, second;
+    first.SetSize(3);
+    first[0] = { 0, 0, 0 };
+    first[1] = { 2, 0, 0 };
+    first[2] = { 0, 2, 0 };
+    second.SetSize(2);
+    second[0] = { 0, 0, 1 };
+    second[1] = { 1, 0, 1 };
+    CExportAnimation animation;
+    animation.poses = { { 1, &first, nullptr }, { 4, &second, nullptr } };
+    animation.steps = 3;  // 0.15 s from one pose to the next
+    CMemFile file;
+    ASSERT_TRUE(CVrmlWriter::WriteVrml(file, object.get(), &texture, nullptr, &animation));
+    const std::string text(reinterpret_cast<const char*>(file.GetBuffer()), file.GetLength());
+
+    // The still world is the animated one's start, the coordinates named and
+    // at the first pose.
+    bool ok = false;
+    const std::string still = Write(object.get(), &texture, &ok);
+    const size_t coords = still.find("\t\tcoord Coordinate { point [\r\n");
+    ASSERT_NE(coords, std::string::npos);
+    EXPECT_EQ(text.substr(0, coords), still.substr(0, coords));
+    EXPECT_NE(text.find("\t\tcoord DEF HeadShape Coordinate { point [\r\n"
+                        "\t\t\t0.000000 0.000000 0.000000,\r\n"
+                        "\t\t\t2.000000 0.000000 0.000000,\r\n"
+                        "\t\t\t0.000000 2.000000 0.000000,\r\n"),
+              std::string::npos);
+    EXPECT_EQ(still.find("DEF"), std::string::npos);
+
+    const size_t tail = text.find("parameter \"\"}");
+    ASSERT_NE(tail, std::string::npos);
+    EXPECT_EQ(text.substr(tail + 13),
+              "\r\nDEF Clock TimeSensor { cycleInterval 0.3 loop TRUE }\r\n"
+              "DEF Motion CoordinateInterpolator {\r\n"
+              "\tkey [ 0, 0.5, 1 ]\r\n"
+              "\tkeyValue [\r\n"
+              "\t\t\t0.000000 0.000000 0.000000,\r\n\t\t\t2.000000 0.000000 0.000000,\r\n"
+              "\t\t\t0.000000 2.000000 0.000000,\r\n"
+              "\t\t\t0.000000 0.000000 1.000000,\r\n\t\t\t1.000000 0.000000 1.000000,\r\n"
+              "\t\t\t0.000000 1.000000 0.000000,\r\n"
+              "\t\t\t0.000000 0.000000 0.000000,\r\n\t\t\t2.000000 0.000000 0.000000,\r\n"
+              "\t\t\t0.000000 2.000000 0.000000,\r\n"
+              "\t]\r\n}\r\n"
+              "ROUTE Clock.fraction_changed TO Motion.set_fraction\r\n"
+              "ROUTE Motion.value_changed TO HeadShape.set_point\r\n");
+
+    // No poses: the still world.
+    CExportAnimation none;
+    CMemFile plain;
+    ASSERT_TRUE(CVrmlWriter::WriteVrml(plain, object.get(), &texture, nullptr, &none));
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(plain.GetBuffer()), plain.GetLength()), still);
 }

@@ -3,8 +3,10 @@
 // written as a gzip-compressed VRML97 world, a glTF binary file or glTF
 // JSON with its buffer and texture, or an OBJ file with its material and
 // texture. Files written beside the one named are never replaced without
-// --force. The exit code is the export's error
-// code (0 on success).
+// --force. export-gltf --morphs adds the shape effects as morph targets and
+// --animation the keyframes as an animation; export-vrml --animate makes
+// the world play the keyframes. The exit code is the export's error code
+// (0 on success).
 
 #include <cctype>
 #include <cstdio>
@@ -12,10 +14,12 @@
 #include <string>
 #include <vector>
 
+#include "mesh/CExportAnimation.h"
 #include "mesh/CGltfWriter.h"
 #include "mesh/CObjWriter.h"
 #include "mesh/CVrmlWriter.h"
 #include "model/C3DObject.h"
+#include "project/C3DEffectArray.h"
 #include "project/CFaceProject.h"
 #include "base/CFileFailure.h"
 #include "base/ErrorCodes.h"
@@ -33,11 +37,30 @@
 
 namespace {
 
-using Exporter = int (*)(const std::string& path, const C3DObject* object, const CKXDib* texture);
+// What moves in the export: the effects as morph targets, the keyframes.
+struct Motion {
+    bool morphs = false;
+    const CExportAnimation* animation = nullptr;
+};
 
-int ExportVrml(const std::string& path, const C3DObject* object, const CKXDib* texture)
+using Exporter = int (*)(const std::string& path, const C3DObject* object, const CKXDib* texture, const Motion& motion);
+
+int ExportVrml(const std::string& path, const C3DObject* object, const CKXDib* texture, const Motion& motion)
 {
-    return CVrmlWriter::ExportToFile(path, object, texture);
+    return CVrmlWriter::ExportToFile(path, object, texture, nullptr, motion.animation);
+}
+
+int ExportObj(const std::string& path, const C3DObject* object, const CKXDib* texture, const Motion&)
+{
+    return CObjWriter::ExportToFile(path, object, texture);
+}
+
+CGltfWriter::Motion GltfMotion(const Motion& motion)
+{
+    CGltfWriter::Motion gltf;
+    gltf.morphs = motion.morphs;
+    gltf.animation = motion.animation;
+    return gltf;
 }
 
 bool EndsWith(const std::string& s, const std::string& tail)
@@ -51,11 +74,11 @@ bool EndsWith(const std::string& s, const std::string& tail)
 }
 
 // ".gltf" is the JSON form with its files beside it, ".glb" one binary file.
-int ExportGltf(const std::string& path, const C3DObject* object, const CKXDib* texture)
+int ExportGltf(const std::string& path, const C3DObject* object, const CKXDib* texture, const Motion& motion)
 {
     if (EndsWith(path, ".gltf"))
-        return ExportGltfFiles(path, object, texture);
-    return CGltfWriter::ExportToFile(path, object, texture);
+        return ExportGltfFiles(path, object, texture, GltfMotion(motion));
+    return CGltfWriter::ExportToFile(path, object, texture, GltfMotion(motion));
 }
 
 // The files an export writes beside the one named: the OBJ's material and
@@ -66,7 +89,7 @@ std::vector<std::string> Companions(Exporter exporter, const std::string& path)
     namespace fs = std::filesystem;
     if (exporter == ExportGltf && EndsWith(path, ".gltf"))
         return { GltfCompanion(path, ".bin"), GltfCompanion(path, ".png") };
-    if (exporter != CObjWriter::ExportToFile)
+    if (exporter != ExportObj)
         return {};
     std::string stem = fs::path(path).stem().string();
     for (char& c : stem)
@@ -78,11 +101,12 @@ std::vector<std::string> Companions(Exporter exporter, const std::string& path)
 
 // The one-file forms to standard output: the compressed VRML world, the
 // glTF binary.
-int WriteToStandardOutput(const char* command, Exporter exporter, const C3DObject* object, const CKXDib* texture)
+int WriteToStandardOutput(const char* command, Exporter exporter, const C3DObject* object, const CKXDib* texture,
+                          const Motion& motion)
 {
     std::vector<uint8_t> bytes;
-    const bool made = exporter == ExportVrml ? CVrmlWriter::ExportToMemory(object, texture, bytes)
-                                             : CGltfWriter::Write(object, texture, bytes);
+    const bool made = exporter == ExportVrml ? CVrmlWriter::ExportToMemory(object, texture, bytes, motion.animation)
+                                             : CGltfWriter::Write(object, texture, bytes, GltfMotion(motion));
     if (!made) {
         std::fprintf(stderr, "vtptool %s: nothing to export: the head or its texture is missing or damaged\n", command);
         return ERR_WRONG_ARGUMENT;
@@ -107,6 +131,20 @@ int RunExport(const char* command, const CommandArgs& args, Exporter exporter)
     // Only what changes the mesh: the camera and lights do not travel.
     if (!scene.Read(line))
         return kUsageExit;
+    // The moving forms start from the unmorphed head: a pose of the
+    // options would have nothing to stand on.
+    const auto given = [&](const char* name) { return line.Takes(name) && line.Has(name); };
+    const bool animate = given("--animation") || given("--animate");
+    Motion motion;
+    motion.morphs = given("--morphs") || (animate && exporter == ExportGltf);
+    int steps = 50;
+    if (given("--steps") && !line.Int("--steps", 1, 1000, steps))
+        return kUsageExit;
+    if (given("--steps") && !animate)
+        return line.Usage("--steps applies to the animation only");
+    if ((motion.morphs || animate) && (given("--keyframe") || given("--effect") || given("--amount")))
+        return line.Usage(std::string("--keyframe, --effect and --amount do not apply to ")
+                          + (animate ? "the animation" : "--morphs") + ": the head is exported unmorphed");
     if (!CheckOutputExtension(command, out))
         return kUsageExit;
     const std::vector<std::string> companions = Companions(exporter, out);
@@ -147,12 +185,24 @@ int RunExport(const char* command, const CommandArgs& args, Exporter exporter)
     if (!scene.Apply(command, project.GetEffectArray(), *object, camera, lights))
         return ERR_WRONG_ARGUMENT;
     C3DPipeline::Run(*object, camera, lights);
+    CExportAnimation animation;
+    if (animate) {
+        const C3DEffectArray& strip = project.GetEffectArray();
+        for (int slot = strip.FirstKeyframe(); slot > 0; slot = strip.NextKeyframe(slot))
+            animation.poses.push_back({ slot, strip.GetVertexSet(slot), strip.GetCameraSet(slot) });
+        if (animation.poses.empty()) {
+            std::fprintf(stderr, "vtptool %s: nothing to play: %s has no keyframes\n", command, in.c_str());
+            return 4;
+        }
+        animation.steps = steps;
+        motion.animation = &animation;
+    }
 
     const CKXDib* texture = textureSize ? &large : project.GetTexture();
     if (out == "-")
-        return WriteToStandardOutput(command, exporter, object, texture);
+        return WriteToStandardOutput(command, exporter, object, texture, motion);
     CFileFailure::Clear();
-    const int status = exporter(out, object, texture);
+    const int status = exporter(out, object, texture, motion);
     if (status == ERR_WRONG_ARGUMENT)
         std::fprintf(stderr, "vtptool %s: nothing to export: the head or its texture is missing or damaged\n", command);
     else if (status != 0)
@@ -174,5 +224,5 @@ int RunExportGltf(const CommandArgs& args)
 
 int RunExportObj(const CommandArgs& args)
 {
-    return RunExport("export-obj", args, CObjWriter::ExportToFile);
+    return RunExport("export-obj", args, ExportObj);
 }

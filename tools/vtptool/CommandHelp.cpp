@@ -100,8 +100,14 @@ const std::vector<CommandHelp> s_help = {
       "Pose the head and store the pose, with its thumbnail, as keyframe SLOT (1..16).", kSceneOptions,
       "keyframe head.vtp posed.vtp 2 --effect egg --rotate 0 30", kResult },
     { "export-vrml", "IN.vtp OUT.wrl|OUT.wrz|OUT.wrl.gz|- [OPTIONS]",
-      "Write the head as a gzip-compressed VRML97 world, texture at 256 x 256 (- for standard output).", kShapeOptions,
-      "export-vrml head.vtp head.wrl", kResult },
+      "Write the head as a gzip-compressed VRML97 world, texture at 256 x 256 (- for standard output). With --animate "
+      "the world plays the keyframes in a loop (a CoordinateInterpolator on a looping TimeSensor), starting from the "
+      "first keyframe's shape; the camera and the lights stay as the world's own.",
+      std::string(kShapeOptions)
+          + "--animate\tplay the keyframes' shapes in a loop, at the playback speed (not with the options above)\n"
+            "--steps N\tsteps of 50 ms from one keyframe to the next, 1..1000 (default 50, the room's default speed)\n",
+      "export-vrml head.vtp head.wrl --animate", "4 nothing to play (--animate and the project has no keyframes); "
+      "any other status is the result code of what failed, as for every command (vtptool --help)" },
     { "export-gltf", "IN.vtp OUT.glb|OUT.gltf|- [OPTIONS]",
       "Write the head as glTF 2.0 in metres (0.25 m tall), y up: OUT.glb one binary file with the texture inside, "
       "OUT.gltf JSON with OUT.bin and OUT.png beside it, - the binary form to standard output.",
@@ -109,8 +115,16 @@ const std::vector<CommandHelp> s_help = {
       "--effect NAME|N\ta shape effect, by name or number\n"
       "--amount P\tthe effect's strength in percent, 0..100 (default 100)\n"
       "--texture-size 512|1024|2048\tthe texture's side in pixels, baked again from the photos (default: the project's own texture, 256)\n"
-      "--force\treplace OUT.bin and OUT.png when they exist (.gltf only)\n",
-      "export-gltf head.vtp head.gltf --texture-size 1024", kCompanionResult },
+      "--force\treplace OUT.bin and OUT.png when they exist (.gltf only)\n"
+      "--morphs\tthe unmorphed head with the twenty shape effects as morph targets, named after them, at weight 0 (not "
+      "with --keyframe, --effect, --amount)\n"
+      "--animation\talso the keyframes as one looping animation of the morph weights and, when the keyframes hold "
+      "one, the camera (implies --morphs); the light presets are not exported (glTF cannot express them) and the "
+      "file's asset.extras says so\n"
+      "--steps N\tsteps of 50 ms from one keyframe to the next, 1..1000 (default 50, the room's default speed)\n",
+      "export-gltf head.vtp head.glb --animation", "4 nothing to play (--animation and the project has no "
+      "keyframes); 18 also when a file beside the output exists and --force was not given; any other status is the "
+      "result code of what failed, as for every command (vtptool --help)" },
     { "export-obj", "IN.vtp OUT.obj [OPTIONS]",
       "Write the head as OBJ with OUT.mtl and OUT.png beside it, in metres, y up.",
       "--keyframe N\tshape from keyframe N (1..16)\n"

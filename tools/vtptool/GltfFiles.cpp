@@ -102,7 +102,8 @@ std::string GltfCompanion(const std::string& path, const char* extension)
     return std::filesystem::path(path).replace_extension(extension).string();
 }
 
-int ExportGltfFiles(const std::string& path, const C3DObject* object, const CKXDib* texture)
+int ExportGltfFiles(const std::string& path, const C3DObject* object, const CKXDib* texture,
+                    const CGltfWriter::Motion& motion)
 {
     if (const int status = CFileTarget::Check(path))
         return status;
@@ -110,7 +111,7 @@ int ExportGltfFiles(const std::string& path, const C3DObject* object, const CKXD
     std::vector<uint8_t> glb, bin, png;
     std::string json, why;
     try {
-        if (!CGltfWriter::Write(object, texture, glb))
+        if (!CGltfWriter::Write(object, texture, glb, motion))
             return ERR_WRONG_ARGUMENT;
         // A URI is relative to the JSON file and escapes what is not plain.
         const auto uri = [](const std::string& file) {

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-class C3DObject;
-class CKXDib;
+#include "mesh/CGltfWriter.h"
+
 
 // The three files' contents from a GLB; binName and pngName are the names
 // the JSON refers to. False (with why) when glb is not one this tree writes.
@@ -21,4 +21,5 @@ std::string GltfCompanion(const std::string& path, const char* extension);
 
 // Writes the three files together, the JSON last: 0 or the error code, as
 // CGltfWriter::ExportToFile answers.
-int ExportGltfFiles(const std::string& path, const C3DObject* object, const CKXDib* texture);
+int ExportGltfFiles(const std::string& path, const C3DObject* object, const CKXDib* texture,
+                    const CGltfWriter::Motion& motion = {});

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "mesh/CMorphTargets.h"
 #include "project/C3DEffectArray.h"
 #include "model/C3DObject.h"
 #include "math/C3DCamera.h"
@@ -15,12 +16,10 @@
 #include "math/MathObject.h"
 #include "render/C3DPipeline.h"
 
+// The exports name their morph targets after the effects: one list.
 const std::vector<std::string>& EffectNames()
 {
-    static const std::vector<std::string> names = { "cube", "pear", "pinch", "nose", "egg", "waves", "ripple",
-        "dent", "stretch", "hourglass", "narrow", "inflate", "wobble", "barrel", "saddle", "tall", "taper", "crown",
-        "furrow", "chin" };
-    return names;
+    return CMorphTargets::EffectNames();
 }
 
 const std::vector<std::string>& LightNames()
