@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "project/C3DEffectArray.h"
@@ -96,6 +97,9 @@ public:
     CKXDib* GetAuxImage() { return m_aux.get(); }
     CKXDib* GetTexture() { return m_texture.get(); }
     const std::string& GetPathName() const { return m_pathName; }
+    // The file the project belongs to, for one read from elsewhere (a
+    // safety copy of it, say).
+    void SetPathName(std::string path) { m_pathName = std::move(path); }
     CNoseHint* GetNoseHint() { return m_nose.get(); }
     CEarHint* GetLeftEarHint() { return m_leftEar.get(); }
     CEarHint* GetRightEarHint() { return m_rightEar.get(); }

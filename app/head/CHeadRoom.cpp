@@ -28,6 +28,7 @@
 #include "project/CPoseReader.h"
 #include "project/CProjectPreload.h"
 #include "project/ProjectBuildInput.h"
+#include "base/CFileFailure.h"
 #include "base/ErrorCodes.h"
 #include "render/qt/C3DWindow.h"
 #include "skin/CAccessibleName.h"
@@ -567,6 +568,7 @@ bool CHeadRoom::LoadProject(const QString& path)
         CFaceProject loaded;
         ShowLoadingDisplay(true);
         bool ok = false;
+        CFileFailure::Clear();
         try {
             CControlProgress progress(m_vtProgress);
             // The file named at start-up was read while the window was made.
@@ -587,6 +589,7 @@ bool CHeadRoom::LoadProject(const QString& path)
         // read has no unsaved changes.
         if (C3DObject* object = project->GetObject())
             object->SetModified(false);
+        CProjectFiles::NoteOnDisk(path);
         // The old parts leave with `loaded`: the window lets go of them first.
         if (view) {
             view->SetObject(project->GetObject());

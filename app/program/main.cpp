@@ -37,14 +37,17 @@ int main(int argc, char** argv)
     int exitCode = 0;
     if (AnsweredOnTerminal(argc, argv, exitCode))
         return exitCode;
-    // Said in one line, before Qt would abort without one.
-    if (!CDisplayCheck::Available()) {
+    // Said in one line, before Qt would abort without one. The check's
+    // connection stays open until Qt has its own.
+    CDisplayCheck display;
+    if (!display.Available()) {
         std::fprintf(stderr, "vtplus: %s\n", CDisplayCheck::Message());
         return 1;
     }
     // Large blocks from the heap until the start is over (the head painted).
     CVTPlusApp::SetLargeBlocksDuringStart(true);
     QApplication app(argc, argv);
+    display.Close();
     CVTPlusApp::SetUpApplication();
     CVTPlusApp vtplus;
     return vtplus.Run(QApplication::arguments().mid(1));

@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/room/CProjectFiles.h"
 
+#include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
 
+#include <cstring>
 #include <exception>
 
 #include "app/room/CControlProgress.h"
@@ -12,6 +14,7 @@
 #include "app/room/CStatusLine.h"
 #include "app/room/CRoomHost.h"
 #include "app/files/FileDialogStart.h"
+#include "base/CFileFailure.h"
 #include "base/ErrorCodes.h"
 #include "project/CFaceProject.h"
 #include "render/qt/C3DWindow.h"
@@ -60,18 +63,59 @@ const char* SaveProblem(int status)
     }
 }
 
-void ShowProblem(QWidget* parent, const char* key, const char* title, const QString& path)
+void ShowProblem(QWidget* parent, const char* key, const char* title, const QString& path, const QString& reason = {})
 {
     CPromptMessage message;
     message.titleKey = QString::fromLatin1(title);
     message.textKey = QString::fromLatin1(key);
     message.argument = QFileInfo(path).fileName();
-    // The whole path beneath, for the folder.
+    // What the reader found, when it said; the whole path beneath, for the folder.
     message.detail = QFileInfo(path).absolutePath();
+    if (!reason.isEmpty())
+        message.detail = reason + QLatin1Char('\n') + message.detail;
     CUiPrompts::Current().Message(parent, message);
 }
 
+// What the reader said about a file it could read but not take (a damaged
+// number, say). A missing or unreadable file needs nothing beyond its
+// message.
+QString ReaderReason(int status, const char* problem)
+{
+    const CFileFailure& failure = CFileFailure::Last();
+    if (failure.result == 0 || failure.result != status || failure.reason.empty())
+        return {};
+    if (std::strcmp(problem, "IDS_PROJECT_DAMAGED") && std::strcmp(problem, "IDS_PROJECT_NOT_PROJECT"))
+        return {};
+    return QString::fromStdString(failure.reason);
+}
+
+// The project's file as this program last read or wrote it.
+struct NotedFile {
+    QString path;
+    QString look;
+};
+
+NotedFile& Noted()
+{
+    static NotedFile noted;
+    return noted;
+}
+
 } // namespace
+
+QString CProjectFiles::DiskLook(const QString& path)
+{
+    const QFileInfo info(path);
+    if (path.isEmpty() || !info.exists())
+        return QStringLiteral("-");
+    return QString::number(info.size()) + QLatin1Char(' ')
+        + QString::number(info.fileTime(QFileDevice::FileModificationTime).toMSecsSinceEpoch());
+}
+
+void CProjectFiles::NoteDiskLook(const QString& path, const QString& look)
+{
+    Noted() = { path, look };
+}
 
 CProjectFiles::CProjectFiles(const CRoomContext& context, QWidget* parent, CTVTProgress* display)
     : m_context(context)
@@ -87,7 +131,8 @@ QString CProjectFiles::Text(const char* key, const char* fallback) const
 
 void CProjectFiles::ShowOpenError(QWidget* parent, int status, const QString& path)
 {
-    ShowProblem(parent, OpenProblem(status, path), "IDS_CANNOT_OPEN_PROJECT", path);
+    const char* problem = OpenProblem(status, path);
+    ShowProblem(parent, problem, "IDS_CANNOT_OPEN_PROJECT", path, ReaderReason(status, problem));
 }
 
 void CProjectFiles::ShowSaveError(QWidget* parent, int status, const QString& path)
@@ -120,7 +165,25 @@ bool CProjectFiles::Save()
         return false;
     if (project->GetPathName().empty())
         return SaveAs();
-    return SaveTo(QString::fromStdString(project->GetPathName()));
+    const QString path = QString::fromStdString(project->GetPathName());
+    if (!MaySaveOver(path))
+        return false;
+    return SaveTo(path);
+}
+
+bool CProjectFiles::MaySaveOver(const QString& path)
+{
+    const NotedFile& noted = Noted();
+    if (noted.path != path || noted.look.isEmpty() || noted.look == DiskLook(path))
+        return true;
+    CPromptMessage message;
+    message.style = DLG_YES | DLG_NO;
+    message.cautiousDefault = true;
+    message.titleKey = QStringLiteral("IDS_WARNING");
+    message.textKey = QStringLiteral("IDS_PROJECT_CHANGED_ON_DISK");
+    message.argument = QFileInfo(path).fileName();
+    message.detail = QFileInfo(path).absolutePath();
+    return CUiPrompts::Current().Message(m_parent, message).result == IDYES_RESULT;
 }
 
 QString CProjectFiles::AskOpenPath()
@@ -206,6 +269,7 @@ bool CProjectFiles::SaveTo(const QString& path)
         ShowSaveError(m_parent, project->GetStatus(), path);
         return false;
     }
+    NoteOnDisk(path);
     CFileMemory(m_context.settings).Remember(CFileMemory::kProject, path);
     if (m_context.host)
         m_context.host->Status()->ShowSaved(path);

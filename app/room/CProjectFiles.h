@@ -31,18 +31,31 @@ public:
     // a project (said in a message).
     QString AskOpenPath();
 
-    // Under the project's name; asks for a name when it has none.
+    // Under the project's name; asks for a name when it has none, and
+    // asks before writing over a file that changed on disk since this
+    // program last read or wrote it.
     bool Save();
     bool SaveAs();
     bool SaveTo(const QString& path);
 
     // The message for a project that could not be opened: missing, no
-    // permission, damaged or cut short, not a project.
+    // permission, damaged or cut short, not a project; with the reader's
+    // reason (CFileFailure::Last(), cleared before the reading) when the
+    // file was read and refused.
     static void ShowOpenError(QWidget* parent, int status, const QString& path);
     // The message for a project that could not be written.
     static void ShowSaveError(QWidget* parent, int status, const QString& path);
 
+    // How a file looks on disk (size and time of its last change; "-" when
+    // there is none), and the look noted for the project's file when it was
+    // last read or written here.
+    static QString DiskLook(const QString& path);
+    static void NoteDiskLook(const QString& path, const QString& look);
+    static void NoteOnDisk(const QString& path) { NoteDiskLook(path, DiskLook(path)); }
+
 private:
+    bool MaySaveOver(const QString& path);
+
     QString Text(const char* key, const char* fallback) const;
 
     CRoomContext m_context;

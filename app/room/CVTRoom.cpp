@@ -14,6 +14,7 @@
 #include "image/CKXDib.h"
 #include "image/qt/CDibPainter.h"
 #include "project/CFaceProject.h"
+#include "base/CFileFailure.h"
 #include "base/ErrorCodes.h"
 #include "model/C3DObject.h"
 #include "render/qt/C3DWindow.h"
@@ -225,11 +226,13 @@ bool CVTRoom::OpenProject(const QString& path)
 {
     if (!m_context.project)
         return false;
+    CFileFailure::Clear();
     if (m_context.project->Load(path.toStdString())) {
         // The mesh keeps the change flag it had when it was written; a
         // project just read has no unsaved changes.
         if (C3DObject* object = m_context.project->GetObject())
             object->SetModified(false);
+        CProjectFiles::NoteOnDisk(path);
         ShowProject();
         return true;
     }

@@ -7,6 +7,7 @@
 
 #include <vector>
 
+#include "app/room/CProjectFiles.h"
 #include "project/CFaceProject.h"
 
 static QString StateDir()
@@ -37,12 +38,30 @@ static QString PathFile(const QString& copy)
     return copy + QStringLiteral(".path");
 }
 
+// The lines beside the copy: the path, the room's code, the file's look
+// on disk (older copies hold the path alone).
+enum SideLine { kPathLine, kRoomLine, kDiskLine, kSideLines };
+
+static QStringList SideLines(const QString& copy)
+{
+    QFile file(PathFile(copy));
+    QStringList lines;
+    if (file.open(QIODevice::ReadOnly))
+        lines = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'));
+    while (lines.size() < kSideLines)
+        lines << QString();
+    return lines;
+}
+
 QString CRecoveryFile::OriginalPath() const
 {
-    QFile file(PathFile(FilePath()));
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    return QString::fromUtf8(file.readAll());
+    return SideLines(FilePath())[kPathLine];
+}
+
+char CRecoveryFile::Room() const
+{
+    const QString code = SideLines(FilePath())[kRoomLine];
+    return code.size() == 1 ? code[0].toLatin1() : 'h';
 }
 
 bool CRecoveryFile::Exists() const
@@ -71,10 +90,15 @@ bool CRecoveryFile::SaveNow()
         || file.write(reinterpret_cast<const char*>(bytes.data()), qint64(bytes.size())) != qint64(bytes.size())
         || !file.commit())
         return false;
-    QSaveFile path(PathFile(FilePath()));
-    if (path.open(QIODevice::WriteOnly)) {
-        path.write(QString::fromStdString(m_project.GetPathName()).toUtf8());
-        path.commit();
+    const QString original = QString::fromStdString(m_project.GetPathName());
+    QStringList lines(kSideLines);
+    lines[kPathLine] = original;
+    lines[kRoomLine] = QString(QLatin1Char(m_room ? m_room() : 'h'));
+    lines[kDiskLine] = CProjectFiles::DiskLook(original);
+    QSaveFile side(PathFile(FilePath()));
+    if (side.open(QIODevice::WriteOnly)) {
+        side.write(lines.join(QLatin1Char('\n')).toUtf8());
+        side.commit();
     }
     return true;
 }
@@ -87,6 +111,9 @@ bool CRecoveryFile::Restore()
     const QByteArray bytes = file.readAll();
     if (!m_project.LoadFromMemory(bytes.constData(), size_t(bytes.size())))
         return false;
+    const QStringList lines = SideLines(FilePath());
+    m_project.SetPathName(lines[kPathLine].toStdString());
+    CProjectFiles::NoteDiskLook(lines[kPathLine], lines[kDiskLine]);
     m_project.SetModified(1);
     return true;
 }

@@ -29,6 +29,15 @@ const CRoomKind* CRoomTable::Find(const std::string& name)
     return nullptr;
 }
 
+const CRoomKind* CRoomTable::FindCode(char code)
+{
+    for (const CRoomKind& kind : kRooms) {
+        if (kind.code == code)
+            return &kind;
+    }
+    return nullptr;
+}
+
 std::string CRoomTable::TransitionName(char from, char to)
 {
     return std::string(1, from) + "t" + std::string(1, to) + "f";

@@ -24,6 +24,8 @@ class CRoomTable {
 public:
     // The room of that name, compared without regard to case; null for none.
     static const CRoomKind* Find(const std::string& name);
+    // The room of that code ('h'); null for none.
+    static const CRoomKind* FindCode(char code);
     // "htlf" for the way from the Head room to the Ziruruz room.
     static std::string TransitionName(char from, char to);
     // The clip's file name for a quality: "_xlo.vta" (0), "_low.vta" (1),

@@ -351,6 +351,7 @@ void CVTPlusApp::RegisterFileType()
 void CVTPlusApp::OfferRecovery()
 {
     m_recovery = std::make_unique<CRecoveryFile>(m_project);
+    m_recovery->SetRoomSource([this] { return m_mainWnd ? m_mainWnd->RoomCode() : 'h'; });
     if (m_recovery->Exists()) {
         CPromptMessage message;
         message.style = DLG_YES | DLG_NO;
@@ -359,6 +360,13 @@ void CVTPlusApp::OfferRecovery()
         message.detail = m_recovery->OriginalPath();
         const bool restore = CUiPrompts::Current().Message(m_mainWnd.get(), message).result == IDYES_RESULT;
         if (restore && m_recovery->Restore()) {
+            // The 3D window takes the head first; then the room the user
+            // was in is made afresh, so its photos and controls are those of
+            // the restored project.
+            if (CVTRoom* room = m_mainWnd->Room())
+                room->ShowProject();
+            const CRoomKind* kind = CRoomTable::FindCode(m_recovery->Room());
+            m_mainWnd->SwitchRoom(kind ? kind->name : CVTMainWnd::kStartRoom);
             if (CVTRoom* room = m_mainWnd->Room())
                 room->ShowProject();
         } else {

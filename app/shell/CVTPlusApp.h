@@ -60,6 +60,8 @@ public:
     CFaceProject& Project() { return m_project; }
     CAppSettings& Settings() { return m_settings; }
     CRecentFiles& Recent() { return m_recent; }
+    // The safety copy (once the start has looked for an old one).
+    CRecoveryFile* Recovery() const { return m_recovery.get(); }
 
     // The first transition clip in dir (for the quality) that is there but
     // gives no picture; empty when every clip present plays.

@@ -48,11 +48,14 @@ int main(int argc, char** argv)
     // Changing the password needs no windows at all.
     if (commandLine.GetMode() == CSaverCommandLine::Mode::ChangePassword)
         return 0;
-    if (!CDisplayCheck::Available()) {
+    // Its connection stays open until Qt has its own.
+    CDisplayCheck display;
+    if (!display.Available()) {
         std::fprintf(stderr, "VultoraSaver: %s\n", CDisplayCheck::Message());
         return 1;
     }
     QApplication app(argc, argv);
+    display.Close();
     QApplication::setOrganizationName(QString::fromUtf8(CProfile::CompanyKey));
     QApplication::setApplicationName(QString::fromUtf8(CProfile::ScreenSaverTitle));
     CScreenSaverApp saver(commandLine);

@@ -372,15 +372,28 @@ TEST_F(MainWndTest, AProjectThatCannotBeOpenedIsNamedWithWhatWentWrong)
     const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     ASSERT_GT(bytes.size(), 200u);
 
+    // A whole file whose head has one vertex far outside any head: the
+    // reader refuses it and says which vertex.
+    CFaceProject far;
+    far.New(0);
+    const float corners[3][5] = { { 0, 0, 0, 0, 0 }, { 10, 1e10f, 0, 1, 0 }, { 0, 10, 5, 0, 1 } };
+    far.GetObject()->AddTriangle(corners[0], corners[1], corners[2]);
+    const std::string farPath = apptest::Scratch("far-source.vtp");
+    ASSERT_TRUE(far.Save(farPath));
+    std::ifstream farIn(farPath, std::ios::binary);
+    const std::string farBytes((std::istreambuf_iterator<char>(farIn)), std::istreambuf_iterator<char>());
+
     struct Case {
         const char* name;
         std::string content;  // written as the file; "-" for no file at all
         const char* textKey;
+        const char* reason;   // what the detail says besides the folder
     } cases[] = {
-        { "cut.vtp", bytes.substr(0, bytes.size() / 3), "IDS_PROJECT_DAMAGED" },
-        { "empty.vtp", "", "IDS_PROJECT_EMPTY" },
-        { "noise.vtp", std::string(300, '\x5a'), "IDS_PROJECT_NOT_PROJECT" },
-        { "gone.vtp", "-", "IDS_PROJECT_MISSING" },
+        { "cut.vtp", bytes.substr(0, bytes.size() / 3), "IDS_PROJECT_DAMAGED", "" },
+        { "empty.vtp", "", "IDS_PROJECT_EMPTY", "" },
+        { "noise.vtp", std::string(300, '\x5a'), "IDS_PROJECT_NOT_PROJECT", "" },
+        { "gone.vtp", "-", "IDS_PROJECT_MISSING", "" },
+        { "far.vtp", farBytes, "IDS_PROJECT_DAMAGED", "vertex 1 of the head has y = 1e+10, far outside any head" },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -396,5 +409,10 @@ TEST_F(MainWndTest, AProjectThatCannotBeOpenedIsNamedWithWhatWentWrong)
         EXPECT_EQ(shown.textKey, QString::fromLatin1(c.textKey));
         EXPECT_EQ(shown.argument, QString::fromLatin1(c.name));
         EXPECT_EQ(shown.titleKey, QStringLiteral("IDS_CANNOT_OPEN_PROJECT"));
+        EXPECT_TRUE(shown.detail.endsWith(QFileInfo(QString::fromStdString(path)).absolutePath())) << shown.detail.toStdString();
+        if (*c.reason)
+            EXPECT_TRUE(shown.detail.contains(QString::fromLatin1(c.reason))) << shown.detail.toStdString();
+        else
+            EXPECT_FALSE(shown.detail.contains(QLatin1Char('\n'))) << shown.detail.toStdString();
     }
 }

@@ -78,7 +78,9 @@ int RunView(const CommandArgs& args)
     project.New(0);
     if (!project.Load(in))
         return Diagnostics::Fail("view", "loading the project failed", project.GetStatus());
-    if (!CDisplayCheck::Available()) {
+    // Its connection stays open until Qt has its own.
+    CDisplayCheck displayCheck;
+    if (!displayCheck.Available()) {
         std::fprintf(stderr, "vtptool view: %s\n", CDisplayCheck::Message());
         return 1;
     }
@@ -87,6 +89,7 @@ int RunView(const CommandArgs& args)
     char name[] = "vtptool";
     char* argv[] = { name, nullptr };
     QApplication app(argc, argv);
+    displayCheck.Close();
 
     ViewWindow window(steps);
     window.setWindowTitle(QStringLiteral("VTPlus - %1").arg(QString::fromStdString(in)));
