@@ -7,6 +7,7 @@
 
 #include "base/CLazyLibrary.h"
 #include "face/CCrownTrim.h"
+#include "face/CCutTouchUp.h"
 #include "face/headcut/HeadCutModule.h"
 #include "image/CBitmapProcessor.h"
 #include "image/CKXDib.h"
@@ -24,6 +25,10 @@ static CLazyLibrary& HeadCut()
 VT_LAZY_FORWARD(HeadCut, int, vtplus_find_head,
                 (const VtHeadCutPhoto* photo, int front, uint8_t* mask, VtHeadCutFound* found),
                 (photo, front, mask, found))
+
+VT_LAZY_FORWARD(HeadCut, int, vtplus_cut_with_marks,
+                (const VtHeadCutPhoto* photo, const uint8_t* now, const uint8_t* marks, uint8_t* cut),
+                (photo, now, marks, cut))
 
 bool CBackgroundRemover::FindHead(const CKXDib& photo, View view, std::vector<uint8_t>& mask, Found& found) const
 {
@@ -74,6 +79,31 @@ bool CBackgroundRemover::Remove(CKXDib& photo, View view, Found* found) const
     if (found)
         *found = f;
     return true;
+}
+
+bool CBackgroundRemover::CutWithMarks(const CKXDib& photo, const std::vector<uint8_t>& now,
+                                      const std::vector<uint8_t>& marks, std::vector<uint8_t>& head) const
+{
+    const int w = photo.GetWidth(), h = photo.GetHeight();
+    const size_t n = size_t(w) * size_t(h);
+    if (now.size() != n || marks.size() != n) {
+        head = now;
+        return false;
+    }
+    std::vector<uint8_t> cut(now);
+    bool done = false;
+    if (CBitmapProcessor::Is32(photo) && w >= 16 && h >= 16) {
+        if (std::string why; !HeadCut().Load(&why)) {
+            std::fprintf(stderr, "No cut from strokes: %s\n", why.c_str());
+        } else {
+            const VtHeadCutPhoto input { photo.GetBits(), w, h, photo.GetStride() };
+            done = vtplus_cut_with_marks(&input, now.data(), marks.data(), cut.data()) != 0;
+            if (!done)
+                cut = now;
+        }
+    }
+    head = CCutTouchUp::TakeCut(now, cut, marks, w, h);
+    return done;
 }
 
 bool CBackgroundRemover::HasMaskedBackground(const CKXDib& photo)

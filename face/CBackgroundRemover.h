@@ -55,6 +55,14 @@ public:
     // FindHead, then every background pixel becomes the mask colour. The
     // photo is unchanged when it returns false.
     bool Remove(CKXDib& photo, View view, Found* found = nullptr) const;
+    // The head after a new graph cut of the whole photo seeded with Keep
+    // and Remove strokes (marks as CCutTouchUp's, one byte a pixel; now:
+    // the head as it is, one byte a pixel), taken where CCutTouchUp::TakeCut
+    // says. Marked pixels are always what they were marked. False when the
+    // photo is not usable or the cut had too little to learn from; head is
+    // then now with the marks applied.
+    bool CutWithMarks(const CKXDib& photo, const std::vector<uint8_t>& now, const std::vector<uint8_t>& marks,
+                      std::vector<uint8_t>& head) const;
 
     // Whether the photo's background is already the mask colour: most of
     // its edge pixels are mask colour.

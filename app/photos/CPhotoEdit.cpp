@@ -6,7 +6,9 @@
 #include <cstring>
 
 #include "app/photos/CPhotoFit.h"
+#include "face/CCutTouchUp.h"
 #include "face/CFaceBitmapProcessor.h"
+#include "image/CBitmapProcessor.h"
 
 static CRect Clip(const CRect& r, int w, int h)
 {
@@ -98,8 +100,21 @@ void CPhotoEdit::MagicWand(int x, int y)
 {
     if (!HasPhoto() || x < 0 || y < 0 || x >= m_photo.GetWidth() || y >= m_photo.GetHeight())
         return;
+    // What is head now stands for the cut's judgement; a photo with no
+    // background taken yet has none, and the wand floods as far as the
+    // colours reach.
+    std::vector<uint8_t> cut = CCutTouchUp::HeadOf(m_photo);
+    if (std::all_of(cut.begin(), cut.end(), [](uint8_t head) { return head != 0; }))
+        std::fill(cut.begin(), cut.end(), uint8_t(0));
+    const std::vector<uint8_t> region = CCutTouchUp::WandRegion(m_photo, cut, x, y, m_tolerance);
     const bool opened = Open();
-    CFaceBitmapProcessor().MagicWand(m_photo, x, y);
+    const int w = m_photo.GetWidth();
+    for (int row = 0; row < m_photo.GetHeight(); ++row) {
+        uint32_t* pixels = CBitmapProcessor::Row32(m_photo, row);
+        for (int column = 0; column < w; ++column)
+            if (region[size_t(row) * size_t(w) + size_t(column)])
+                pixels[column] = kMask;
+    }
     m_changed = true;
     Close(opened);
 }

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "face/CBackgroundRemover.h"
+#include "face/CCutTouchUp.h"
 #include "image/CKXDib.h"
 #include "image/CRect.h"
 
@@ -40,8 +41,13 @@ public:
     void Tilt(double degrees);
     // Turns the masked head about its vertical axis (degrees).
     bool Warp(double degrees);
-    // Masks the background region connected to (x, y).
+    // Masks the region connected to (x, y) within the wand's tolerance,
+    // never flooding the head: on a photo whose background was taken, a
+    // click on what is left as head takes only pixels near its edge
+    // (CCutTouchUp::WandRegion).
     void MagicWand(int x, int y);
+    void SetWandTolerance(int tolerance) { m_tolerance = tolerance; }
+    int WandTolerance() const { return m_tolerance; }
     // Paints background with a round brush of the given diameter from
     // (x0, y0) to (x1, y1).
     void Brush(int x0, int y0, int x1, int y1, int diameter);
@@ -91,4 +97,5 @@ private:
     CKXDib m_photo;
     CRect m_crop;
     bool m_changed = false;
+    int m_tolerance = CCutTouchUp::kDefaultTolerance;
 };

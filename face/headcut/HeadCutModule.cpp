@@ -19,6 +19,33 @@
 
 #include "face/CBackgroundRemover.h"
 #include "face/headcut/EdgeCut.h"
+#include "face/headcut/WorkCopy.h"
+
+// The photo at the size given as a top-down BGR picture.
+cv::Mat Upright(const VtHeadCutPhoto& photo, int sw, int sh)
+{
+    const int w = photo.width, h = photo.height;
+    // Memory rows run bottom-up: resize as stored, then stand it upright.
+    const cv::Mat stored(h, w, CV_8UC4, const_cast<uint8_t*>(photo.bits), size_t(photo.stride));
+    cv::Mat small;
+    cv::resize(stored, small, cv::Size(sw, sh), 0, 0, cv::INTER_AREA);
+    cv::flip(small, small, 0);
+    cv::Mat bgr;
+    cv::cvtColor(small, bgr, cv::COLOR_BGRA2BGR);
+    return bgr;
+}
+
+// A little noise of fixed seed: the colour models of a picture with very
+// few distinct colours (a flat drawing) are otherwise singular, and
+// fitting them takes seconds.
+cv::Mat Noisy(const cv::Mat& bgr)
+{
+    cv::Mat noise(bgr.size(), CV_16SC3);
+    cv::RNG(20240601).fill(noise, cv::RNG::NORMAL, 0, 1.0);
+    cv::Mat noisy;
+    cv::add(bgr, noise, noisy, cv::noArray(), CV_8UC3);
+    return noisy;
+}
 
 namespace {
 
@@ -81,32 +108,6 @@ constexpr double kSnapSmoothing = 1.0;
 // pixels, covers at least half of it (of 255); the outermost of those go
 // afterwards, so the edge ends on the person.
 constexpr int kSoftKeep = 128;
-
-// The photo at the size given as a top-down BGR picture.
-cv::Mat Upright(const VtHeadCutPhoto& photo, int sw, int sh)
-{
-    const int w = photo.width, h = photo.height;
-    // Memory rows run bottom-up: resize as stored, then stand it upright.
-    const cv::Mat stored(h, w, CV_8UC4, const_cast<uint8_t*>(photo.bits), size_t(photo.stride));
-    cv::Mat small;
-    cv::resize(stored, small, cv::Size(sw, sh), 0, 0, cv::INTER_AREA);
-    cv::flip(small, small, 0);
-    cv::Mat bgr;
-    cv::cvtColor(small, bgr, cv::COLOR_BGRA2BGR);
-    return bgr;
-}
-
-// A little noise of fixed seed: the colour models of a picture with very
-// few distinct colours (a flat drawing) are otherwise singular, and
-// fitting them takes seconds.
-cv::Mat Noisy(const cv::Mat& bgr)
-{
-    cv::Mat noise(bgr.size(), CV_16SC3);
-    cv::RNG(20240601).fill(noise, cv::RNG::NORMAL, 0, 1.0);
-    cv::Mat noisy;
-    cv::add(bgr, noise, noisy, cv::noArray(), CV_8UC3);
-    return noisy;
-}
 
 void FillEllipse(cv::Mat& labels, const Seed& e, int label)
 {

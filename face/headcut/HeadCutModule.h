@@ -24,4 +24,11 @@ struct VtHeadCutFound {
 // width x height bytes, top-down, 1 for the head. Returns 0 when no head
 // stands out (mask and found then say nothing), else 1.
 int vtplus_find_head(const VtHeadCutPhoto* photo, int front, uint8_t* mask, VtHeadCutFound* found);
+
+// A new cut of the whole photo seeded with the user's strokes (see
+// StrokeCut.cpp). now: width x height bytes, top-down, 1 for what is head
+// now; marks: the same size, 0 unmarked, 1 head for sure, 2 background for
+// sure. cut receives the cut's answer, 1 for head. Returns 0 when there is
+// too little of either to learn from (cut then says nothing), else 1.
+int vtplus_cut_with_marks(const VtHeadCutPhoto* photo, const uint8_t* now, const uint8_t* marks, uint8_t* cut);
 }

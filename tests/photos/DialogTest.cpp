@@ -4,6 +4,8 @@
 // dialog is also photographed (scratch/photos/*.png) to be looked at.
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QComboBox>
@@ -359,11 +361,13 @@ TEST(PhotoDialog, RemoveBackgroundAutomaticallyAndByHandWithUndo)
     EXPECT_TRUE(dialog.Edit().Crop().IsEmpty());
     QTest::mouseClick(dialog.Control(CTGetImageDialog::IdRemoveBackground), Qt::LeftButton);
     EXPECT_TRUE(masked(dialog));
-    // The wand touches up, and is undone alone.
+    // A wand click on the middle of the face takes nothing (the head is
+    // never flooded) and is no step: Ctrl+Z takes back the removal.
     QTest::mouseClick(dialog.Control(CTGetImageDialog::IdMagicWand), Qt::LeftButton);
+    CKXDib before;
+    ASSERT_TRUE(before.CopyFrom(dialog.Edit().Photo()));
     QTest::mouseClick(&view, Qt::LeftButton, {}, photo.center());
-    QTest::keyClick(&dialog, Qt::Key_Z, Qt::ControlModifier);
-    EXPECT_TRUE(masked(dialog));
+    EXPECT_EQ(std::memcmp(before.GetBits(), dialog.Edit().Photo().GetBits(), size_t(before.GetImageSize())), 0);
     QTest::keyClick(&dialog, Qt::Key_Z, Qt::ControlModifier);
     EXPECT_FALSE(masked(dialog));
     QTest::keyClick(&dialog, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);

@@ -193,11 +193,15 @@ const std::vector<CommandHelp> s_help = {
       "convert photo.bmp photo.jpg --quality 90",
       "a JPEG or PNG cut short is converted with a warning; any other status is the result code of what failed, as for "
       "every command (vtptool --help)" },
-    { "mask", "PHOTO OUT.png [--side] [-q]",
+    { "mask", "PHOTO OUT.png [--side] [--keep X,Y[,X,Y...]] [--remove X,Y[,X,Y...]] [-q]",
       "Write the photo with everything but the head (neck and shoulders as far as they show) in the mask colour, "
       "as the photo dialog's Remove background does; the head's box and the head-and-shoulders crop vtptool build makes go to standard output. "
-      "A photo whose background is already the mask colour is written as it is.",
+      "A photo whose background is already the mask colour is written as it is. "
+      "Keep and remove points are the photo dialog's Keep and Remove strokes: the photo is cut again with them as "
+      "head and background for sure, and that cut is taken where it touches them.",
       "--side\tthe photo shows the head from the side\n"
+      "--keep POINTS\tpixels (X,Y pairs, from the top left) that are head\n"
+      "--remove POINTS\tpixels (X,Y pairs) that are background\n"
       "-q, --quiet\tno line on standard output\n",
       "mask me.jpg me-masked.png", "3 no head stands out from the background (as for build); any other status is the "
       "result code of what failed, as for every command (vtptool --help)" },
