@@ -3,6 +3,8 @@
 
 #include <QAccessible>
 
+#include "skin/CKXMenu.h"
+#include "skin/CKXMenuAccessible.h"
 #include "skin/CTButton.h"
 #include "skin/CTButtonAccessible.h"
 #include "skin/CTDialog.h"
@@ -28,6 +30,8 @@ QAccessibleInterface* CSkinAccessible::Factory(const QString&, QObject* object)
 {
     // Asked for the object's own class first, then each base class: the
     // first answer wins, so one look at the object's type is enough.
+    if (auto* menu = qobject_cast<CKXMenu*>(object))
+        return new CKXMenuAccessible(menu);
     if (auto* slider = qobject_cast<CTXYSlider*>(object))
         return new CTXYSliderAccessible(slider);
     if (auto* button = qobject_cast<CTButton*>(object))
