@@ -69,7 +69,7 @@ void* CItemAccessible::interface_cast(QAccessible::InterfaceType type)
 
 QStringList CItemAccessible::actionNames() const
 {
-    if (!m_widget || m_source->ItemState(m_index).disabled || role() == QAccessible::Separator)
+    if (!m_widget || m_source->ItemState(m_index).disabled || !m_source->ItemPressable(m_index))
         return {};
     return { pressAction() };
 }

@@ -24,7 +24,8 @@ public:
     virtual QAccessible::State ItemState(int index) const = 0;
     // On the screen (global); empty when the item is not shown.
     virtual QRect ItemRect(int index) const = 0;
-    // Chooses the item as a click would.
+    // Whether a press chooses it, and the press itself (as a click).
+    virtual bool ItemPressable(int) const { return true; }
     virtual void ItemPress(int index) = 0;
 
 protected:

@@ -146,7 +146,21 @@ TEST_F(AccessTree, ControlsReportStateAndValue)
     ASSERT_TRUE(shapes) << "the chosen set and effect read as checked";
     QAccessibleInterface* film = Named(room, QStringLiteral("Film strip"));
     ASSERT_TRUE(film);
-    EXPECT_EQ(film->text(QAccessible::Value), QStringLiteral("Slot 1 of 16, empty"));
+    EXPECT_EQ(film->role(), QAccessible::List);
+    EXPECT_EQ(film->text(QAccessible::Value), QStringLiteral("Keyframe 1, empty"));
+    // Sixteen slots, the first chosen; the pictures beside it named by theirs.
+    ASSERT_EQ(film->childCount(), 16);
+    for (int i = 0; i < 16; ++i) {
+        QAccessibleInterface* slot = film->child(i);
+        ASSERT_TRUE(slot);
+        EXPECT_EQ(slot->role(), QAccessible::ListItem);
+        EXPECT_EQ(slot->text(QAccessible::Name), QStringLiteral("Keyframe %1, empty").arg(i + 1));
+        EXPECT_EQ(bool(slot->state().selected), i == 0) << i;
+        EXPECT_EQ(film->indexOfChild(slot), i);
+    }
+    EXPECT_TRUE(Named(room, QStringLiteral("Next: Keyframe 2, empty")));
+    EXPECT_TRUE(Named(room, QStringLiteral("Slot 1 of 16")));
+    EXPECT_FALSE(Named(room, QStringLiteral("Slot")));
     QAccessibleInterface* play = Named(room, QStringLiteral("Play"));
     ASSERT_TRUE(play);
     EXPECT_TRUE(play->state().checkable);
