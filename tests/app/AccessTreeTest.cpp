@@ -202,6 +202,7 @@ TEST_F(AccessTree, DialogsAndMessagesReportTheirText)
         QAccessibleInterface* face = QAccessible::queryAccessibleInterface(&about);
         EXPECT_EQ(face->role(), QAccessible::Dialog);
         Walk(face, QStringLiteral("about"));
+        EXPECT_TRUE(Named(face, QStringLiteral("Close"))) << "named as its picture reads";
         about.done(1);
     }
     {
@@ -224,5 +225,11 @@ TEST_F(AccessTree, DialogsAndMessagesReportTheirText)
             hints.SetPage(page);
             Walk(QAccessible::queryAccessibleInterface(&holder)->child(0), QStringLiteral("hints %1").arg(page));
         }
+        QAccessibleInterface* face = QAccessible::queryAccessibleInterface(&holder)->child(0);
+        EXPECT_TRUE(Named(face, QStringLiteral("Clear hair, front photo")));
+        EXPECT_TRUE(Named(face, QStringLiteral("Clear hair, side photo")));
+        EXPECT_TRUE(Named(face, QStringLiteral("Top of the head, front photo")));
+        for (const char* symbol : { "\u25BE", "\u25B4", "Clear hair" })
+            EXPECT_FALSE(Named(face, QString::fromUtf8(symbol))) << symbol;
     }
 }
