@@ -1,7 +1,19 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "skin/CAccessibleName.h"
 
+#include <QAbstractButton>
+#include <QAbstractSpinBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QTextEdit>
 #include <QWidget>
+
+#include <algorithm>
+#include <cstdlib>
+#include <set>
 
 #include "container/CWndInfo.h"
 #include "container/CXRFile.h"
@@ -63,6 +75,8 @@ QString CAccessibleName::Of(const QWidget* control)
 {
     if (!control)
         return {};
+    if (control->property("accessibleNameOverCaption").toBool() && !control->accessibleName().isEmpty())
+        return control->accessibleName();
     // The caption a person sees comes first, then a name the room gave.
     const CWndInfo* info = InfoOf(control);
     if (info && !info->m_strTitle.empty() && info->m_strTitle != RecordOf(control))
@@ -90,6 +104,13 @@ QString CAccessibleName::DescriptionOf(const QWidget* control)
     return key.empty() ? QString() : CToolTipWnd::LevelText(FileOf(control), key + "_1", 1);
 }
 
+void CAccessibleName::SetOverCaption(QWidget* control, CXRFile* file, const std::string& tipKey)
+{
+    Set(control, file, tipKey);
+    if (control)
+        control->setProperty("accessibleNameOverCaption", true);
+}
+
 void CAccessibleName::Set(QWidget* control, CXRFile* file, const std::string& tipKey)
 {
     if (!control || !file || tipKey.empty())
@@ -100,4 +121,79 @@ void CAccessibleName::Set(QWidget* control, CXRFile* file, const std::string& ti
     text.clear();
     if (file->LoadText(tipKey + "_1", text) == CXRFile::Ok && !text.empty())
         control->setAccessibleDescription(QString::fromStdString(text));
+}
+
+static bool IsField(const QWidget* w)
+{
+    return qobject_cast<const QLineEdit*>(w) || qobject_cast<const QTextEdit*>(w) ||
+           qobject_cast<const QPlainTextEdit*>(w) || qobject_cast<const QComboBox*>(w) ||
+           qobject_cast<const QAbstractSpinBox*>(w) || qobject_cast<const QProgressBar*>(w);
+}
+
+// What a label or a button says, as a name: "&To...:" reads "To".
+static QString LabelWords(const QWidget* w)
+{
+    QString text;
+    if (auto* label = qobject_cast<const QLabel*>(w))
+        text = label->text();
+    else if (auto* button = qobject_cast<const QAbstractButton*>(w))
+        text = button->text();
+    text = CAccessibleName::WithoutMnemonic(text).simplified();
+    while (text.endsWith(u':') || text.endsWith(u'.') || text.endsWith(QChar(0x2026)))
+        text.chop(1);
+    return text.trimmed();
+}
+
+void CAccessibleName::NameFieldsByLabels(QWidget* window)
+{
+    if (!window)
+        return;
+    const auto rectOf = [window](const QWidget* w) { return QRect(w->mapTo(window, QPoint(0, 0)), w->size()); };
+    std::vector<QWidget*> fields, labels;
+    std::set<const QWidget*> used;
+    for (QWidget* w : window->findChildren<QWidget*>()) {
+        if (IsField(w) && !w->parentWidget()->inherits("QAbstractSpinBox") && !w->parentWidget()->inherits("QComboBox"))
+            fields.push_back(w);
+        else if ((qobject_cast<QLabel*>(w) || qobject_cast<QAbstractButton*>(w)) && !LabelWords(w).isEmpty())
+            labels.push_back(w);
+    }
+    // Buddies first: a label made for its field.
+    for (QWidget* w : labels) {
+        auto* label = qobject_cast<QLabel*>(w);
+        if (label && label->buddy() && label->buddy()->accessibleName().isEmpty()) {
+            label->buddy()->setAccessibleName(LabelWords(label));
+            used.insert(label);
+        }
+    }
+    // Then the row: the nearest label or button left of the field.
+    const auto pick = [&](QWidget* field, bool sameRow) -> QWidget* {
+        const QRect f = rectOf(field);
+        QWidget* best = nullptr;
+        int bestGap = sameRow ? 200 : 14;
+        for (QWidget* w : labels) {
+            if (used.count(w))
+                continue;
+            const QRect l = rectOf(w);
+            const bool row = std::abs(l.center().y() - f.center().y()) <= std::max(6, f.height() / 2) && l.right() < f.left();
+            const bool above = l.bottom() < f.top() && l.left() < f.right() && l.right() > f.left();
+            if (sameRow ? !row : !above)
+                continue;
+            const int gap = sameRow ? f.left() - l.right() : f.top() - l.bottom();
+            if (gap < bestGap) {
+                bestGap = gap;
+                best = w;
+            }
+        }
+        return best;
+    };
+    for (bool sameRow : { true, false }) {
+        for (QWidget* field : fields) {
+            if (!field->accessibleName().isEmpty())
+                continue;
+            if (QWidget* label = pick(field, sameRow)) {
+                field->setAccessibleName(LabelWords(label));
+                used.insert(label);
+            }
+        }
+    }
 }

@@ -25,6 +25,14 @@ public:
     // words) as the name, KEY_1 (a sentence) as the description. Missing
     // texts leave what control had.
     static void Set(QWidget* control, CXRFile* file, const std::string& tipKey);
+    // As Set, and the name wins over the caption: for two controls of one
+    // caption that do different things ("Clear hair" of each photo).
+    static void SetOverCaption(QWidget* control, CXRFile* file, const std::string& tipKey);
+    // Names each unnamed field of window (line and text edits, combo and
+    // spin boxes, progress bars) after the label or button with text that
+    // stands left of it on its row, else the label just above it; each
+    // label names one field. A label made for the field (its buddy) wins.
+    static void NameFieldsByLabels(QWidget* window);
     // A caption without its mnemonic marks ("&&" stays one "&").
     static QString WithoutMnemonic(const QString& caption);
     // The skin record a skinned control was made from; empty for others.

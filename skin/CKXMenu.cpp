@@ -4,7 +4,8 @@
 #include <algorithm>
 #include <cctype>
 
-#include <QGuiApplication>
+#include <QAccessible>
+#include <QApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -53,7 +54,45 @@ QFont MenuFont(CXRFile* file)
     return font;
 }
 
+// The menus now on the screen, each with its owner.
+std::vector<CKXMenu*>& OpenMenus()
+{
+    static std::vector<CKXMenu*> menus;
+    return menus;
+}
+
+void Forget(CKXMenu* menu)
+{
+    auto& menus = OpenMenus();
+    menus.erase(std::remove(menus.begin(), menus.end(), menu), menus.end());
+}
+
+// The item a screen reader knows entry index as: separators are no items.
+int ItemIndex(const std::vector<CKXMenuEntry>& entries, int index)
+{
+    int item = 0;
+    for (int i = 0; i < index; ++i)
+        item += !(entries[size_t(i)].flags & CKXMenuEntry::kSeparator);
+    return item;
+}
+
+void Tell(QObject* object, QAccessible::Event type, int child = -1)
+{
+    QAccessibleEvent event(object, type);
+    if (child >= 0)
+        event.setChild(child);
+    QAccessible::updateAccessibility(&event);
+}
+
 } // namespace
+
+CKXMenu* CKXMenu::OpenOver(const QWidget* owner)
+{
+    for (CKXMenu* menu : OpenMenus())
+        if (owner && menu->m_owner == owner)
+            return menu;
+    return nullptr;
+}
 
 CKXMenu::CKXMenu(CXRFile* file)
     : QWidget(nullptr, Qt::Popup | Qt::FramelessWindowHint)
@@ -71,6 +110,7 @@ CKXMenu::CKXMenu(CXRFile* file)
 
 CKXMenu::~CKXMenu()
 {
+    Forget(this);
     if (m_ownerDisabled && m_owner)
         m_owner->setEnabled(true);
 }
@@ -185,6 +225,11 @@ bool CKXMenu::AppendBitmapEntry(int flags, int id, std::shared_ptr<CKXDib> bitma
     return InsertBitmapEntry(-1, flags & ~kByPosition, id, std::move(bitmap));
 }
 
+QString CKXMenu::EntryText(int index) const
+{
+    return index >= 0 && index < int(m_entries.size()) ? ShownText(m_entries[size_t(index)]) : QString();
+}
+
 QString CKXMenu::ShownText(const CKXMenuEntry& entry) const
 {
     // A caption of letters, digits and underscores alone names a text of the
@@ -269,6 +314,9 @@ void CKXMenu::Highlight(int index)
         m_entries[size_t(index)].highlight = true;
     Compose();
     update();
+    // A screen reader follows the highlight as the focus.
+    if (m_open && index >= 0)
+        Tell(this, QAccessible::Focus, ItemIndex(m_entries, index));
 }
 
 bool CKXMenu::Open(int x, int y, QWidget* owner)
@@ -277,6 +325,11 @@ bool CKXMenu::Open(int x, int y, QWidget* owner)
         return false;
     m_owner = owner;
     m_chosen = 0;
+    if (!m_opener && owner) {
+        QWidget* focus = QApplication::focusWidget();
+        if (focus && owner->isAncestorOf(focus))
+            m_opener = focus;
+    }
     const QSize size = Layout();
     QRect screen = m_screen;
     if (screen.isEmpty()) {
@@ -316,9 +369,13 @@ bool CKXMenu::Open(int x, int y, QWidget* owner)
         m_ownerDisabled = true;
     }
     m_open = true;
+    OpenMenus().push_back(this);
     show();
     raise();
     setFocus();
+    Tell(this, QAccessible::PopupMenuStart);
+    if (m_highlighted >= 0)
+        Tell(this, QAccessible::Focus, ItemIndex(m_entries, m_highlighted));
     m_sound.Play(m_pFile, "WAV_MENU_POPUP", false);
     return true;
 }
@@ -421,10 +478,16 @@ void CKXMenu::Finish()
     if (!m_open)
         return;
     m_open = false;
+    Forget(this);
+    Tell(this, QAccessible::PopupMenuEnd);
     hide();
     if (m_ownerDisabled && m_owner)
         m_owner->setEnabled(true);
     m_ownerDisabled = false;
+    // Disabling the owner took the focus from the control the menu came
+    // from; it gets it back, so the keys go on where the user was.
+    if (m_opener && m_opener->isVisible() && m_opener->isEnabled())
+        m_opener->setFocus(Qt::PopupFocusReason);
     if (m_loop)
         m_loop->quit();
 }

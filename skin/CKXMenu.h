@@ -65,6 +65,13 @@ public:
     void SetDisableOwner(bool on) { m_disableOwner = on; }
     // The screen the menu keeps inside (default: the primary screen).
     void SetScreenRect(const QRect& screen) { m_screen = screen; }
+    // The control the menu is opened from (default: the one with focus): the
+    // menu is named after it and gives it the focus back when it closes.
+    void SetOpener(QWidget* control) { m_opener = control; }
+    QWidget* Opener() const { return m_opener; }
+    QWidget* Owner() const { return m_owner; }
+    // The open menu owner shows, or null.
+    static CKXMenu* OpenOver(const QWidget* owner);
 
     // The steps of TrackPopup, for a caller that runs its own loop.
     bool Open(int x, int y, QWidget* owner);
@@ -75,6 +82,10 @@ public:
     const std::vector<CKXMenuEntry>& Entries() const { return m_entries; }
     // What the menu shows, as composed over the root's picture.
     const QImage& Picture() const { return m_picture; }
+    // The words of entry index as shown ("Save project\tCtrl+S").
+    QString EntryText(int index) const;
+    // Chooses entry index as Enter on it would (a greyed one is refused).
+    void Choose(int index);
 
     // Where a menu of that size opened at point stays inside screen.
     static QPoint PlaceOnScreen(QPoint point, QSize size, const QRect& screen);
@@ -95,7 +106,6 @@ private:
     // -1 when there is none.
     int NextSelectable(int from, int step) const;
     void Highlight(int index);
-    void Choose(int index);
     void Finish();
 
     CXRFile* m_pFile;
@@ -115,6 +125,7 @@ private:
     bool m_disableOwner = true;
     bool m_ownerDisabled = false;
     QPointer<QWidget> m_owner;
+    QPointer<QWidget> m_opener;
     QEventLoop* m_loop = nullptr;
     CTSound m_sound;
 };

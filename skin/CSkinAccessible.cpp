@@ -2,7 +2,11 @@
 #include "skin/CSkinAccessible.h"
 
 #include <QAccessible>
+#include <QComboBox>
 
+#include "skin/CComboAccessible.h"
+#include "skin/CKXMenu.h"
+#include "skin/CKXMenuAccessible.h"
 #include "skin/CTButton.h"
 #include "skin/CTButtonAccessible.h"
 #include "skin/CTDialog.h"
@@ -28,6 +32,11 @@ QAccessibleInterface* CSkinAccessible::Factory(const QString&, QObject* object)
 {
     // Asked for the object's own class first, then each base class: the
     // first answer wins, so one look at the object's type is enough.
+    // A combo box says the name it was given (Qt's reads its choice as its name).
+    if (auto* combo = qobject_cast<QComboBox*>(object); combo && !combo->isEditable())
+        return new CComboAccessible(combo);
+    if (auto* menu = qobject_cast<CKXMenu*>(object))
+        return new CKXMenuAccessible(menu);
     if (auto* slider = qobject_cast<CTXYSlider*>(object))
         return new CTXYSliderAccessible(slider);
     if (auto* button = qobject_cast<CTButton*>(object))

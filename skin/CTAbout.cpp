@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "container/CWndInfo.h"
+#include "skin/CAccessibleName.h"
 #include "skin/CTButton.h"
 #include "skin/CTStatic.h"
 #include "skin/SkinResources.h"
@@ -87,5 +88,7 @@ void CTAbout::OnInitDialog()
         return;
     }
     m_close->PlaceInWindow(1, Margins(), this);
+    // Named as its picture reads, not as the dialogs' usual confirm button.
+    CAccessibleName::Set(m_close.get(), File(), "ACC_ABOUT_CLOSE");
     SetDefaultButton(m_close.get());
 }

@@ -5,13 +5,17 @@
 // action (the Service room's switches read as what they show: "Interface
 // sounds: on"); an image label is a graphic named by its room (the photo
 // panels). A room may give a label another role ("accessibleRole") and a
-// value text ("accessibleValue"), as the film strip does.
+// value text ("accessibleValue"), and a list its items' names
+// ("accessibleItems", a string list) with the current one
+// ("accessibleCurrent", from 0), as the film strip does.
 
 #include <QAccessibleWidget>
 
+#include "skin/CItemSource.h"
+
 class CTStatic;
 
-class CTStaticAccessible : public QAccessibleWidget {
+class CTStaticAccessible : public QAccessibleWidget, public CItemSource {
 public:
     explicit CTStaticAccessible(CTStatic* label);
 
@@ -19,7 +23,21 @@ public:
     QString text(QAccessible::Text t) const override;
     QStringList actionNames() const override;
     void doAction(const QString& actionName) override;
+    int childCount() const override;
+    QAccessibleInterface* child(int index) const override;
+    int indexOfChild(const QAccessibleInterface* child) const override;
+    QAccessibleInterface* focusChild() const override;
+
+    int ItemCount() const override;
+    QAccessible::Role ItemRole(int) const override { return QAccessible::ListItem; }
+    QString ItemName(int index) const override;
+    QAccessible::State ItemState(int index) const override;
+    QRect ItemRect(int index) const override;
+    bool ItemPressable(int) const override { return false; }
+    void ItemPress(int) override {}
 
 private:
     CTStatic* Label() const;
+    QStringList Items() const;
+    int Current() const;
 };

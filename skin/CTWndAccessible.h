@@ -12,4 +12,8 @@ public:
     explicit CTWndAccessible(CTWnd* window, QAccessible::Role role = QAccessible::Pane);
 
     QString text(QAccessible::Text t) const override;
+    // Its controls and, while one is open over it, its pop-up menu last.
+    int childCount() const override;
+    QAccessibleInterface* child(int index) const override;
+    int indexOfChild(const QAccessibleInterface* child) const override;
 };

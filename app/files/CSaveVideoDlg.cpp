@@ -15,6 +15,7 @@
 #include "app/files/FileDialogStart.h"
 #include "app/files/CPreviewPanel.h"
 #include "app/files/CResolutionTable.h"
+#include "skin/CAccessibleName.h"
 #include "video/qt/CVideoProfile.h"
 #include "platform/CProfile.h"
 
@@ -68,6 +69,8 @@ CSaveVideoDlg::CSaveVideoDlg(const CFileChoice& choice, QWidget* parent)
     column->addWidget(group);
     column->addStretch(1);
     CPreviewPanel::AttachTo(*this, side);
+    // Each box is named by its label, not by the value it shows.
+    CAccessibleName::NameFieldsByLabels(this);
 
     connect(m_compressor, &QComboBox::currentIndexChanged, this, &CSaveVideoDlg::CompressorChosen);
     const int index = CCompressorChoice::IndexFor(m_options, stored.compressor);

@@ -527,6 +527,7 @@ void CHeadRoom::ShowFileMenu()
     // Under the File button, else at the cursor.
     QWidget* button = Control(kFileButton);
     const QPoint at = button ? button->mapToGlobal(QPoint(0, button->height())) : QCursor::pos();
+    menu.SetOpener(button);
     if (const int id = ChooseFromMenu(menu, at))
         OnTCommand(id, 0, nullptr);
 }

@@ -262,9 +262,12 @@ void CHintDlg::CreateControls()
     }
     if (CTSlider* help = MakeSlider("HlpLineSlider", kHelpLine))
         help->SetLayout(CTSlider::kHorizontal, QMargins(0, 0, 0, 0));
+    // The arrows mark what the bands' ends are dragged to.
     const char* signs[] = { "HintSFTSign", "HintSFBSign", "HintSSTSign", "HintSSBSign", "HintHLSign" };
+    const char* signNames[] = { "ACC_SIGN_FRONT_TOP", "ACC_SIGN_FRONT_BOTTOM", "ACC_SIGN_SIDE_TOP",
+                                "ACC_SIGN_SIDE_BOTTOM", "" };
     for (int i = 0; i < 5; ++i)
-        MakeSign(signs[i], 986 - i, 0);
+        CAccessibleName::Set(MakeSign(signs[i], 986 - i, 0), m_pFile, signNames[i]);
     CTButton* thin = MakeButton("HintThinCurve", kThinCurve, 0);
     CTButton* medium = MakeButton("HintMediumCurve", kMediumCurve, 0);
     CTButton* fat = MakeButton("HintFatCurve", kFatCurve, 0);
@@ -287,8 +290,10 @@ void CHintDlg::CreateControls()
     MakeButton("HintPlace", kPlaceHints, 1);
 
     // Page 2: clearing the hair and the brush size.
-    MakeButton("HintClearHair", kClearFrontHair, 2);
-    if (CTButton* side = MakeButton("HintClearHair", kClearSideHair, 2); side && GetSkinRect(m_pFile, "HintClearSideHPos", place))
+    CAccessibleName::SetOverCaption(MakeButton("HintClearHair", kClearFrontHair, 2), m_pFile, "ACC_CLEAR_FRONT_HAIR");
+    CTButton* side = MakeButton("HintClearHair", kClearSideHair, 2);
+    CAccessibleName::SetOverCaption(side, m_pFile, "ACC_CLEAR_SIDE_HAIR");
+    if (side && GetSkinRect(m_pFile, "HintClearSideHPos", place))
         side->move(place.topLeft() + QPoint(0, m_offsetY));
     if (CTButton* size = MakeButton("HintMaskSize", kMaskSize, 2, true))
         size->SelectSet(1, false);

@@ -4,6 +4,7 @@
 #include <QPushButton>
 
 #include "app/mail/CMailDialogLook.h"
+#include "skin/CAccessibleName.h"
 #include "skin/CTStatic.h"
 #include "mail/qt/CSecretStore.h"
 #include "platform/CProfile.h"
@@ -89,6 +90,7 @@ void CMailPrefDlg::OnInitDialog()
     cancel->show();
     m_buttons.push_back(std::move(ok));
     m_buttons.push_back(std::move(cancel));
+    CAccessibleName::NameFieldsByLabels(this);
     m_address.setFocus();
 }
 

@@ -6,6 +6,7 @@
 
 #include "app/mail/CAddressBookDlg.h"
 #include "app/mail/CMailDialogLook.h"
+#include "skin/CAccessibleName.h"
 #include "skin/CTStatic.h"
 #include "app/mail/CMailPrefDlg.h"
 #include "base/CErrorLog.h"
@@ -93,6 +94,9 @@ void CSendMailDlg::OnInitDialog()
     m_body.setParent(this);
     m_body.setAcceptRichText(false);
     m_body.setGeometry(20, 148, kWidth - 40, 170);
+    m_body.setAccessibleName(Text("IDS_SEND_MAIL_BODY"));
+    // Tab and Shift+Tab leave the message like any other field.
+    m_body.setTabChangesFocus(true);
     m_body.show();
     m_attach.setParent(this);
     m_attach.setGeometry(20, 326, kWidth - 40, 22);
@@ -103,6 +107,7 @@ void CSendMailDlg::OnInitDialog()
     m_status.show();
     m_progress.setParent(this);
     m_progress.setGeometry(20, 376, kWidth - 40, 8);
+    m_progress.setAccessibleName(Text("IDS_SEND_MAIL_PROGRESS"));
     button("IDS_SEND_MAIL_SETTINGS", QRect(20, kHeight - 46, 110, 28), [this] { OpenSettings(); });
     QPushButton* send = button("IDS_SEND_MAIL_SEND", QRect(kWidth - 200, kHeight - 46, 84, 28), [this] {
         Send();
@@ -112,6 +117,7 @@ void CSendMailDlg::OnInitDialog()
     send->setDefault(true);
     button("IDS_ABOOK_CANCEL", QRect(kWidth - 106, kHeight - 46, 84, 28), [this] { done(kCancel); });
     SetStatus(m_idleKey);
+    CAccessibleName::NameFieldsByLabels(this);
     m_to.setFocus();
 
     // A first start: the name from the log-on account, the usual port,

@@ -65,6 +65,14 @@ CTStatic* CFilmStripView::Control(int id) const
     return nullptr;
 }
 
+bool CFilmStripView::IsPicture(const QWidget* control) const
+{
+    for (const auto& label : m_previews)
+        if (control && label.get() == control)
+            return true;
+    return false;
+}
+
 const char* CFilmStripView::TipKey(int index)
 {
     return index >= 0 && index < 4 ? kTips[index] : "";
@@ -92,8 +100,27 @@ void CFilmStripView::ShowSlot(int slot, C3DWindow* view, CFaceProject* project, 
         m_previews[i]->setGeometry(kPlaces[i]);
     m_previews[3]->SetImage(LoadSkinBitmap(m_file, "LRCounter" + std::to_string(slot), scale), true, true);
     m_previews[3]->setGeometry(kPlaces[3]);
-    // What a screen reader says of the strip: the slot and whether it holds a keyframe.
-    const bool filled = project && project->GetEffectArray().IsFilled(slot);
-    const QString words = LoadSkinText(m_file, filled ? "ACC_SLOT_FILLED" : "ACC_SLOT", "%1");
-    m_previews[2]->setProperty("accessibleValue", words.arg(slot));
+    // What a screen reader says of the strip: a list of the sixteen slots,
+    // each a keyframe stored or not, the current one chosen; the pictures
+    // beside it are its neighbours, the number the slot's.
+    QStringList items;
+    for (int at = 1; at <= CZiruruzValues::kSlots; ++at) {
+        const bool filled = project && project->GetEffectArray().IsFilled(at);
+        items << LoadSkinText(m_file, filled ? "ACC_KEYFRAME_FILLED" : "ACC_KEYFRAME", "%1").arg(at);
+    }
+    CTStatic* middle = m_previews[2].get();
+    middle->setProperty("accessibleItems", items);
+    middle->setProperty("accessibleCurrent", slot - 1);
+    const auto neighbour = [&](int at, const char* key, const char* none) {
+        return at >= 1 && at <= CZiruruzValues::kSlots ? LoadSkinText(m_file, key, "%1").arg(items[at - 1])
+                                                       : LoadSkinText(m_file, none, none);
+    };
+    m_previews[0]->setAccessibleName(neighbour(slot - 1, "ACC_PREVIOUS_SLOT", "ACC_NO_PREVIOUS_SLOT"));
+    m_previews[1]->setAccessibleName(neighbour(slot + 1, "ACC_NEXT_SLOT", "ACC_NO_NEXT_SLOT"));
+    m_previews[3]->setAccessibleName(LoadSkinText(m_file, "ACC_SLOT", "%1").arg(slot));
+    if (middle->hasFocus() && slot >= 1 && slot <= CZiruruzValues::kSlots) {
+        QAccessibleEvent event(middle, QAccessible::Focus);
+        event.setChild(slot - 1);
+        QAccessible::updateAccessibility(&event);
+    }
 }

@@ -3,8 +3,9 @@
 // The film strip's four pictures in the Ziruruz room: the current slot's
 // keyframe in the middle, its neighbours left and right, and the slot's
 // number below. The middle picture is the strip's one Tab stop; a screen
-// reader hears it as a list whose value is the slot and whether it holds a
-// keyframe. The strip's buttons and what they do stay the room's.
+// reader hears it as a list of the sixteen slots, each a keyframe stored or
+// not, the current one chosen; the other pictures are named by the slot they
+// show. The strip's buttons and what they do stay the room's.
 
 #include <memory>
 
@@ -40,6 +41,8 @@ public:
     // Left, right, middle, number (0..3).
     CTStatic* Picture(int index) const;
     CTStatic* Middle() const { return Picture(2); }
+    // Whether control is one of the pictures (they name themselves).
+    bool IsPicture(const QWidget* control) const;
     // The tooltip key of picture index.
     static const char* TipKey(int index);
     // The screen's pictures of the keyframes.

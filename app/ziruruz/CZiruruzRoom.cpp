@@ -171,8 +171,8 @@ void CZiruruzRoom::SetTip(QWidget* control, const char* key)
     if (!control || !m_pFile)
         return;
     // Screen readers say the key's few words whatever the tip level; the
-    // strip's middle picture is named for the whole strip.
-    if (control != m_strip.Middle())
+    // strip's pictures are named by the slots they show.
+    if (!m_strip.IsPicture(control))
         CAccessibleName::Set(control, m_pFile, key);
     const int level = m_context.settings ? m_context.settings->current.toolTipLevel : 1;
     if (level <= 0)
@@ -561,6 +561,7 @@ void CZiruruzRoom::ShowFileMenu()
         return;
     CKXMenu menu(m_pFile);
     m_exports->FillFileMenu(menu);
+    menu.SetOpener(Control(kFile));
     if (const int id = ChooseFromMenu(menu, MenuPlace(kFile)))
         OnTCommand(id, kClicked, nullptr);
 }
@@ -571,6 +572,7 @@ void CZiruruzRoom::ShowMailMenu()
         return;
     CKXMenu menu(m_pFile);
     m_exports->FillMailMenu(menu);
+    menu.SetOpener(Control(kMail));
     if (const int id = ChooseFromMenu(menu, MenuPlace(kMail)))
         OnTCommand(id, kClicked, nullptr);
 }

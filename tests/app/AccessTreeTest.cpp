@@ -146,7 +146,21 @@ TEST_F(AccessTree, ControlsReportStateAndValue)
     ASSERT_TRUE(shapes) << "the chosen set and effect read as checked";
     QAccessibleInterface* film = Named(room, QStringLiteral("Film strip"));
     ASSERT_TRUE(film);
-    EXPECT_EQ(film->text(QAccessible::Value), QStringLiteral("Slot 1 of 16, empty"));
+    EXPECT_EQ(film->role(), QAccessible::List);
+    EXPECT_EQ(film->text(QAccessible::Value), QStringLiteral("Keyframe 1, empty"));
+    // Sixteen slots, the first chosen; the pictures beside it named by theirs.
+    ASSERT_EQ(film->childCount(), 16);
+    for (int i = 0; i < 16; ++i) {
+        QAccessibleInterface* slot = film->child(i);
+        ASSERT_TRUE(slot);
+        EXPECT_EQ(slot->role(), QAccessible::ListItem);
+        EXPECT_EQ(slot->text(QAccessible::Name), QStringLiteral("Keyframe %1, empty").arg(i + 1));
+        EXPECT_EQ(bool(slot->state().selected), i == 0) << i;
+        EXPECT_EQ(film->indexOfChild(slot), i);
+    }
+    EXPECT_TRUE(Named(room, QStringLiteral("Next: Keyframe 2, empty")));
+    EXPECT_TRUE(Named(room, QStringLiteral("Slot 1 of 16")));
+    EXPECT_FALSE(Named(room, QStringLiteral("Slot")));
     QAccessibleInterface* play = Named(room, QStringLiteral("Play"));
     ASSERT_TRUE(play);
     EXPECT_TRUE(play->state().checkable);
@@ -188,6 +202,7 @@ TEST_F(AccessTree, DialogsAndMessagesReportTheirText)
         QAccessibleInterface* face = QAccessible::queryAccessibleInterface(&about);
         EXPECT_EQ(face->role(), QAccessible::Dialog);
         Walk(face, QStringLiteral("about"));
+        EXPECT_TRUE(Named(face, QStringLiteral("Close"))) << "named as its picture reads";
         about.done(1);
     }
     {
@@ -210,5 +225,11 @@ TEST_F(AccessTree, DialogsAndMessagesReportTheirText)
             hints.SetPage(page);
             Walk(QAccessible::queryAccessibleInterface(&holder)->child(0), QStringLiteral("hints %1").arg(page));
         }
+        QAccessibleInterface* face = QAccessible::queryAccessibleInterface(&holder)->child(0);
+        EXPECT_TRUE(Named(face, QStringLiteral("Clear hair, front photo")));
+        EXPECT_TRUE(Named(face, QStringLiteral("Clear hair, side photo")));
+        EXPECT_TRUE(Named(face, QStringLiteral("Top of the head, front photo")));
+        for (const char* symbol : { "\u25BE", "\u25B4", "Clear hair" })
+            EXPECT_FALSE(Named(face, QString::fromUtf8(symbol))) << symbol;
     }
 }

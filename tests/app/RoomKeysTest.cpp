@@ -11,6 +11,8 @@
 
 #include <vector>
 
+#include <QAccessible>
+
 #include "app/room/CCameraControls.h"
 #include "app/head/CHeadRoom.h"
 #include "app/service/CServiceRoom.h"
@@ -168,7 +170,9 @@ TEST_F(RoomKeys, FilmStripKeysStoreMoveRecallAndDelete)
     Key(film, Qt::Key_Insert);
     EXPECT_EQ(strip.CountKeyframes(), 2);
     EXPECT_EQ(values.slot, 3);
-    EXPECT_EQ(film->property("accessibleValue").toString().left(10), QStringLiteral("Slot 3 of "));
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(film)->text(QAccessible::Value), QStringLiteral("Keyframe 3, empty"));
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(film)->child(1)->text(QAccessible::Name),
+              QStringLiteral("Keyframe 2, filled"));
     EXPECT_TRUE(room->Control(CZiruruzRoom::kPlay)->isEnabled()) << "two keyframes: play";
     Key(film, Qt::Key_Left);
     Key(film, Qt::Key_Left);

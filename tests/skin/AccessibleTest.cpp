@@ -6,6 +6,14 @@
 #include <QAccessible>
 #include <QAccessibleValueInterface>
 
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTextEdit>
+
+#include "skin/CAccessibleName.h"
 #include "skin/CSkinAccessible.h"
 #include "skin/CTButton.h"
 #include "skin/CTProgress.h"
@@ -178,4 +186,44 @@ TEST_F(Accessible, LabelsReadAsWhatTheyShow)
     QAccessibleInterface* pane = Of(&room);
     EXPECT_EQ(pane->role(), QAccessible::Pane);
     EXPECT_GE(pane->indexOfChild(Of(&plain)), 0);
+}
+
+TEST(FieldNames, FieldsAreNamedByTheLabelBesideOrAboveThem)
+{
+    // A mail form as laid out on the screen: buttons and labels left of
+    // their fields, a box with a label made for it, a message under the
+    // subject's row, a progress bar named by its owner.
+    CSkinAccessible::Install();
+    QWidget form;
+    form.resize(400, 300);
+    const auto at = [&form](QWidget* w, int x, int y, int width, int height) {
+        w->setParent(&form);
+        w->setGeometry(x, y, width, height);
+        return w;
+    };
+    at(new QPushButton(QStringLiteral("&To...")), 10, 10, 80, 26);
+    auto* to = static_cast<QLineEdit*>(at(new QLineEdit, 100, 10, 280, 26));
+    at(new QLabel(QStringLiteral("Subject:")), 10, 44, 80, 26);
+    auto* subject = static_cast<QLineEdit*>(at(new QLineEdit, 100, 44, 280, 26));
+    at(new QLabel(QStringLiteral("Message")), 10, 80, 80, 16);
+    auto* body = static_cast<QTextEdit*>(at(new QTextEdit, 10, 100, 370, 100));
+    auto* depthLabel = static_cast<QLabel*>(at(new QLabel(QStringLiteral("Colours")), 10, 270, 60, 20));
+    auto* depth = static_cast<QComboBox*>(at(new QComboBox, 300, 210, 80, 24));
+    depth->addItem(QStringLiteral("24 Bit"));
+    depthLabel->setBuddy(depth);
+    auto* progress = static_cast<QProgressBar*>(at(new QProgressBar, 10, 240, 370, 8));
+    progress->setAccessibleName(QStringLiteral("Sending progress"));
+
+    CAccessibleName::NameFieldsByLabels(&form);
+    const struct {
+        QWidget* field;
+        const char* name;
+    } cases[] = { { to, "To" }, { subject, "Subject" }, { body, "Message" }, { depth, "Colours" },
+                  { progress, "Sending progress" } };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(c.field->accessibleName(), QString::fromUtf8(c.name));
+        EXPECT_EQ(QAccessible::queryAccessibleInterface(c.field)->text(QAccessible::Name), QString::fromUtf8(c.name));
+    }
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(depth)->text(QAccessible::Value), QStringLiteral("24 Bit"));
 }

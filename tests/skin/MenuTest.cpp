@@ -6,11 +6,14 @@
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
+#include <QAccessibleActionInterface>
 #include <QTimer>
 
 #include <algorithm>
 
 #include "skin/CKXMenu.h"
+#include "skin/CSkinAccessible.h"
 #include "skin/CSplashWnd.h"
 #include "skin/CTButton.h"
 #include "skin/CTRootWnd.h"
@@ -71,6 +74,77 @@ TEST_F(Menus, HighlightSkipsGreyedEntriesAndSeparatorsAndWraps)
     EXPECT_FALSE(menu.IsOpen());
     EXPECT_TRUE(room.isEnabled());
     EXPECT_NE(sounds.log.find("play WAV_MENU_POPUP;"), std::string::npos);
+}
+
+TEST_F(Menus, ScreenReadersSeeAMenuOfItemsUnderItsOwner)
+{
+    CSkinAccessible::Install();
+    QWidget opener(&room);
+    opener.setAccessibleName(QStringLiteral("Save"));
+    opener.setFocusPolicy(Qt::StrongFocus);
+    room.show();
+    opener.setFocus();
+
+    CKXMenu menu(file);
+    menu.SetOpener(&opener);
+    menu.AppendTextEntry(0, 10, "&Picture\tCtrl+P");
+    menu.AppendTextEntry(CKXMenuEntry::kSeparator, 0, "");
+    menu.AppendTextEntry(kGrey, 11, "Video");
+    menu.AppendTextEntry(CKXMenuEntry::kChecked, 12, "Loop");
+    QAccessibleInterface* owner = QAccessible::queryAccessibleInterface(&room);
+    const int controls = owner->childCount();
+    ASSERT_TRUE(menu.Open(0, 0, &room));
+
+    // Listed by the owner, last, while it is open.
+    ASSERT_EQ(owner->childCount(), controls + 1);
+    QAccessibleInterface* face = owner->child(controls);
+    ASSERT_TRUE(face);
+    EXPECT_EQ(face->object(), &menu);
+    EXPECT_EQ(face->parent(), owner);
+    EXPECT_EQ(owner->indexOfChild(face), controls);
+    EXPECT_EQ(face->role(), QAccessible::PopupMenu);
+    EXPECT_EQ(face->text(QAccessible::Name), QStringLiteral("Save")) << "named after the control it came from";
+
+    // Separators are no items; words, key, greyed and checked as shown.
+    ASSERT_EQ(face->childCount(), 3);
+    const struct {
+        const char* name;
+        const char* key;
+        bool disabled, checked;
+    } items[] = { { "Picture", "Ctrl+P", false, false }, { "Video", "", true, false }, { "Loop", "", false, true } };
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        QAccessibleInterface* item = face->child(i);
+        ASSERT_TRUE(item && item->isValid());
+        EXPECT_EQ(item, face->child(i)) << "one interface per item";
+        EXPECT_EQ(item->parent(), face);
+        EXPECT_EQ(face->indexOfChild(item), i);
+        EXPECT_EQ(item->role(), QAccessible::MenuItem);
+        EXPECT_EQ(item->text(QAccessible::Name), QString::fromUtf8(items[i].name));
+        EXPECT_EQ(item->text(QAccessible::Accelerator), QString::fromUtf8(items[i].key));
+        EXPECT_EQ(bool(item->state().disabled), items[i].disabled);
+        EXPECT_EQ(bool(item->state().checked), items[i].checked);
+        EXPECT_TRUE(menu.geometry().contains(item->rect()));
+    }
+    EXPECT_TRUE(face->child(0)->state().selected);
+    EXPECT_EQ(face->focusChild(), face->child(0));
+    EXPECT_TRUE(face->child(1)->actionInterface()->actionNames().isEmpty()) << "a greyed entry cannot be pressed";
+    EXPECT_EQ(face->child(0)->actionInterface()->keyBindingsForAction(QAccessibleActionInterface::pressAction()),
+              QStringList { QStringLiteral("Ctrl+P") });
+
+    // The highlight is the focused item (the separator skipped).
+    Key(&menu, Qt::Key_Down);
+    EXPECT_EQ(menu.Highlighted(), 3);
+    EXPECT_TRUE(face->child(2)->state().selected);
+    EXPECT_EQ(face->focusChild(), face->child(2));
+
+    // Pressed from outside, the entry is chosen; the menu leaves the tree
+    // and the focus goes back to where the user was.
+    face->child(2)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_EQ(menu.Chosen(), 12);
+    EXPECT_FALSE(menu.IsOpen());
+    EXPECT_EQ(owner->childCount(), controls);
+    EXPECT_EQ(room.focusWidget(), &opener);
 }
 
 TEST_F(Menus, AMenuWithNothingSelectableNeitherHangsNorChooses)
