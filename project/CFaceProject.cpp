@@ -315,7 +315,7 @@ bool CFaceProject::Load(const std::string& path, CProgressSink* progress)
     if (!ReadArchive(ar, progress)) {
         // ReadArchive may know more exactly what is wrong.
         const std::string why = CFileFailure::Last().result ? CFileFailure::Last().reason : "";
-        CFileFailure::Record(GetStatus(), path, why.empty() ? "not a project file of this program, or a damaged one" : why);
+        CFileFailure::Record(GetStatus(), path, why.empty() ? kUnreadableReason : why);
         return false;
     }
     m_pathName = path;

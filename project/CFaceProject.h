@@ -61,6 +61,9 @@ public:
     // file that does and still cannot be read is damaged or cut short, one
     // that does not is some other kind of file.
     static bool HasSignature(const void* data, size_t size);
+    // The reason Load records for a file it cannot read when the reader
+    // knows nothing more exact.
+    static constexpr const char* kUnreadableReason = "not a project file of this program, or a damaged one";
     // The same from bytes in memory; the path name is left unchanged.
     bool LoadFromMemory(const void* data, size_t size, CProgressSink* progress = nullptr);
     // Writes the project to a new file beside the target and renames it over

@@ -86,6 +86,9 @@ QString ReaderReason(int status, const char* problem)
         return {};
     if (std::strcmp(problem, "IDS_PROJECT_DAMAGED") && std::strcmp(problem, "IDS_PROJECT_NOT_PROJECT"))
         return {};
+    // The reader's general words say no more than the message does.
+    if (failure.reason == CFaceProject::kUnreadableReason)
+        return {};
     return QString::fromStdString(failure.reason);
 }
 
