@@ -415,10 +415,11 @@ TEST(Renderer, RealHeadOnBothDevices)
 
 } // namespace
 
-// Each light preset at full strength seen on the head scan in a grey
-// texture (dark enough that no channel saturates), from the front: the
-// side its lights stand on is the lit one, in the preset's colours. World
-// +x is the picture's right, -y its bottom.
+// Each light preset at full strength seen on the head scan in a white
+// texture, from the front, its material reflecting a third of the light
+// (so that no sum of lights saturates a channel): the side its lights
+// stand on is the lit one, in the preset's colours. World +x is the
+// picture's right, -y its bottom.
 TEST(Renderer, EachLightPresetLightsItsOwnSide)
 {
     GlbMesh::Mesh mesh;
@@ -433,11 +434,13 @@ TEST(Renderer, EachLightPresetLightsItsOwnSide)
     auto render = [&](const C3DLights& lights) {
         C3DObject head;
         GlbMesh::Fill(mesh, head);
+        for (auto channel : { CMaterial::Red, CMaterial::Green, CMaterial::Blue })
+            head.Material().Set(channel, 0.33f, 0.33f, 0);
         Rig rig(kSize, kSize);
         EXPECT_TRUE(rig.Start());
-        CKXDib grey(8, 8, 32);
-        grey.FillValue(0xFF606060u);
-        const int texture = rig.renderer.AddTexture(grey);
+        CKXDib white(8, 8, 32);
+        white.FillValue(0xFFFFFFFFu);
+        const int texture = rig.renderer.AddTexture(white);
         C3DCamera camera;
         C3DPipeline::Run(head, camera, lights);
         CKXDib frame(kSize, kSize, 32);
@@ -546,7 +549,7 @@ TEST(Renderer, EachLightPresetLightsItsOwnSide)
             // Light 0 (right) adds green as strongly as red, light 1 (left)
             // far less: the right is yellow, the left red.
             const double rightShare = h.right[1] / h.right[0], leftShare = h.left[1] / h.left[0];
-            EXPECT_GT(rightShare, leftShare + 0.03) << rightShare << " against " << leftShare;
+            EXPECT_GT(rightShare, leftShare + 0.08) << rightShare << " against " << leftShare;
         }
     }
 }
