@@ -19,6 +19,7 @@
 #include <unistd.h>
 
 #include "base/CFileFailure.h"
+#include "base/CInputGuard.h"
 #include "base/ErrorCodes.h"
 
 namespace fs = std::filesystem;
@@ -63,6 +64,15 @@ int CheckPlace(const std::string& path, const std::string& target, const std::st
         return CFileFailure::Record(ERR_FILE_NOTFOUND, path, "the folder " + folder + " does not exist");
     if (!S_ISDIR(st.st_mode))
         return CFileFailure::Record(ERR_FILE_NOTFOUND, path, folder + " is not a folder");
+    // Refused before anything is written: of a set of files, the one with
+    // the longest name would otherwise fail only at its rename.
+    const long limit = ::pathconf(folder.c_str(), _PC_NAME_MAX);
+    const size_t longest = limit > 0 ? size_t(limit) : size_t(NAME_MAX);
+    const size_t slash = target.rfind('/');
+    const size_t length = target.size() - (slash == std::string::npos ? 0 : slash + 1);
+    if (length > longest)
+        return CFileFailure::Record(ERR_FILE_NAME, path, "the name is " + std::to_string(length)
+                                        + " bytes long; the folder takes names of up to " + std::to_string(longest));
     if (::stat(target.c_str(), &st) == 0) {
         if (!S_ISREG(st.st_mode))
             return CFileFailure::Record(ERR_FILE_WRITE, path, S_ISDIR(st.st_mode) ? "a folder, not a file" : "not a regular file");
@@ -160,6 +170,7 @@ CFileTarget::CFileTarget(std::string path, int flags)
 CFileTarget::~CFileTarget()
 {
     Discard();
+    ReleasePrevious();
 }
 
 int CFileTarget::Open()
@@ -172,6 +183,8 @@ int CFileTarget::Open()
     if (m_name.empty() || m_name == "." || m_name == "..")
         return CFileFailure::Record(ERR_FILE_NAME, m_path, "no file name");
     if (const int result = CheckPlace(m_path, m_target, m_folder, m_flags))
+        return result;
+    if (const int result = CInputGuard::Check(m_path))
         return result;
     RemoveStale(m_folder);
 
@@ -271,8 +284,48 @@ int CFileTarget::Commit()
     ::close(m_fd);
     m_fd = -1;
     m_temporaryName.clear();
+    m_committed = true;
     SyncDirectory(m_folder);
     return 0;
+}
+
+int CFileTarget::KeepPrevious()
+{
+    ReleasePrevious();
+    struct stat st {};
+    if (::lstat(m_target.c_str(), &st) != 0)
+        return 0;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const std::string candidate = m_folder + "/" + HiddenName(m_folder, m_name);
+        if (::link(m_target.c_str(), candidate.c_str()) == 0) {
+            m_previous = candidate;
+            return 0;
+        }
+        if (errno != EEXIST)
+            return WriteFailure(m_path, errno);
+    }
+    return CFileFailure::Record(ERR_WRITE_PROTECT, m_path, "no free temporary name in " + m_folder);
+}
+
+void CFileTarget::RestorePrevious()
+{
+    if (!m_previous.empty()) {
+        // Onto the same file (not yet replaced) the rename does nothing;
+        // ReleasePrevious removes the second name then.
+        ::rename(m_previous.c_str(), m_target.c_str());
+    } else if (m_committed) {
+        ::unlink(m_target.c_str());
+    }
+    m_committed = false;
+    ReleasePrevious();
+    SyncDirectory(m_folder);
+}
+
+void CFileTarget::ReleasePrevious()
+{
+    if (!m_previous.empty())
+        ::unlink(m_previous.c_str());
+    m_previous.clear();
 }
 
 void CFileTarget::Discard()

@@ -11,9 +11,11 @@
 // A new file gets the permissions the umask gives; a replaced file keeps
 // its mode and, where we may, its group. A target the user made read-only
 // is refused with ERR_WRITE_PROTECT unless kReplaceReadOnly is given; a
-// missing folder answers ERR_FILE_NOTFOUND. Results are error codes
-// (base/ErrorCodes.h), 0 for success; each failure is recorded with its
-// file and the system's reason (base/CFileFailure.h).
+// missing folder answers ERR_FILE_NOTFOUND; a name longer than the folder
+// takes, or a target that is one of the inputs read under a CInputGuard,
+// answers ERR_FILE_NAME. Results are error codes (base/ErrorCodes.h), 0
+// for success; each failure is recorded with its file and the system's
+// reason (base/CFileFailure.h).
 //
 // Several files that belong together go through CFileSet.
 
@@ -48,8 +50,18 @@ public:
     // Gives the temporary up (the target stays as it was).
     void Discard();
     const std::string& Path() const { return m_path; }
-    // The folder the file is put in (valid after Open).
+    // The folder the file is put in and the file there, links followed
+    // (valid after Open).
     const std::string& Folder() const { return m_folder; }
+    const std::string& Target() const { return m_target; }
+
+    // For a set of files (CFileSet): the file now at the target, if any,
+    // is kept under a hidden name of ours until ReleasePrevious;
+    // RestorePrevious puts it back, or removes what Commit put where there
+    // was nothing.
+    int KeepPrevious();
+    void RestorePrevious();
+    void ReleasePrevious();
 
     // The checks made before a long write: a missing folder, a read-only
     // target, a folder that takes no new file (ERR_WRITE_PROTECT), or
@@ -73,4 +85,6 @@ private:
     int m_keepMode = -1;      // the replaced file's mode
     bool m_unnamed = false;   // O_TMPFILE: nothing on disk until Commit
     bool m_finished = false;
+    bool m_committed = false;
+    std::string m_previous;   // where KeepPrevious kept the earlier file
 };

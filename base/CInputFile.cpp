@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include "base/CFileFailure.h"
+#include "base/CInputGuard.h"
 #include "base/ErrorCodes.h"
 
 namespace {
@@ -62,6 +63,7 @@ int OpenChecked(const std::string& path, size_t limit, size_t& size, int& result
         ::close(fd);
         return -1;
     }
+    CInputGuard::Note(path, fd);
     // Regular files ignore O_NONBLOCK; cleared all the same.
     ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     size = size_t(st.st_size);

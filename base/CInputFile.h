@@ -5,7 +5,8 @@
 // non-blocking and checked with fstat), its size checked against the limit
 // of its kind before anything is read. Results are error codes
 // (base/ErrorCodes.h), 0 for success; each failure is recorded with the
-// file and the reason (base/CFileFailure.h). Nothing throws.
+// file and the reason (base/CFileFailure.h). Nothing throws. Each file
+// opened is an input no command may then write over (base/CInputGuard.h).
 
 #include <cstddef>
 #include <cstdint>

@@ -28,8 +28,8 @@
 #include <memory>
 #include <string>
 
-#include "app/CAppSettings.h"
-#include "app/CVTMainWnd.h"
+#include "app/settings/CAppSettings.h"
+#include "app/shell/CVTMainWnd.h"
 #include "container/CXRFile.h"
 #include "media/qt/CDSVideoPlayer.h"
 #include "project/CFaceProject.h"

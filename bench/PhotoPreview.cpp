@@ -7,7 +7,7 @@
 #include <QPainter>
 #include <QTemporaryDir>
 
-#include "app/CPreviewLoader.h"
+#include "app/files/CPreviewLoader.h"
 
 namespace {
 

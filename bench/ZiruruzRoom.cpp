@@ -24,12 +24,12 @@
 #include <string>
 #include <unistd.h>
 
-#include "app/CAppSettings.h"
-#include "app/CKeyframePictures.h"
-#include "app/CStripPictures.h"
-#include "app/CZiruruzValues.h"
-#include "app/CVTMainWnd.h"
-#include "app/CZiruruzRoom.h"
+#include "app/settings/CAppSettings.h"
+#include "app/room/CKeyframePictures.h"
+#include "app/ziruruz/CStripPictures.h"
+#include "app/room/CZiruruzValues.h"
+#include "app/shell/CVTMainWnd.h"
+#include "app/ziruruz/CZiruruzRoom.h"
 #include "container/CXRFile.h"
 #include "image/CKXDib.h"
 #include "image/qt/CPrintDib.h"

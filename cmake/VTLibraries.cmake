@@ -18,6 +18,7 @@
 set_property(GLOBAL PROPERTY VT_FOLDER_NAMES "")
 set_property(GLOBAL PROPERTY VT_CORE_LIBS "")
 set_property(GLOBAL PROPERTY VT_QT_LIBS "")
+set_property(GLOBAL PROPERTY VT_APP_PARTS "")
 
 function(vt_folder_library folder)
   cmake_parse_arguments(ARG "QT" "" "USES" ${ARGN})
@@ -48,6 +49,33 @@ function(vt_folder_library folder)
   endif()
 endfunction()
 
+# The program's folder app/ is split into parts, one folder each:
+#
+# vt_app_part(<part> [ROOM] USES <app/part | folder>...) in app/<part>/CMakeLists.txt
+# builds vt_app_<part> from app/<part>/*.cpp. USES names the other parts it
+# includes (as app/<part>) and the source folders (which app/CMakeLists.txt
+# must name too). A ROOM part is one of the program's rooms: no room uses
+# another. scripts/check-layers holds the includes to these lists and fails
+# on a circle among the parts.
+function(vt_app_part part)
+  cmake_parse_arguments(ARG "ROOM" "" "USES" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  add_library(vt_app_${part} STATIC ${sources})
+  set_target_properties(vt_app_${part} PROPERTIES AUTOMOC ON)
+  target_link_libraries(vt_app_${part} PUBLIC Qt6::Core Qt6::Gui Qt6::Widgets Threads::Threads)
+  set(folders "")
+  foreach(used IN LISTS ARG_USES)
+    if(used MATCHES "^app/(.+)$")
+      target_link_libraries(vt_app_${part} PUBLIC vt_app_${CMAKE_MATCH_1})
+    else()
+      list(APPEND folders ${used})
+    endif()
+  endforeach()
+  set_property(GLOBAL APPEND PROPERTY VT_APP_PARTS ${part})
+  set_property(GLOBAL PROPERTY VT_APP_USES_${part} "${folders}")
+  set_property(GLOBAL APPEND PROPERTY VT_QT_LIBS vt_app_${part})
+endfunction()
+
 # After every folder is added: links each library to what its folder uses,
 # and defines vt_core (every plain library) and vt_all (everything) for the
 # programs at the top: tests, tools, benchmarks.
@@ -68,6 +96,20 @@ function(vt_link_folder_libraries)
         elseif(TARGET vt_${used})
           target_link_libraries(vt_${folder}_qt PUBLIC vt_${used})
         endif()
+      endif()
+    endforeach()
+  endforeach()
+  get_property(parts GLOBAL PROPERTY VT_APP_PARTS)
+  foreach(part IN LISTS parts)
+    get_property(uses GLOBAL PROPERTY VT_APP_USES_${part})
+    foreach(used IN LISTS uses)
+      if(NOT used IN_LIST folders)
+        message(FATAL_ERROR "app/${part} uses ${used}, which is not a library folder")
+      endif()
+      if(TARGET vt_${used}_qt)
+        target_link_libraries(vt_app_${part} PUBLIC vt_${used}_qt)
+      elseif(TARGET vt_${used})
+        target_link_libraries(vt_app_${part} PUBLIC vt_${used})
       endif()
     endforeach()
   endforeach()

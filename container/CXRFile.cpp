@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "base/CInputGuard.h"
 #include "container/CKXDibObject.h"
 #include "container/CKXFont.h"
 #include "container/CWndInfo.h"
@@ -83,6 +84,7 @@ int CXRFile::Open(const std::string& path)
         CloseLocked();
         return CannotMap;
     }
+    CInputGuard::Note(path, m_fd);
     void* view = ::mmap(nullptr, size_t(st.st_size), PROT_READ, MAP_SHARED, m_fd, 0);
     if (view == MAP_FAILED) {
         CloseLocked();

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "base/CLazyLibrary.h"
+#include "face/CCrownTrim.h"
 #include "face/headcut/HeadCutModule.h"
 #include "image/CBitmapProcessor.h"
 #include "image/CKXDib.h"
@@ -38,6 +39,16 @@ bool CBackgroundRemover::FindHead(const CKXDib& photo, View view, std::vector<ui
     VtHeadCutFound box {};
     if (!vtplus_find_head(&input, view == View::Front, cut.data(), &box))
         return false;
+    // What the cut left above a profile's crown goes (the box then starts
+    // lower). A front view's outline is no dome to read its top from: its
+    // widest rows are the ears'.
+    if (const int cleared = view == View::Side ? CCrownTrim::Trim(cut, w, h) : 0; cleared > box.top) {
+        box.top = cleared;
+        while (box.top < box.bottom
+               && std::none_of(cut.begin() + std::ptrdiff_t(box.top) * w, cut.begin() + std::ptrdiff_t(box.top + 1) * w,
+                               [](uint8_t m) { return m != 0; }))
+            ++box.top;
+    }
     mask = std::move(cut);
     found.head = CRect { box.left, box.top, box.right, box.bottom };
     found.frame = FrameAround(found.head, w, h);

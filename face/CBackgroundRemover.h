@@ -25,7 +25,8 @@
 // The cut is then brought to the photo's size and its edge decided again
 // pixel by pixel at full size, against the colours found on either side;
 // a pixel mixing head and background goes to the background, so the kept
-// edge lies on the person.
+// edge lies on the person. Background left on a profile's crown goes last
+// (CCrownTrim).
 
 #include <cstdint>
 #include <vector>

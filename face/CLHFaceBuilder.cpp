@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "face/CFaceBitmapProcessor.h"
+#include "face/CShellRows.h"
 #include "face/CEarHint.h"
 #include "face/CHairHint.h"
 #include "face/CNoseHint.h"
@@ -88,7 +89,7 @@ int CLHFaceBuilder::BuildShell(CFaceDescription* description, CProgressSink* pro
         if (shift)
             *shift = 0;
         if (y >= 0 && y < image.GetHeight())
-            HeadExtent(image, y, centre, a, b, shift);
+            CShellRows::HeadExtent(image, y, centre, a, b, shift);
     };
     auto row = [](float t, int height) { return int(std::floor(t * float(height))); };
     // Each photo's rows measured once; the crown's first rows mended to
@@ -100,11 +101,11 @@ int CLHFaceBuilder::BuildShell(CFaceDescription* description, CProgressSink* pro
         extent(front, y, m_frontCentre, lw[size_t(y)], rw[size_t(y)], &across[size_t(y)]);
     for (int y = 0; y < hS; ++y)
         extent(side, y, m_sideCentre, fd[size_t(y)], bd[size_t(y)], &along[size_t(y)]);
-    MendCrownRows(front, m_frontRagged, m_frontCentre, lw, rw, across);
-    MendCrownRows(side, m_sideRagged, m_sideCentre, fd, bd, along);
+    CShellRows::MendCrownRows(front, m_frontRagged, m_frontCentre, lw, rw, across);
+    CShellRows::MendCrownRows(side, m_sideRagged, m_sideCentre, fd, bd, along);
     auto at = [](const std::vector<int>& list, int y) { return y >= 0 && y < int(list.size()) ? list[size_t(y)] : 0; };
     float laterTop = -1;
-    const auto hasHead = HeadRows(lw, rw, hF, fd, bd, hS, &laterTop);
+    const auto hasHead = CShellRows::HeadRows(lw, rw, hF, fd, bd, hS, &laterTop);
     // The rings as the plain shell places them, so the crown closes round
     // on the photos' top row; each ring carries its row's outline at the
     // row's middle and passes through the hairline there.
@@ -114,15 +115,15 @@ int CLHFaceBuilder::BuildShell(CFaceDescription* description, CProgressSink* pro
     for (int y = 0; y < hS; ++y)
         extent(side, y, m_sideCentre, ahead[size_t(y)], behind[size_t(y)]);
     const std::vector<float> heights = ShellHeights(hasHead, ahead, behind, laterTop);
-    const float sideTop = SideTopEdge(fd, bd, m_ratio);
+    const float sideTop = CShellRows::SideTopEdge(fd, bd, m_ratio);
     auto spec = [&](float t, bool closed) {
         const int yF = row(t, hF);
         const float shape = m_shape - 0.75f * m_shape * std::max(t - 0.6f, 0.0f);
-        RingSpec r { RingHeight(yF, hF, closed, sideTop), float(at(lw, yF)), float(at(rw, yF)),
-                     SideRowValue(fd, yF, m_ratio) * m_ratio, SideRowValue(bd, yF, m_ratio) * m_ratio, shape };
+        RingSpec r { CShellRows::RingHeight(yF, hF, closed, sideTop), float(at(lw, yF)), float(at(rw, yF)),
+                     CShellRows::SideRowValue(fd, yF, m_ratio) * m_ratio, CShellRows::SideRowValue(bd, yF, m_ratio) * m_ratio, shape };
         // A side photo column further right lies further back.
         r.shiftX = float(at(across, yF));
-        r.shiftZ = -SideRowValue(along, yF, m_ratio) * m_ratio;
+        r.shiftZ = -CShellRows::SideRowValue(along, yF, m_ratio) * m_ratio;
         if (closed)
             r.leftWidth = r.rightWidth = r.frontDepth = r.backDepth = 0;
         return r;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "face/CFaceBitmapProcessor.h"
+#include "face/CHeadFrame.h"
 #include "image/CKXDib.h"
 
 CPhotoCheck::Outline CPhotoCheck::Measure(const CKXDib& photo)
@@ -75,6 +76,25 @@ CPhotoCheck::Outline CPhotoCheck::Measure(const CKXDib& photo)
         return out;
     const double middle = 0.5 * (first[size_t(skull)] + last[size_t(skull)]);
     out.drift = (0.5 * (first[size_t(neck)] + last[size_t(neck)]) - middle) / width(skull);
+
+    // The face's side: from the brow to the neck a profile's outline bends
+    // in and out round the nose, the lips and the chin where the back of
+    // the head runs in one smooth curve. Each edge's bends are summed at a
+    // step of a thirty-second of the head (finer ones are the mask's edge).
+    const CHeadFrame::Head head = CHeadFrame::Find(masked);
+    if (head.Found()) {
+        const int span = head.Height(), step = std::max(2, span / 32);
+        double bendLeft = 0, bendRight = 0;
+        for (int y = head.crown + span / 4; y < head.neck && y + step < h; ++y) {
+            const size_t a = size_t(y - step), b = size_t(y), c = size_t(y + step);
+            if (first[a] < 0 || first[b] < 0 || first[c] < 0)
+                continue;
+            bendLeft += std::abs(first[a] - 2 * first[b] + first[c]);
+            bendRight += std::abs(last[a] - 2 * last[b] + last[c]);
+        }
+        if (bendLeft + bendRight > 0)
+            out.face = std::log((bendLeft + 1) / (bendRight + 1));
+    }
     return out;
 }
 
@@ -83,9 +103,17 @@ CPhotoCheck::View CPhotoCheck::Classify(const CKXDib& photo)
     const Outline o = Measure(photo);
     if (o.asymmetry < 0)
         return kUnknown;
-    if (std::fabs(o.drift) >= kProfileDrift)
-        return o.drift > 0 ? kFacingLeft : kFacingRight;
-    return o.asymmetry < kProfileAsymmetry ? kFront : kUnknown;
+    // A lopsided outline is a profile; which way it looks, its face says
+    // (the neck's drift follows the head's tilt and the collar too). Not
+    // told apart clearly enough, it is not guessed.
+    if (std::fabs(o.drift) >= kProfileDrift || o.asymmetry >= kProfileAsymmetry) {
+        if (o.face >= kFaceBends)
+            return kFacingLeft;
+        if (o.face <= -kFaceBends)
+            return kFacingRight;
+        return kUnknown;
+    }
+    return kFront;
 }
 
 CPhotoCheck::Verdict CPhotoCheck::Check(const CKXDib& front, const CKXDib& side)

@@ -5,9 +5,10 @@
 // background (masked from the top corners, as the builder masks it):
 //
 // - a front view's outline is even about its middle;
-// - a profile's is lopsided, and its neck lies behind the skull's middle
-//   (the face, the nose and the chin stand out in front of the neck), so
-//   the neck's drift from the skull says which way the face looks.
+// - a profile's is lopsided, its neck lies behind the skull's middle, and
+//   the face's edge bends round the nose, the lips and the chin where the
+//   back of the head runs smooth: the bends say which way the face looks,
+//   and where they do not tell clearly the profile's direction is unknown.
 //
 // Check gives the verdict on a pair and Warning the sentence the program
 // and vtptool show for it. A profile facing right is mirrored by the build
@@ -31,6 +32,10 @@ public:
         // from the skull's (its widest row), as a fraction of the skull's
         // width: positive toward the image's right.
         double drift = 0;
+        // How much more the outline's left edge bends than its right one
+        // from the brow down to the neck (the logarithm of their ratio):
+        // positive where the face looks left.
+        double face = 0;
     };
 
     struct Verdict {
@@ -55,4 +60,8 @@ public:
     // Drift beyond which a lopsided outline's face is taken to look the
     // other way (a front view drifts by a few hundredths at most).
     static constexpr double kProfileDrift = 0.08;
+    // The face's edge bends at least e^0.5 (about 1.65) times as much as
+    // the back's (a profile's bends 2.2 to 5 times as much, the fewer its
+    // rows the less).
+    static constexpr double kFaceBends = 0.5;
 };

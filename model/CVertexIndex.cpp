@@ -6,30 +6,38 @@
 
 namespace {
 
-// Below this magnitude neighbouring floats can lie within the tolerance of
-// each other; above it (float spacing over 1.4e-11) only equal values do.
-constexpr double kFineLimit = 1.0 / 4096;
-// Fine cells lie in -2.5e7..2.5e7; coarse ones are moved well clear of them.
+// Fine cells lie within +-2^24 of 0; coarse ones are moved well clear.
 constexpr int64_t kCoarseBase = int64_t(1) << 40;
 
-bool IsFine(float v) { return std::fabs(double(v)) < kFineLimit; }
+} // namespace
 
-int64_t Cell(float v)
+CVertexIndex::CVertexIndex(double tolerance)
+    : m_tolerance(tolerance > 0 ? tolerance : 0)
+    // Floats of magnitude 2^24 tolerances and more lie more than one
+    // tolerance apart (a float's spacing is over 2^-24 of its magnitude).
+    , m_fineLimit(m_tolerance * double(1 << 24))
+{
+}
+
+bool CVertexIndex::IsFine(float v) const
+{
+    return std::fabs(double(v)) < m_fineLimit;
+}
+
+int64_t CVertexIndex::Cell(float v) const
 {
     if (IsFine(v))
-        return int64_t(std::floor(double(v) / CVertexIndex::kTolerance));
+        return int64_t(std::floor(double(v) / m_tolerance));
     uint32_t bits;
     std::memcpy(&bits, &v, 4);
     return kCoarseBase + int64_t(bits);
 }
 
-bool Near(float value, float candidate)
+bool CVertexIndex::Near(float value, float candidate) const
 {
     double v = value, c = candidate;
-    return v - CVertexIndex::kTolerance <= c && c <= v + CVertexIndex::kTolerance;
+    return v - m_tolerance <= c && c <= v + m_tolerance;
 }
-
-} // namespace
 
 size_t CVertexIndex::KeyHash::operator()(const Key& k) const
 {
@@ -59,12 +67,12 @@ void CVertexIndex::Insert(const Vektor_3& p, uint32_t index)
     ++m_count;
 }
 
-int64_t CVertexIndex::Find(const Vektor_3* positions, const Vektor_3& p) const
+void CVertexIndex::ForEachNear(const Vektor_3* positions, const Vektor_3& p,
+                               const std::function<void(uint32_t)>& near) const
 {
     const Key centre { Cell(p.x), Cell(p.y), Cell(p.z) };
     // A fine coordinate may match in the neighbouring cell on either side.
     const int rx = IsFine(p.x) ? 1 : 0, ry = IsFine(p.y) ? 1 : 0, rz = IsFine(p.z) ? 1 : 0;
-    int64_t best = -1;
     for (int dx = -rx; dx <= rx; ++dx) {
         for (int dy = -ry; dy <= ry; ++dy) {
             for (int dz = -rz; dz <= rz; ++dz) {
@@ -73,11 +81,20 @@ int64_t CVertexIndex::Find(const Vektor_3* positions, const Vektor_3& p) const
                     continue;
                 for (uint32_t i : it->second) {
                     const Vektor_3& c = positions[i];
-                    if (int64_t(i) > best && Near(p.x, c.x) && Near(p.y, c.y) && Near(p.z, c.z))
-                        best = i;
+                    if (Near(p.x, c.x) && Near(p.y, c.y) && Near(p.z, c.z))
+                        near(i);
                 }
             }
         }
     }
+}
+
+int64_t CVertexIndex::Find(const Vektor_3* positions, const Vektor_3& p) const
+{
+    int64_t best = -1;
+    ForEachNear(positions, p, [&](uint32_t i) {
+        if (int64_t(i) > best)
+            best = i;
+    });
     return best;
 }

@@ -4,7 +4,11 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <numeric>
+#include <unordered_map>
+
+#include "model/CVertexIndex.h"
 
 namespace {
 
@@ -31,7 +35,8 @@ std::vector<size_t> SamePositionGroups(const std::vector<Vektor_3>& positions)
         return parent;
     // The two sides of a seam are worked out apart (a ring closed at 0 and
     // at a full turn), so "one position" is one within a millionth of the
-    // mesh's size.
+    // mesh's size, but never more than kMostApart: one vertex flung far
+    // away (a damaged file) must not make the whole head one position.
     float lo[3] = { positions[0].x, positions[0].y, positions[0].z }, hi[3] = { lo[0], lo[1], lo[2] };
     for (const Vektor_3& p : positions) {
         lo[0] = std::min(lo[0], p.x), hi[0] = std::max(hi[0], p.x);
@@ -39,27 +44,39 @@ std::vector<size_t> SamePositionGroups(const std::vector<Vektor_3>& positions)
         lo[2] = std::min(lo[2], p.z), hi[2] = std::max(hi[2], p.z);
     }
     const float size = std::max({ hi[0] - lo[0], hi[1] - lo[1], hi[2] - lo[2] });
-    const float near = size * 1e-6f;
+    const float near = size * 1e-6f > 0 ? std::min(size * 1e-6f, kMostApart) : 0.0f;
 
-    // Sorted along x with each position beside its index, so the scan for
-    // near ones reads one array in order.
-    struct Entry {
-        Vektor_3 p;
-        uint32_t index;
+    // Equal positions join at once, so that many at one place cost no
+    // comparisons; each other one is compared with those in its cell of
+    // the grid and the cells beside it.
+    struct Bits {
+        uint32_t x, y, z;
+        bool operator==(const Bits&) const = default;
     };
-    std::vector<Entry> order(count);
-    for (size_t i = 0; i < count; ++i)
-        order[i] = { positions[i], uint32_t(i) };
-    std::sort(order.begin(), order.end(), [](const Entry& a, const Entry& b) {
-        return a.p.x < b.p.x || (a.p.x == b.p.x && a.index < b.index);
-    });
-    for (size_t i = 0; i < count; ++i) {
-        const Vektor_3& p = order[i].p;
-        for (size_t j = i + 1; j < count && order[j].p.x - p.x <= near; ++j) {
-            const Vektor_3& q = order[j].p;
-            if (std::fabs(q.y - p.y) <= near && std::fabs(q.z - p.z) <= near)
-                parent[Root(parent, order[j].index)] = Root(parent, order[i].index);
+    struct BitsHash {
+        size_t operator()(const Bits& b) const
+        {
+            return size_t((uint64_t(b.x) * 0x9E3779B97F4A7C15ull) ^ (uint64_t(b.y) * 0xC2B2AE3D27D4EB4Full)
+                          ^ (uint64_t(b.z) * 0x165667B19E3779F9ull));
         }
+    };
+    std::unordered_map<Bits, uint32_t, BitsHash> first;
+    first.reserve(count);
+    CVertexIndex index(near);
+    for (size_t i = 0; i < count; ++i) {
+        const Vektor_3& p = positions[i];
+        const auto join = [&](uint32_t j) { parent[Root(parent, j)] = Root(parent, i); };
+        if (!std::isnan(p.x) && !std::isnan(p.y) && !std::isnan(p.z)) {
+            Bits bits;
+            std::memcpy(&bits, &p, sizeof bits);
+            const auto [at, added] = first.emplace(bits, uint32_t(i));
+            if (!added) {
+                join(at->second);
+                continue;
+            }
+        }
+        index.ForEachNear(positions.data(), p, join);
+        index.Insert(p, uint32_t(i));
     }
 
     // Halving leaves a path's start one step short of its root.

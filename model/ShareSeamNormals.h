@@ -14,8 +14,11 @@
 // within 30 degrees of each other take the mean of those normals; a
 // sharper crease keeps its edge. positions and normals run in step; a
 // normals list of another length is left alone.
+// Positions this close are one whatever the mesh's size (model units).
+constexpr float kMostApart = 1e-3f;
 // For each position the index of one position standing for all those at
-// the same place (within a millionth of the mesh's size).
+// the same place (within a millionth of the mesh's size, at most
+// kMostApart), in time proportional to the count.
 std::vector<size_t> SamePositionGroups(const std::vector<Vektor_3>& positions);
 
 void ShareSeamNormals(const std::vector<Vektor_3>& positions, std::vector<Vektor_3>& normals);

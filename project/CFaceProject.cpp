@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <cmath>
+#include <cstdio>
 #include <new>
 #include <stdexcept>
 #include <string>
@@ -48,6 +50,47 @@ void StartProgress(CProgressSink* progress)
         progress->SetStep(1);
         progress->SetPos(0);
     }
+}
+
+// A head spans a few hundred units (a built one the photos' pixels, an
+// imported one 500 tall); shape effects stack to some times that. A
+// coordinate far beyond is a damaged number, and one such vertex would
+// make the head a dot in its own view and every export a spike.
+constexpr float kFarthestCoordinate = 1e5f;
+
+// Why a vertex of positions (stride bytes apart) lies out of any head's
+// reach, or "" when none does. Not-a-number is left to the renderer, which
+// skips such a triangle.
+std::string FarVertex(const std::string& what, const void* positions, size_t count, size_t stride)
+{
+    const auto* bytes = static_cast<const uint8_t*>(positions);
+    for (size_t i = 0; i < count; ++i) {
+        const auto* p = reinterpret_cast<const Vektor_3*>(bytes + i * stride);
+        for (const auto& [axis, value] : { std::pair { 'x', p->x }, std::pair { 'y', p->y }, std::pair { 'z', p->z } }) {
+            if (std::fabs(value) > kFarthestCoordinate) {
+                char text[200];
+                std::snprintf(text, sizeof text, "vertex %zu of %s has %c = %g, far outside any head (a "
+                              "coordinate may be up to %g)", i, what.c_str(), axis, double(value),
+                              double(kFarthestCoordinate));
+                return text;
+            }
+        }
+    }
+    return "";
+}
+
+// The first far vertex of the mesh or of a keyframe, told.
+std::string FarVertex(const C3DObject& object, const C3DEffectArray& strip)
+{
+    std::string why = FarVertex("the head", object.BasePositions().GetData(), object.BasePositions().GetSize(),
+                                sizeof(Vektor_3));
+    const CAlignedArray<Original_Vertex>& model = object.ModelVertices();
+    if (why.empty())
+        why = FarVertex("the shaped head", model.GetData(), model.GetSize(), sizeof(Original_Vertex));
+    for (int slot = 1; slot <= C3DEffectArray::kSlots && why.empty(); ++slot)
+        if (const CAlignedArray<Vektor_3>* set = strip.GetVertexSet(slot))
+            why = FarVertex("keyframe " + std::to_string(slot), set->GetData(), set->GetSize(), sizeof(Vektor_3));
+    return why;
 }
 
 void Step(CProgressSink* progress)
@@ -249,8 +292,11 @@ bool CFaceProject::Load(const std::string& path, CProgressSink* progress)
         return Fail(ERR_OPEN_FILE, progress);
     Show(progress, true);
     CArchiveReader ar(std::move(bytes), ProjectClasses());
+    CFileFailure::Clear();
     if (!ReadArchive(ar, progress)) {
-        CFileFailure::Record(GetStatus(), path, "not a project file of this program, or a damaged one");
+        // ReadArchive may know more exactly what is wrong.
+        const std::string why = CFileFailure::Last().result ? CFileFailure::Last().reason : "";
+        CFileFailure::Record(GetStatus(), path, why.empty() ? "not a project file of this program, or a damaged one" : why);
         return false;
     }
     m_pathName = path;
@@ -322,6 +368,10 @@ bool CFaceProject::ReadArchive(CArchiveReader& ar, CProgressSink* progress)
         const int curveWidth = CompareVersions(version, kVersionWithCurveWidth) >= 0 ? ar.ReadInt() : 0;
         if (curveWidth >= 0 && curveWidth <= 2)
             m_curveWidth = curveWidth;
+        if (const std::string why = FarVertex(*m_object, m_strip); !why.empty()) {
+            CFileFailure::Record(ERR_FILE_FORMAT, "", why);
+            return Fail(ERR_FILE_FORMAT, progress);
+        }
         Step(progress);
     } catch (const CArchiveException&) {
         return Fail(ERR_FILE_FORMAT, progress);

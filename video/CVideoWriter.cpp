@@ -2,6 +2,7 @@
 #include "video/CVideoWriter.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -18,6 +19,7 @@
 #include "project/CPlaybackCursor.h"
 #include "base/CFileFailure.h"
 #include "base/CFileTarget.h"
+#include "base/ErrorCodes.h"
 #include "base/CProgressSink.h"
 
 namespace {
@@ -44,6 +46,15 @@ private:
         if (m_detail)
             *m_detail = aboutFile && why.rfind(m_target, 0) != 0 ? m_target + ": " + why : why;
         return code;
+    }
+
+    // A failed frame or close: a full disk is said as such (the outputs
+    // give only their text).
+    int WriteFailed(int error, const std::string& why)
+    {
+        if (CFileFailure::Last().result == 0 && (error == ENOSPC || error == EDQUOT))
+            CFileFailure::RecordErrno(ERR_INSUFFICIENT_DISKSPACE, m_target, error);
+        return Fail(CVideoWriter::kFrameFailed, why);
     }
 
     std::string m_target;
@@ -105,7 +116,8 @@ int Job::Run(const C3DEffectArray& strip, CVideoScene* scene, const CVideoSettin
     CKXDib* frames[2] = { &frame, &second };
     std::vector<uint8_t> reduced[2];
     CVideoOutput* output = m_output.get();
-    auto write = [output, depth](const CKXDib* picture, std::vector<uint8_t>* buffer, int number) -> std::string {
+    std::atomic<int> writeError { 0 }; // the system's error number of a failed write
+    auto write = [output, depth, &writeError](const CKXDib* picture, std::vector<uint8_t>* buffer, int number) -> std::string {
         try {
             const uint8_t* bits = picture->GetBits();
             size_t size = size_t(picture->GetImageSize());
@@ -115,8 +127,11 @@ int Job::Run(const C3DEffectArray& strip, CVideoScene* scene, const CVideoSettin
                 bits = buffer->data();
                 size = buffer->size();
             }
-            if (!output->WriteFrame(number, bits, size, true))
+            errno = 0;
+            if (!output->WriteFrame(number, bits, size, true)) {
+                writeError = errno;
                 return output->LastError();
+            }
             return {};
         } catch (const std::exception& e) {
             return std::string("export failed: ") + e.what();
@@ -145,24 +160,26 @@ int Job::Run(const C3DEffectArray& strip, CVideoScene* scene, const CVideoSettin
             const bool rendered = scene->RenderToBitmap(picture, 0) != 0;
             const std::string error = finishPending();
             if (!error.empty())
-                return Fail(R::kFrameFailed, error);
+                return WriteFailed(writeError, error);
             if (!rendered)
                 return Fail(R::kFrameFailed, "frame " + std::to_string(index) + " could not be rendered");
             pending = std::async(std::launch::async, write, picture, &reduced[index % 2], index);
         }
         const std::string error = finishPending();
         if (!error.empty())
-            return Fail(R::kFrameFailed, error);
+            return WriteFailed(writeError, error);
     } catch (const std::exception& e) {
         if (pending.valid())
             pending.wait();
         return Fail(R::kFrameFailed, std::string("export failed: ") + e.what());
     }
+    errno = 0;
     const bool closed = m_output->Close();
+    const int closeErrno = errno;
     const std::string closeError = m_output->LastError();
     m_output.reset();
     if (!closed)
-        return Fail(R::kFrameFailed, closeError);
+        return WriteFailed(closeErrno, closeError);
     if (m_file.Commit() != 0)
         return Fail(R::kFrameFailed, CFileFailure::Last().Text());
     return R::kWritten;

@@ -6,7 +6,7 @@
 
 #include <QApplication>
 
-#include "app/CVTPlusApp.h"
+#include "app/shell/CVTPlusApp.h"
 #include "base/Licence.h"
 #include "platform/CDisplayCheck.h"
 

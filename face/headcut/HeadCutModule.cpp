@@ -243,14 +243,18 @@ bool LooksLikeAHead(const cv::Mat& head, const Seed& seed)
     const double seedShare = 3.14159265 * seed.rx * seed.ry;
     if (share < seedShare * 1.4 || share > 0.85)
         return false;
-    // The crown: the rows from the top of the head down a sixth of the
-    // picture are narrower than half the picture.
+    // The crown: a dome, not a wall. Its first rows (a fiftieth of the
+    // picture) are narrower than half the picture, and the rows down a
+    // sixth of it narrower than nine tenths (a head that fills a tight
+    // crop is as wide as half the picture a few rows below its top).
     int top = 0;
     while (top < head.rows && cv::countNonZero(head.row(top)) == 0)
         ++top;
-    for (int y = top; y < std::min(head.rows, top + head.rows / 6); ++y)
-        if (cv::countNonZero(head.row(y)) > head.cols / 2)
+    for (int y = top; y < std::min(head.rows, top + head.rows / 6); ++y) {
+        const double most = y < top + std::max(2, head.rows / 50) ? 0.5 : 0.9;
+        if (cv::countNonZero(head.row(y)) > most * head.cols)
             return false;
+    }
     return true;
 }
 

@@ -7,7 +7,7 @@
 #include <QApplication>
 #include <QMouseEvent>
 
-#include "app/CVTPlusApp.h"
+#include "app/shell/CVTPlusApp.h"
 #include "container/CXRFile.h"
 #include "skin/CSplashWnd.h"
 #include "skin/CTAbout.h"

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "app/CHintDlg.h"
+#include "app/hints/CHintDlg.h"
 #include "image/CKXDib.h"
 #include "skin/CTAbout.h"
 #include "skin/CTErrorDialog.h"

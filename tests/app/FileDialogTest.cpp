@@ -16,8 +16,8 @@
 #include <QTimer>
 #include <QTreeView>
 
-#include "app/CDialogLook.h"
-#include "app/FileDialogStart.h"
+#include "app/look/CDialogLook.h"
+#include "app/files/FileDialogStart.h"
 #include "skin/CPlainPrompts.h"
 
 TEST(FileDialog, FiltersFromTheContainersTables)

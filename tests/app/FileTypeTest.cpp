@@ -9,7 +9,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include "app/CFileTypeRegistrar.h"
+#include "app/shell/CFileTypeRegistrar.h"
 
 static QString Read(const QString& path)
 {

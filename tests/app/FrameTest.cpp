@@ -7,12 +7,12 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include "app/CAppSettings.h"
-#include "app/CRecentFiles.h"
-#include "app/CRoomTable.h"
-#include "app/CStartupChecks.h"
-#include "app/CVTMainWnd.h"
-#include "app/CVTPlusApp.h"
+#include "app/settings/CAppSettings.h"
+#include "app/settings/CRecentFiles.h"
+#include "app/shell/CRoomTable.h"
+#include "app/shell/CStartupChecks.h"
+#include "app/shell/CVTMainWnd.h"
+#include "app/shell/CVTPlusApp.h"
 #include "platform/CProfile.h"
 #include "tests/media/ClipTestUtil.h"
 #include "tests/MissingTool.h"

@@ -14,11 +14,11 @@
 #include <memory>
 #include <string>
 
-#include "app/CAppSettings.h"
-#include "app/CCameraState.h"
-#include "app/CServiceRoom.h"
-#include "app/CVTMainWnd.h"
-#include "app/CZiruruzValues.h"
+#include "app/settings/CAppSettings.h"
+#include "app/room/CCameraState.h"
+#include "app/service/CServiceRoom.h"
+#include "app/shell/CVTMainWnd.h"
+#include "app/room/CZiruruzValues.h"
 #include "container/CXRFile.h"
 #include "platform/CProfile.h"
 #include "render/qt/C3DWindow.h"

@@ -9,7 +9,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include "app/CInstallPaths.h"
+#include "app/shell/CInstallPaths.h"
 
 static void Touch(const QString& path)
 {

@@ -14,8 +14,8 @@
 
 #include <thread>
 
-#include "app/CInstanceChannel.h"
-#include "app/CVTPlusApp.h"
+#include "app/shell/CInstanceChannel.h"
+#include "app/shell/CVTPlusApp.h"
 #include "project/CFaceProject.h"
 #include "platform/CInstanceLock.h"
 

@@ -7,9 +7,9 @@
 #include <filesystem>
 #include <fstream>
 
-#include "app/CMailDispatch.h"
-#include "app/CMailPrefDlg.h"
-#include "app/CSendMailDlg.h"
+#include "app/mail/CMailDispatch.h"
+#include "app/mail/CMailPrefDlg.h"
+#include "app/mail/CSendMailDlg.h"
 #include "image/CKXDib.h"
 #include "image/qt/CDibPainter.h"
 #include "mail/qt/CMailAccount.h"

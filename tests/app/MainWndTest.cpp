@@ -15,13 +15,13 @@
 #include <iterator>
 #include <utility>
 
-#include "app/CAppSettings.h"
-#include "app/CHeadRoom.h"
-#include "app/CRecentFiles.h"
-#include "app/CRoomTable.h"
-#include "app/CStatusLine.h"
-#include "app/CVTMainWnd.h"
-#include "app/CVTRoom.h"
+#include "app/settings/CAppSettings.h"
+#include "app/head/CHeadRoom.h"
+#include "app/settings/CRecentFiles.h"
+#include "app/shell/CRoomTable.h"
+#include "app/room/CStatusLine.h"
+#include "app/shell/CVTMainWnd.h"
+#include "app/room/CVTRoom.h"
 #include "container/CXRFile.h"
 #include "project/CFaceProject.h"
 #include "model/C3DObject.h"

@@ -9,8 +9,8 @@
 #include <QTemporaryDir>
 #include <QToolButton>
 
-#include "app/CAppSettings.h"
-#include "app/CVideoPreviewDlg.h"
+#include "app/settings/CAppSettings.h"
+#include "app/files/CVideoPreviewDlg.h"
 #include "media/qt/CDSVideoPlayer.h"
 #include "platform/CProfile.h"
 #include "skin/CScriptedPrompts.h"

@@ -8,9 +8,9 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include "app/CRecoveryFile.h"
-#include "app/CVTMainWnd.h"
-#include "app/CVTPlusApp.h"
+#include "app/shell/CRecoveryFile.h"
+#include "app/shell/CVTMainWnd.h"
+#include "app/shell/CVTPlusApp.h"
 #include "project/CFaceProject.h"
 #include "skin/CScriptedPrompts.h"
 #include "tests/app/AppTestUtil.h"

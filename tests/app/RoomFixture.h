@@ -12,12 +12,12 @@
 #include <memory>
 #include <string>
 
-#include "app/CAppAccessible.h"
-#include "app/CAppSettings.h"
-#include "app/CCameraState.h"
-#include "app/CVTMainWnd.h"
-#include "app/CVTRoom.h"
-#include "app/CZiruruzValues.h"
+#include "app/shell/CAppAccessible.h"
+#include "app/settings/CAppSettings.h"
+#include "app/room/CCameraState.h"
+#include "app/shell/CVTMainWnd.h"
+#include "app/room/CVTRoom.h"
+#include "app/room/CZiruruzValues.h"
 #include "container/CXRFile.h"
 #include "platform/CProfile.h"
 #include "project/C3DEffectArray.h"

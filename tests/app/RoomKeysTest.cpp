@@ -11,10 +11,10 @@
 
 #include <vector>
 
-#include "app/CCameraControls.h"
-#include "app/CHeadRoom.h"
-#include "app/CServiceRoom.h"
-#include "app/CZiruruzRoom.h"
+#include "app/room/CCameraControls.h"
+#include "app/head/CHeadRoom.h"
+#include "app/service/CServiceRoom.h"
+#include "app/ziruruz/CZiruruzRoom.h"
 #include "model/C3DObject.h"
 #include "skin/CFocusRing.h"
 #include "skin/CTButton.h"

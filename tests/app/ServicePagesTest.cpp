@@ -9,7 +9,7 @@
 
 #include <cstring>
 
-#include "app/CServiceRoom.h"
+#include "app/service/CServiceRoom.h"
 #include "image/CKXDib.h"
 #include "skin/CSkinScale.h"
 #include "skin/CTButton.h"

@@ -5,8 +5,8 @@
 #include <QFile>
 #include <QMouseEvent>
 
-#include "app/CAppSettings.h"
-#include "app/CServiceRoom.h"
+#include "app/settings/CAppSettings.h"
+#include "app/service/CServiceRoom.h"
 #include "container/CXRFile.h"
 #include "platform/CProfile.h"
 #include "skin/CTButton.h"
@@ -241,10 +241,10 @@ TEST_F(ServiceRoomTest, SoundsOffSilencesTheRoomAtOnce)
 // Pictures of the pages and the mail dialogs for looking at: with
 // VT_SHOT_SKIN naming a compiled program container and VT_SHOT_DIR a
 // folder, each page and dialog is grabbed to a PNG there.
-#include "app/CAddressBookDlg.h"
+#include "app/mail/CAddressBookDlg.h"
 #include "skin/CTRootWnd.h"
-#include "app/CMailPrefDlg.h"
-#include "app/CSendMailDlg.h"
+#include "app/mail/CMailPrefDlg.h"
+#include "app/mail/CSendMailDlg.h"
 
 TEST(ServiceScreens, GrabPagesAndDialogs)
 {

@@ -15,10 +15,10 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "app/CAppSettings.h"
-#include "app/CHintDlg.h"
-#include "app/CVTRoom.h"
-#include "app/CVTMainWnd.h"
+#include "app/settings/CAppSettings.h"
+#include "app/hints/CHintDlg.h"
+#include "app/room/CVTRoom.h"
+#include "app/shell/CVTMainWnd.h"
 #include "container/CKXFont.h"
 #include "container/CWndInfo.h"
 #include "container/CXRFile.h"

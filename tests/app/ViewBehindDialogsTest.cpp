@@ -18,9 +18,9 @@
 #include <QSet>
 #include <QTest>
 
-#include "app/CHeadRoom.h"
-#include "app/CVTMainWnd.h"
-#include "app/CZiruruzRoom.h"
+#include "app/head/CHeadRoom.h"
+#include "app/shell/CVTMainWnd.h"
+#include "app/ziruruz/CZiruruzRoom.h"
 #include "image/CKXDib.h"
 #include "image/qt/CDibPainter.h"
 #include "render/qt/C3DWindow.h"

@@ -17,14 +17,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "app/CAppSettings.h"
-#include "app/CCameraControls.h"
-#include "app/CCameraState.h"
-#include "app/CKeyframePictures.h"
-#include "app/CStripPictures.h"
-#include "app/CZiruruzValues.h"
-#include "app/CVTMainWnd.h"
-#include "app/CZiruruzRoom.h"
+#include "app/settings/CAppSettings.h"
+#include "app/room/CCameraControls.h"
+#include "app/room/CCameraState.h"
+#include "app/room/CKeyframePictures.h"
+#include "app/ziruruz/CStripPictures.h"
+#include "app/room/CZiruruzValues.h"
+#include "app/shell/CVTMainWnd.h"
+#include "app/ziruruz/CZiruruzRoom.h"
 #include "container/CXRFile.h"
 #include "image/CKXDib.h"
 #include "image/qt/CDibPainter.h"

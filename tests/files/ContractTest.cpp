@@ -68,6 +68,7 @@ const std::vector<Row>& Rows()
         { "export-video",
           [](const Files& f) -> Words { return { "export-video", f.in, f.out, "--steps", "1", "--software", "-q" }; },
           ".avi", true, { "--size=64x48", "--fps=5", "--codec=0" } },
+        { "hints", [](const Files& f) -> Words { return { "hints", f.in, f.out }; }, ".txt", true, {} },
         { "fit-report", [](const Files& f) -> Words { return { "fit-report", f.in }; }, "", true, {}, false, true },
         { "view", [](const Files& f) -> Words { return { "view", f.in, "--steps", "5" }; }, "", true, {} },
         { "convert", [](const Files& f) -> Words { return { "convert", f.in, f.out }; }, ".jpg", false,
@@ -273,7 +274,7 @@ TEST_F(Contract, AFullStandardOutputIsAFailure)
             line += " '" + w + "'";
         const int status = ::system((line + " >/dev/full 2>/dev/null").c_str());
         ASSERT_TRUE(WIFEXITED(status));
-        EXPECT_EQ(WEXITSTATUS(status), 12);
+        EXPECT_EQ(WEXITSTATUS(status), 10) << "a full disk, as for a file";
     }
 }
 

@@ -51,9 +51,12 @@ TEST(MaskCommand, WritesTheHeadOnTheMaskColourOrRefuses)
     EXPECT_TRUE(IsKey(masked.pixel(3, 3)));
     EXPECT_TRUE(IsKey(masked.pixel(500, 300))); // the sky beside the shoulder
     EXPECT_FALSE(IsKey(masked.pixel(256, 200))); // the face
-    // The head's box and the frame are said on standard output.
-    EXPECT_NE(Output("'" + Vtptool() + "' mask '" + kData + "/photos/lps_side_path.jpg' '" + folder
-                     + "/side.png' --side").find("side.png: head "), std::string::npos);
+    // The head's box and the head-and-shoulders crop are said on standard
+    // output.
+    const std::string said = Output("'" + Vtptool() + "' mask '" + kData + "/photos/lps_side_path.jpg' '" + folder
+                                    + "/side.png' --side");
+    EXPECT_NE(said.find("side.png: head "), std::string::npos) << said;
+    EXPECT_NE(said.find("; head and shoulders "), std::string::npos) << said;
 
     // A photo already masked is written as it is, with a word.
     const ToolRun again = RunTool({ "mask", out, folder + "/again.png" });

@@ -79,6 +79,34 @@ TEST(ReadmeLayout, TheTableIsTheStackTheBuildChecks)
     }
 }
 
+TEST(ReadmeLayout, ThePartsTableIsTheProgramsStack)
+{
+    const std::string stack = Output("python3 '" + std::string(VT_SOURCE_DIR) + "/scripts/check-layers' --list");
+    std::vector<std::pair<std::string, std::set<std::string>>> built;
+    const std::regex line("^[0-9]+ (app/[a-z]+): (.*)$");
+    std::istringstream in(stack);
+    for (std::string l; std::getline(in, l);) {
+        std::smatch m;
+        if (std::regex_match(l, m, line))
+            built.emplace_back(m[1], Split(m[2]));
+    }
+    ASSERT_GT(built.size(), 5u) << stack;
+
+    std::vector<std::pair<std::string, std::set<std::string>>> table;
+    const std::regex row("^\\| `(app/[a-z]+)/` \\| [^|]* \\| ([^|]*) \\|$");
+    std::istringstream readme(Readme());
+    for (std::string l; std::getline(readme, l);) {
+        std::smatch m;
+        if (std::regex_match(l, m, row))
+            table.emplace_back(m[1], Split(m[2]));
+    }
+    ASSERT_EQ(table.size(), built.size());
+    for (size_t i = 0; i < table.size(); ++i) {
+        EXPECT_EQ(table[i].first, built[i].first) << "row " << i;
+        EXPECT_EQ(table[i].second, built[i].second) << table[i].first;
+    }
+}
+
 TEST(ReadmeLayout, TheQuickStartIsTheSameEverywhereAndKeepsItsInputs)
 {
     const std::string build = "build --front me-front.png --side me-side.png --hints me.txt me.vtp";

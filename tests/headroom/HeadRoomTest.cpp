@@ -13,13 +13,13 @@
 #include <fstream>
 #include <sstream>
 
-#include "app/CAppSettings.h"
-#include "app/CCameraState.h"
-#include "app/CHeadRoom.h"
-#include "app/CRecentFiles.h"
-#include "app/CVTMainWnd.h"
-#include "app/CHintDlg.h"
-#include "app/CRoomTable.h"
+#include "app/settings/CAppSettings.h"
+#include "app/room/CCameraState.h"
+#include "app/head/CHeadRoom.h"
+#include "app/settings/CRecentFiles.h"
+#include "app/shell/CVTMainWnd.h"
+#include "app/hints/CHintDlg.h"
+#include "app/shell/CRoomTable.h"
 #include "skin/CTRootWnd.h"
 #include "face/CEarHint.h"
 #include "face/CHeadBuild.h"

@@ -6,9 +6,9 @@
 
 #include <gtest/gtest.h>
 
-#include "app/CHintDlg.h"
+#include "app/hints/CHintDlg.h"
 #include "skin/CTButton.h"
-#include "app/CHintView.h"
+#include "app/hints/CHintView.h"
 #include "image/CKXDib.h"
 #include "skin/CTRootWnd.h"
 #include "skin/CTSlider.h"

@@ -8,9 +8,9 @@
 #include <QAbstractButton>
 #include <QDialog>
 
-#include "app/CHeadRoom.h"
-#include "app/CRoomTable.h"
-#include "app/CVTMainWnd.h"
+#include "app/head/CHeadRoom.h"
+#include "app/shell/CRoomTable.h"
+#include "app/shell/CVTMainWnd.h"
 
 class PhotoAnsweringRoom : public CHeadRoom {
 public:

@@ -6,12 +6,12 @@
 
 #include <gtest/gtest.h>
 
-#include "app/CAppSettings.h"
-#include "app/CHeadRoom.h"
-#include "app/CHintDlg.h"
-#include "app/CHintView.h"
-#include "app/CRecentFiles.h"
-#include "app/CVTMainWnd.h"
+#include "app/settings/CAppSettings.h"
+#include "app/head/CHeadRoom.h"
+#include "app/hints/CHintDlg.h"
+#include "app/hints/CHintView.h"
+#include "app/settings/CRecentFiles.h"
+#include "app/shell/CVTMainWnd.h"
 #include "face/CNoseHint.h"
 #include "project/CFaceProject.h"
 #include "skin/CScriptedPrompts.h"

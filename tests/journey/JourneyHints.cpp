@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "app/CHintView.h"
+#include "app/hints/CHintView.h"
 #include "face/CHint.h"
 #include "model/CVertex.h"
 #include "tests/journey/JourneyDriver.h"

@@ -14,7 +14,7 @@
 #include <memory>
 #include <vector>
 
-#include "app/CPreviewPrompts.h"
+#include "app/files/CPreviewPrompts.h"
 
 class JourneyPrompts : public CPreviewPrompts {
 public:

@@ -10,7 +10,7 @@
 #include <filesystem>
 #include <string>
 
-#include "app/CVTPlusApp.h"
+#include "app/shell/CVTPlusApp.h"
 #include "tests/journey/IsolatedRun.h"
 #include "tests/journey/JourneyPaths.h"
 

@@ -13,14 +13,14 @@
 #include <functional>
 #include <memory>
 
-#include "app/CDialogFrame.h"
-#include "app/CFrameCaptureDlg.h"
-#include "app/CPreviewOpenDlg.h"
-#include "app/CPreviewSaveDlg.h"
-#include "app/CSaveVideoDlg.h"
-#include "app/CScannerChooser.h"
-#include "app/CTGetImageDialog.h"
-#include "app/CTRotateDialog.h"
+#include "app/look/CDialogFrame.h"
+#include "app/photos/CFrameCaptureDlg.h"
+#include "app/files/CPreviewOpenDlg.h"
+#include "app/files/CPreviewSaveDlg.h"
+#include "app/files/CSaveVideoDlg.h"
+#include "app/photos/CScannerChooser.h"
+#include "app/photos/CTGetImageDialog.h"
+#include "app/photos/CTRotateDialog.h"
 #include "image/CKXDib.h"
 #include "platform/CProfile.h"
 #include "skin/CScriptedPrompts.h"

@@ -26,13 +26,13 @@
 #include <functional>
 #include <memory>
 
-#include "app/CDialogIcons.h"
-#include "app/CDialogTips.h"
-#include "app/CPreviewOpenDlg.h"
-#include "app/CPreviewSaveDlg.h"
-#include "app/CSaveVideoDlg.h"
-#include "app/CTGetImageDialog.h"
-#include "app/CTRotateDialog.h"
+#include "app/look/CDialogIcons.h"
+#include "app/look/CDialogTips.h"
+#include "app/files/CPreviewOpenDlg.h"
+#include "app/files/CPreviewSaveDlg.h"
+#include "app/files/CSaveVideoDlg.h"
+#include "app/photos/CTGetImageDialog.h"
+#include "app/photos/CTRotateDialog.h"
 #include "image/CKXDib.h"
 #include "skin/CScriptedPrompts.h"
 #include "skin/CToolTipWnd.h"

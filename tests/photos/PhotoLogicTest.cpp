@@ -3,11 +3,11 @@
 // with its undo steps, the rotate slider, the resolution table and the compressor list.
 #include <gtest/gtest.h>
 
-#include "app/CCompressorChoice.h"
-#include "app/CPhotoEdit.h"
-#include "app/CPhotoFit.h"
-#include "app/CResolutionTable.h"
-#include "app/CRotateSlider.h"
+#include "app/files/CCompressorChoice.h"
+#include "app/photos/CPhotoEdit.h"
+#include "app/photos/CPhotoFit.h"
+#include "app/files/CResolutionTable.h"
+#include "app/photos/CRotateSlider.h"
 #include "video/CVideoCompressors.h"
 #include "image/FitRect.h"
 #include "image/qt/CBitmapLoader.h"

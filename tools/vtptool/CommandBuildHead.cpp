@@ -14,6 +14,7 @@
 
 #include <QImage>
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <cstring>
@@ -29,6 +30,7 @@
 #include "face/CFaceBitmapProcessor.h"
 #include "face/CFaceBuilder.h"
 #include "face/CHeadBuild.h"
+#include "face/CHeadFrame.h"
 #include "face/CHairHint.h"
 #include "face/CNoseHint.h"
 #include "face/CPhotoCheck.h"
@@ -51,6 +53,14 @@
 #include "tools/vtptool/TerminalProgress.h"
 
 namespace {
+
+// The longest side a photo is looked at for its head, and the rows a
+// framed photo keeps: as many as the sample's photos have, which the 3D
+// view and the contact sheet frame the head for (larger photos showed a
+// close-up of the mouth), and the project stores (a 12-megapixel pair's
+// project is 4 MB instead of 99).
+constexpr int kLargestSide = 2048;
+constexpr int kFramedRows = 512;
 
 // Points per hint name; 0, or the result after a message for an
 // unreadable file or line.
@@ -144,12 +154,19 @@ int BuildHead(CommandLine& line, const std::string& frontPath, const std::string
     if (const int result = ReadImage(command, "reading the side photo failed", sidePath, *side, kLenient))
         return result;
     // Photos taken against anything but the mask colour get their
-    // background removed as the photo dialog does it.
+    // background removed as the photo dialog does it, on a copy of at most
+    // kLargestSide pixels a side (a phone's 12 megapixels hold four times
+    // what the head's texture can use).
+    bool removed = false;
     for (int i = 0; i < 2; ++i) {
         CKXDib* photo = i == 0 ? front : side;
         const std::string& path = i == 0 ? frontPath : sidePath;
         if (CBackgroundRemover::HasMaskedBackground(*photo))
             continue;
+        if (const int longer = std::max(photo->GetWidth(), photo->GetHeight()); longer > kLargestSide)
+            CBitmapProcessor().Resample(*photo, photo->GetWidth() * kLargestSide / longer,
+                                        photo->GetHeight() * kLargestSide / longer);
+        removed = true;
         const auto view = i == 0 ? CBackgroundRemover::View::Front : CBackgroundRemover::View::Side;
         if (!CBackgroundRemover().Remove(*photo, view)) {
             std::fprintf(stderr, "vtptool %s: no head found: %s: %sno head stands out from the background where a "
@@ -161,9 +178,44 @@ int BuildHead(CommandLine& line, const std::string& frontPath, const std::string
         std::fprintf(stderr, "vtptool %s: %s has no background in the mask colour: the background was removed "
                          "automatically (vtptool mask shows the result)\n", command, path.c_str());
     }
+    // A phone's photos are cut to head and shoulders, the side brought to
+    // the front's scale and height (photos masked by hand, or showing head
+    // and shoulders already, no larger than the project keeps, are built
+    // as they are framed); the hints read from a file move with the photos.
+    const bool framed = CHeadFrame::IsFramed(*front) && CHeadFrame::IsFramed(*side, true);
+    if ((removed && !framed) || std::max(front->GetHeight(), side->GetHeight()) > kFramedRows) {
+        CHeadFrame::Pair pair;
+        if (!CHeadFrame::FramePair(*front, *side, kFramedRows, &pair)) {
+            std::fprintf(stderr, "vtptool %s: no head found: %s: no head and neck stand out in both photos: take "
+                         "them again with the whole head and the shoulders in the picture\n", command,
+                         CHeadFrame::Find(*front).Found() ? sidePath.c_str() : frontPath.c_str());
+            return ERR_WRONG_ARGUMENT;
+        }
+        for (auto& [name, list] : hints)
+            for (int i = 0; list && i < list->GetSize(); ++i) {
+                CVertex& p = (*list)[i];
+                p.x = float((p.x - pair.front.left) * pair.frontScale);
+                p.y = float((p.y - pair.front.top) * pair.frontScale);
+                p.z = float((p.z - pair.side.left) * pair.sideScale);
+                p.sideY = float((p.sideY - pair.side.top) * pair.sideScale);
+            }
+        if (!quiet)
+            std::printf("framed head and shoulders: front %d,%d %dx%d, side %d,%d %dx%d, both %d rows\n",
+                        pair.front.left, pair.front.top, pair.front.Width(), pair.front.Height(), pair.side.left,
+                        pair.side.top, pair.side.Width(), pair.side.Height(), front->GetHeight());
+    }
     // Wrong photos are said as the program says them; a profile facing
     // right is stored mirrored, so the hints are placed on the face.
     const CPhotoCheck::Verdict verdict = CPhotoCheck::Check(*front, *side);
+    // A profile whose face does not say which way it looks is not guessed:
+    // mirrored the wrong way it builds a head facing backwards.
+    if (verdict.front == CPhotoCheck::kFront && verdict.side == CPhotoCheck::kUnknown
+        && CPhotoCheck::Measure(*side).asymmetry >= 0) {
+        std::fprintf(stderr, "vtptool %s: the side photo cannot be used: %s: which way the face looks cannot be told "
+                     "from its outline; take it again in profile, the nose, the lips and the chin against a plain "
+                     "background, or mask it yourself facing left\n", command, sidePath.c_str());
+        return ERR_WRONG_ARGUMENT;
+    }
     if (!verdict.Fine()) {
         std::string warning = CPhotoCheck::Warning(verdict);
         warning[0] = char(std::tolower(static_cast<unsigned char>(warning[0])));

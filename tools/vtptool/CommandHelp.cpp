@@ -25,9 +25,12 @@ const char* const kShapeOptions =
 
 // The statuses every command shares: the result code of what failed.
 const char* const kResult = "any other status is the result code of what failed, the same in every command: 3 the input "
-                            "cannot be used (a project without a head), 10 the disk is full, 13 an input is too large, "
-                            "15 an input cannot be opened (missing, a folder, a pipe), 17 an input is damaged or of "
-                            "another kind, 18 the output is one of the inputs, 19 the output is read-only";
+                            "cannot be used (a project without a head), 9 not enough memory, 10 the disk is full "
+                            "(also behind standard output), 12 an output could not be written for another reason "
+                            "(said), 13 an input is too large, 14 the output's folder does not exist, 15 an input "
+                            "cannot be opened (missing, a folder, a pipe), 17 an input is damaged or of another kind "
+                            "(a vertex far outside any head too), 18 the output is one of the inputs or a name the "
+                            "folder cannot take, 19 the output is read-only";
 const char* const kCompanionResult = "18 also when a file beside the output exists and --force was not given; any other "
                                      "status is the result code of what failed, as for every command (vtptool --help)";
 
@@ -178,7 +181,7 @@ const std::vector<CommandHelp> s_help = {
       "every command (vtptool --help)" },
     { "mask", "PHOTO OUT.png [--side] [-q]",
       "Write the photo with everything but the head (neck and shoulders as far as they show) in the mask colour, "
-      "as the photo dialog's Remove background does; the head's box and the proposed frame go to standard output. "
+      "as the photo dialog's Remove background does; the head's box and the head-and-shoulders crop vtptool build makes go to standard output. "
       "A photo whose background is already the mask colour is written as it is.",
       "--side\tthe photo shows the head from the side\n"
       "-q, --quiet\tno line on standard output\n",

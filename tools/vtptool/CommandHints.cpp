@@ -14,6 +14,7 @@
 #include "face/CNoseHint.h"
 #include "model/CVArray.h"
 #include "project/CFaceProject.h"
+#include "tools/vtptool/CommandLine.h"
 #include "tools/vtptool/Commands.h"
 #include "tools/vtptool/Diagnostics.h"
 
@@ -35,24 +36,27 @@ void AddLines(std::string& text, const char* name, const CHint* hint)
 
 int RunHints(const CommandArgs& args)
 {
-    if (args.size() != 2 || args[0].empty() || args[1].empty() || args[0][0] == '-' || args[1][0] == '-') {
-        std::fprintf(stderr, "vtptool hints: wrong usage: needs IN.vtp OUT.txt (see vtptool hints --help)\n");
+    CommandLine line("hints");
+    if (!line.Parse(args, 2, 2))
         return kUsageExit;
-    }
+    const std::string& in = line.Operand(0);
+    const std::string& out = line.Operand(1);
+    if (!line.Apart(out, { in }))
+        return ERR_FILE_NAME;
     CFaceProject project;
     project.New(0);
-    if (!project.Load(args[0]))
+    if (!project.Load(in))
         return Diagnostics::Fail("hints", "loading the project failed",
                                  project.GetStatus() ? project.GetStatus() : ERR_FILE_READ);
-    std::string text = "# Hints of " + args[0] + "\n"
+    std::string text = "# Hints of " + in + "\n"
                        "# NAME FX FY SX SY: front x, front y, side x (z), side y in photo pixels, y down.\n";
     const size_t header = text.size();
     AddLines(text, "nose", project.GetNoseHint());
     AddLines(text, "ear1", project.GetRightEarHint()); // the person's right ear, on the front photo's left
     AddLines(text, "ear2", project.GetLeftEarHint());
     if (text.size() == header)
-        return Diagnostics::Fail("hints", "writing the hints failed", args[0] + ": the project has no hints", 1);
-    if (const int result = CFileTarget::WriteBytes(args[1], text.data(), text.size()))
+        return Diagnostics::Fail("hints", "writing the hints failed", in + ": the project has no hints", 1);
+    if (const int result = CFileTarget::WriteBytes(out, text.data(), text.size()))
         return Diagnostics::Fail("hints", "writing the hints failed", result);
     return 0;
 }

@@ -8,6 +8,7 @@
 #include "project/C3DEffectArray.h"
 #include "model/C3DObject.h"
 #include "project/CFaceProject.h"
+#include "base/CInputGuard.h"
 #include "base/ErrorCodes.h"
 #include "math/C3DCamera.h"
 #include "math/C3DLights.h"
@@ -31,6 +32,7 @@ int RunKeyframe(const CommandArgs& args)
     if (!line.Parse(args, 3, 3) || !line.IntOperand(2, "SLOT", 1, 16, slot) || !scene.Read(line))
         return kUsageExit;
     const std::string& in = line.Operand(0);
+    CInputGuard::Allow(in);
 
     CFaceProject project;
     project.New(0);

@@ -7,8 +7,7 @@
 #include <cstdlib>
 #include <sstream>
 
-#include <sys/stat.h>
-
+#include "base/CInputGuard.h"
 #include "tools/vtptool/CommandHelp.h"
 
 namespace {
@@ -296,12 +295,10 @@ int CommandLine::Usage(const std::string& message)
 
 bool CommandLine::Apart(const std::string& output, const std::vector<std::string>& inputs) const
 {
-    struct stat out {};
-    if (output == "-" || ::stat(output.c_str(), &out) != 0)
+    if (output == "-")
         return true;
     for (const std::string& input : inputs) {
-        struct stat in {};
-        if (input != "-" && ::stat(input.c_str(), &in) == 0 && in.st_dev == out.st_dev && in.st_ino == out.st_ino) {
+        if (input != "-" && CInputGuard::SameFile(output, input)) {
             std::fprintf(stderr, "vtptool %s: will not write over an input: %s: it is the same file as %s\n",
                          m_command.c_str(), output.c_str(), input.c_str());
             return false;

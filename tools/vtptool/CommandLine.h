@@ -64,7 +64,8 @@ public:
 
     // An output that is the same file as one of the inputs would destroy
     // it: false after saying so (exit with ERR_FILE_NAME). Names that do
-    // not exist yet, and "-", are never the same file.
+    // not exist yet, and "-", are never the same file. (The writing route
+    // refuses such an output anyway; this says so before any work.)
     bool Apart(const std::string& output, const std::vector<std::string>& inputs) const;
 
 private:

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // vtptool mask: a photo of a head with its background in the mask colour,
 // by the same step as the photo dialog's "Remove background"; the head's
-// box and the proposed frame on standard output.
+// box and the head-and-shoulders crop vtptool build makes on standard
+// output.
 
 #include <cstdio>
 #include <string>
@@ -9,6 +10,7 @@
 #include "base/CFileFailure.h"
 #include "base/ErrorCodes.h"
 #include "face/CBackgroundRemover.h"
+#include "face/CHeadFrame.h"
 #include "image/CKXDib.h"
 #include "image/qt/CBitmapLoader.h"
 #include "tools/vtptool/CommandLine.h"
@@ -44,10 +46,15 @@ int RunMask(const CommandArgs& args)
                          side ? "" : "no face was found, and ");
             return ERR_WRONG_ARGUMENT;
         }
+        // The crop vtptool build makes of the photo: head and shoulders
+        // (the box round the person when no neck stands out).
+        const CHeadFrame::Head head = CHeadFrame::Find(photo, side);
+        const CRect frame =
+            head.Found() ? CHeadFrame::Frame(head, photo.GetWidth(), photo.GetHeight()) : found.frame;
         if (!quiet)
-            std::printf("%s: head %d,%d %dx%d; proposed frame %d,%d %dx%d\n", out.c_str(), found.head.left,
-                        found.head.top, found.head.Width(), found.head.Height(), found.frame.left, found.frame.top,
-                        found.frame.Width(), found.frame.Height());
+            std::printf("%s: head %d,%d %dx%d; head and shoulders %d,%d %dx%d\n", out.c_str(), found.head.left,
+                        found.head.top, found.head.Width(), found.head.Height(), frame.left, frame.top,
+                        frame.Width(), frame.Height());
     }
     CBitmapLoader writer;
     CFileFailure::Clear();

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "project/CFaceProject.h"
+#include "base/CInputGuard.h"
 #include "base/ErrorCodes.h"
 #include "tools/vtptool/CommandLine.h"
 #include "tools/vtptool/Commands.h"
@@ -16,6 +17,7 @@ int RunResave(const CommandArgs& args)
     CommandLine line("resave");
     if (!line.Parse(args, 2, 2))
         return kUsageExit;
+    CInputGuard::Allow(line.Operand(0));
     CFaceProject project;
     if (!project.Load(line.Operand(0)))
         return Diagnostics::Fail("resave", "loading the project failed", project.GetStatus());

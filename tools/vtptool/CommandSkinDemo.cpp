@@ -5,12 +5,15 @@
 // "Button1".."Button3", "Caption", "Slider" and "Progress".
 
 #include <QApplication>
+#include <QBuffer>
 #include <QImage>
 #include <QPixmap>
 
 #include <cstdio>
 #include <memory>
 
+#include "base/CFileTarget.h"
+#include "base/ErrorCodes.h"
 #include "container/CXRFile.h"
 #include "skin/CTBackWnd.h"
 #include "skin/CTButton.h"
@@ -20,6 +23,7 @@
 #include "skin/CTStatic.h"
 #include "tools/vtptool/CommandLine.h"
 #include "tools/vtptool/Commands.h"
+#include "tools/vtptool/Diagnostics.h"
 #include "tools/vtptool/OffscreenArgs.h"
 
 namespace {
@@ -95,10 +99,13 @@ int RunSkinDemo(const CommandArgs& words)
     if (!Build(*demo, file, args[1]))
         return 2;
     const QImage picture = demo->root.grab().toImage();
-    if (!picture.save(QString::fromStdString(args[2]), "PNG")) {
-        std::fprintf(stderr, "vtptool skin-demo: cannot write %s\n", args[2].c_str());
-        return 1;
-    }
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    if (!picture.save(&buffer, "PNG"))
+        return Diagnostics::Fail("skin-demo", "writing the picture failed", "it could not be encoded", ERR_IMAGE_LIBRARY);
+    if (const int status = CFileTarget::WriteBytes(args[2], png.constData(), size_t(png.size())))
+        return Diagnostics::Fail("skin-demo", "writing the picture failed", status);
     std::printf("%s: %dx%d\n", args[2].c_str(), picture.width(), picture.height());
     return 0;
 }

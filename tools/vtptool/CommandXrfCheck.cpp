@@ -4,6 +4,7 @@
 // bitmaps and sounds, follows the names a skin record refers to) and lists
 // each entry that fails. vtptool xrf png: saves one bitmap entry as PNG.
 
+#include <QBuffer>
 #include <QImage>
 
 #include <algorithm>
@@ -11,12 +12,15 @@
 #include <cstring>
 #include <set>
 
+#include "base/CFileTarget.h"
+#include "base/ErrorCodes.h"
 #include "container/CKXDibObject.h"
 #include "container/CKXFont.h"
 #include "container/CWndInfo.h"
 #include "container/CXRFile.h"
 #include "media/CWaveImage.h"
 #include "tools/vtptool/Commands.h"
+#include "tools/vtptool/Diagnostics.h"
 
 namespace {
 
@@ -138,9 +142,12 @@ int RunXrfPng(const std::string& path, const std::string& name, const std::strin
     QImage image(d.GetWidth(), d.GetHeight(), QImage::Format_ARGB32);
     for (int y = 0; y < d.GetHeight(); ++y)
         std::memcpy(image.scanLine(y), d.GetRow(d.GetHeight() - 1 - y), size_t(d.GetWidth()) * 4);
-    if (!image.save(QString::fromStdString(out), "PNG")) {
-        std::fprintf(stderr, "vtptool xrf: writing the picture failed: %s: it could not be written\n", out.c_str());
-        return 12;
-    }
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    if (!image.save(&buffer, "PNG"))
+        return Diagnostics::Fail("xrf", "writing the picture failed", "it could not be encoded", ERR_IMAGE_LIBRARY);
+    if (const int status = CFileTarget::WriteBytes(out, png.constData(), size_t(png.size())))
+        return Diagnostics::Fail("xrf", "writing the picture failed", status);
     return 0;
 }

@@ -12,6 +12,7 @@
 #include <new>
 
 #include "base/CFileFailure.h"
+#include "base/CInputGuard.h"
 #include "base/ErrorCodes.h"
 
 namespace {
@@ -26,6 +27,13 @@ void OnStopSignal(int number)
 }
 
 constexpr int kStopSignals[] = { SIGINT, SIGTERM, SIGHUP };
+
+// A full disk has one status in every command, written file or standard
+// output alike.
+bool FullDisk(int error)
+{
+    return error == ENOSPC || error == EDQUOT;
+}
 
 // Qt's own chatter (a missing runtime folder, a painter that could not
 // start) says nothing the command's message does not say better; it is
@@ -49,6 +57,9 @@ int Diagnostics::Run(const Command& command, const CommandArgs& args)
     // report, not a signal to die of.
     std::signal(SIGPIPE, SIG_IGN);
     int result = 0;
+    // Whatever a command reads, no command writes over it (but where it
+    // says it means to).
+    const CInputGuard inputsKept;
     try {
         CFileFailure::Clear();
         result = command.run(args);
@@ -68,9 +79,10 @@ int Diagnostics::Run(const Command& command, const CommandArgs& args)
         if (errno == EPIPE)
             return kClosedPipeExit;
         if (result == 0) {
+            const int status = FullDisk(errno) ? ERR_INSUFFICIENT_DISKSPACE : ERR_FILE_WRITE;
             std::fprintf(stderr, "vtptool %s: writing to standard output failed: %s (result %d)\n", command.name,
-                         std::strerror(errno), int(ERR_FILE_WRITE));
-            return ERR_FILE_WRITE;
+                         std::strerror(errno), status);
+            return status;
         }
     }
     // A command a signal cancelled ends as the signal itself would have
@@ -108,7 +120,8 @@ int Diagnostics::WriteStandardOutput(const std::string& command, const void* dat
         std::clearerr(stdout);
         if (error == EPIPE)
             return kClosedPipeExit;
-        return Fail(command, "writing to standard output failed", std::strerror(error), ERR_FILE_WRITE);
+        return Fail(command, "writing to standard output failed", std::strerror(error),
+                    FullDisk(error) ? ERR_INSUFFICIENT_DISKSPACE : ERR_FILE_WRITE);
     }
     return 0;
 }

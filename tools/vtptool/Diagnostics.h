@@ -32,7 +32,8 @@ public:
 
     // Writes bytes to standard output. A reader that went away (a closed
     // pipe) ends the command quietly with kClosedPipeExit, as the shell's
-    // own tools end; any other failure is said and answers ERR_FILE_WRITE.
+    // own tools end; a full disk answers ERR_INSUFFICIENT_DISKSPACE, any
+    // other failure ERR_FILE_WRITE, each after saying so.
     static int WriteStandardOutput(const std::string& command, const void* data, size_t length);
     // The status of a command ended by a closed pipe (128 + SIGPIPE).
     static constexpr int kClosedPipeExit = 141;
