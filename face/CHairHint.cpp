@@ -86,16 +86,16 @@ void FillColumns(uint32_t* row, int width, long long from, long long to, uint32_
 
 CHairHint::Span CHairHint::GetLeftSpan(int row, bool fromBottom) const
 {
-    if (fromBottom)
-        row = m_rows - row;
-    return IsSet() && row >= 0 && row < m_rows && size_t(row) < m_left.size() ? m_left[size_t(row)] : kNoHair;
+    // Wide: the row count may come from a damaged file.
+    const long long r = fromBottom ? (long long)m_rows - row : row;
+    return IsSet() && r >= 0 && r < m_rows && size_t(r) < m_left.size() ? m_left[size_t(r)] : kNoHair;
 }
 
 CHairHint::Span CHairHint::GetRightSpan(int row, bool fromBottom) const
 {
-    if (fromBottom)
-        row = m_rows - row;
-    return IsSet() && row >= 0 && row < m_rows && size_t(row) < m_right.size() ? m_right[size_t(row)] : kNoHair;
+    // Wide: the row count may come from a damaged file.
+    const long long r = fromBottom ? (long long)m_rows - row : row;
+    return IsSet() && r >= 0 && r < m_rows && size_t(r) < m_right.size() ? m_right[size_t(r)] : kNoHair;
 }
 
 int CHairHint::SetSplitColumn(int column)

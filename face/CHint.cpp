@@ -82,7 +82,9 @@ void CHint::Load(CArchiveReader& ar)
     m_maxAngle = ar.ReadInt();
     m_frontAngle = ar.ReadInt();
     m_sideAngle = ar.ReadInt();
-    m_handleSize = ar.ReadInt();
+    // A damaged size stays within the range of view positions (2^24), so
+    // that a handle's corners are still integers.
+    m_handleSize = std::clamp(ar.ReadInt(), 0, 1 << 24);
     m_tolerance = ar.ReadInt();
     m_modified = 0;
 }

@@ -362,7 +362,8 @@ void C3DObject::ComputeNormals()
     for (Original_Vertex& v : m_model) {
         if (v.count == 0)
             continue;
-        math.Scale3(1.0f / float(v.count + 1), v.normal);
+        // In floats: a damaged file's count may be the largest int.
+        math.Scale3(1.0f / (float(v.count) + 1.0f), v.normal);
         math.Normalize3(v.normal);
     }
     normals.clear();

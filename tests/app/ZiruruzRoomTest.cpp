@@ -449,30 +449,6 @@ TEST_F(ZiruruzRoomTest, TheViewAndTheCameraControlsMoveTogether)
     EXPECT_EQ(View()->Camera().RotationY(), 0);
 }
 
-// Pictures of the room with each button set, for looking at: run with
-// --gtest_also_run_disabled_tests; the files go to $VT_SCREENSHOT_DIR (the
-// scratch folder, removed at the end, when unset).
-TEST_F(ZiruruzRoomTest, DISABLED_Screenshots)
-{
-    m_wnd->show();
-    Click(CZiruruzRoom::EffectButtonId(4, 1));
-    Slide(60);
-    Click(CZiruruzRoom::kFilmOut);
-    View()->SetRotationY(25);
-    Click(CZiruruzRoom::kFilmOut);
-    Click(CZiruruzRoom::kScrollLeft);
-    for (int set = 1; set <= 3; ++set) {
-        Click(CZiruruzRoom::kSet1 + set - 1);
-        QCoreApplication::processEvents();
-        const std::string name = "ziruruz-set" + std::to_string(set) + ".png";
-        const QString dir = qEnvironmentVariable("VT_SCREENSHOT_DIR");
-        const QString path = dir.isEmpty() ? QString::fromStdString(apptest::Scratch(name))
-                                           : dir + QLatin1Char('/') + QString::fromStdString(name);
-        ASSERT_TRUE(m_wnd->grab().save(path));
-        std::printf("%s\n", qPrintable(path));
-    }
-}
-
 TEST_F(ZiruruzRoomTest, RecallingAKeyframeShowsItsEffectLightAndStrength)
 {
     Click(CZiruruzRoom::EffectButtonId(3, 1));  // effect 3

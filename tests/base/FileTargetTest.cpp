@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -15,6 +17,7 @@
 #include "base/CFileSet.h"
 #include "base/CFileTarget.h"
 #include "base/ErrorCodes.h"
+#include "tests/base/SyncLog.h"
 
 namespace fs = std::filesystem;
 
@@ -158,4 +161,61 @@ TEST(FileTarget, SetCommitsTogether)
     EXPECT_EQ(Read(folder + "/a.txt"), "new a");
     EXPECT_EQ(Read(folder + "/b.txt"), "new b");
     EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 2);
+}
+
+// A saved file survives a power cut: its bytes are flushed before it is
+// renamed over the old one, and the folder after, so that the rename is on
+// disk too. Seen from the calls themselves, for each way of writing.
+TEST(FileTarget, FlushesTheFileBeforeTheRenameAndTheFolderAfter)
+{
+    struct Case {
+        const char* name;
+        bool existing;  // a file to replace
+        std::function<int(const std::string&)> write;
+    };
+    const Case cases[] = {
+        { "bytes into a new file", false, [](const std::string& path) { return CFileTarget::WriteBytes(path, "new", 3); } },
+        { "bytes over a file", true, [](const std::string& path) { return CFileTarget::WriteBytes(path, "new", 3); } },
+        { "a library writing by name", true,
+          [](const std::string& path) {
+              return CFileTarget::WriteVia(path, [](const std::string& temporary) {
+                  std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+                  out << "new";
+                  return bool(out.flush());
+              });
+          } },
+        { "a set of one", true,
+          [](const std::string& path) {
+              CFileSet set;
+              if (const int result = set.AddBytes(path, "new", 3))
+                  return result;
+              return set.CommitAll();
+          } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string folder = Folder("durable");
+        const std::string path = folder + "/kept.vtp";
+        if (c.existing)
+            Put(path, "old");
+        std::vector<SyncLog::Event> events;
+        {
+            SyncLog log;
+            ASSERT_EQ(c.write(path), 0);
+            events = log.Events();
+        }
+        ASSERT_EQ(Read(path), "new");
+        const struct stat file = StatOf(path), dir = StatOf(folder);
+        auto isFlushOf = [](const SyncLog::Event& e, const struct stat& st) {
+            return e.kind == SyncLog::Event::kFlush && e.device == st.st_dev && e.inode == st.st_ino;
+        };
+        const auto renamed = std::find_if(events.begin(), events.end(), [&](const SyncLog::Event& e) {
+            return e.kind == SyncLog::Event::kRename && e.to == path;
+        });
+        ASSERT_NE(renamed, events.end()) << "the file was not renamed into place";
+        EXPECT_TRUE(std::any_of(events.begin(), renamed, [&](const auto& e) { return isFlushOf(e, file); }))
+            << "the file's bytes were not flushed before the rename";
+        EXPECT_TRUE(std::any_of(renamed, events.end(), [&](const auto& e) { return isFlushOf(e, dir) && e.folder; }))
+            << "the folder was not flushed after the rename";
+    }
 }

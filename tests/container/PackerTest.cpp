@@ -3,6 +3,7 @@
 // awkward corners of each format, hand-made streams that pin the formats
 // down independently of our encoders, and damaged input.
 
+#include <algorithm>
 #include <cerrno>
 #include <gtest/gtest.h>
 
@@ -191,6 +192,125 @@ TEST(Lzss, HandMadeStreams)
         }
     }
     EXPECT_FALSE(packer.Unpack(nullptr, 20));
+}
+
+TEST(Lzss, ReferencesFromEveryPartOfTheRing)
+{
+    // Where a reference points decides where its bytes come from: the
+    // ring's first contents (spaces at 0..4077, zeros at 4078..4095), bytes
+    // already written (the write position starts at 4078 and wraps to 0
+    // after 18 bytes), or both, and across the ring's end.
+    const Bytes header = { 0, 0, 0, 0, 2 };
+    auto withSize = [&](uint32_t size, const Bytes& body) {
+        return Concat(Concat(header, { uint8_t(size), uint8_t(size >> 8), uint8_t(size >> 16), uint8_t(size >> 24) }), body);
+    };
+    // A reference item: 12-bit ring position, length 3..18.
+    auto ref = [](unsigned ringPos, unsigned length) {
+        return Bytes { uint8_t(ringPos & 0xFF), uint8_t(((ringPos >> 4) & 0xF0) | (length - 3)) };
+    };
+    // Twenty literals a..t (three flag bytes' worth), then one reference
+    // under the flag byte given.
+    auto afterTwenty = [&](unsigned ringPos, unsigned length) {
+        Bytes body = { 0xFF, 'a', 'b', 'c', 'd', 'e', 'f', 'g', 'h', 0xFF, 'i', 'j', 'k', 'l', 'm', 'n', 'o', 'p',
+                       0x0F, 'q', 'r', 's', 't' };
+        return withSize(20 + length, Concat(body, ref(ringPos, length)));
+    };
+    const std::string letters = "abcdefghijklmnopqrst";
+    struct Case {
+        const char* name;
+        Bytes stream;
+        std::string expected;
+    };
+    const Case cases[] = {
+        { "first contents: spaces", withSize(3, Concat({ 0x00 }, ref(100, 3))), "   " },
+        { "first contents: the last space", withSize(3, Concat({ 0x00 }, ref(4077, 3))), "   " },
+        { "first contents: zeros", withSize(3, Concat({ 0x00 }, ref(4090, 3))), std::string(3, '\0') },
+        { "first contents: over the ring's end", withSize(4, Concat({ 0x00 }, ref(4094, 4))), std::string("\0\0  ", 4) },
+        // Position 4078 is the write position itself: a whole ring back.
+        { "the write position before any output", withSize(3, Concat({ 0x00 }, ref(4078, 3))), std::string(3, '\0') },
+        // At output 2 the write position is 4080: 4077 is a space, then the
+        // bytes just written, then the first byte of this copy.
+        { "first contents into written bytes", withSize(6, { 0x03, 'a', 'b', 0xED, 0xF1 }), "ab ab " },
+        { "written bytes before the wrap", afterTwenty(4078, 4), letters + "abcd" },
+        { "written bytes at the ring's last place", afterTwenty(4095, 3), letters + "rst" },
+        { "written bytes over the ring's end", afterTwenty(4094, 5), letters + "qrstq" },
+        { "written bytes after the wrap", afterTwenty(0, 3), letters + "sts" },
+        // Output 20 writes at ring position 2, which still holds a space.
+        { "the write position after output", afterTwenty(2, 3), letters + "   " },
+        { "first contents after output", afterTwenty(3000, 3), letters + "   " },
+    };
+    CPacker packer;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto out = packer.Unpack(c.stream.data(), c.stream.size());
+        ASSERT_TRUE(out.has_value());
+        EXPECT_EQ(std::string(out->begin(), out->end()), c.expected);
+    }
+}
+
+TEST(Lzss, LongStreamsAgreeWithAPlainRing)
+{
+    // Streams of random literals and references to random ring positions,
+    // long enough to go round the ring several times, decoded once more by
+    // the plain ring the format describes.
+    auto ringDecode = [](const Bytes& stream, size_t size) {
+        uint8_t ring[4096];
+        std::memset(ring, ' ', 4078);
+        std::memset(ring + 4078, 0, 18);
+        unsigned r = 4078;
+        Bytes out;
+        size_t p = 9;
+        unsigned flags = 0;
+        auto put = [&](uint8_t c) {
+            out.push_back(c);
+            ring[r] = c;
+            r = (r + 1) & 4095;
+        };
+        while (out.size() < size) {
+            flags >>= 1;
+            if (!(flags & 0x100))
+                flags = stream[p++] | 0xFF00u;
+            if (flags & 1) {
+                put(stream[p++]);
+                continue;
+            }
+            const unsigned at = stream[p] | ((stream[p + 1] & 0xF0u) << 4);
+            const unsigned length = (stream[p + 1] & 0x0Fu) + 3;
+            p += 2;
+            for (unsigned k = 0; k < length && out.size() < size; ++k)
+                put(ring[(at + k) & 4095]);
+        }
+        return out;
+    };
+    for (uint32_t seed : { 1u, 2u, 3u, 4u }) {
+        SCOPED_TRACE(seed);
+        std::mt19937 rng(seed);
+        Bytes stream = { 0, 0, 0, 0, 2, 0, 0, 0, 0 };
+        size_t size = 0;
+        while (size < 20000) {
+            const uint8_t flags = uint8_t(rng());
+            stream.push_back(flags);
+            for (int bit = 0; bit < 8; ++bit) {
+                if (flags >> bit & 1) {
+                    stream.push_back(uint8_t(rng()));
+                    size += 1;
+                } else {
+                    const unsigned at = rng() & 4095, length = 3 + rng() % 16;
+                    stream.push_back(uint8_t(at & 0xFF));
+                    stream.push_back(uint8_t(((at >> 4) & 0xF0) | (length - 3)));
+                    size += length;
+                }
+            }
+        }
+        for (int i = 0; i < 4; ++i)
+            stream[5 + size_t(i)] = uint8_t(size >> (8 * i));
+        const auto out = CPacker().Unpack(stream.data(), stream.size());
+        ASSERT_TRUE(out.has_value());
+        const Bytes expected = ringDecode(stream, size);
+        ASSERT_EQ(out->size(), expected.size());
+        const auto differ = std::mismatch(out->begin(), out->end(), expected.begin());
+        EXPECT_TRUE(differ.first == out->end()) << "first difference at byte " << (differ.first - out->begin());
+    }
 }
 
 TEST(Lzw, HandMadeStreams)

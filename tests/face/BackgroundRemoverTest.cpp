@@ -75,16 +75,28 @@ Agreement Compare(const std::vector<uint8_t>& found, const std::vector<uint8_t>&
 struct Picture {
     const char* photo;
     View view;
+    // Bounds just above what the remover does today: background pixels it
+    // keeps, head pixels it drops, and the outlines' mean distance.
+    size_t wallKept;
+    size_t headLost;
+    double outlineMean;
 };
 
 const Picture kPictures[] = {
-    { "photos/lps_front_wall_peach.jpg", View::Front },  // a wall close to skin colour
-    { "photos/lps_side_wall_rose.jpg", View::Side },     // the same, darker and cooler light on the head
-    { "photos/lps_front_wall_rose.jpg", View::Front },   // that wall within a few levels of the crown's and neck's shade
-    { "photos/lps_front_kite.jpg", View::Front },        // sky with clouds and a kite beside the head
-    { "photos/lps_side_path.jpg", View::Side },          // a lit path with grass, trees and a bright sky
-    { "photos/lps_front_coldripple.jpg", View::Front },  // soft blue waves
-    { "photos/lps_side_autumn.jpg", View::Side },        // painted leaves in orange and yellow
+    // a wall close to skin colour (today 58, 867, 0.60)
+    { "photos/lps_front_wall_peach.jpg", View::Front, 110, 1000, 0.70 },
+    // the same, darker and cooler light on the head (today 22, 187, 0.19)
+    { "photos/lps_side_wall_rose.jpg", View::Side, 70, 300, 0.30 },
+    // that wall within a few levels of the crown's and neck's shade (today 118, 1406, 0.95)
+    { "photos/lps_front_wall_rose.jpg", View::Front, 170, 1550, 1.05 },
+    // sky with clouds and a kite beside the head (today 2, 354, 0.24)
+    { "photos/lps_front_kite.jpg", View::Front, 50, 470, 0.35 },
+    // a lit path with grass, trees and a bright sky (today 41, 325, 0.33)
+    { "photos/lps_side_path.jpg", View::Side, 90, 440, 0.43 },
+    // soft blue waves (today 76, 328, 0.27)
+    { "photos/lps_front_coldripple.jpg", View::Front, 125, 440, 0.37 },
+    // painted leaves in orange and yellow (today 107, 597, 0.96)
+    { "photos/lps_side_autumn.jpg", View::Side, 160, 720, 1.06 },
 };
 
 } // namespace
@@ -113,6 +125,16 @@ TEST(BackgroundRemover, FindsTheHeadOnBusyAndSkinColouredBackgrounds)
             return !truth[size_t(q.second) * size_t(photo.GetWidth()) + size_t(q.first)];
         });
         EXPECT_LE(double(outside), 0.1 * double(outline.size()));
+        // Tight per picture: a few dozen pixels more of the wall kept, or
+        // of the head dropped, than today fail.
+        size_t wallKept = 0, headLost = 0;
+        for (size_t i = 0; i < mask.size(); ++i) {
+            wallKept += mask[i] && !truth[i];
+            headLost += !mask[i] && truth[i];
+        }
+        EXPECT_LE(wallKept, p.wallKept);
+        EXPECT_LE(headLost, p.headLost);
+        EXPECT_LE(a.outlineMean, p.outlineMean);
     }
 }
 

@@ -11,6 +11,7 @@
 #include <QFileInfo>
 #include <functional>
 #include <fstream>
+#include <vector>
 #include <sstream>
 
 #include "app/settings/CAppSettings.h"
@@ -193,58 +194,79 @@ TEST_F(HeadRoomTest, ARebuildCarriesTheKeyframesToTheNewHead)
     headtest::ReadHints(m_project);
     Command(CHeadRoom::kConvert);
     ASSERT_TRUE(m_wnd->View3D()->HasGeometry());
-    // Two poses made as the Ziruruz room makes them: an effect at an
-    // amount, a light preset, a camera; and their pictures.
     C3DWindow& view = *m_wnd->View3D();
-    C3DObject& head = *m_project.GetObject();
     C3DEffectArray& strip = m_project.GetEffectArray();
-    const struct {
-        int slot, effect, amount, preset, strength;
-        float turn;
-    } poses[] = { { 1, 4, 60, 2, 70, 0.0f }, { 3, 11, 35, 5, 100, 30.0f } };
-    for (const auto& p : poses) {
-        head.ResetMorph();
-        head.ComputeEffect(p.effect);
-        head.ApplyEffectAmount(p.amount);
-        view.SetLightType(p.preset, p.strength);
-        view.Camera().SetRotationY(p.turn);
-        strip.Capture(p.slot, &head, &view.Camera(), &view.Lights());
-        strip.GetThumbnail(p.slot)->Create(10, 10, 32);  // a picture to be made anew
-    }
-    head.ResetMorph();
-    const size_t oldVertices = head.ModelVertices().GetSize();
-
-    // Built again from a side photo whose back of the head is cut away
-    // (the head faces left): another head, with vertices of its own.
+    // The side photo as loaded, and cut: the back of the head (it faces
+    // left) painted away, which builds another head with vertices of its
+    // own. Each case builds again from the other photo than the head it
+    // starts from.
     CKXDib& side = *m_project.GetSideImage();
     ASSERT_EQ(side.GetBitsPerPixel(), 32);
-    for (int y = 0; y < side.GetHeight(); ++y) {
-        uint32_t* row = reinterpret_cast<uint32_t*>(side.GetRow(y));
-        for (int x = side.GetWidth() * 6 / 10; x < side.GetWidth(); ++x)
-            row[x] = 0xffff00ff;
+    CKXDib uncut;
+    uncut.CopyFrom(side);
+    struct Pose {
+        int slot, effect, amount, preset, strength;
+        float turn;
+    };
+    const struct {
+        const char* name;
+        std::vector<Pose> poses;
+        bool cut;
+    } cases[] = {
+        { "one keyframe, in the last slot", { { 16, 7, 50, 4, 80, -20.0f } }, true },
+        { "two poses with a gap", { { 1, 4, 60, 2, 70, 0.0f }, { 3, 11, 35, 5, 100, 30.0f } }, false },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        // Poses made as the Ziruruz room makes them: an effect at an
+        // amount, a light preset, a camera; and their pictures.
+        C3DObject& head = *m_project.GetObject();
+        strip.ClearAll();
+        for (const Pose& p : c.poses) {
+            head.ResetMorph();
+            head.ComputeEffect(p.effect);
+            head.ApplyEffectAmount(p.amount);
+            view.SetLightType(p.preset, p.strength);
+            view.Camera().SetRotationY(p.turn);
+            strip.Capture(p.slot, &head, &view.Camera(), &view.Lights());
+            strip.GetThumbnail(p.slot)->Create(10, 10, 32);  // a picture to be made anew
+        }
+        head.ResetMorph();
+        const size_t oldVertices = head.ModelVertices().GetSize();
+
+        side.CopyFrom(uncut);
+        if (c.cut) {
+            for (int y = 0; y < side.GetHeight(); ++y) {
+                uint32_t* row = reinterpret_cast<uint32_t*>(side.GetRow(y));
+                for (int x = side.GetWidth() * 6 / 10; x < side.GetWidth(); ++x)
+                    row[x] = 0xffff00ff;
+            }
+        }
+        NewRoom();
+        Command(CHeadRoom::kConvert);
+        ASSERT_NE(m_project.GetObject(), &head);
+        C3DObject& rebuilt = *m_project.GetObject();
+        EXPECT_NE(rebuilt.ModelVertices().GetSize(), oldVertices);
+        EXPECT_EQ(m_prompts->Unexpected(), 0);  // nothing to ask: every pose carries
+        EXPECT_EQ(strip.CountKeyframes(), int(c.poses.size()));
+        for (const Pose& p : c.poses) {
+            SCOPED_TRACE(p.slot);
+            ASSERT_TRUE(strip.IsFilled(p.slot));
+            ASSERT_EQ(strip.GetVertexSet(p.slot)->GetSize(), rebuilt.ModelVertices().GetSize())
+                << "the old head's vertices kept";
+            CPose pose;
+            ASSERT_TRUE(CPoseReader::ReadShape(rebuilt, *strip.GetVertexSet(p.slot), pose));
+            EXPECT_TRUE(pose.ShapeExplained());
+            EXPECT_EQ(pose.Amount(p.effect), p.amount);
+            ASSERT_TRUE(CPoseReader::ReadLights(*strip.GetLightSet(p.slot), pose));
+            EXPECT_EQ(pose.lightPreset, p.preset);
+            EXPECT_EQ(pose.lightStrength, p.strength);
+            EXPECT_FLOAT_EQ((*strip.GetCameraSet(p.slot))[1].y, p.turn);
+            // The picture is the new head's, at the strip's size.
+            EXPECT_EQ(strip.GetThumbnail(p.slot)->GetWidth(), C3DWindow::kWidth / 4);
+        }
+        EXPECT_TRUE(m_project.IsModified());
     }
-    NewRoom();
-    Command(CHeadRoom::kConvert);
-    ASSERT_NE(m_project.GetObject(), &head);
-    C3DObject& rebuilt = *m_project.GetObject();
-    EXPECT_EQ(m_prompts->Unexpected(), 0);  // nothing to ask: every pose carries
-    for (const auto& p : poses) {
-        SCOPED_TRACE(p.slot);
-        ASSERT_TRUE(strip.IsFilled(p.slot));
-        CPose pose;
-        ASSERT_TRUE(CPoseReader::ReadShape(rebuilt, *strip.GetVertexSet(p.slot), pose));
-        EXPECT_TRUE(pose.ShapeExplained());
-        EXPECT_EQ(pose.Amount(p.effect), p.amount);
-        ASSERT_TRUE(CPoseReader::ReadLights(*strip.GetLightSet(p.slot), pose));
-        EXPECT_EQ(pose.lightPreset, p.preset);
-        EXPECT_EQ(pose.lightStrength, p.strength);
-        EXPECT_FLOAT_EQ((*strip.GetCameraSet(p.slot))[1].y, p.turn);
-        // The picture is the new head's, at the strip's size.
-        EXPECT_EQ(strip.GetThumbnail(p.slot)->GetWidth(), C3DWindow::kWidth / 4);
-    }
-    EXPECT_EQ(strip.CountKeyframes(), 2);
-    EXPECT_TRUE(m_project.IsModified());
-    EXPECT_NE(rebuilt.ModelVertices().GetSize(), oldVertices);
 }
 
 TEST_F(HeadRoomTest, BuildingTwiceLeavesTheHintsAndPhotosWhereTheyWere)

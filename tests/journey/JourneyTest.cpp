@@ -170,7 +170,7 @@ protected:
     void CheckQuiet(const char* step, unsigned long expectedLogLines = 0)
     {
         SCOPED_TRACE(step);
-        Driver::Get().Settle(20000);
+        EXPECT_TRUE(Driver::Get().Settle(20000)) << "a dialog or message armed for this step never came";
         for (const std::string& failure : Driver::Get().TakeFailures())
             ADD_FAILURE() << failure;
         for (const QString& key : m_prompts->Unexpected())

@@ -214,6 +214,93 @@ TEST(SmtpDialogue, ServerFailures)
     }
 }
 
+TEST(SmtpDialogue, EachStepTakesItsOwnCodesAndStopsAtAnyOther)
+{
+    // One reply at a time against the plain dialogue (greeting, helo, mail
+    // from, rcpt to, data, end of data) and the extended one (EHLO,
+    // STARTTLS): the codes a step accepts go on to the next step; any other
+    // ends the dialogue at once with the server's own words in the error,
+    // a "quit" and no further command.
+    struct Case {
+        const char* name;
+        const char* step;        // key for the fake server's replies
+        const char* reply;
+        int expected;            // Send's result
+        const char* lastCommand; // the command before the "quit", "" for the greeting
+        bool extended = false;   // STARTTLS: the EHLO dialogue
+    };
+    const Case cases[] = {
+        // Accepted: the message goes through.
+        { "greeting 220", "greeting", "220 fake.test at your service\r\n", 0, nullptr },
+        { "helo 250", "helo", "250 fake.test hello\r\n", 0, nullptr },
+        { "mail 250", "mail", "250 sender ok\r\n", 0, nullptr },
+        { "rcpt 250", "rcpt", "250 recipient ok\r\n", 0, nullptr },
+        { "rcpt 251 will forward", "rcpt", "251 user not local; will forward to <you@else.test>\r\n", 0, nullptr },
+        { "data 354", "data", "354 start mail input\r\n", 0, nullptr },
+        { "end of data 250", ".", "250 queued as 7f3a\r\n", 0, nullptr },
+        // Refused, temporarily or for good.
+        { "greeting 421", "greeting", "421 fake.test closing, too busy 1g\r\n", 521, "" },
+        { "greeting 554", "greeting", "554 no service for you 2g\r\n", 654, "" },
+        { "helo 421", "helo", "421 shutting down 1h\r\n", 521, "helo client.test" },
+        { "helo 502", "helo", "502 command not implemented 2h\r\n", 602, "helo client.test" },
+        { "helo 504", "helo", "504 parameter not implemented 3h\r\n", 604, "helo client.test" },
+        { "mail 451", "mail", "451 local error 1m\r\n", 551, "mail from: <me@sender.test>" },
+        { "mail 452", "mail", "452 insufficient storage 2m\r\n", 552, "mail from: <me@sender.test>" },
+        { "mail 550", "mail", "550 sender rejected 3m\r\n", 650, "mail from: <me@sender.test>" },
+        { "rcpt 450", "rcpt", "450 mailbox busy 1r\r\n", 550, "rcpt to: <you@peer.test>" },
+        { "rcpt 452", "rcpt", "452 too many recipients 2r\r\n", 552, "rcpt to: <you@peer.test>" },
+        { "rcpt 550", "rcpt", "550 no such user 3r\r\n", 650, "rcpt to: <you@peer.test>" },
+        { "rcpt 551", "rcpt", "551 user not local; try <x@else.test> 4r\r\n", 651, "rcpt to: <you@peer.test>" },
+        { "rcpt 553", "rcpt", "553 mailbox name not allowed 5r\r\n", 653, "rcpt to: <you@peer.test>" },
+        { "data 250 instead of 354", "data", "250 odd 1d\r\n", 350, "data" },
+        { "data 451", "data", "451 try again later 2d\r\n", 551, "data" },
+        { "data 554", "data", "554 transaction failed 3d\r\n", 654, "data" },
+        { "end of data 451", ".", "451 aborted in processing 1e\r\n", 551, "." },
+        { "end of data 452", ".", "452 out of storage 2e\r\n", 552, "." },
+        { "end of data 552", ".", "552 message too big 3e\r\n", 652, "." },
+        { "end of data 554", ".", "554 rejected as spam 4e\r\n", 654, "." },
+        // The extended dialogue: EHLO, then STARTTLS (refused here, as no
+        // TLS is spoken by this server).
+        { "ehlo 421", "ehlo", "421 shutting down 1x\r\n", 521, "EHLO client.test", true },
+        { "ehlo 550", "ehlo", "550 not here 2x\r\n", 650, "EHLO client.test", true },
+        { "starttls 454", "starttls", "454 TLS not available now 3x\r\n", 554, "STARTTLS", true },
+        { "starttls 502", "starttls", "502 not implemented 4x\r\n", 602, "STARTTLS", true },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeSmtpServer server(FakeSmtpServer::Converse({ { c.step, c.reply } }));
+        Client client(server.Port());
+        if (c.extended) {
+            CSMTPOptions options;
+            options.security = CSMTPOptions::Security::StartTls;
+            options.greetingTimeout = options.commandTimeout = 2s;
+            client.smtp.SetOptions(options);
+        }
+        const int result = client.smtp.Send("you@peer.test", "s", "Body");
+        server.Join();
+        const std::string& t = server.Transcript();
+        EXPECT_EQ(result, c.expected) << client.smtp.GetLastErrorText();
+        if (c.expected == 0) {
+            EXPECT_NE(t.find("\r\nBody\r\n.\r\nquit\r\n"), std::string::npos) << t;
+            continue;
+        }
+        // The server's own words, not only its code.
+        std::string words(c.reply);
+        words = words.substr(4, words.size() - 6);
+        EXPECT_NE(client.smtp.GetLastErrorText().find(words), std::string::npos) << client.smtp.GetLastErrorText();
+        // Nothing after the refused command but the goodbye.
+        const std::string ending = std::string(c.lastCommand) + (*c.lastCommand ? "\r\n" : "") + "quit\r\n";
+        ASSERT_GE(t.size(), ending.size()) << t;
+        EXPECT_EQ(t.substr(t.size() - ending.size()), ending) << t;
+        if (*c.lastCommand == '\0') {
+            EXPECT_EQ(t, "quit\r\n");
+        }
+        if (std::string(c.step) != ".") {
+            EXPECT_EQ(t.find("\r\nBody\r\n"), std::string::npos) << "the message went out after a refusal";
+        }
+    }
+}
+
 TEST(SmtpDialogue, RepliesSplitAcrossPacketsStayInStep)
 {
     FakeSmtpServer server([](FakeSmtpServer& s) {
@@ -363,22 +450,26 @@ TEST(SmtpDialogue, ConnectFailures)
     }
 }
 
-TEST(SmtpDialogue, IPv6AndNamesThatResolveToSeveralAddresses)
+TEST(SmtpDialogue, NameThatResolvesToSeveralAddressesFindsTheListener)
 {
-    {
-        FakeSmtpServer server(FakeSmtpServer::Converse(), true);
-        if (server.Port() == 0)
-            GTEST_SKIP() << "no IPv6 loopback here";
-        Client client(server.Port(), "::1");
-        EXPECT_EQ(client.smtp.Send("you@peer.test", "s", "Body"), 0) << client.smtp.GetLastErrorText();
-    }
-    {
-        // "localhost" may name ::1 first; the IPv4 listener must still be
-        // found.
-        FakeSmtpServer server(FakeSmtpServer::Converse());
-        Client client(server.Port(), "localhost");
-        EXPECT_EQ(client.smtp.Send("you@peer.test", "s", "Body"), 0) << client.smtp.GetLastErrorText();
-    }
+    // "localhost" may name ::1 first; the IPv4 listener must still be
+    // found.
+    FakeSmtpServer server(FakeSmtpServer::Converse());
+    Client client(server.Port(), "localhost");
+    EXPECT_EQ(client.smtp.Send("you@peer.test", "s", "Body"), 0) << client.smtp.GetLastErrorText();
+    server.Join();
+    EXPECT_NE(server.Transcript().find("\r\nBody\r\n.\r\n"), std::string::npos);
+}
+
+TEST(SmtpDialogue, IPv6Server)
+{
+    FakeSmtpServer server(FakeSmtpServer::Converse(), true);
+    if (server.Port() == 0)
+        GTEST_SKIP() << "no IPv6 loopback here";
+    Client client(server.Port(), "::1");
+    EXPECT_EQ(client.smtp.Send("you@peer.test", "s", "Body"), 0) << client.smtp.GetLastErrorText();
+    server.Join();
+    EXPECT_NE(server.Transcript().find("\r\nBody\r\n.\r\n"), std::string::npos);
 }
 
 TEST(SmtpDialogue, LineBreaksInAddressesAreRefusedBeforeConnecting)

@@ -134,6 +134,72 @@ TEST(Lights, PresetsAtBothEndsOfTheStrength)
     EXPECT_FLOAT_EQ(lights[0].red[1], 0.4f);
 }
 
+TEST(Lights, EveryPresetsPositionsAndCoefficients)
+{
+    // Each preset's lights 0 and 1 in front of the head (z 500) where the
+    // preset puts them, lights 2 and 3 behind it, and the share of the
+    // strength each coefficient gets: a coefficient is
+    // base + share * k with k = strength / 100 and base = (1 - k) * 0.3.
+    struct Pair {
+        float ambient, diffuse;
+    };
+    struct Case {
+        int preset;
+        float x0, y0, x1, y1;
+        Pair shares[4][3];  // [light][red, green, blue]
+    };
+    constexpr Pair O { 0, 0 }, G { 0.2f, 0.6f };
+    const Case cases[] = {
+        { 0, 500, 0, -500, 0, { { O, O, O }, { O, O, O }, { O, O, O }, { O, O, O } } },
+        { 1, 5, -500, -5, -500,
+          { { { 0, 0.5f }, { 0, 0.15f }, { 0, 0.15f } }, { { 0, 0.5f }, { 0, 0.15f }, { 0, 0.15f } }, { O, O, O }, { O, O, O } } },
+        { 2, 50, -500, -50, -500,
+          { { { 0, 0.15f }, { 0, 0.65f }, { 0, 0.15f } }, { { 0, 0.15f }, { 0, 0.65f }, { 0, 0.15f } }, { O, O, O }, { O, O, O } } },
+        { 3, 500, 500, -500, 500,
+          { { { 0.3f, 0.6f }, { 0.3f, 0.6f }, { 0.3f, 0.6f } },
+            { { 0.1f, 0 }, { 0.1f, 0 }, { 0.1f, 0 } },
+            { { 0.1f, 0 }, { 0.1f, 0 }, { 0.1f, 0 } },
+            { { 0.1f, 0 }, { 0.1f, 0 }, { 0.1f, 0 } } } },
+        { 4, 500, 0, -500, 0,
+          { { { 0.15f, 0.7f }, { 0.15f, 0.7f }, { 0.15f, 0.3f } },
+            { { 0.15f, 0.7f }, { 0.15f, 0.3f }, { 0.15f, 0.3f } },
+            { { 0.15f, 0 }, { 0.15f, 0 }, { 0.15f, 0 } },
+            { { 0.15f, 0 }, { 0.15f, 0 }, { 0.15f, 0 } } } },
+        { 5, 500, 0, -500, 0,
+          { { O, O, { 0.25f, 0.65f } }, { { 0.15f, 0 }, { 0.15f, 0 }, { 0.25f, 0.65f } }, { O, O, O }, { O, O, O } } },
+        { 6, 500, 0, -500, 0, { { O, G, O }, { O, G, O }, { O, O, O }, { O, O, O } } },
+        { 7, 500, 0, -500, 0, { { G, O, O }, { G, O, O }, { O, O, O }, { O, O, O } } },
+        { 8, 500, 0, -500, 0, { { G, G, O }, { G, G, O }, { O, O, O }, { O, O, O } } },
+        { 9, 500, 0, -500, 0, { { O, G, G }, { O, G, G }, { O, O, O }, { O, O, O } } },
+    };
+    for (const Case& c : cases) {
+        for (float strength : { 0.0f, 35.0f, 100.0f }) {
+            SCOPED_TRACE(testing::Message() << "preset " << c.preset << " at " << strength);
+            C3DLights lights;
+            lights.SetLightPreset(c.preset, strength);
+            ASSERT_EQ(lights.GetCount(), 4u);
+            const float where[4][3] = { { c.x0, c.y0, 500 }, { c.x1, c.y1, 500 }, { 500, 0, -500 }, { -500, 0, -500 } };
+            const float k = strength * 0.01f;
+            const float base = (1.0f - k) * 0.3f;
+            for (size_t l = 0; l < 4; ++l) {
+                SCOPED_TRACE(testing::Message() << "light " << l);
+                const Light& light = lights[l];
+                EXPECT_EQ(light.position.x, where[l][0]);
+                EXPECT_EQ(light.position.y, where[l][1]);
+                EXPECT_EQ(light.position.z, where[l][2]);
+                EXPECT_EQ(light.position.w, 1);
+                const float* channels[3] = { light.red, light.green, light.blue };
+                for (int ch = 0; ch < 3; ++ch) {
+                    const Pair& share = c.shares[l][ch];
+                    EXPECT_FLOAT_EQ(channels[ch][0], base + share.ambient * k) << "ambient of channel " << ch;
+                    EXPECT_FLOAT_EQ(channels[ch][1], base + share.diffuse * k) << "diffuse of channel " << ch;
+                    EXPECT_EQ(channels[ch][2], 0);
+                }
+            }
+        }
+    }
+}
+
 TEST(Lights, AddAndSetRespectTheLimits)
 {
     C3DLights lights;

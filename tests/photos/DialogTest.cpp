@@ -9,6 +9,7 @@
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -20,6 +21,7 @@
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThreadPool>
 #include <filesystem>
 
 #include "app/photos/CFrameCaptureDlg.h"
@@ -117,7 +119,12 @@ TEST(PreviewOpenDlg, WildcardsNeverOpenedAndPicturesFitted)
     dialog.UpdatePreview(picture);
     dialog.UpdatePreview(wild);
     EXPECT_EQ(panel.Showing(), CPreviewPanel::Shows::NoPreview);
-    EXPECT_FALSE(vttest::WaitFor(shows(CPreviewPanel::Shows::Picture), 300));
+    // However long the decoding takes: once it has ended and its answer
+    // has been through the event loop, the pattern's answer still stands.
+    QThreadPool::globalInstance()->waitForDone();
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(panel.Showing(), CPreviewPanel::Shows::NoPreview);
 
     dialog.UpdatePreview(dir.filePath("missing.png"));
     EXPECT_EQ(panel.Showing(), CPreviewPanel::Shows::NoPreview);

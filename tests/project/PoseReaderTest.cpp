@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -205,4 +206,68 @@ TEST(PoseReader, CarriesTheStripToANewHead)
         EXPECT_EQ(pose.lightStrength, 40);
     }
     EXPECT_TRUE(strip.IsModified());
+}
+
+TEST(PoseReader, CarriesEveryFilledSlotWhicheverTheyAre)
+{
+    // Which slots hold keyframes must not matter: one alone, the last slot,
+    // every slot, slots with gaps between them. A slot left behind keeps
+    // the old head's vertices and tears the new head when it is recalled;
+    // a slot dropped loses the user's pose.
+    struct Case {
+        const char* name;
+        std::vector<int> slots;
+    };
+    const Case cases[] = {
+        { "one keyframe", { 1 } },
+        { "one keyframe in the middle", { 7 } },
+        { "slot 16 alone", { 16 } },
+        { "first and last", { 1, 16 } },
+        { "gaps", { 3, 4, 9, 15, 16 } },
+        { "all sixteen", { 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16 } },
+    };
+    // Each slot its own pose: an effect and amount, a camera distance and a
+    // light preset that tell the slots apart.
+    auto effectsOf = [](int slot) -> std::vector<std::pair<int, int>> {
+        return { { (slot * 3) % CPose::kEffects, 10 + 5 * slot } };
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        C3DObject oldHead, newHead;
+        MakeHead(oldHead, 12, 16, 80, 110, 95);
+        MakeHead(newHead, 18, 24, 86, 104, 99);
+        C3DEffectArray strip;
+        for (int slot : c.slots) {
+            oldHead.ResetMorph();
+            Apply(oldHead, effectsOf(slot));
+            C3DCamera camera;
+            camera.SetPosition(0, 0, 100.0f * float(slot));
+            C3DLights lights;
+            lights.SetLightPreset(slot % 10, 50.0f);
+            strip.Capture(slot, &oldHead, &camera, &lights);
+        }
+        oldHead.ResetMorph();
+        ASSERT_EQ(strip.CountKeyframes(), int(c.slots.size()));
+
+        EXPECT_EQ(CPoseReader::CountUncarriable(strip, oldHead), 0);
+        EXPECT_EQ(CPoseReader::CarryStrip(strip, oldHead, newHead), int(c.slots.size()));
+        EXPECT_EQ(strip.CountKeyframes(), int(c.slots.size()));
+        for (int slot = 1; slot <= C3DEffectArray::kSlots; ++slot) {
+            SCOPED_TRACE(::testing::Message() << "slot " << slot);
+            const bool filled = std::find(c.slots.begin(), c.slots.end(), slot) != c.slots.end();
+            ASSERT_EQ(strip.IsFilled(slot), filled);
+            if (!filled)
+                continue;
+            newHead.ResetMorph();
+            Apply(newHead, effectsOf(slot));
+            const CAlignedArray<Vektor_3>& carried = *strip.GetVertexSet(slot);
+            ASSERT_EQ(carried.GetSize(), newHead.ModelVertices().GetSize()) << "still the old head's vertices";
+            EXPECT_LT(MaxDistance(carried, ModelPositions(newHead)), 0.01);
+            EXPECT_FLOAT_EQ((*strip.GetCameraSet(slot))[0].z, 100.0f * float(slot));
+            CPose pose;
+            ASSERT_TRUE(CPoseReader::ReadLights(*strip.GetLightSet(slot), pose));
+            EXPECT_EQ(pose.lightPreset, slot % 10);
+        }
+        EXPECT_TRUE(strip.IsModified());
+    }
 }

@@ -7,7 +7,11 @@
 #include <QImage>
 
 #include <array>
+#include <algorithm>
+#include <cmath>
 #include <cstring>
+#include <string>
+#include <vector>
 #include <memory>
 
 #include "image/CKXDib.h"
@@ -410,3 +414,142 @@ TEST(Renderer, RealHeadOnBothDevices)
 }
 
 } // namespace
+
+// Each light preset at full strength seen on the head scan in a white
+// texture, from the front, its material reflecting a third of the light
+// (so that no sum of lights saturates a channel): the side its lights
+// stand on is the lit one, in the preset's colours. World +x is the
+// picture's right, -y its bottom.
+TEST(Renderer, EachLightPresetLightsItsOwnSide)
+{
+    GlbMesh::Mesh mesh;
+    ASSERT_EQ(GlbMesh::Read(VT_TEST_DATA_DIR "/head/LeePerrySmith.glb", mesh), "");
+    constexpr int kSize = 200;
+    // Mean red, green and blue over the head's outer thirds left and right,
+    // its upper and lower halves and the whole of it.
+    struct Halves {
+        std::array<double, 3> left {}, right {}, top {}, bottom {}, all {};
+    };
+    std::vector<uint8_t> covered;
+    auto render = [&](const C3DLights& lights) {
+        C3DObject head;
+        GlbMesh::Fill(mesh, head);
+        for (auto channel : { CMaterial::Red, CMaterial::Green, CMaterial::Blue })
+            head.Material().Set(channel, 0.33f, 0.33f, 0);
+        Rig rig(kSize, kSize);
+        EXPECT_TRUE(rig.Start());
+        CKXDib white(8, 8, 32);
+        white.FillValue(0xFFFFFFFFu);
+        const int texture = rig.renderer.AddTexture(white);
+        C3DCamera camera;
+        C3DPipeline::Run(head, camera, lights);
+        CKXDib frame(kSize, kSize, 32);
+        EXPECT_EQ(rig.renderer.RenderToBitmap(&frame, &head, texture, 0xFF000000u), 1);
+        return frame;
+    };
+    // Where the head is: lit evenly by ambient light alone.
+    {
+        C3DLights flat;
+        flat.AddLight(0, 0, 500);
+        flat.SetRed(1, 0, 0, 0);
+        flat.SetGreen(1, 0, 0, 0);
+        flat.SetBlue(1, 0, 0, 0);
+        const CKXDib frame = render(flat);
+        covered.resize(kSize * kSize);
+        for (int y = 0; y < kSize; ++y)
+            for (int x = 0; x < kSize; ++x)
+                covered[size_t(y * kSize + x)] = PixelAt(frame, x, y) != 0xFF000000u;
+    }
+    int left = kSize, right = 0, top = kSize, bottom = 0;
+    for (int y = 0; y < kSize; ++y)
+        for (int x = 0; x < kSize; ++x)
+            if (covered[size_t(y * kSize + x)]) {
+                left = std::min(left, x), right = std::max(right, x);
+                top = std::min(top, y), bottom = std::max(bottom, y);
+            }
+    ASSERT_GT(right - left, kSize / 3);
+    const int leftThird = left + (right - left) / 3, rightThird = right - (right - left) / 3;
+    const int midY = (top + bottom) / 2;
+    auto measure = [&](const CKXDib& frame) {
+        Halves h;
+        int n[5] = {};
+        for (int y = 0; y < kSize; ++y)
+            for (int x = 0; x < kSize; ++x) {
+                if (!covered[size_t(y * kSize + x)])
+                    continue;
+                const uint32_t p = PixelAt(frame, x, y);
+                std::array<double, 3> none {};
+                std::array<double, 3>* side = x < leftThird ? &h.left : x > rightThird ? &h.right : &none;
+                for (auto* half : { side, y < midY ? &h.top : &h.bottom, &h.all }) {
+                    if (half == &none)
+                        continue;
+                    ++n[half == &h.left ? 0 : half == &h.right ? 1 : half == &h.top ? 2 : half == &h.bottom ? 3 : 4];
+                    for (int c = 0; c < 3; ++c)
+                        (*half)[size_t(c)] += (p >> (16 - 8 * c)) & 0xFF;
+                }
+            }
+        std::array<double, 3>* halves[5] = { &h.left, &h.right, &h.top, &h.bottom, &h.all };
+        for (int k = 0; k < 5; ++k)
+            for (double& v : *halves[k])
+                v /= std::max(n[k], 1);
+        return h;
+    };
+
+    enum Side { kEven, kRight, kBottom };
+    struct Case {
+        int preset;
+        Side side;          // where lights 0 and 1 throw more light
+        const char* hue;    // the channels (r, g, b) that carry the light
+    };
+    const Case cases[] = {
+        { 0, kEven, "" },     // at full strength no light at all
+        { 1, kBottom, "r" },  // red from below
+        { 2, kBottom, "g" },  // green from below
+        { 3, kRight, "rgb" }, // white, the stronger light high on the right
+        { 4, kRight, "rgb" }, // warm: yellow on the right, red on the left
+        { 5, kEven, "b" },
+        { 6, kEven, "g" },
+        { 7, kEven, "r" },
+        { 8, kEven, "rg" },
+        { 9, kEven, "gb" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "preset " << c.preset);
+        C3DLights lights;
+        lights.SetLightPreset(c.preset, 100.0f);
+        const Halves h = measure(render(lights));
+        const std::string hue = c.hue;
+        for (int ch = 0; ch < 3; ++ch) {
+            SCOPED_TRACE(::testing::Message() << "channel " << "rgb"[ch] << ": left " << h.left[size_t(ch)] << ", right "
+                                              << h.right[size_t(ch)] << ", top " << h.top[size_t(ch)] << ", bottom "
+                                              << h.bottom[size_t(ch)]);
+            if (hue.empty()) {
+                EXPECT_EQ(h.all[size_t(ch)], 0);
+                continue;
+            }
+            // The preset's colours lead every other channel by far.
+            if (hue.find("rgb"[ch]) != std::string::npos)
+                for (int other = 0; other < 3; ++other)
+                    if (hue.find("rgb"[other]) == std::string::npos)
+                        EXPECT_GT(h.all[size_t(ch)], 1.5 * h.all[size_t(other)] + 2) << "over " << "rgb"[other];
+            const double sideways = h.right[size_t(ch)] - h.left[size_t(ch)];
+            const double upwards = h.top[size_t(ch)] - h.bottom[size_t(ch)];
+            if (c.side == kEven) {
+                EXPECT_LT(std::fabs(sideways), 6);
+            }
+            if (c.side == kBottom && hue.find("rgb"[ch]) != std::string::npos) {
+                EXPECT_LT(upwards, -15);
+                EXPECT_LT(std::fabs(sideways), 6);
+            }
+            if (c.side == kRight && c.preset == 3) {
+                EXPECT_GT(h.right[size_t(ch)], 1.08 * h.left[size_t(ch)]);
+            }
+        }
+        if (c.preset == 4) {
+            // Light 0 (right) adds green as strongly as red, light 1 (left)
+            // far less: the right is yellow, the left red.
+            const double rightShare = h.right[1] / h.right[0], leftShare = h.left[1] / h.left[0];
+            EXPECT_GT(rightShare, leftShare + 0.08) << rightShare << " against " << leftShare;
+        }
+    }
+}

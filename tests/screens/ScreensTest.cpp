@@ -185,7 +185,7 @@ void Screens::HeadRoom()
         QAbstractButton* file = photo->Control(CTGetImageDialog::IdFile);
         QTest::mouseMove(file, file->rect().center());
         QTest::mouseMove(file, file->rect().center() + QPoint(1, 0));
-        WaitFor([] { return TopLevel<CToolTipWnd>() != nullptr; }, 4000);
+        EXPECT_TRUE(WaitFor([] { return TopLevel<CToolTipWnd>() != nullptr; }, 4000)) << "no tooltip over the file button";
         Shot(QStringLiteral("tooltip-photo-dialog"), photo);
         ShootWhen<CPreviewOpenDlg>(
             QStringLiteral("dialog-open-picture"),
@@ -205,7 +205,7 @@ void Screens::HeadRoom()
                 Wait(1000);
             });
         ClickAt(file, file->rect().center());
-        WaitFor([photo] { return photo->Edit().HasPhoto(); }, 8000);
+        EXPECT_TRUE(WaitFor([photo] { return photo->Edit().HasPhoto(); }, 8000)) << "the photo chosen in the open dialog never arrived";
         Shot(QStringLiteral("dialog-photo"), photo);
         ShootWhen<CTRotateDialog>(QStringLiteral("dialog-tilt"));
         QAbstractButton* tilt = photo->Control(CTGetImageDialog::IdZRotate);
@@ -253,6 +253,14 @@ void Screens::ZiruruzRoom()
 {
     ASSERT_NO_FATAL_FAILURE(SwitchTo(CVTRoom::kToZiruruz, "ZiruruzRoom"));
     Shot(QStringLiteral("room-ziruruz"));
+    // The second and third button sets (the shape effects' second half,
+    // the light presets), then back to the first.
+    for (int set : { 2, 3, 1 }) {
+        ClickRoom(CZiruruzRoom::kSet1 + set - 1, "button set");
+        Wait(300);
+        if (set != 1)
+            Shot(QStringLiteral("room-ziruruz-set%1").arg(set));
+    }
     ShootWhen<CPreviewSaveDlg>(QStringLiteral("dialog-save-picture"));
     ChooseFromMenu(CZiruruzRoom::kFile, CZiruruzRoom::kSaveImage, QStringLiteral("menu-ziruruz-file"));
     Settle("save picture");

@@ -131,11 +131,25 @@ TEST_F(Controls, AStateLeftAndTakenAgainShowsThePictureReadBefore)
     button.SetState(0);
     EXPECT_EQ(Shown(button), kRed);
 
-    // Only until the event loop's next turn: an idle button holds one picture.
+    // Only until the event loop's next turn: an idle button holds one
+    // picture. Seen by giving the container other pictures underneath: a
+    // kept picture still shows the old colour, one read anew the new one.
+    constexpr uint32_t kCyan = 0xFF00FFFF;
+    std::string recoloured = "dib RoomBg stored file=controls_bg.png\n";
+    WriteSolidPng("recoloured_B0.png", 8, 6, kCyan);
+    recoloured += "dib B0 stored file=recoloured_B0.png\n";
+    for (const char* name : { "B1", "B2", "B3", "B4" })
+        recoloured += std::string("dib ") + name + " stored file=" + name + ".png\n";
+    recoloured += "wnd Five   stored rect=2,30,1,1 images=B0,B1,B2,B3,B4\n";
+    file.Close();
+    ASSERT_TRUE(Compile("controls_recoloured", recoloured, file));
+    button.setEnabled(false);
+    button.setEnabled(true);
+    EXPECT_EQ(Shown(button), kRed) << "the picture left a moment ago is shown again";
     button.setEnabled(false);
     QCoreApplication::processEvents();
     button.setEnabled(true);
-    EXPECT_EQ(Shown(button), kRed);
+    EXPECT_EQ(Shown(button), kCyan) << "the picture left before the event loop turned is still held";
 
     // The disabled picture at 1x is the one kept when the scale changes.
     button.setEnabled(false);

@@ -238,14 +238,13 @@ TEST_P(VideoCodec, WritesAFileThatFfmpegDecodes)
     if (fourcc) {
         const CVideoCompressors::Entry* entry = CVideoCompressors::Find(fourcc);
         ASSERT_NE(entry, nullptr);
+        // Every compressor the program lists is one scripts/setup installs.
         std::string why;
-        if (!CVideoCompressors::IsAvailable(*entry, &why))
-            GTEST_SKIP() << c.fourcc << " is not offered here: " << why;
+        ASSERT_TRUE(CVideoCompressors::IsAvailable(*entry, &why)) << c.fourcc << " is not offered here: " << why;
     }
     if (std::string(c.file) == "mp4" || std::string(c.file) == "webm") {
         const char* encoder = std::string(c.file) == "mp4" ? "libx264" : "libvpx-vp9";
-        if (!avcodec_find_encoder_by_name(encoder))
-            GTEST_SKIP() << "this FFmpeg has no " << encoder;
+        ASSERT_NE(avcodec_find_encoder_by_name(encoder), nullptr) << "this FFmpeg has no " << encoder;
     }
     const std::string file = Scratch(std::string("codec_") + c.name + "." + c.file);
     head_->scene->SetSteps(5);
@@ -302,22 +301,25 @@ TEST_F(VideoWriter, TargetThatCannotBeCreatedGivesFourAndNoFile)
     EXPECT_FALSE(fs::exists(missing));
 
     // A write-protected medium: a read-only tmpfs where this process may
-    // mount one, else a folder without write permission.
-    const std::string dir = Scratch("readonly_dir");
-    fs::create_directories(dir);
-    const bool mounted = ::mount("tmpfs", dir.c_str(), "tmpfs", MS_RDONLY, "size=64k") == 0;
+    // mount one, else a folder without write permission, else (for a user
+    // whom permissions do not bind, and who may not mount) /sys, where no
+    // one creates a file.
+    const std::string scratch = Scratch("readonly_dir");
+    fs::create_directories(scratch);
+    const bool mounted = ::mount("tmpfs", scratch.c_str(), "tmpfs", MS_RDONLY, "size=64k") == 0;
     if (!mounted)
-        ::chmod(dir.c_str(), 0555);
-    if (::access(dir.c_str(), W_OK) == 0) {
-        ::chmod(dir.c_str(), 0755);
-        GTEST_SKIP() << "no read-only mount and permissions do not bind this user; only the missing folder was tried";
+        ::chmod(scratch.c_str(), 0555);
+    const bool protectedHere = ::access(scratch.c_str(), W_OK) != 0;
+    const std::string dir = protectedHere ? scratch : "/sys";
+    const std::string target = dir + "/vtplus_out.avi";
+    EXPECT_EQ(Write(target, Small()), CVideoWriter::kCannotCreate);
+    EXPECT_FALSE(fs::exists(target));
+    if (protectedHere) {
+        EXPECT_TRUE(fs::is_empty(dir));
     }
-    EXPECT_EQ(Write(dir + "/out.avi", Small()), CVideoWriter::kCannotCreate);
-    EXPECT_TRUE(fs::is_empty(dir));
     if (mounted)
-        ::umount(dir.c_str());
-    else
-        ::chmod(dir.c_str(), 0755);
+        ::umount(scratch.c_str());
+    ::chmod(scratch.c_str(), 0755);
 }
 
 // A disk that fills up during the frame loop gives 3 and leaves nothing:
