@@ -8,6 +8,7 @@
 #include "app/photos/CPhotoFit.h"
 #include "face/CCutTouchUp.h"
 #include "face/CFaceBitmapProcessor.h"
+#include "face/CHeadFrame.h"
 #include "image/CBitmapProcessor.h"
 
 static CRect Clip(const CRect& r, int w, int h)
@@ -151,9 +152,14 @@ bool CPhotoEdit::RemoveBackground(CBackgroundRemover::View view)
     CBackgroundRemover::Found found;
     const bool removed = CBackgroundRemover().Remove(m_photo, view, &found);
     if (removed) {
+        // Head and shoulders, framed as vtptool build and mask frame them: a
+        // phone's whole frame becomes a portrait of the head.
+        const CHeadFrame::Head head = CHeadFrame::Find(m_photo, view == CBackgroundRemover::View::Side);
+        const CRect frame =
+            head.Found() ? CHeadFrame::Frame(head, m_photo.GetWidth(), m_photo.GetHeight()) : found.frame;
         const CRect whole{0, 0, m_photo.GetWidth(), m_photo.GetHeight()};
-        if (m_crop.IsEmpty() && !(found.frame == whole))
-            m_crop = found.frame;
+        if (m_crop.IsEmpty() && !frame.IsEmpty() && !(frame == whole))
+            m_crop = frame;
         m_changed = true;
     }
     Close(opened);

@@ -89,6 +89,7 @@ CTGetImageDialog::CTGetImageDialog(Mode mode, Sources sources, QWidget* parent)
     sourcesColumn->addStretch(1);
 
     m_view = new CPhotoView(m_edit, this);
+    m_view->setAccessibleName(m_mode == Mode::Front ? tr("Front photo") : tr("Side photo"));
     m_view->setObjectName(QStringLiteral("GIDView"));
     m_view->setProperty("controlId", int(IdView));
     m_view->setFixedSize(480, 360);
