@@ -8,6 +8,7 @@
 #include "app/photos/CPhotoFit.h"
 #include "app/files/CResolutionTable.h"
 #include "app/photos/CRotateSlider.h"
+#include "face/CHeadFrame.h"
 #include "video/CVideoCompressors.h"
 #include "image/FitRect.h"
 #include "image/qt/CBitmapLoader.h"
@@ -309,7 +310,11 @@ TEST(PhotoEdit, RemoveBackgroundIsOneStepAndFramesTheHead)
     ASSERT_FALSE(frame.IsEmpty());
     EXPECT_LT(frame.left, 120);
     EXPECT_GT(frame.right, 390);
-    EXPECT_NEAR(frame.bottom, 465, 3); // where the shoulders end
+    // Head and shoulders, as vtptool build and mask frame the same photo.
+    const CHeadFrame::Head head = CHeadFrame::Find(edit.Photo());
+    ASSERT_TRUE(head.Found());
+    EXPECT_EQ(frame, CHeadFrame::Frame(head, edit.Photo().GetWidth(), edit.Photo().GetHeight()));
+    EXPECT_GT(frame.bottom, head.neck + head.Height() / 2) << "the shoulders are in the frame";
     ASSERT_TRUE(edit.Undo());
     EXPECT_EQ(PixelAt(edit.Photo(), 5, 5), corner);
     EXPECT_TRUE(edit.Crop().IsEmpty());
