@@ -97,7 +97,8 @@ const std::vector<CommandHelp> s_help = {
       "-q, --quiet\tno progress bar and no summary line (warnings stay)\n",
       "build-head me-front.png me-side.png me.vtp --hints me.txt", kResult },
     { "keyframe", "IN.vtp OUT.vtp SLOT [OPTIONS]",
-      "Pose the head and store the pose, with its thumbnail, as keyframe SLOT (1..16).", kSceneOptions,
+      "Pose the head and store the pose, with its thumbnail, as keyframe SLOT (1..16); the project's own head is "
+      "kept as it was.", kSceneOptions,
       "keyframe head.vtp posed.vtp 2 --effect egg --rotate 0 30", kResult },
     { "export-vrml", "IN.vtp OUT.wrl|OUT.wrz|OUT.wrl.gz|- [OPTIONS]",
       "Write the head as a gzip-compressed VRML97 world, texture at 256 x 256 (- for standard output).", kShapeOptions,
