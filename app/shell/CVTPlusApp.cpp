@@ -332,9 +332,14 @@ void CVTPlusApp::ConnectSecondStarts()
 
 void CVTPlusApp::RegisterFileType()
 {
-    // The package registers the type system-wide: no per-user copies then.
-    if (qEnvironmentVariableIsSet("VTPLUS_NO_FILE_TYPE") || CInstallPaths::SystemFileTypeInstalled())
+    // The package registers the type system-wide: no per-user copies then,
+    // and none left by a build tree to hide the package's.
+    if (qEnvironmentVariableIsSet("VTPLUS_NO_FILE_TYPE"))
         return;
+    if (CInstallPaths::SystemFileTypeInstalled()) {
+        CFileTypeRegistrar(QCoreApplication::applicationFilePath(), {}, {}).RemoveStale();
+        return;
+    }
     std::string description;
     if (m_mainWnd->File()->LoadText("IDS_VTPLUS_DESCRIPTION", description) != CXRFile::Ok)
         description = "Vultora Project";
