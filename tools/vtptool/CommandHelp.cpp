@@ -192,11 +192,13 @@ const std::vector<CommandHelp> s_help = {
       "Render the Ziruruz room's effect and light buttons and progress frames from a head (PNG files and a manifest "
       "fragment).",
       "", "pictograms head.glb skin.png art", kResult },
-    { "print", "IN.vtp OUT.pdf [--keyframe N] [--fit] [--centre]",
-      "Print the head's view on one A4 page at 300 dpi into a PDF file.",
+    { "print", "IN.vtp OUT.pdf [--keyframe N] [--fit] [--margin MM] [--corner]",
+      "Print the head's view on one A4 page at 300 dpi into a PDF file, centred inside the page's margins.",
       "--keyframe N\tthe pose of keyframe N (1..16)\n"
-      "--fit\tscale the picture to the page\n"
-      "--centre, --center\tcentre the picture on the page\n",
+      "--fit\tscale the picture to the page inside its margins\n"
+      "--margin MM\tthe margin round the page in millimetres, 0..50 (default 15)\n"
+      "--corner\tthe picture at the margins' top left corner instead of centred\n"
+      "--centre, --center\tcentre the picture (the default)\n",
       "print head.vtp head.pdf --fit", kResult },
     { "thumbnail", "IN.vtp OUT.png SIZE",
       "The project's picture for file managers: the first keyframe's thumbnail, else a render of the head, with its "
