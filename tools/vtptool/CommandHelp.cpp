@@ -330,3 +330,37 @@ void PrintCommandHelp(FILE* out, const CommandHelp& h)
     std::string exits = std::string(kCommonExits) + (*h.exits ? "; " : "") + h.exits + ".";
     Put(out, "\nExit status:\n" + WrapText(exits, width, 2, 2));
 }
+
+// Text for scdoc: its markup characters taken literally.
+static std::string ScdocText(const std::string& text)
+{
+    std::string escaped;
+    for (char c : text) {
+        if (c == '\\' || c == '*' || c == '_')
+            escaped += '\\';
+        escaped += c;
+    }
+    return escaped;
+}
+
+void PrintCommandManual(FILE* out, const CommandHelp& h)
+{
+    std::istringstream lines(h.options);
+    std::string line;
+    while (std::getline(lines, line)) {
+        const size_t tab = line.find('\t');
+        // "--centre, --center" or "--light NAME|N STRENGTH": the names in
+        // bold, the values they take underlined.
+        std::istringstream words(line.substr(0, tab));
+        std::string word, left;
+        while (words >> word) {
+            const bool comma = word.back() == ',';
+            if (comma)
+                word.pop_back();
+            left += (left.empty() ? "" : " ") + std::string(word[0] == '-' ? "*" : "_") + ScdocText(word)
+                + (word[0] == '-' ? "*" : "_") + (comma ? "," : "");
+        }
+        const std::string meaning = tab == std::string::npos ? "" : line.substr(tab + 1);
+        Put(out, "\t" + left + "\n\t\t" + ScdocText(meaning) + "\n\n");
+    }
+}
