@@ -33,6 +33,7 @@
 #include "app/room/CVTRoom.h"
 #include "render/qt/C3DWindow.h"
 #include "app/shell/CInstallPaths.h"
+#include "app/shell/CSampleOffer.h"
 #include "container/CWndInfo.h"
 #include "container/CXRFile.h"
 #include "media/qt/CClipDecoder.h"
@@ -376,6 +377,7 @@ void CVTPlusApp::OfferRecovery()
 int CVTPlusApp::Start(const QStringList& arguments)
 {
     const QString commandLine = arguments.join(QLatin1Char(' '));
+    const bool firstStart = CSampleOffer::FirstStart();
     m_lock = std::make_unique<CInstanceLock>(kInstanceName);
     if (!m_lock->TryLock()) {
         m_lock.reset();
@@ -469,6 +471,10 @@ int CVTPlusApp::Start(const QStringList& arguments)
         m_report->WhenDone([this] { FinishStart(); });
     else
         QTimer::singleShot(0, m_mainWnd.get(), [this] { FinishStart(); });
+    const QString sample = CSampleOffer::ToOffer(firstStart, commandLine, opened || (view && view->HasGeometry()),
+                                                 CSampleOffer::SampleFor(QCoreApplication::applicationFilePath()));
+    if (!sample.isEmpty())
+        QTimer::singleShot(0, m_mainWnd.get(), [this, sample] { CSampleOffer::Offer(*m_mainWnd, sample); });
     return -1;
 }
 
