@@ -5,35 +5,54 @@ Usage: copyright-test.py SOURCE_DIR
 
 The file must parse as DEP-5 (header, Files paragraphs with Files, Copyright
 and License, a text for every licence named), every Files pattern must match
-something in the tree, and the files whose terms we know must come out under
-those terms by the format's rule (the last matching paragraph wins).
+something in the tree, and every file must come out (by the format's rule, the
+last matching paragraph wins) under the terms its own origin gives it:
+
+- a file with an SPDX-License-Identifier line near its top, under that licence;
+- a file an entry of a SOURCES.md names (in the entry's lead, before its first
+  colon; paths from the SOURCES.md's folder or from the top, `*` allowed),
+  under every licence the entry's text names and no other;
+- a picture, model, sound or container that neither names nor a Files
+  paragraph of its own accounts for has no known origin, and fails.
 """
 import fnmatch
 import os
+import re
 import sys
 
 FORMAT = "https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/"
-# Material that is not ours, with the licence it must resolve to, and files
-# of our own that must stay under ours.
+# A few fixed points, so that a rule gone quiet is noticed.
 EXPECTED = {
     "tests/data/head/LeePerrySmith.glb": "CC-BY-3.0",
-    "tests/data/head/Map-COL.jpg": "CC-BY-3.0",
     "tests/data/head/lps_front.png": "CC-BY-3.0",
-    "tests/data/head/lps_profile_left.png": "CC-BY-3.0",
-    "tests/data/head/LeePerrySmith_License.txt": "CC-BY-3.0",
     "tests/data/head/lps_hints.txt": "GPL-3.0+",
     "tests/data/photos/hopper.png": "public-domain",
-    "tests/data/images/bmp_1bit.bmp": "public-domain",
-    "tests/data/images/jpeg_baseline.jpg": "public-domain",
+    "tests/data/photos/lps_front_kite.jpg": "CC-BY-3.0 and LGPL-3 and GPL-2+",
+    "tests/data/photos/lps_front_wall_peach.jpg": "CC-BY-3.0",
+    "bench/head/photos/volna-front.jpg": "CC-BY-3.0 and CC-BY-SA-4.0 and GPL-2+",
     "docs/screenshots/head-room.png": "GPL-3.0+ and CC-BY-3.0",
     "app/program/main.cpp": "GPL-3.0+",
-    "resources/dialogs/manifest.txt": "GPL-3.0+",
-    "resources/app/vtplus.svg": "GPL-3.0+",
     "LICENSE": "GPL-3.0+",
 }
-# Pictures and models in the test data are all someone else's work; a new
-# one must be given its terms here.
-THIRD_PARTY_EXTENSIONS = (".png", ".jpg", ".bmp", ".gif", ".tga", ".tif", ".glb")
+# Files of these kinds carry no header of their own: their origin must be
+# written down somewhere.
+MEDIA_EXTENSIONS = (".png", ".jpg", ".jpeg", ".bmp", ".gif", ".tga", ".tif", ".tiff", ".glb", ".gltf",
+                    ".wav", ".avi", ".mp4", ".webm", ".xrf", ".vtp", ".vta", ".ttf", ".otf")
+# How SOURCES.md texts and SPDX headers name licences, as DEP-5 short names.
+LICENCE_PHRASES = [
+    (re.compile(r"CC BY 3\.0|Creative Commons Attribution 3\.0"), "CC-BY-3.0"),
+    (re.compile(r"CC BY-SA 4\.0"), "CC-BY-SA-4.0"),
+    (re.compile(r"(?<![A-Za-z])LGPL-3(?![.\d+])"), "LGPL-3"),
+    (re.compile(r"(?<![A-Za-z])GPL-2\+"), "GPL-2+"),
+    (re.compile(r"(?<![A-Za-z])GPL-3(\.0)?(\+|-or-later)"), "GPL-3.0+"),
+    (re.compile(r"work of the US government|public domain", re.I), "public-domain"),
+]
+SPDX_TO_DEP5 = {
+    "GPL-3.0-or-later": "GPL-3.0+", "GPL-3.0-only": "GPL-3", "GPL-2.0-or-later": "GPL-2+",
+    "LGPL-3.0-only": "LGPL-3", "LGPL-3.0-or-later": "LGPL-3+", "MIT": "Expat",
+    "CC-BY-3.0": "CC-BY-3.0", "CC-BY-SA-4.0": "CC-BY-SA-4.0", "CC0-1.0": "CC0-1.0",
+}
+SPDX_LINE = re.compile(rb"SPDX-License-Identifier:\s*([A-Za-z0-9.+-]+)")
 
 failures = []
 
@@ -83,13 +102,70 @@ def matches(pattern, path):
     return fnmatch.fnmatchcase(path, pattern)
 
 
-def main():
-    source = sys.argv[1]
+def licence_set(expression):
+    return frozenset(name.strip() for name in expression.split(" and ") if name.strip())
+
+
+def spdx_licence(path):
+    """The DEP-5 name of the SPDX line in the file's first lines, or None."""
+    try:
+        with open(path, "rb") as f:
+            head = f.read(1024)
+    except OSError:
+        return None
+    found = SPDX_LINE.search(head)
+    if not found:
+        return None
+    identifier = found.group(1).decode()
+    return SPDX_TO_DEP5.get(identifier, identifier)
+
+
+def named_licences(text):
+    return frozenset(name for pattern, name in LICENCE_PHRASES if pattern.search(text))
+
+
+def sources_entries(source, files):
+    """Yields (SOURCES.md path, entry's lead, paths it names, licences its text names)."""
+    for listing in (f for f in files if os.path.basename(f) == "SOURCES.md"):
+        folder = os.path.dirname(listing)
+        with open(os.path.join(source, listing), encoding="utf-8") as f:
+            text = f.read()
+        entries = []
+        for line in text.split("\n"):
+            if line.startswith("- "):
+                entries.append(line[2:])
+            elif entries and line.startswith("  ") and line.strip():
+                entries[-1] += " " + line.strip()
+            elif not line.strip() and entries and entries[-1] is not None:
+                entries.append(None)
+        for entry in filter(None, entries):
+            # The lead: up to the first colon outside backticks.
+            lead, quoted = "", False
+            for ch in entry:
+                if ch == "`":
+                    quoted = not quoted
+                elif ch == ":" and not quoted:
+                    break
+                lead += ch
+            names = re.findall(r"`([^`]+)`", lead)
+            paths = []
+            for name in names:
+                candidates = [os.path.normpath(os.path.join(folder, name)), os.path.normpath(name)]
+                hits = [f for c in candidates for f in files if fnmatch.fnmatchcase(f, c)]
+                if not hits:
+                    fail(f"{listing}: `{name}` names no file in the tree")
+                paths.extend(hits)
+            yield listing, lead, sorted(set(paths)), named_licences(entry)
+
+
+def check(source):
+    """Checks the copyright file of the tree at SOURCE; returns the failures."""
+    failures.clear()
     with open(os.path.join(source, "packaging", "copyright"), encoding="utf-8") as f:
         parsed = paragraphs(f.read())
     if not parsed:
         fail("empty file")
-        return
+        return list(failures)
     header, rest = parsed[0], parsed[1:]
     if header.get("Format") != FORMAT:
         fail(f"the header's Format is {header.get('Format')!r}, not {FORMAT!r}")
@@ -118,31 +194,52 @@ def main():
     files = sorted(tree_files(source))
     if "packaging/copyright" not in files:
         fail(f"{source} does not look like the source tree")
-        return
+        return list(failures)
     for p in file_paragraphs:
         for pattern in p["Files"].split():
             if not any(matches(pattern, f) for f in files):
                 fail(f"the pattern {pattern} matches no file in the tree")
 
-    def licence_of(path):
+    def paragraph_of(path):
         found = None
         for p in file_paragraphs:
             if any(matches(pattern, path) for pattern in p["Files"].split()):
-                found = p.get("License", "").split("\n")[0]
+                found = p
         return found
+
+    def licence_of(path):
+        p = paragraph_of(path)
+        return p.get("License", "").split("\n")[0] if p else None
 
     for path, expected in EXPECTED.items():
         if path not in files:
             fail(f"{path} is not in the tree (update this test)")
         elif licence_of(path) != expected:
             fail(f"{path} comes out as {licence_of(path)!r}, not {expected!r}")
+
+    accounted = set()
+    for listing, lead, paths, licences in sources_entries(source, files):
+        if not licences:
+            continue  # an entry about where something came from, not its terms
+        for path in paths:
+            accounted.add(path)
+            got = licence_of(path)
+            if licence_set(got or "") != licences:
+                fail(f"{path} comes out as {got!r}, but {listing} gives it "
+                     f"{' and '.join(sorted(licences))}")
     for path in files:
-        if path.startswith("tests/data/") and path.lower().endswith(THIRD_PARTY_EXTENSIONS) \
-                and licence_of(path) == "GPL-3.0+":
-            fail(f"{path}: third-party test data under the project's own terms; give it a Files paragraph")
+        declared = spdx_licence(os.path.join(source, path))
+        got = licence_of(path)
+        if declared is not None:
+            if licence_set(got or "") != {declared}:
+                fail(f"{path} says SPDX {declared} in its header but comes out as {got!r}")
+        elif path.lower().endswith(MEDIA_EXTENSIONS) and path not in accounted \
+                and paragraph_of(path) is file_paragraphs[0]:
+            fail(f"{path}: no origin written down (name it in a SOURCES.md or give it a Files paragraph)")
+    return list(failures)
 
 
-main()
-for message in failures:
-    print(f"FAIL: {message}", file=sys.stderr)
-sys.exit(1 if failures else 0)
+if __name__ == "__main__":
+    for message in check(sys.argv[1]):
+        print(f"FAIL: {message}", file=sys.stderr)
+    sys.exit(1 if failures else 0)

@@ -32,7 +32,8 @@ for f in bin/vtplus bin/vtptool bin/VultoraSaver share/vtplus/VTPlus.xrf share/v
          share/man/man1/vtplus.1.gz share/man/man1/vtptool.1.gz share/man/man1/VultoraSaver.1.gz \
          share/xscreensaver/config/vultorasaver.xml share/doc/vtplus/copyright share/doc/vtplus/CREDITS.md \
          share/bash-completion/completions/vtptool share/bash-completion/completions/VultoraSaver \
-         share/zsh/vendor-completions/_vtptool; do
+         share/zsh/vendor-completions/_vtptool share/vtplus/samples/sample.vtp share/vtplus/samples/sample-front.png \
+         share/vtplus/samples/sample-side.png share/vtplus/samples/sample-hints.txt share/doc/vtplus/changelog.gz; do
   [ -e "$prefix/$f" ] || fail "not installed: $f"
 done
 [ ! -e "$prefix/bin/VTPlus.xrf" ] || fail "the container is still installed beside the program"

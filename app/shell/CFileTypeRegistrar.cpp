@@ -147,8 +147,67 @@ static bool WriteIfChanged(const QString& path, const QString& text, bool& chang
     return true;
 }
 
+bool CFileTypeRegistrar::InBuildTree(const QString& programPath)
+{
+    const QFileInfo program(programPath);
+    return QFileInfo::exists(program.absolutePath() + QStringLiteral("/../CMakeCache.txt"));
+}
+
+QString CFileTypeRegistrar::ExecProgram(const QString& entryText)
+{
+    for (const QString& line : entryText.split(QLatin1Char('\n'))) {
+        if (!line.startsWith(QLatin1String("Exec=")))
+            continue;
+        // Undo the string value's escaping, then the quoting of the argument.
+        QString value = line.mid(5);
+        value.replace(QLatin1String("\\\\"), QLatin1String("\\"));
+        QString program;
+        if (value.startsWith(QLatin1Char('"'))) {
+            for (qsizetype i = 1; i < value.size(); ++i) {
+                if (value[i] == QLatin1Char('\\') && i + 1 < value.size())
+                    program += value[++i];
+                else if (value[i] == QLatin1Char('"'))
+                    break;
+                else
+                    program += value[i];
+            }
+        } else {
+            program = value.section(QLatin1Char(' '), 0, 0);
+        }
+        return program.replace(QLatin1String("%%"), QLatin1String("%"));
+    }
+    return {};
+}
+
+// An entry this program wrote (DesktopEntry), not one the user made.
+static bool IsOurEntry(const QString& text)
+{
+    return text.startsWith(QLatin1String("[Desktop Entry]\n")) && text.contains(QLatin1String("\nName=Vultora\n"))
+        && text.contains(QLatin1String("\nMimeType=") + QLatin1String(CFileTypeRegistrar::kMimeType) + QLatin1Char(';'));
+}
+
+bool CFileTypeRegistrar::RemoveStale()
+{
+    const QString applications = DataHome() + QStringLiteral("/applications");
+    const QString path = applications + QLatin1Char('/') + QLatin1String(kDesktopName);
+    const QString text = ReadText(path);
+    if (!IsOurEntry(text))
+        return false;
+    const QString program = ExecProgram(text);
+    if (program.isEmpty() || program == m_programPath || (QFileInfo::exists(program) && !InBuildTree(program)))
+        return false;
+    if (!QFile::remove(path))
+        return false;
+    if (m_runTools)
+        QProcess::startDetached(QStringLiteral("update-desktop-database"), { applications });
+    return true;
+}
+
 CFileTypeRegistrar::Result CFileTypeRegistrar::Register()
 {
+    RemoveStale();
+    if (InBuildTree(m_programPath))
+        return NotInstalled;
     const QString existing = ExistingDefault();
     if (!existing.isEmpty() && existing != QLatin1String(kDesktopName))
         return KeptExisting;

@@ -7,6 +7,8 @@
 // Everything goes under the user's data folder ($XDG_DATA_HOME, else
 // ~/.local/share); nothing is written when the user or the system already
 // has a default for the type, and files already up to date are left alone.
+// A program run from its build tree registers nothing: its entry would hide
+// an installed package's (the user's folder wins) and break with the tree.
 
 #include <QString>
 #include <QStringList>
@@ -21,6 +23,7 @@ public:
         UpToDate,       // our registration was already there
         KeptExisting,   // another program is the default: nothing touched
         Failed,         // a file could not be written
+        NotInstalled,   // the program runs from its build tree: nothing written
     };
 
     // programPath: the program to run; iconSvg: the icon's SVG text
@@ -36,6 +39,16 @@ public:
     void SetRunTools(bool run) { m_runTools = run; }
 
     Result Register();
+    // Removes the user's desktop entry for the type when this program wrote
+    // it for another program that is gone or runs from a build tree (so
+    // the entry hides the package's or leads nowhere); true if removed.
+    bool RemoveStale();
+
+    // A program in a CMake build tree: the tree's CMakeCache.txt is in the
+    // parent of the program's folder (build/app/VTPlus).
+    static bool InBuildTree(const QString& programPath);
+    // The program a desktop entry of ours runs (its Exec unquoted), or empty.
+    static QString ExecProgram(const QString& entryText);
 
     // The desktop entry for a program path ("Exec" quoted as desktop
     // entries require: backslash, quote, dollar and backquote escaped).

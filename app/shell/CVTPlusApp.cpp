@@ -33,6 +33,7 @@
 #include "app/room/CVTRoom.h"
 #include "render/qt/C3DWindow.h"
 #include "app/shell/CInstallPaths.h"
+#include "app/shell/CSampleOffer.h"
 #include "container/CWndInfo.h"
 #include "container/CXRFile.h"
 #include "media/qt/CClipDecoder.h"
@@ -332,9 +333,14 @@ void CVTPlusApp::ConnectSecondStarts()
 
 void CVTPlusApp::RegisterFileType()
 {
-    // The package registers the type system-wide: no per-user copies then.
-    if (qEnvironmentVariableIsSet("VTPLUS_NO_FILE_TYPE") || CInstallPaths::SystemFileTypeInstalled())
+    // The package registers the type system-wide: no per-user copies then,
+    // and none left by a build tree to hide the package's.
+    if (qEnvironmentVariableIsSet("VTPLUS_NO_FILE_TYPE"))
         return;
+    if (CInstallPaths::SystemFileTypeInstalled()) {
+        CFileTypeRegistrar(QCoreApplication::applicationFilePath(), {}, {}).RemoveStale();
+        return;
+    }
     std::string description;
     if (m_mainWnd->File()->LoadText("IDS_VTPLUS_DESCRIPTION", description) != CXRFile::Ok)
         description = "Vultora Project";
@@ -379,6 +385,7 @@ void CVTPlusApp::OfferRecovery()
 int CVTPlusApp::Start(const QStringList& arguments)
 {
     const QString commandLine = arguments.join(QLatin1Char(' '));
+    const bool firstStart = CSampleOffer::FirstStart();
     m_lock = std::make_unique<CInstanceLock>(kInstanceName);
     if (!m_lock->TryLock()) {
         m_lock.reset();
@@ -472,6 +479,10 @@ int CVTPlusApp::Start(const QStringList& arguments)
         m_report->WhenDone([this] { FinishStart(); });
     else
         QTimer::singleShot(0, m_mainWnd.get(), [this] { FinishStart(); });
+    const QString sample = CSampleOffer::ToOffer(firstStart, commandLine, opened || (view && view->HasGeometry()),
+                                                 CSampleOffer::SampleFor(QCoreApplication::applicationFilePath()));
+    if (!sample.isEmpty())
+        QTimer::singleShot(0, m_mainWnd.get(), [this, sample] { CSampleOffer::Offer(*m_mainWnd, sample); });
     return -1;
 }
 

@@ -122,3 +122,58 @@ TEST_F(FileTypeTest, UsersOtherDefaultsStay)
     // Added associations are not defaults.
     EXPECT_TRUE(CFileTypeRegistrar::DefaultIn(text, QStringLiteral("image/png")).isEmpty());
 }
+
+// A build tree registers nothing: its entry in the user's folder would hide
+// an installed package's menu entry and default, and lead nowhere once the
+// tree is deleted.
+TEST_F(FileTypeTest, ABuildTreeRegistersNothing)
+{
+    const QString tree = m_root.path() + QStringLiteral("/clone/build");
+    Write(tree + QStringLiteral("/CMakeCache.txt"), QStringLiteral("# CMake cache\n"));
+    Write(tree + QStringLiteral("/app/VTPlus"), QStringLiteral("program"));
+    EXPECT_TRUE(CFileTypeRegistrar::InBuildTree(tree + QStringLiteral("/app/VTPlus")));
+    EXPECT_FALSE(CFileTypeRegistrar::InBuildTree(QStringLiteral("/usr/bin/vtplus")));
+    EXPECT_EQ(Registrar(tree + QStringLiteral("/app/VTPlus")).Register(), CFileTypeRegistrar::NotInstalled);
+    EXPECT_FALSE(QDir(m_data).exists());
+}
+
+// What an earlier build-tree run left behind is taken away, by the
+// installed program as by a build tree; entries of other programs, of the
+// program running, of an installed program, and the user's own, stay.
+TEST_F(FileTypeTest, StaleEntriesAreRemoved)
+{
+    const QString tree = m_root.path() + QStringLiteral("/clone/build");
+    Write(tree + QStringLiteral("/CMakeCache.txt"), QStringLiteral("# CMake cache\n"));
+    Write(tree + QStringLiteral("/app/VTPlus"), QStringLiteral("program"));
+    const QString installed = m_root.path() + QStringLiteral("/opt/vt \"plus\"/bin/vtplus");
+    Write(installed, QStringLiteral("program"));
+    const QString user = QStringLiteral("[Desktop Entry]\nType=Application\nName=My Vultora\nExec=/home/me/vt %f\n"
+                                        "MimeType=application/x-vtplus-project;\n");
+    struct Case {
+        const char* what;
+        QString entry;
+        QString running;
+        bool removed;
+    } cases[] = {
+        { "a deleted clone's build tree", CFileTypeRegistrar::DesktopEntry(QStringLiteral("/gone/build/app/VTPlus"), QStringLiteral("P")),
+          QStringLiteral("/usr/bin/vtplus"), true },
+        { "an existing build tree", CFileTypeRegistrar::DesktopEntry(tree + QStringLiteral("/app/VTPlus"), QStringLiteral("P")),
+          QStringLiteral("/usr/bin/vtplus"), true },
+        { "an installed program", CFileTypeRegistrar::DesktopEntry(installed, QStringLiteral("P")), QStringLiteral("/usr/bin/vtplus"),
+          false },
+        { "the program running", CFileTypeRegistrar::DesktopEntry(QStringLiteral("/gone/vtplus"), QStringLiteral("P")),
+          QStringLiteral("/gone/vtplus"), false },
+        { "the user's own entry", user, QStringLiteral("/usr/bin/vtplus"), false },
+    };
+    const QString path = m_data + QStringLiteral("/applications/vtplus.desktop");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Write(path, c.entry);
+        EXPECT_EQ(Registrar(c.running).RemoveStale(), c.removed);
+        EXPECT_EQ(QFile::exists(path), !c.removed);
+    }
+    // The path back out of the entry, whatever its characters.
+    EXPECT_EQ(CFileTypeRegistrar::ExecProgram(CFileTypeRegistrar::DesktopEntry(installed, QStringLiteral("P"))), installed);
+    const QString odd = QStringLiteral("/x/a\"b$c`d\\e 100%");
+    EXPECT_EQ(CFileTypeRegistrar::ExecProgram(CFileTypeRegistrar::DesktopEntry(odd, QStringLiteral("P"))), odd);
+}

@@ -10,6 +10,8 @@
 #include <QPdfWriter>
 #include <QPrinter>
 
+#include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <filesystem>
 #include <regex>
@@ -185,4 +187,53 @@ TEST(PrintDib, VtptoolPrintsAProject)
     EXPECT_EQ(run("'" + vtp + "' '" + pdf + "' --keyframe 5"), 3);  // an empty slot
     EXPECT_EQ(run("'" + Scratch("none.vtp") + "' '" + pdf + "'"), 15);
     EXPECT_EQ(run("'" + vtp + "' '" + pdf + "' --sideways"), 64);
+}
+
+// vtptool print places the picture as a photo printer does: centred inside a
+// 15 mm margin by default, at the margin's corner with --corner, at the
+// page's corner with --corner --margin 0.
+TEST(PrintDib, VtptoolCentresThePictureInsideTheMargins)
+{
+    VideoTestHead head;
+    std::string why;
+    ASSERT_TRUE(head.Build(why)) << why;
+    const std::string vtp = Scratch("placed.vtp"), pdf = Scratch("placed.pdf"), stem = Scratch("placed");
+    ASSERT_TRUE(head.project.Save(vtp));
+    // Where the picture lands on the page read back at 100 dpi: its
+    // leftmost, rightmost, top and bottom non-white pixels.
+    auto place = [&](const std::string& options) -> std::array<int, 4> {
+        const std::string tool = "'" + std::string(VT_BINARY_DIR) + "/tools/vtptool' print '" + vtp + "' '" + pdf + "' "
+            + options + " 2>/dev/null";
+        if (std::system(tool.c_str()) != 0)
+            return { -1, -1, -1, -1 };
+        const std::string command = "pdftoppm -r 100 -png -singlefile '" + pdf + "' '" + stem + "' 2>/dev/null";
+        if (std::system(command.c_str()) != 0)
+            return { -2, -2, -2, -2 };
+        const QImage page(QString::fromStdString(stem + ".png"));
+        std::array<int, 4> box { page.width(), -1, page.height(), -1 };
+        for (int y = 0; y < page.height(); ++y)
+            for (int x = 0; x < page.width(); ++x)
+                if (qGray(page.pixel(x, y)) < 250) {
+                    box[0] = std::min(box[0], x);
+                    box[1] = std::max(box[1], x);
+                    box[2] = std::min(box[2], y);
+                    box[3] = std::max(box[3], y);
+                }
+        return box;
+    };
+    // A4 at 100 dpi: 827 x 1169 pixels; 15 mm are 59 pixels. The picture,
+    // 640 x 480 at 300 dpi, is 213 x 160.
+    const std::array<int, 4> centred = place("");
+    ASSERT_GE(centred[1], 0) << "nothing printed";
+    EXPECT_NEAR(centred[0], 827 - 1 - centred[1], 3);   // as far from the left edge as from the right
+    EXPECT_NEAR(centred[2], 1169 - 1 - centred[3], 3);  // and from the top as from the bottom
+    const std::array<int, 4> corner = place("--corner");
+    EXPECT_NEAR(corner[0], 59, 2);
+    EXPECT_NEAR(corner[2], 59, 2);
+    const std::array<int, 4> fitted = place("--fit");
+    EXPECT_NEAR(fitted[0], 59, 2);  // as wide as the page inside the margins
+    EXPECT_NEAR(fitted[1], 827 - 1 - 59, 2);
+    EXPECT_LE(place("--corner --margin 0")[0], 1);
+    EXPECT_EQ(place("--corner --centre")[0], -1);  // two placements: refused
+    EXPECT_EQ(place("--margin 51")[0], -1);
 }

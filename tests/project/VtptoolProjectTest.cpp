@@ -14,6 +14,7 @@
 
 #include "face/CHeadBuild.h"
 #include "model/C3DObject.h"
+#include "project/C3DEffectArray.h"
 #include "project/CFaceProject.h"
 #include "tests/project/ProjectTestFiles.h"
 
@@ -307,4 +308,47 @@ TEST(VtptoolProject, HintsWrittenOutBuildTheSameHead)
     EXPECT_FALSE(std::filesystem::exists(ScratchPath("none.txt")));
     for (const std::string& path : { automatic, hints, again, hintsAgain, bare })
         std::filesystem::remove(path);
+}
+
+// keyframe stores a pose and leaves the project's own head as it was read,
+// also when it stores into the file it read (the README's recipe): a second
+// keyframe with an effect must not become the head a plain render shows.
+TEST(VtptoolProject, KeyframeStoresAPoseAndKeepsTheHead)
+{
+    const std::string sample = std::string(VT_BINARY_DIR) + "/samples/sample.vtp";
+    const std::string path = ScratchPath("keyframe-kept.vtp");
+    std::filesystem::copy_file(sample, path, std::filesystem::copy_options::overwrite_existing);
+    ASSERT_EQ(Vtptool("keyframe '" + path + "' '" + path + "' 8 --rotate 0 -30").status, 0);
+    ASSERT_EQ(Vtptool("keyframe '" + path + "' '" + path + "' 7 --effect pear --amount 80 --rotate 0 40").status, 0);
+
+    CFaceProject before, after;
+    before.New(0);
+    after.New(0);
+    ASSERT_TRUE(before.Load(sample));
+    ASSERT_TRUE(after.Load(path));
+    const auto& kept = after.GetObject()->ModelVertices();
+    const auto& read = before.GetObject()->ModelVertices();
+    ASSERT_EQ(kept.GetSize(), read.GetSize());
+    size_t moved = 0;
+    for (size_t v = 0; v < kept.GetSize(); ++v)
+        moved += std::memcmp(&kept[v].position, &read[v].position, sizeof kept[v].position) != 0;
+    EXPECT_EQ(moved, 0u) << "the project's head changed";
+    EXPECT_EQ(after.GetObject()->EffectAmount(), before.GetObject()->EffectAmount());
+
+    // The poses are stored: the pear's vertices are not the head's, the
+    // plain turn's are.
+    const C3DEffectArray& strip = after.GetEffectArray();
+    ASSERT_TRUE(strip.IsFilled(7) && strip.IsFilled(8));
+    const CAlignedArray<Vektor_3>& pear = *strip.GetVertexSet(7);
+    const CAlignedArray<Vektor_3>& turned = *strip.GetVertexSet(8);
+    ASSERT_EQ(pear.GetSize(), read.GetSize());
+    ASSERT_EQ(turned.GetSize(), read.GetSize());
+    size_t shaped = 0, plain = 0;
+    for (size_t v = 0; v < read.GetSize(); ++v) {
+        shaped += std::memcmp(&pear[v], &read[v].position, sizeof pear[v]) != 0;
+        plain += std::memcmp(&turned[v], &read[v].position, sizeof turned[v]) != 0;
+    }
+    EXPECT_GT(shaped, read.GetSize() / 4) << "keyframe 7 holds no pear";
+    EXPECT_EQ(plain, 0u);
+    std::filesystem::remove(path);
 }

@@ -97,7 +97,8 @@ const std::vector<CommandHelp> s_help = {
       "-q, --quiet\tno progress bar and no summary line (warnings stay)\n",
       "build-head me-front.png me-side.png me.vtp --hints me.txt", kResult },
     { "keyframe", "IN.vtp OUT.vtp SLOT [OPTIONS]",
-      "Pose the head and store the pose, with its thumbnail, as keyframe SLOT (1..16).", kSceneOptions,
+      "Pose the head and store the pose, with its thumbnail, as keyframe SLOT (1..16); the project's own head is "
+      "kept as it was.", kSceneOptions,
       "keyframe head.vtp posed.vtp 2 --effect egg --rotate 0 30", kResult },
     { "export-vrml", "IN.vtp OUT.wrl|OUT.wrz|OUT.wrl.gz|- [OPTIONS]",
       "Write the head as a gzip-compressed VRML97 world, texture at 256 x 256 (- for standard output). With --animate "
@@ -209,11 +210,13 @@ const std::vector<CommandHelp> s_help = {
       "Render the Ziruruz room's effect and light buttons and progress frames from a head (PNG files and a manifest "
       "fragment).",
       "", "pictograms head.glb skin.png art", kResult },
-    { "print", "IN.vtp OUT.pdf [--keyframe N] [--fit] [--centre]",
-      "Print the head's view on one A4 page at 300 dpi into a PDF file.",
+    { "print", "IN.vtp OUT.pdf [--keyframe N] [--fit] [--margin MM] [--corner]",
+      "Print the head's view on one A4 page at 300 dpi into a PDF file, centred inside the page's margins.",
       "--keyframe N\tthe pose of keyframe N (1..16)\n"
-      "--fit\tscale the picture to the page\n"
-      "--centre, --center\tcentre the picture on the page\n",
+      "--fit\tscale the picture to the page inside its margins\n"
+      "--margin MM\tthe margin round the page in millimetres, 0..50 (default 15)\n"
+      "--corner\tthe picture at the margins' top left corner instead of centred\n"
+      "--centre, --center\tcentre the picture (the default)\n",
       "print head.vtp head.pdf --fit", kResult },
     { "thumbnail", "IN.vtp OUT.png SIZE",
       "The project's picture for file managers: the first keyframe's thumbnail, else a render of the head, with its "
@@ -344,4 +347,38 @@ void PrintCommandHelp(FILE* out, const CommandHelp& h)
     Put(out, "\nExample:\n" + WrapText(std::string("vtptool ") + h.example, width, 4, 2));
     std::string exits = std::string(kCommonExits) + (*h.exits ? "; " : "") + h.exits + ".";
     Put(out, "\nExit status:\n" + WrapText(exits, width, 2, 2));
+}
+
+// Text for scdoc: its markup characters taken literally.
+static std::string ScdocText(const std::string& text)
+{
+    std::string escaped;
+    for (char c : text) {
+        if (c == '\\' || c == '*' || c == '_')
+            escaped += '\\';
+        escaped += c;
+    }
+    return escaped;
+}
+
+void PrintCommandManual(FILE* out, const CommandHelp& h)
+{
+    std::istringstream lines(h.options);
+    std::string line;
+    while (std::getline(lines, line)) {
+        const size_t tab = line.find('\t');
+        // "--centre, --center" or "--light NAME|N STRENGTH": the names in
+        // bold, the values they take underlined.
+        std::istringstream words(line.substr(0, tab));
+        std::string word, left;
+        while (words >> word) {
+            const bool comma = word.back() == ',';
+            if (comma)
+                word.pop_back();
+            left += (left.empty() ? "" : " ") + std::string(word[0] == '-' ? "*" : "_") + ScdocText(word)
+                + (word[0] == '-' ? "*" : "_") + (comma ? "," : "");
+        }
+        const std::string meaning = tab == std::string::npos ? "" : line.substr(tab + 1);
+        Put(out, "\t" + left + "\n\t\t" + ScdocText(meaning) + "\n\n");
+    }
 }

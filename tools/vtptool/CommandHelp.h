@@ -30,3 +30,6 @@ std::string WrapText(const std::string& text, int width, int indent, int first);
 void PrintOverview(FILE* out, bool all = false);
 bool IsDeveloperCommand(const std::string& name);
 void PrintCommandHelp(FILE* out, const CommandHelp& help);
+// The command's options as the manual page's scdoc source lists them: the
+// build puts this text into vtptool(1), so the page says what --help says.
+void PrintCommandManual(FILE* out, const CommandHelp& help);

@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // vtptool keyframe: poses the head of a project and stores the pose as a
 // keyframe, with its thumbnail, the way the film strip's store button does.
+// The project's own head is left as it was read: the pose is taken on a
+// second copy of it, so keyframes stored one after another each start from
+// the same head, and a plain render afterwards shows that head.
 
 #include <cstdio>
 
@@ -38,9 +41,13 @@ int RunKeyframe(const CommandArgs& args)
     project.New(0);
     if (!project.Load(in))
         return Diagnostics::Fail("keyframe", "loading the project failed", project.GetStatus());
-    C3DObject* object = project.GetObject();
-    if (!object || object->TriangleIndices().GetSize() == 0)
+    if (!project.GetObject() || project.GetObject()->TriangleIndices().GetSize() == 0)
         return Diagnostics::Fail("keyframe", "reading the project failed", in + ": it holds no head", ERR_WRONG_ARGUMENT);
+    CFaceProject posed;
+    posed.New(0);
+    if (!posed.Load(in))
+        return Diagnostics::Fail("keyframe", "loading the project failed", posed.GetStatus());
+    C3DObject* object = posed.GetObject();
     C3DCamera camera;
     C3DLights lights;
     C3DEffectArray& strip = project.GetEffectArray();

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // vtptool print: the head's view, as the Ziruruz room prints it (640 x 480
-// from the 3D window's camera), on one A4 page at 300 dpi in a PDF file.
+// from the 3D window's camera), on one A4 page at 300 dpi in a PDF file;
+// centred inside a margin a printer can print up to, as a photo printer
+// places a picture, unless --corner asks for the margin's top left corner.
 
 #include <QBuffer>
 #include <QByteArray>
@@ -34,8 +36,11 @@ int RunPrint(const CommandArgs& args)
     if (!line.Parse(args, 2, 2))
         return kUsageExit;
     int keyframe = 0;
-    if (!line.Int("--keyframe", 1, 16, keyframe))
+    int margin = 15;
+    if (!line.Int("--keyframe", 1, 16, keyframe) || !line.Int("--margin", 0, 50, margin))
         return kUsageExit;
+    if (line.Has("--corner") && (line.Has("--centre") || line.Has("--center")))
+        return line.Usage("--corner and --centre place the picture in two ways: give one");
     const std::string& in = line.Operand(0);
     const std::string& out = line.Operand(1);
     if (!CheckOutputExtension("print", out))
@@ -47,7 +52,7 @@ int RunPrint(const CommandArgs& args)
     QGuiApplication app(qtArgs.argc, qtArgs.argv);
     CPrintDib print;
     print.m_fit = line.Has("--fit") ? 1 : 0;
-    print.m_centre = line.Has("--centre") ? 1 : 0;
+    print.m_centre = line.Has("--corner") ? 0 : 1;
     // The target is looked at first, so a missing folder or a read-only
     // file is said before the work.
     CFileFailure::Clear();
@@ -83,7 +88,8 @@ int RunPrint(const CommandArgs& args)
         buffer.open(QIODevice::WriteOnly);
         QPdfWriter pdf(&buffer);
         pdf.setResolution(300);
-        pdf.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF()));
+        pdf.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
+                                      QMarginsF(margin, margin, margin, margin), QPageLayout::Millimeter));
         if (print.Print(&picture, &pdf) != 1)
             return Diagnostics::Fail("print", "printing failed", "the page could not be drawn", ERR_UNKNOWN);
     }

@@ -21,6 +21,16 @@ static int RunHelp(const CommandArgs& args)
         PrintOverview(stdout);
         return 0;
     }
+    // help --manual COMMAND: the options for the manual page (the build's).
+    if (args[0] == "--manual" && args.size() == 2) {
+        const CommandHelp* help = FindHelp(args[1]);
+        if (!help) {
+            std::fprintf(stderr, "vtptool help: no such command: %s (see vtptool --help)\n", args[1].c_str());
+            return kUsageExit;
+        }
+        PrintCommandManual(stdout, *help);
+        return 0;
+    }
     const CommandHelp* help = FindHelp(args[0]);
     if (!help || args.size() > 1) {
         std::fprintf(stderr, "vtptool help: no such command: %s (see vtptool --help)\n", args[0].c_str());
