@@ -20,7 +20,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLineEdit>
-#include <QMimeDatabase>
+#include <QStandardPaths>
 #include <QProcess>
 #include <QtGlobal>
 #include <QPushButton>
@@ -45,6 +45,7 @@
 #include "app/mail/CSendMailDlg.h"
 #include "app/service/CServiceRoom.h"
 #include "app/photos/CTGetImageDialog.h"
+#include "app/shell/CFileTypeRegistrar.h"
 #include "app/shell/CVTMainWnd.h"
 #include "app/shell/CVTPlusApp.h"
 #include "app/files/CVideoPreviewDlg.h"
@@ -582,8 +583,11 @@ void Journey::SaveAndRestart()
     ASSERT_NO_FATAL_FAILURE(ChooseFromMenu(CHeadRoom::kFileButton, CHeadRoom::kSaveProjectAs, "06a-project-menu"));
     ASSERT_TRUE(QFileInfo::exists(m_projectPath));
     EXPECT_FALSE(Project().IsModified());
-    // The file type the program registered at its first start names it.
-    EXPECT_EQ(QMimeDatabase().mimeTypeForFile(m_projectPath).name(), QStringLiteral("application/x-vtplus-project"));
+    // Run from its build tree, the program registers no file type for the
+    // user: its entry would hide an installed package's and break with the
+    // tree (the registration itself is FileTypeTest's).
+    EXPECT_FALSE(QFileInfo::exists(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)
+                                   + QStringLiteral("/applications/") + QLatin1String(CFileTypeRegistrar::kDesktopName)));
     const RunResult info = journey::Run(Vtptool(), { QStringLiteral("info"), m_projectPath });
     ASSERT_EQ(info.status, 0) << info.err.toStdString();
     const QJsonObject json = QJsonDocument::fromJson(info.out.toUtf8()).object();
